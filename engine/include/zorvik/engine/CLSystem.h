@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "zorvik/core/CString.h"
+#include "zorvik/engine/CTurtleState.h"
+
+class CDC;
+
+// One picture: the L-system, its start point, heading, scale and depth. During a draw m_x0,
+// m_y0 and m_startAngle are the turtle's position and heading; Draw puts them back at its end.
+class CLSystem {
+public:
+    CLSystem() = default;
+    virtual ~CLSystem() = default;
+
+    CString GetAtom() const { return m_atom; }
+    void SetAtom(CString atom) { m_atom = std::move(atom); }
+    CString GetFString() const { return m_fString; }
+    void SetFString(CString rule) { m_fString = std::move(rule); }
+    CString GetXString() const { return m_xString; }
+    void SetXString(CString rule) { m_xString = std::move(rule); }
+    CString GetYString() const { return m_yString; }
+    void SetYString(CString rule) { m_yString = std::move(rule); }
+
+    // Draws the whole picture: the atom rewritten m_depth times, each F of the result one step.
+    void Draw(CDC& dc);
+    // Acts on every byte of s at depth d. The strings are read in place: nothing changes them
+    // while a draw runs, so a copy per level would only cost time.
+    void Interpret(const CString& s, std::int32_t depth, CDC& dc);
+    void StepForward(CDC& dc);
+    void PushState();
+    void PopState();
+
+    std::int32_t m_x0 = -37000;     // start X, logical units; the turtle's X during a draw
+    std::int32_t m_y0 = 21000;      // start Y, logical units; the turtle's Y during a draw
+    std::int32_t m_depth = 4;       // recursion depth; 0 and below draw the atom itself
+    std::int32_t m_scale = 133000;  // logical units across the shorter side of the drawing
+    double m_startAngle = 0.0;      // degrees; the turtle's heading during a draw
+    double m_angle = 60.0;          // turn angle, degrees
+    CString m_fString = "F-F++F-F";
+    CString m_xString;
+    CString m_yString;
+    CString m_atom = "F++F++F";
+    std::vector<CTurtleState> m_branchStack;  // states saved by '[' and not yet restored
+};

@@ -1,0 +1,51 @@
+# Shared by the scripts: installs what the build needs, configures and builds.
+# Everything comes from Debian's packages; a package is installed only when it is missing.
+
+ZORVIK_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+
+# Compiler and build, Qt 6 with print support, the test and benchmark libraries, the tools the
+# tests use (clang for the fuzzers and sanitizers, Pillow and ImageMagick as independent BMP
+# readers, Xvfb for looking at the program as a user does).
+ZORVIK_PACKAGES=(
+    g++ cmake ninja-build pkg-config
+    qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-14-dev clang-format
+    python3 python3-pil imagemagick
+    xvfb xauth fonts-dejavu-core
+)
+
+zorvik_sudo() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    else
+        sudo "$@"
+    fi
+}
+
+zorvik_install_packages() {
+    local missing=()
+    local pkg
+    for pkg in "${ZORVIK_PACKAGES[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$pkg")
+        fi
+    done
+    if [ "${#missing[@]}" -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        zorvik_sudo apt-get update -q
+        DEBIAN_FRONTEND=noninteractive zorvik_sudo apt-get install -y -q "${missing[@]}"
+    fi
+}
+
+zorvik_jobs() {
+    nproc 2>/dev/null || echo 2
+}
+
+# zorvik_build DIR [cmake options...]
+zorvik_build() {
+    local dir="$1"
+    shift
+    cmake -S "$ZORVIK_ROOT" -B "$ZORVIK_ROOT/$dir" -G Ninja "$@"
+    cmake --build "$ZORVIK_ROOT/$dir" -j "$(zorvik_jobs)"
+}

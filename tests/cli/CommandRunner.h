@@ -1,0 +1,75 @@
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// Runs zorvik-render with the given arguments (no shell: the arguments go to the program as
+// they are) and collects its exit status, standard output and standard error.
+struct CommandResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+inline std::string ReadWholeFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline CommandResult RunRender(const std::vector<std::string>& args) {
+    namespace fs = std::filesystem;
+    static int counter = 0;
+    fs::path dir = fs::path(ZORVIK_TEST_TMP) / ("run" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    fs::path outPath = dir / ("out" + std::to_string(counter));
+    fs::path errPath = dir / ("err" + std::to_string(counter++));
+
+    pid_t child = fork();
+    if (child == 0) {
+        std::FILE* out = std::freopen(outPath.c_str(), "wb", stdout);
+        std::FILE* err = std::freopen(errPath.c_str(), "wb", stderr);
+        if (!out || !err) {
+            _exit(127);
+        }
+        std::vector<char*> argv;
+        std::string program = ZORVIK_RENDER_PATH;
+        argv.push_back(program.data());
+        std::vector<std::string> copies = args;
+        for (std::string& a : copies) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    CommandResult result;
+    int wstatus = 0;
+    waitpid(child, &wstatus, 0);
+    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    result.out = ReadWholeFile(outPath);
+    result.err = ReadWholeFile(errPath);
+    fs::remove(outPath);
+    fs::remove(errPath);
+    return result;
+}
+
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        lines.push_back(line);
+    }
+    return lines;
+}

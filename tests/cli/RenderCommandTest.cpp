@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "CommandRunner.h"
+
+namespace {
+
+TEST(RenderSegments, BuiltInPictureGives768LinesOfFourNumbers) {
+    CommandResult r = RunRender({"--segments"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 768u);
+    EXPECT_EQ(lines[0], "-37000 21000 -36000 21000");
+    EXPECT_EQ(lines[1], "-36000 21000 -35499 21866");
+    EXPECT_EQ(lines[2], "-35499 21866 -34998 20999");
+    EXPECT_EQ(lines[3], "-34998 20999 -33998 20999");
+    EXPECT_EQ(lines[4], "-33998 20999 -33497 21865");
+    EXPECT_EQ(lines.back().substr(lines.back().rfind(' ', lines.back().rfind(' ') - 1) + 1),
+              "-36901 20994");
+    EXPECT_TRUE(r.err.empty());
+}
+
+TEST(RenderSegments, SetChangesTheParametersInOrder) {
+    CommandResult r = RunRender({"--set", "angle=90", "--set", "depth=0", "--set", "x0=5", "--set",
+                                 "x0=0", "--set=y0=0", "--set", "atom=F[+F]F", "--segments"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "0 0 1000 0\n1000 0 1000 -999\n1000 0 2000 0\n");
+}
+
+struct CountCase {
+    const char* depth;
+    std::size_t lines;
+};
+
+TEST(RenderSegments, DepthCountsMatchTheSnowflake) {
+    for (CountCase c : {CountCase{"0", 3}, CountCase{"1", 12}, CountCase{"2", 48},
+                        CountCase{"3", 192}, CountCase{"5", 3072}, CountCase{"-3", 3}}) {
+        CommandResult r = RunRender({"--set", std::string("depth=") + c.depth, "--segments"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Lines(r.out).size(), c.lines) << "depth " << c.depth;
+    }
+}
+
+TEST(RenderSegments, SingleStepsAtTheDocumentedHeadings) {
+    struct Case {
+        const char* heading;
+        const char* x0;
+        const char* y0;
+        const char* line;
+    } cases[] = {{"0", "0", "0", "0 0 1000 0\n"},
+                 {"60", "0", "0", "0 0 500 866\n"},
+                 {"90", "-37000", "21000", "-37000 21000 -36999 22000\n"},
+                 {"180", "0", "-5000", "0 -5000 -999 -4999\n"}};
+    for (const Case& c : cases) {
+        CommandResult r = RunRender(
+            {"--set", "atom=F", "--set", "depth=0", "--set", std::string("startAngle=") + c.heading,
+             "--set", std::string("x0=") + c.x0, "--set", std::string("y0=") + c.y0, "--segments"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, c.line) << "heading " << c.heading;
+    }
+}
+
+TEST(RenderStats, ReportsCountAndBoundingBox) {
+    CommandResult r = RunRender({"--stats"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("segments: 768\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("bounds: x -37000..44082, y -49246..44352\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("time: "), std::string::npos);
+}
+
+TEST(RenderStats, TenMillionSegmentsAndAMillionLevelsRunToTheEnd) {
+    CommandResult big = RunRender({"--set", "depth=11", "--stats"});
+    ASSERT_EQ(big.status, 0) << big.err;
+    EXPECT_NE(big.out.find("segments: 12582912\n"), std::string::npos) << big.out;
+
+    CommandResult deep =
+        RunRender({"--set", "atom=F", "--set", "fString=F", "--set", "depth=1000000", "--stats"});
+    ASSERT_EQ(deep.status, 0) << deep.err;
+    EXPECT_NE(deep.out.find("segments: 1\n"), std::string::npos) << deep.out;
+}
+
+TEST(RenderUsageErrors, BadInputIsExitTwoWithOneLineNamingIt) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* named;
+    } cases[] = {
+        {{"--set", "depth=2.5"}, "depth"},   {{"--set", "scale=99999999999"}, "scale"},
+        {{"--set", "angle=12abc"}, "angle"}, {{"--set", "angle= 12"}, "angle"},
+        {{"--set", "colour=red"}, "colour"}, {{"--set"}, "--set"},
+        {{"--set", "noequals"}, "noequals"}, {{"--frobnicate"}, "--frobnicate"},
+    };
+    for (const Case& c : cases) {
+        CommandResult r = RunRender(c.args);
+        EXPECT_EQ(r.status, 2) << c.named;
+        EXPECT_TRUE(r.out.empty()) << c.named;
+        EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+    }
+}
+
+TEST(RenderUsage, HelpListsTheOptions) {
+    CommandResult r = RunRender({"--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* option : {"--set", "--segments", "--stats", "--help"}) {
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    }
+}
+
+TEST(RenderSegments, StringsAreTakenAsRawBytes) {
+    CommandResult r = RunRender({"--set", "atom=F \xC0\xFF f", "--set", "depth=0", "--segments"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(r.out).size(), 1u);
+}
+
+}  // namespace

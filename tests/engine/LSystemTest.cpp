@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include "zorvik/device/CRecordingDC.h"
+#include "zorvik/engine/CLSystem.h"
+
+namespace {
+
+using Segment = CRecordingDC::Segment;
+
+std::vector<Segment> DrawSegments(CLSystem& picture) {
+    CRecordingDC dc;
+    picture.Draw(dc);
+    return dc.Segments();
+}
+
+TEST(LSystemRecord, BuiltInValuesDescribeTheSnowflake) {
+    CLSystem picture;
+    EXPECT_EQ(picture.m_x0, -37000);
+    EXPECT_EQ(picture.m_y0, 21000);
+    EXPECT_EQ(picture.m_depth, 4);
+    EXPECT_EQ(picture.m_scale, 133000);
+    EXPECT_EQ(picture.m_startAngle, 0.0);
+    EXPECT_EQ(picture.m_angle, 60.0);
+    EXPECT_EQ(picture.GetAtom(), CString("F++F++F"));
+    EXPECT_EQ(picture.GetFString(), CString("F-F++F-F"));
+    EXPECT_TRUE(picture.GetXString().IsEmpty());
+    EXPECT_TRUE(picture.GetYString().IsEmpty());
+    EXPECT_TRUE(picture.m_branchStack.empty());
+}
+
+TEST(LSystemRecord, SettersKeepEveryByteAndGettersReturnCopies) {
+    CLSystem picture;
+    const char raw[] = {' ', 'f', '\xC0', '\xFF', 'x', '\0', 'F'};
+    picture.SetAtom(CString(raw, sizeof raw));
+    EXPECT_EQ(picture.GetAtom(), CString(raw, sizeof raw));
+    picture.SetFString("");
+    EXPECT_TRUE(picture.GetFString().IsEmpty());
+
+    CString copy = picture.GetAtom();
+    copy += 'Z';
+    EXPECT_EQ(picture.GetAtom().GetLength(), 7);
+}
+
+TEST(LSystemDraw, BuiltInPictureHas768SegmentsStartingAsDocumented) {
+    CLSystem picture;
+    std::vector<Segment> segments = DrawSegments(picture);
+    ASSERT_EQ(segments.size(), 768u);
+    const CPoint expected[] = {{-37000, 21000}, {-36000, 21000}, {-35499, 21866},
+                               {-34998, 20999}, {-33998, 20999}, {-33497, 21865}};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(segments[i].from, expected[i]) << "segment " << i;
+        EXPECT_EQ(segments[i].to, expected[i + 1]) << "segment " << i;
+    }
+    EXPECT_EQ(segments.back().to, (CPoint{-36901, 20994}));
+
+    int minX = 0, maxX = 0, minY = 0, maxY = 0;
+    minX = maxX = segments[0].from.x;
+    minY = maxY = segments[0].from.y;
+    for (const Segment& s : segments) {
+        for (CPoint p : {s.from, s.to}) {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+    }
+    EXPECT_EQ(minX, -37000);
+    EXPECT_EQ(maxX, 44082);
+    EXPECT_EQ(minY, -49246);
+    EXPECT_EQ(maxY, 44352);
+}
+
+TEST(LSystemDraw, DrawRestoresStartPointAndHeadingAndLeavesTheStackEmpty) {
+    CLSystem picture;
+    picture.SetAtom("F[+F[-F");  // two '[' never closed
+    picture.m_startAngle = 12.5;
+    DrawSegments(picture);
+    EXPECT_EQ(picture.m_x0, -37000);
+    EXPECT_EQ(picture.m_y0, 21000);
+    EXPECT_EQ(picture.m_startAngle, 12.5);
+    EXPECT_TRUE(picture.m_branchStack.empty());
+}
+
+TEST(LSystemDraw, LastHeadingOfTheBuiltInPictureIsMinus240) {
+    // The heading after the last step: observed through a trailing bracket pair that saves it.
+    CLSystem picture;
+    struct HeadingProbe : CRecordingDC {
+        CLSystem* picture = nullptr;
+        double lastHeading = 0;
+        bool LineTo(std::int32_t x, std::int32_t y) override {
+            lastHeading = picture->m_startAngle;
+            return CRecordingDC::LineTo(x, y);
+        }
+    } probe;
+    probe.picture = &picture;
+    picture.Draw(probe);
+    EXPECT_EQ(probe.lastHeading, -240.0);
+    EXPECT_EQ(picture.m_startAngle, 0.0);
+}
+
+struct DepthCase {
+    int depth;
+    std::size_t segments;
+};
+
+class LSystemDepth : public ::testing::TestWithParam<DepthCase> {};
+
+TEST_P(LSystemDepth, SegmentCountGrowsFourfoldPerLevel) {
+    CLSystem picture;
+    picture.m_depth = GetParam().depth;
+    EXPECT_EQ(DrawSegments(picture).size(), GetParam().segments);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, LSystemDepth,
+                         ::testing::Values(DepthCase{0, 3}, DepthCase{1, 12}, DepthCase{2, 48},
+                                           DepthCase{3, 192}, DepthCase{5, 3072},
+                                           DepthCase{-3, 3}));
+
+TEST(LSystemDraw, DepthZeroAndNegativeDrawTheAtomItself) {
+    for (int depth : {0, -3}) {
+        CLSystem picture;
+        picture.m_depth = depth;
+        std::vector<Segment> segments = DrawSegments(picture);
+        ASSERT_EQ(segments.size(), 3u);
+        EXPECT_EQ(segments[0], (Segment{{-37000, 21000}, {-36000, 21000}}));
+        EXPECT_EQ(segments[1], (Segment{{-36000, 21000}, {-36499, 20133}}));
+        EXPECT_EQ(segments[2], (Segment{{-36499, 20133}, {-36999, 20999}}));
+    }
+}
+
+TEST(LSystemDraw, BracketsSaveAndRestoreTheTurtle) {
+    CLSystem picture;
+    picture.m_angle = 90;
+    picture.m_depth = 0;
+    picture.m_x0 = 0;
+    picture.m_y0 = 0;
+    picture.SetAtom("F[+F]F");
+    std::vector<Segment> segments = DrawSegments(picture);
+    ASSERT_EQ(segments.size(), 3u);
+    EXPECT_EQ(segments[0], (Segment{{0, 0}, {1000, 0}}));
+    EXPECT_EQ(segments[1], (Segment{{1000, 0}, {1000, -999}}));
+    EXPECT_EQ(segments[2], (Segment{{1000, 0}, {2000, 0}}));
+    EXPECT_TRUE(picture.m_branchStack.empty());
+}
+
+TEST(LSystemDraw, EmptyStringsAndUnknownBytesDrawNothing) {
+    CLSystem picture;
+    picture.SetAtom("");
+    CRecordingDC dc;
+    picture.Draw(dc);
+    EXPECT_TRUE(dc.Calls().empty());
+
+    CLSystem emptyRule;
+    emptyRule.SetFString("");
+    emptyRule.SetAtom("FXY");
+    emptyRule.m_depth = 3;
+    EXPECT_TRUE(DrawSegments(emptyRule).empty());
+
+    CLSystem skipped;
+    skipped.m_depth = 0;
+    skipped.SetAtom("f x y 0123\xC8\xFF!F");
+    EXPECT_EQ(DrawSegments(skipped).size(), 1u);
+}
+
+TEST(LSystemDraw, XAndYRulesExpandButDrawOnlyThroughF) {
+    CLSystem picture;
+    picture.m_depth = 2;
+    picture.SetAtom("X");
+    picture.SetXString("F+Y");
+    picture.SetYString("F");
+    picture.SetFString("FF");
+    // X -> F+Y at depth 1; F -> FF at depth 0 draws two, Y -> F draws one.
+    EXPECT_EQ(DrawSegments(picture).size(), 3u);
+}
+
+TEST(LSystemDraw, ClosingBracketWithoutSavedStateDoesNothing) {
+    CLSystem picture;
+    picture.m_depth = 0;
+    picture.m_x0 = 0;
+    picture.m_y0 = 0;
+    picture.m_angle = 90;
+    picture.SetAtom("F]F");
+    std::vector<Segment> segments = DrawSegments(picture);
+    ASSERT_EQ(segments.size(), 2u);
+    EXPECT_EQ(segments[1], (Segment{{1000, 0}, {2000, 0}}));
+}
+
+TEST(LSystemDraw, BracketsMatchAcrossLevelsInTheOrderReached) {
+    // '[' in the F rule, ']' in the atom: matched by the order the draw reaches them.
+    CLSystem picture;
+    picture.m_depth = 1;
+    picture.m_x0 = 0;
+    picture.m_y0 = 0;
+    picture.m_angle = 90;
+    picture.SetAtom("F]F");
+    picture.SetFString("[F");
+    std::vector<Segment> segments = DrawSegments(picture);
+    ASSERT_EQ(segments.size(), 2u);
+    EXPECT_EQ(segments[0], (Segment{{0, 0}, {1000, 0}}));
+    EXPECT_EQ(segments[1], (Segment{{0, 0}, {1000, 0}}));
+}
+
+TEST(LSystemDraw, HugeDepthWithASelfReplacingRuleDrawsOneSegment) {
+    CLSystem picture;
+    picture.m_depth = 1000000;
+    picture.SetAtom("F");
+    picture.SetFString("F");
+    EXPECT_EQ(DrawSegments(picture).size(), 1u);
+}
+
+TEST(LSystemDraw, DeepNonTailRecursionDoesNotOverflowTheStack) {
+    // F -> "F+" keeps a frame per level: a million frames on the heap, not the machine stack.
+    CLSystem picture;
+    picture.m_depth = 1000000;
+    picture.SetAtom("F");
+    picture.SetFString("F+");
+    EXPECT_EQ(DrawSegments(picture).size(), 1u);
+}
+
+}  // namespace

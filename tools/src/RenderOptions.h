@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "zorvik/engine/CLSystem.h"
+
+// What the command line of zorvik-render asks for.
+struct RenderOptions {
+    struct Assignment {
+        std::string name;
+        std::string value;
+    };
+
+    std::vector<Assignment> assignments;  // --set NAME=VALUE, in the order given
+    bool printSegments = false;           // --segments
+    bool printStats = false;              // --stats
+    bool showHelp = false;                // --help
+};
+
+// A usage error: one line for stderr, exit status 2.
+struct UsageError {
+    std::string message;
+};
+
+// Parses argv[1..]; returns the options or the first usage error found.
+std::optional<UsageError> ParseRenderOptions(const std::vector<std::string>& args,
+                                             RenderOptions& options);
+
+// Applies NAME=VALUE to the picture. NAME is one of atom, fString, xString, yString, angle, x0,
+// y0, scale, startAngle, depth. Strings are taken as raw bytes; numbers must be the whole value
+// (no blanks, no trailing characters) and integers must fit 32 bits.
+std::optional<UsageError> ApplyAssignment(const RenderOptions::Assignment& assignment,
+                                          CLSystem& picture);
+
+std::string RenderUsage();

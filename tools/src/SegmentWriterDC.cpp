@@ -1,0 +1,76 @@
+#include "SegmentWriterDC.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace {
+constexpr std::size_t kBufferSize = 1 << 16;
+constexpr std::size_t kLineMax = 4 * 12;  // four 32-bit numbers with sign and separator
+}  // namespace
+
+SegmentWriterDC::SegmentWriterDC(std::FILE* out) : m_out(out) {
+    if (m_out) {
+        m_buffer.resize(kBufferSize);
+    }
+}
+
+SegmentWriterDC::~SegmentWriterDC() {
+    Flush();
+}
+
+void SegmentWriterDC::Include(std::int32_t x, std::int32_t y) {
+    if (!m_hasPoints) {
+        m_bounds = {x, y, x, y};
+        m_hasPoints = true;
+        return;
+    }
+    m_bounds.left = std::min(m_bounds.left, x);
+    m_bounds.right = std::max(m_bounds.right, x);
+    m_bounds.top = std::min(m_bounds.top, y);
+    m_bounds.bottom = std::max(m_bounds.bottom, y);
+}
+
+CPoint SegmentWriterDC::MoveTo(std::int32_t x, std::int32_t y) {
+    Include(x, y);
+    return CDC::MoveTo(x, y);
+}
+
+bool SegmentWriterDC::LineTo(std::int32_t x, std::int32_t y) {
+    Include(x, y);
+    ++m_segments;
+    if (m_out) {
+        if (m_used + kLineMax > m_buffer.size()) {
+            Flush();
+        }
+        CPoint from = GetCurrentPosition();
+        char* p = m_buffer.data() + m_used;
+        char* end = m_buffer.data() + m_buffer.size();
+        const std::int32_t values[4] = {from.x, from.y, x, y};
+        for (int i = 0; i < 4; ++i) {
+            p = std::to_chars(p, end, values[i]).ptr;
+            *p++ = i == 3 ? '\n' : ' ';
+        }
+        m_used = static_cast<std::size_t>(p - m_buffer.data());
+    }
+    return CDC::LineTo(x, y);
+}
+
+int SegmentWriterDC::GetClipBox(CRect* logical) const {
+    if (logical) {
+        *logical = CRect{};
+    }
+    return NULLREGION;
+}
+
+bool SegmentWriterDC::Flush() {
+    if (m_out && m_used > 0) {
+        if (std::fwrite(m_buffer.data(), 1, m_used, m_out) != m_used) {
+            m_failed = true;
+        }
+        m_used = 0;
+    }
+    if (m_out && std::fflush(m_out) != 0) {
+        m_failed = true;
+    }
+    return !m_failed;
+}

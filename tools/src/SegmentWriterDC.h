@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "zorvik/core/Geometry.h"
+#include "zorvik/device/CDC.h"
+
+// A device context that counts the segments of a draw, keeps the bounding box of every point
+// the turtle reaches, and optionally writes each segment as a text line "x1 y1 x2 y2". It has
+// no clip box, so the draw sends it every segment.
+class SegmentWriterDC : public CDC {
+public:
+    explicit SegmentWriterDC(std::FILE* out = nullptr);
+    ~SegmentWriterDC() override;
+
+    CPoint MoveTo(std::int32_t x, std::int32_t y) override;
+    bool LineTo(std::int32_t x, std::int32_t y) override;
+    int GetClipBox(CRect* logical) const override;
+
+    // Writes what is still buffered; false if the stream reported an error.
+    bool Flush();
+
+    std::uint64_t SegmentCount() const { return m_segments; }
+    bool HasPoints() const { return m_hasPoints; }
+    // Inclusive bounds of all points: left/top are the minima, right/bottom the maxima.
+    CRect Bounds() const { return m_bounds; }
+
+private:
+    void Include(std::int32_t x, std::int32_t y);
+
+    std::FILE* m_out;
+    std::vector<char> m_buffer;
+    std::size_t m_used = 0;
+    bool m_failed = false;
+    std::uint64_t m_segments = 0;
+    bool m_hasPoints = false;
+    CRect m_bounds;
+};

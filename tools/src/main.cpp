@@ -1,0 +1,65 @@
+// zorvik-render: draws a picture without a window and reports what was drawn.
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "RenderOptions.h"
+#include "SegmentWriterDC.h"
+#include "zorvik/engine/CLSystem.h"
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+int UsageFailure(const std::string& message) {
+    std::fprintf(stderr, "zorvik-render: %s (see --help)\n", message.c_str());
+    return kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    RenderOptions options;
+    if (auto error = ParseRenderOptions(args, options)) {
+        return UsageFailure(error->message);
+    }
+    if (options.showHelp) {
+        std::fputs(RenderUsage().c_str(), stdout);
+        return kExitOk;
+    }
+
+    CLSystem picture;
+    for (const auto& assignment : options.assignments) {
+        if (auto error = ApplyAssignment(assignment, picture)) {
+            return UsageFailure(error->message);
+        }
+    }
+
+    SegmentWriterDC dc(options.printSegments ? stdout : nullptr);
+    auto started = std::chrono::steady_clock::now();
+    picture.Draw(dc);
+    auto elapsed = std::chrono::steady_clock::now() - started;
+    if (!dc.Flush()) {
+        std::fprintf(stderr, "zorvik-render: could not write the segments to standard output\n");
+        return kExitFailure;
+    }
+
+    if (options.printStats) {
+        // With --segments the statistics go to stderr, so stdout holds nothing but segments.
+        std::FILE* out = options.printSegments ? stderr : stdout;
+        double milliseconds = std::chrono::duration<double, std::milli>(elapsed).count();
+        std::fprintf(out, "segments: %llu\n", static_cast<unsigned long long>(dc.SegmentCount()));
+        if (dc.HasPoints()) {
+            CRect b = dc.Bounds();
+            std::fprintf(out, "bounds: x %d..%d, y %d..%d\n", b.left, b.right, b.top, b.bottom);
+        } else {
+            std::fprintf(out, "bounds: none\n");
+        }
+        std::fprintf(out, "time: %.3f ms\n", milliseconds);
+    }
+    return kExitOk;
+}
