@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace zorvik {
+
+// Writes a file so that the target is either left as it was or replaced whole: the bytes go to
+// a temporary file in the target's folder, which is renamed over the target only by Commit,
+// after everything was written and flushed to disk. A writer destroyed without Commit removes
+// its temporary file. Every failure is kept as a message naming the file and the system's
+// reason, for the caller to show.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(std::string targetPath);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // Creates the temporary file. False on failure (see Error()).
+    bool Open();
+    // Appends bytes. False on failure; later writes and Commit then fail too.
+    bool Write(const void* data, std::size_t size);
+    // Flushes, closes and renames the temporary file over the target.
+    bool Commit();
+    // Removes the temporary file; the target is untouched.
+    void Discard();
+
+    const std::string& Error() const { return m_error; }
+    const std::string& TargetPath() const { return m_target; }
+
+    // Makes every writer fail with "No space left on device" once it has written this many
+    // bytes in all, so that tests can show what a full disk does. nullopt switches it off.
+    static void SetFailAfterBytesForTesting(std::optional<std::size_t> bytes);
+
+private:
+    bool Fail(const std::string& what, int error);
+
+    std::string m_target;
+    std::string m_temporary;
+    int m_fd = -1;
+    std::size_t m_written = 0;
+    std::string m_error;
+};
+
+}  // namespace zorvik

@@ -1,0 +1,143 @@
+#include "zorvik/core/AtomicFileWriter.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace zorvik {
+
+namespace {
+
+std::optional<std::size_t> g_failAfterBytes;
+
+std::string FolderOf(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    if (slash == 0) {
+        return "/";
+    }
+    return path.substr(0, slash);
+}
+
+// The mode a new file gets from the process's umask, or the existing target's own mode, so
+// that replacing a file does not change who may read it.
+mode_t ModeForTarget(const std::string& target) {
+    struct stat existing;
+    if (::stat(target.c_str(), &existing) == 0) {
+        return existing.st_mode & 07777;
+    }
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+void AtomicFileWriter::SetFailAfterBytesForTesting(std::optional<std::size_t> bytes) {
+    g_failAfterBytes = bytes;
+}
+
+AtomicFileWriter::AtomicFileWriter(std::string targetPath) : m_target(std::move(targetPath)) {}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    Discard();
+}
+
+bool AtomicFileWriter::Fail(const std::string& what, int error) {
+    if (m_error.empty()) {
+        m_error = what + " '" + m_target + "': " + std::strerror(error);
+    }
+    Discard();
+    return false;
+}
+
+bool AtomicFileWriter::Open() {
+    if (m_target.empty()) {
+        return Fail("cannot write", ENOENT);
+    }
+    std::string pattern = m_target + ".tmp-XXXXXX";
+    // A target name at the folder's length limit has no room for the suffix; the temporary
+    // file then gets a short name of its own in the same folder.
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    int fd = ::mkstemp(name.data());
+    if (fd < 0 && errno == ENAMETOOLONG) {
+        pattern = FolderOf(m_target) + "/.zorvik-XXXXXX";
+        name.assign(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        fd = ::mkstemp(name.data());
+    }
+    if (fd < 0) {
+        return Fail("cannot write", errno);
+    }
+    m_fd = fd;
+    m_temporary = name.data();
+    ::fchmod(m_fd, ModeForTarget(m_target));
+    return true;
+}
+
+bool AtomicFileWriter::Write(const void* data, std::size_t size) {
+    if (m_fd < 0) {
+        return Fail("cannot write", m_error.empty() ? EBADF : EIO);
+    }
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        std::size_t chunk = size;
+        if (g_failAfterBytes) {
+            if (m_written >= *g_failAfterBytes) {
+                return Fail("cannot write", ENOSPC);
+            }
+            chunk = std::min(chunk, *g_failAfterBytes - m_written);
+        }
+        ssize_t done = ::write(m_fd, bytes, chunk);
+        if (done < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return Fail("cannot write", errno);
+        }
+        bytes += done;
+        size -= static_cast<std::size_t>(done);
+        m_written += static_cast<std::size_t>(done);
+    }
+    return true;
+}
+
+bool AtomicFileWriter::Commit() {
+    if (m_fd < 0) {
+        return Fail("cannot write", m_error.empty() ? EBADF : EIO);
+    }
+    if (::fsync(m_fd) != 0) {
+        return Fail("cannot write", errno);
+    }
+    int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0) {
+        return Fail("cannot write", errno);
+    }
+    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+        return Fail("cannot replace", errno);
+    }
+    m_temporary.clear();
+    return true;
+}
+
+void AtomicFileWriter::Discard() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temporary.empty()) {
+        ::unlink(m_temporary.c_str());
+        m_temporary.clear();
+    }
+}
+
+}  // namespace zorvik

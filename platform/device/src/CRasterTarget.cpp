@@ -1,0 +1,126 @@
+#include "zorvik/device/CRasterTarget.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+__extension__ typedef __int128 Wide;
+
+Wide FloorDiv(Wide numerator, Wide denominator) {
+    Wide quotient = numerator / denominator;
+    if ((numerator % denominator != 0) && ((numerator < 0) != (denominator < 0))) {
+        --quotient;
+    }
+    return quotient;
+}
+
+Wide CeilDiv(Wide numerator, Wide denominator) {
+    return -FloorDiv(-numerator, denominator);
+}
+
+}  // namespace
+
+// A line of n = max(|dx|, |dy|) pixels, the end point left out. Pixel i (0 <= i < n) lies i
+// steps along the major axis from the start, and on the minor axis at the start plus
+// floor((2 i d_minor + n) / (2 n)) in the minor direction: the midpoint rule. Because that
+// position is a formula of i, the run of i whose major coordinate lies inside the bitmap is
+// found by division and only that run is walked, with the usual incremental error term.
+void CRasterTarget::DrawLine(CPoint from, CPoint to) {
+    const Wide dx = static_cast<Wide>(to.x) - from.x;
+    const Wide dy = static_cast<Wide>(to.y) - from.y;
+    const Wide adx = dx < 0 ? -dx : dx;
+    const Wide ady = dy < 0 ? -dy : dy;
+    const Wide n = std::max(adx, ady);
+    if (n == 0) {
+        return;
+    }
+    const bool xMajor = adx >= ady;
+    const Wide majorStart = xMajor ? from.x : from.y;
+    const Wide minorStart = xMajor ? from.y : from.x;
+    const int majorStep = (xMajor ? dx : dy) < 0 ? -1 : 1;
+    const int minorStep = (xMajor ? dy : dx) < 0 ? -1 : 1;
+    const Wide minorDelta = xMajor ? ady : adx;
+    const Wide majorLimit = xMajor ? m_bitmap.Width() : m_bitmap.Height();
+    const Wide minorLimit = xMajor ? m_bitmap.Height() : m_bitmap.Width();
+
+    // i such that 0 <= majorStart + majorStep * i < majorLimit.
+    Wide first = 0;
+    Wide last = n - 1;
+    if (majorStep > 0) {
+        first = std::max(first, -majorStart);
+        last = std::min(last, majorLimit - 1 - majorStart);
+    } else {
+        first = std::max(first, majorStart - (majorLimit - 1));
+        last = std::min(last, majorStart);
+    }
+    // The minor coordinate only moves one way, so the same bound is found for it: offset(i) =
+    // floor((2 i m + n) / (2 n)) with m = minorDelta must put the pixel inside the bitmap.
+    if (minorDelta > 0) {
+        // offset(i) >= k  <=>  2 i m + n >= 2 n k  <=>  i >= (2 n k - n) / (2 m)
+        auto firstWithOffset = [&](Wide k) { return CeilDiv(2 * n * k - n, 2 * minorDelta); };
+        Wide lowOffset, highOffset;  // offsets that keep the pixel inside
+        if (minorStep > 0) {
+            lowOffset = -minorStart;
+            highOffset = minorLimit - 1 - minorStart;
+        } else {
+            lowOffset = minorStart - (minorLimit - 1);
+            highOffset = minorStart;
+        }
+        if (highOffset < 0) {
+            return;
+        }
+        if (lowOffset > 0) {
+            first = std::max(first, firstWithOffset(lowOffset));
+        }
+        last = std::min(last, firstWithOffset(highOffset + 1) - 1);
+    } else if (minorStart < 0 || minorStart >= minorLimit) {
+        return;
+    }
+    if (first > last) {
+        return;
+    }
+
+    // Walk from pixel `first`: offset and error term of the midpoint rule at that pixel.
+    Wide numerator = 2 * first * minorDelta + n;
+    Wide offset = FloorDiv(numerator, 2 * n);
+    std::int64_t error = static_cast<std::int64_t>(numerator - offset * 2 * n);  // 0 <= e < 2n
+    const std::int64_t twoN = static_cast<std::int64_t>(2 * n);
+    const std::int64_t twoM = static_cast<std::int64_t>(2 * minorDelta);
+    int major = static_cast<int>(majorStart + majorStep * first);
+    int minor = static_cast<int>(minorStart + minorStep * offset);
+    for (Wide i = first; i <= last; ++i) {
+        if (xMajor) {
+            m_bitmap.SetPixel(major, minor, CRasterBitmap::kBlack);
+        } else {
+            m_bitmap.SetPixel(minor, major, CRasterBitmap::kBlack);
+        }
+        major += majorStep;
+        error += twoM;
+        while (error >= twoN) {
+            error -= twoN;
+            minor += minorStep;
+        }
+    }
+}
+
+// The stock white brush fills the inside; the default pen outlines the edge, which is the
+// outermost row and column of pixels of the rectangle (right and bottom exclusive).
+void CRasterTarget::DrawRectangle(const CRect& rect) {
+    const int left = std::max(rect.left, 0);
+    const int top = std::max(rect.top, 0);
+    const int right = std::min(rect.right, m_bitmap.Width());
+    const int bottom = std::min(rect.bottom, m_bitmap.Height());
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const bool edge =
+                x == rect.left || x == rect.right - 1 || y == rect.top || y == rect.bottom - 1;
+            m_bitmap.SetPixel(x, y, edge ? CRasterBitmap::kBlack : CRasterBitmap::kWhite);
+        }
+    }
+}
+
+bool CRasterTarget::GetDeviceBounds(CRect& bounds) const {
+    bounds = {0, 0, m_bitmap.Width(), m_bitmap.Height()};
+    return true;
+}
