@@ -1,0 +1,20 @@
+#pragma once
+
+#include "zorvik/core/CDocument.h"
+#include "zorvik/engine/CLSystem.h"
+
+// The program's one document: the owner of the picture and its .frc file.
+class CZorvikDoc : public CDocument {
+public:
+    CZorvikDoc() = default;
+    ~CZorvikDoc() override = default;
+
+    // The ten fields in the file's order. Loading reads all ten into a staging record first and
+    // assigns them only when all ten were read, so a file that cannot be read whole leaves the
+    // picture as it was.
+    void Serialize(CArchive& archive) override;
+    // Keeps m_lsystem: a new document shows the picture the program already shows.
+    bool OnNewDocument() override;
+
+    CLSystem m_lsystem;
+};

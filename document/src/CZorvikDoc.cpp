@@ -1,0 +1,43 @@
+#include "zorvik/document/CZorvikDoc.h"
+
+#include "zorvik/core/CArchive.h"
+
+namespace {
+
+struct Fields {
+    CString atom, fString, xString, yString;
+    double angle = 0, startAngle = 0;
+    std::int32_t scale = 0, depth = 0, x0 = 0, y0 = 0;
+};
+
+}  // namespace
+
+void CZorvikDoc::Serialize(CArchive& archive) {
+    if (archive.IsStoring()) {
+        archive << m_lsystem.GetAtom() << m_lsystem.m_angle << m_lsystem.GetFString()
+                << m_lsystem.m_scale << m_lsystem.GetXString() << m_lsystem.m_depth
+                << m_lsystem.GetYString() << m_lsystem.m_x0 << m_lsystem.m_startAngle
+                << m_lsystem.m_y0;
+        return;
+    }
+    Fields f;
+    archive >> f.atom >> f.angle >> f.fString >> f.scale >> f.xString >> f.depth >> f.yString >>
+        f.x0 >> f.startAngle >> f.y0;
+    if (archive.Failed()) {
+        return;
+    }
+    m_lsystem.SetAtom(f.atom);
+    m_lsystem.m_angle = f.angle;
+    m_lsystem.SetFString(f.fString);
+    m_lsystem.m_scale = f.scale;
+    m_lsystem.SetXString(f.xString);
+    m_lsystem.m_depth = f.depth;
+    m_lsystem.SetYString(f.yString);
+    m_lsystem.m_x0 = f.x0;
+    m_lsystem.m_startAngle = f.startAngle;
+    m_lsystem.m_y0 = f.y0;
+}
+
+bool CZorvikDoc::OnNewDocument() {
+    return CDocument::OnNewDocument();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+class CArchive;
+
+// The document half that needs no window: path, title, the modified flag, and opening and
+// saving through Serialize. Dialogs and messages around open and save belong to the
+// framework's document commands.
+class CDocument {
+public:
+    CDocument() = default;
+    virtual ~CDocument() = default;
+    CDocument(const CDocument&) = delete;
+    CDocument& operator=(const CDocument&) = delete;
+
+    // Writes the document to a storing archive or reads it from a loading one. A loading
+    // Serialize must leave the document as it was when the archive fails.
+    virtual void Serialize(CArchive& archive) = 0;
+
+    // A fresh, unnamed document. Keeps whatever the derived document holds.
+    virtual bool OnNewDocument();
+    // Reads the file whole through Serialize. On failure returns false with a message that
+    // names the file and what is wrong, and the document is unchanged.
+    virtual bool OnOpenDocument(const std::string& path, std::string& error);
+    // Writes through Serialize to a temporary file renamed over the target when complete. On
+    // failure returns false with a message, and the old file is intact.
+    virtual bool OnSaveDocument(const std::string& path, std::string& error);
+
+    const std::string& GetPathName() const { return m_pathName; }
+    // Sets the path and the title: the file's name with its extension, without its folder.
+    void SetPathName(const std::string& path);
+    const std::string& GetTitle() const { return m_title; }
+    void SetTitle(const std::string& title) { m_title = title; }
+    bool IsModified() const { return m_modified; }
+    void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+
+    static constexpr const char* kUntitled = "Untitled";
+
+private:
+    std::string m_pathName;
+    std::string m_title = kUntitled;
+    bool m_modified = false;
+};
