@@ -1,15 +1,14 @@
 #include "zorvik/document/SettingsFile.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <fstream>
 #include <locale>
 #include <sstream>
 #include <system_error>
+#include <type_traits>
 #include <vector>
 
 #include "zorvik/core/AtomicFileWriter.h"
+#include "zorvik/core/FileBytes.h"
 #include "zorvik/engine/CLSystem.h"
 
 namespace {
@@ -138,20 +137,12 @@ SettingsReadResult ParseSettingsText(std::string_view text) {
 }
 
 SettingsReadResult ReadSettingsFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        SettingsReadResult result;
-        result.error = "cannot open '" + path + "': " + std::strerror(errno);
+    std::string bytes;
+    SettingsReadResult result;
+    if (!zorvik::ReadFileBytes(path, bytes, result.error)) {
         return result;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) {
-        SettingsReadResult result;
-        result.error = "cannot read '" + path + "': " + std::strerror(errno);
-        return result;
-    }
-    SettingsReadResult result = ParseSettingsText(bytes.str());
+    result = ParseSettingsText(bytes);
     if (!result.ok) {
         result.error = "'" + path + "': " + result.error;
     }
