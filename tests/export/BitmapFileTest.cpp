@@ -48,7 +48,7 @@ TEST(BitmapFileLayout, FiguresOfTheWrittenFile) {
         {10, 2, 17, 24, 0, 32, 64, 54, 118},
         {10, 2, 30, 24, 0, 32, 64, 54, 118},
     };
-    TempFolder folder("figures");
+    TempFolder folder;
     for (const FigureCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " +
                      std::to_string(c.screenBits));
@@ -56,7 +56,7 @@ TEST(BitmapFileLayout, FiguresOfTheWrittenFile) {
         std::string error;
         ASSERT_EQ(WriteBitmapFile(path, CRasterBitmap(c.width, c.height, c.screenBits), &error), 1)
             << error;
-        const std::vector<std::uint8_t> b = ReadBytes(path);
+        const std::string b = ReadBytes(path);
         ASSERT_EQ(b.size(), c.fileSize);
         EXPECT_EQ(b[0], 'B');
         EXPECT_EQ(b[1], 'M');
@@ -94,14 +94,13 @@ CRasterBitmap TwoRows(const std::string& top, int bits) {
     return bitmap;
 }
 
-std::vector<std::uint8_t> WrittenBytes(const CRasterBitmap& bitmap) {
-    std::vector<std::uint8_t> bytes;
+std::string WrittenBytes(const CRasterBitmap& bitmap) {
+    std::string bytes;
     std::string error;
     const int result = WriteBitmapData(
         bitmap,
         [&bytes](const void* data, std::size_t size) {
-            const auto* p = static_cast<const std::uint8_t*>(data);
-            bytes.insert(bytes.end(), p, p + size);
+            bytes.append(static_cast<const char*>(data), size);
             return true;
         },
         &error);
@@ -133,7 +132,7 @@ TEST(BitmapFilePixels, PackingAtEveryDepthLeftmostPixelInTheHighBits) {
     };
     for (const PackingCase& c : cases) {
         SCOPED_TRACE("bits " + std::to_string(c.bits));
-        const std::vector<std::uint8_t> b = WrittenBytes(TwoRows(pattern, c.bits));
+        const std::string b = WrittenBytes(TwoRows(pattern, c.bits));
         const std::size_t offBits = Le32(b, 10);
         ASSERT_EQ(b.size(), offBits + c.topRow.size() + c.bottomRow.size());
         EXPECT_EQ(
@@ -150,7 +149,7 @@ TEST(BitmapFilePixels, TwentyFourBitsAreBlueGreenRedAndRowsAreFilledWithZeros) {
         SCOPED_TRACE("width " + std::to_string(width));
         CRasterBitmap bitmap(width, 2, 24);  // all white
         bitmap.SetPixel(0, 0, CRasterBitmap::kBlack);
-        const std::vector<std::uint8_t> b = WrittenBytes(bitmap);
+        const std::string b = WrittenBytes(bitmap);
         const std::size_t row = width == 101 ? 304 : 12;
         ASSERT_EQ(b.size(), 54 + 2 * row);
         for (std::size_t r = 0; r < 2; ++r) {
@@ -158,7 +157,8 @@ TEST(BitmapFilePixels, TwentyFourBitsAreBlueGreenRedAndRowsAreFilledWithZeros) {
             const bool topRow = r == 1;
             for (std::size_t i = 0; i < 3 * static_cast<std::size_t>(width); ++i) {
                 const std::uint8_t expected = topRow && i < 3 ? 0x00 : 0xFF;
-                ASSERT_EQ(b[start + i], expected) << "row " << r << " byte " << i;
+                ASSERT_EQ(static_cast<std::uint8_t>(b[start + i]), expected)
+                    << "row " << r << " byte " << i;
             }
             for (std::size_t i = 3 * static_cast<std::size_t>(width); i < row; ++i) {
                 EXPECT_EQ(b[start + i], 0) << "filling byte " << i;
@@ -174,10 +174,11 @@ TEST(BitmapFilePixels, ColourTablesMatchThePixelValues) {
     };
     for (Case c : {Case{1, 2}, Case{4, 16}, Case{8, 256}}) {
         SCOPED_TRACE("bits " + std::to_string(c.bits));
-        const std::vector<std::uint8_t> b = WrittenBytes(TwoRows("BW", c.bits));
+        const std::string b = WrittenBytes(TwoRows("BW", c.bits));
         ASSERT_EQ(Le32(b, 46), c.entries);
         auto entry = [&](std::size_t i) {
-            return RGBQUAD{b[54 + 4 * i], b[55 + 4 * i], b[56 + 4 * i], b[57 + 4 * i]};
+            auto at = [&](std::size_t k) { return static_cast<std::uint8_t>(b[54 + 4 * i + k]); };
+            return RGBQUAD{at(0), at(1), at(2), at(3)};
         };
         // A black pixel is index 0 and a white one the last index.
         EXPECT_EQ(entry(0), (RGBQUAD{0, 0, 0, 0}));
@@ -232,7 +233,7 @@ CLSystem SmallTree() {
 // Readers this project did not write see the size and every pixel of the picture, at every
 // depth the screen may have, at a size that needs filling at every depth.
 TEST(BitmapFileReaders, PillowAndImageMagickSeeThePicture) {
-    TempFolder folder("readers");
+    TempFolder folder;
     for (int bits : {1, 4, 8, 16, 24, 32}) {
         SCOPED_TRACE("bits " + std::to_string(bits));
         CLSystem tree = SmallTree();
@@ -252,7 +253,7 @@ TEST(BitmapFileReaders, PillowAndImageMagickSeeThePicture) {
 }
 
 TEST(BitmapFileReaders, PillowReadsThe640By480FilesAtEveryDepth) {
-    TempFolder folder("readers640");
+    TempFolder folder;
     CLSystem snowflake;
     for (int bits : {8, 16, 32}) {
         SCOPED_TRACE("bits " + std::to_string(bits));
@@ -268,18 +269,18 @@ TEST(BitmapFileReaders, PillowReadsThe640By480FilesAtEveryDepth) {
 }
 
 TEST(BitmapFileReplace, ALongerFileIsReplacedWholeByAShorterOne) {
-    TempFolder folder("replace");
+    TempFolder folder;
     const std::string path = folder.File("old.bmp");
     WriteBytes(path, std::string(100000, 'x'));
     CRasterBitmap small(3, 3, 24);
     ASSERT_EQ(WriteBitmapFile(path, small), 1);
     EXPECT_EQ(ReadBytes(path), WrittenBytes(small));
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{"old.bmp"});
+    EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"old.bmp"});
 }
 
 // Targets that cannot be written by anyone, root included.
 TEST(BitmapFileFailures, AnUnwritableTargetIsReportedAndChangesNothing) {
-    TempFolder folder("unwritable");
+    TempFolder folder;
     WriteBytes(folder.File("plain-file"), "keep");
     std::filesystem::create_directory(folder.Path() / "a-folder");
     WriteBytes(folder.File("a-folder/inside"), "keep too");
@@ -298,20 +299,18 @@ TEST(BitmapFileFailures, AnUnwritableTargetIsReportedAndChangesNothing) {
         EXPECT_NE(error.find("'" + c.path + "'"), std::string::npos) << error;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
-    EXPECT_EQ(ReadBytes(folder.File("plain-file")),
-              (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(ReadBytes(folder.File("plain-file")), "keep");
     EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / "a-folder"));
     EXPECT_EQ(ReadBytes(folder.File("a-folder/inside")).size(), 8u);
-    auto names = folder.Names();
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"a-folder", "plain-file"})) << "no temporary left";
+    EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"a-folder", "plain-file"}))
+        << "no temporary left";
 }
 
 // Permission bits do not stop root, who runs these tests. The export therefore runs in a child
 // that has given up root for the unprivileged user "nobody", for whom a folder of mode 0555 is
 // as read-only as for any user.
 TEST(BitmapFileFailures, AReadOnlyFolderKeepsItsFileAndTheReasonIsGiven) {
-    TempFolder folder("readonly");
+    TempFolder folder;
     const std::string path = folder.File("picture.bmp");
     WriteBytes(path, "the old picture");
     ::chmod(path.c_str(), 0644);
@@ -345,9 +344,9 @@ TEST(BitmapFileFailures, AReadOnlyFolderKeepsItsFileAndTheReasonIsGiven) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the export must fail";
     EXPECT_NE(error.find("'" + path + "'"), std::string::npos) << error;
     EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
-    const std::vector<std::uint8_t> kept = ReadBytes(path);
-    EXPECT_EQ(std::string(kept.begin(), kept.end()), "the old picture");
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{"picture.bmp"});
+    EXPECT_EQ(ReadBytes(path), "the old picture");
+    EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"picture.bmp"});
+    ::chmod(folder.Path().c_str(), 0755);
 }
 
 class FullDisk : public ::testing::Test {
@@ -360,7 +359,7 @@ protected:
 // The disk fills up in each part of the file: the file header, the header block, a row, the
 // last byte. The old file stays as it was and no temporary file is left behind.
 TEST_F(FullDisk, TheOldFileSurvivesWhereverTheWriteStops) {
-    TempFolder folder("fulldisk");
+    TempFolder folder;
     const std::string path = folder.File("picture.bmp");
     const CRasterBitmap bitmap(20, 10, 8);  // 1078 + 10 * 20 bytes
     const std::size_t fileSize = 1078 + 200;
@@ -373,9 +372,8 @@ TEST_F(FullDisk, TheOldFileSurvivesWhereverTheWriteStops) {
         EXPECT_EQ(WriteBitmapFile(path, bitmap, &error), 0);
         EXPECT_NE(error.find("'" + path + "'"), std::string::npos) << error;
         EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
-        const std::vector<std::uint8_t> kept = ReadBytes(path);
-        EXPECT_EQ(std::string(kept.begin(), kept.end()), "the old picture");
-        EXPECT_EQ(folder.Names(), std::vector<std::string>{"picture.bmp"});
+        EXPECT_EQ(ReadBytes(path), "the old picture");
+        EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"picture.bmp"});
     }
     zorvik::AtomicFileWriter::SetFailAfterBytesForTesting(fileSize);
     EXPECT_EQ(WriteBitmapFile(path, bitmap), 1) << "exactly enough room";
@@ -383,7 +381,7 @@ TEST_F(FullDisk, TheOldFileSurvivesWhereverTheWriteStops) {
 }
 
 TEST(BitmapFileFailures, AnAreaWithoutWidthOrHeightWritesNoFile) {
-    TempFolder folder("empty");
+    TempFolder folder;
     struct Case {
         int width;
         int height;
@@ -396,7 +394,7 @@ TEST(BitmapFileFailures, AnAreaWithoutWidthOrHeightWritesNoFile) {
         std::string error;
         EXPECT_EQ(WriteBitmapFile(folder.File("empty.bmp"), bitmap, &error), 0);
         EXPECT_NE(error.find(c.size), std::string::npos) << error;
-        EXPECT_TRUE(folder.Names().empty());
+        EXPECT_TRUE(Names(folder.Path()).empty());
     }
 }
 
