@@ -33,18 +33,21 @@ UsageError BadNumber(const RenderOptions::Assignment& assignment, const char* ki
 }  // namespace
 
 std::string RenderUsage() {
-    return "usage: zorvik-render [options]\n"
+    return "usage: zorvik-render [FILE.frc] [options]\n"
            "Draws a picture without a window, from the built-in snowflake changed by the options.\n"
+           "The picture is the built-in one, then FILE.frc, then --ini, then each --set.\n"
            "\n"
            "  --set NAME=VALUE  change one parameter (repeatable, applied in order); NAME is one "
            "of\n"
            "                    atom, fString, xString, yString (raw bytes), angle, startAngle\n"
            "                    (numbers), x0, y0, scale, depth (32-bit integers)\n"
            "  --segments        print every segment drawn as 'x1 y1 x2 y2' in logical units\n"
-           "  --stats           print the segment count, the bounding box and the time taken\n"
+           "  --stats           print the segment count, the bounding box and the time taken\n" +
+           PictureFilesUsage() +
            "  --help            show this text\n"
            "\n"
-           "Exit status: 0 on success, 2 on a usage error.\n";
+           "Exit status: 0 on success, 1 when a file cannot be read or written, 2 on a usage "
+           "error.\n";
 }
 
 std::optional<UsageError> ParseRenderOptions(const std::vector<std::string>& args,
@@ -78,6 +81,11 @@ std::optional<UsageError> ParseRenderOptions(const std::vector<std::string>& arg
                 return UsageError{"--set needs NAME=VALUE, got '" + *text + "'"};
             }
             options.assignments.push_back({text->substr(0, equals), text->substr(equals + 1)});
+        } else if (std::string fileError;
+                   TakePictureFileOption(args, i, options.files, fileError)) {
+            if (!fileError.empty()) {
+                return UsageError{fileError};
+            }
         } else {
             return UsageError{"unknown argument '" + arg + "'"};
         }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "PictureFiles.h"
 #include "zorvik/engine/CLSystem.h"
 
 // What the command line of zorvik-render asks for.
@@ -17,6 +18,7 @@ struct RenderOptions {
     bool printSegments = false;           // --segments
     bool printStats = false;              // --stats
     bool showHelp = false;                // --help
+    PictureFiles files;                   // FILE.frc, --ini, --save-frc, --save-ini
 };
 
 // A usage error: one line for stderr, exit status 2.

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "PictureFiles.h"
 #include "RenderOptions.h"
 #include "SegmentWriterDC.h"
+#include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/engine/CLSystem.h"
 
 namespace {
@@ -17,6 +19,12 @@ constexpr int kExitUsage = 2;
 int UsageFailure(const std::string& message) {
     std::fprintf(stderr, "zorvik-render: %s (see --help)\n", message.c_str());
     return kExitUsage;
+}
+
+// A file that cannot be read or written: one line naming it and what is wrong.
+int FileFailure(const std::string& message) {
+    std::fprintf(stderr, "zorvik-render: %s\n", message.c_str());
+    return kExitFailure;
 }
 
 }  // namespace
@@ -32,11 +40,25 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
 
-    CLSystem picture;
+    // A bad --set is a usage error whatever the files hold, so the values are tried first.
+    CLSystem trial;
     for (const auto& assignment : options.assignments) {
-        if (auto error = ApplyAssignment(assignment, picture)) {
+        if (auto error = ApplyAssignment(assignment, trial)) {
             return UsageFailure(error->message);
         }
+    }
+
+    CZorvikDoc document;
+    CLSystem& picture = document.m_lsystem;
+    ViewSteps steps;
+    if (auto error = LoadPictureFiles(options.files, document, steps)) {
+        return FileFailure(*error);
+    }
+    for (const auto& assignment : options.assignments) {
+        ApplyAssignment(assignment, picture);
+    }
+    if (auto error = SavePictureFiles(options.files, document, steps)) {
+        return FileFailure(*error);
     }
 
     SegmentWriterDC dc(options.printSegments ? stdout : nullptr);
