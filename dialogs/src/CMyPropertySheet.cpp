@@ -1,8 +1,9 @@
 #include "zorvik/dialogs/CMyPropertySheet.h"
 
-// The caption is the text of string 102 of the string table.
+#include "zorvik/app/resource.h"
+
 CMyPropertySheet::CMyPropertySheet(QWidget* parent)
-    : CPropertySheet(QStringLiteral("Property Sheet"), parent, 0) {
+    : CPropertySheet(IDS_PROPSHT_CAPTION, parent, 0) {
     AddPage(&m_page1);
     AddPage(&m_page2);
 }

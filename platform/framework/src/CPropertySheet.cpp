@@ -8,6 +8,7 @@
 
 #include "TemplateWidgets.h"
 #include "zorvik/framework/CPropertyPage.h"
+#include "zorvik/framework/Resources.h"
 
 namespace zorvik {
 
@@ -45,6 +46,9 @@ constexpr int kButtonHeight = 14;
 
 CPropertySheet::CPropertySheet(QString caption, QWidget* parent, int selectPage)
     : m_caption(std::move(caption)), m_parent(parent), m_active(selectPage) {}
+
+CPropertySheet::CPropertySheet(UINT captionId, QWidget* parent, int selectPage)
+    : CPropertySheet(QString::fromStdString(AfxLoadString(captionId)), parent, selectPage) {}
 
 CPropertySheet::~CPropertySheet() {
     delete m_window.data();

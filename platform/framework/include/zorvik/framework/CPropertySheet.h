@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "zorvik/framework/AfxTypes.h"
+
 class CPropertyPage;
 class QDialog;
 class QTabWidget;
@@ -19,8 +21,10 @@ class SheetWindow;
 // with IDCANCEL and read nothing. The pages are held by the caller.
 class CPropertySheet {
 public:
-    // No parent: the main window the framework registered (or else the active window) owns it.
+    // No parent: the application's main window owns it (see DialogOwnerWindow).
     explicit CPropertySheet(QString caption, QWidget* parent = nullptr, int selectPage = 0);
+    // The caption is a string of the string table.
+    explicit CPropertySheet(UINT captionId, QWidget* parent = nullptr, int selectPage = 0);
     virtual ~CPropertySheet();
     CPropertySheet(const CPropertySheet&) = delete;
     CPropertySheet& operator=(const CPropertySheet&) = delete;
