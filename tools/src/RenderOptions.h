@@ -17,6 +17,15 @@ struct RenderOptions {
     bool printSegments = false;           // --segments
     bool printStats = false;              // --stats
     bool showHelp = false;                // --help
+
+    // BMP export: -o OUT.bmp writes the file the program's export writes for a client area of
+    // exportWidth by exportHeight pixels on a screen of exportBits bits per pixel.
+    std::optional<std::string> outputPath;  // -o
+    int exportWidth = 800;                  // --size WxH, pixels
+    int exportHeight = 600;
+    int exportBits = 32;  // --bits, 1 to 32
+    bool exportSizeGiven = false;
+    bool exportBitsGiven = false;
 };
 
 // A usage error: one line for stderr, exit status 2.

@@ -7,6 +7,8 @@
 #include "RenderOptions.h"
 #include "SegmentWriterDC.h"
 #include "zorvik/engine/CLSystem.h"
+#include "zorvik/export/BitmapFile.h"
+#include "zorvik/export/OffScreenPicture.h"
 
 namespace {
 
@@ -17,6 +19,27 @@ constexpr int kExitUsage = 2;
 int UsageFailure(const std::string& message) {
     std::fprintf(stderr, "zorvik-render: %s (see --help)\n", message.c_str());
     return kExitUsage;
+}
+
+// The program's export for a client area of the requested size on a screen of the requested
+// depth: the same off-screen drawing and the same file writer.
+int ExportBitmap(CLSystem& picture, const RenderOptions& options) {
+    const std::string& path = *options.outputPath;
+    std::string problem =
+        CheckBitmapSize(options.exportWidth, options.exportHeight, options.exportBits);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "zorvik-render: cannot export '%s': %s\n", path.c_str(),
+                     problem.c_str());
+        return kExitFailure;
+    }
+    const CRasterBitmap bitmap =
+        RenderPictureBitmap(picture, options.exportWidth, options.exportHeight, options.exportBits);
+    std::string error;
+    if (!WriteBitmapFile(path, bitmap, &error)) {
+        std::fprintf(stderr, "zorvik-render: %s\n", error.c_str());
+        return kExitFailure;
+    }
+    return kExitOk;
 }
 
 }  // namespace
@@ -36,6 +59,15 @@ int main(int argc, char** argv) {
     for (const auto& assignment : options.assignments) {
         if (auto error = ApplyAssignment(assignment, picture)) {
             return UsageFailure(error->message);
+        }
+    }
+
+    if (options.outputPath) {
+        if (int status = ExportBitmap(picture, options); status != kExitOk) {
+            return status;
+        }
+        if (!options.printSegments && !options.printStats) {
+            return kExitOk;
         }
     }
 

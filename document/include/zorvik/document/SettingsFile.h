@@ -2,8 +2,14 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "zorvik/core/CString.h"
+
+class CLSystem;
+
+// The name the program gives the settings file: relative, so it lies in the working directory.
+inline constexpr const char* kSettingsFileName = "fract.ini";
 
 // The thirteen values of the settings file fract.ini, in the file's order.
 struct SettingsValues {
@@ -35,3 +41,17 @@ struct SettingsReadResult {
 SettingsReadResult ReadSettingsFile(const std::string& path);
 // Writes the fourteen lines atomically. False with a message naming the file and the reason.
 bool WriteSettingsFile(const std::string& path, const SettingsValues& values, std::string& error);
+
+// The same reader on bytes already in memory. LF and CR LF both end a line; lines 1 to 3 and 9
+// to 14 hold exactly one number each, with optional blanks around it; integers must fit 32
+// bits. Lines after the fourteenth are ignored. The message names the line, not a file.
+SettingsReadResult ParseSettingsText(std::string_view text);
+// The fourteen lines as the writer stores them: LF line ends, none after the depth, numbers in
+// the classic locale as a default text stream writes them ("60", "25.7143", "1e-05").
+std::string FormatSettingsText(const SettingsValues& values);
+
+// Lines 5 to 14 of the file into the picture, the strings through its Set accessors.
+void ApplySettingsToPicture(const SettingsValues& values, CLSystem& picture);
+// The thirteen values of a picture and the three steps, ready for the writer.
+SettingsValues MakeSettingsValues(const CLSystem& picture, std::int32_t moveStep, double rotateStep,
+                                  std::int32_t zoomStep);

@@ -1,0 +1,7 @@
+#pragma once
+
+// The About box of template 100.
+class CAboutDialog {
+public:
+    int DoModal();
+};

@@ -1,0 +1,9 @@
+#include "ZorvikResources.h"
+
+void RegisterZorvikResources() {
+    RegisterStringResources();
+    RegisterMenuResources();
+    RegisterToolbarResources();
+    RegisterCursorResources();
+    RegisterIconResources();
+}

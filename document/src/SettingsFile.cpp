@@ -1,0 +1,212 @@
+#include "zorvik/document/SettingsFile.h"
+
+#include <charconv>
+#include <locale>
+#include <sstream>
+#include <system_error>
+#include <type_traits>
+#include <vector>
+
+#include "zorvik/core/AtomicFileWriter.h"
+#include "zorvik/core/FileBytes.h"
+#include "zorvik/engine/CLSystem.h"
+
+namespace {
+
+constexpr int kLineCount = 14;
+// How much of a bad line a message quotes: enough to recognise it, never a page of text.
+constexpr std::size_t kQuotedLength = 40;
+
+// Splits the text at LF; a CR right before a line end belongs to the line end. A line end after
+// the last line does not start another one.
+std::vector<std::string_view> SplitLines(std::string_view text, std::size_t wanted) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < text.size() && lines.size() < wanted) {
+        std::size_t end = text.find('\n', start);
+        const bool lastPiece = end == std::string_view::npos;
+        if (lastPiece) {
+            end = text.size();
+        }
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        lines.push_back(line);
+        start = end + 1;
+        if (lastPiece) {
+            break;
+        }
+    }
+    return lines;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    constexpr std::string_view kBlanks = " \t";
+    std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    std::size_t last = text.find_last_not_of(kBlanks);
+    return text.substr(first, last - first + 1);
+}
+
+// The whole trimmed line must be the number: from_chars takes no '+', a text stream does.
+template <typename Number>
+bool ParseNumber(std::string_view line, Number& value) {
+    std::string_view text = TrimBlanks(line);
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-') {
+        text.remove_prefix(1);
+    }
+    if (text.empty()) {
+        return false;
+    }
+    const char* first = text.data();
+    const char* last = first + text.size();
+    std::from_chars_result result{};
+    if constexpr (std::is_floating_point_v<Number>) {
+        result = std::from_chars(first, last, value, std::chars_format::general);
+    } else {
+        result = std::from_chars(first, last, value);
+    }
+    return result.ec == std::errc() && result.ptr == last;
+}
+
+std::string Quote(std::string_view line) {
+    if (line.size() <= kQuotedLength) {
+        return "'" + std::string(line) + "'";
+    }
+    return "'" + std::string(line.substr(0, kQuotedLength)) + "...'";
+}
+
+SettingsReadResult Failure(int line, std::string message) {
+    SettingsReadResult result;
+    result.failedLine = line;
+    result.error = "line " + std::to_string(line) + ": " + message;
+    return result;
+}
+
+}  // namespace
+
+SettingsReadResult ParseSettingsText(std::string_view text) {
+    const std::vector<std::string_view> lines = SplitLines(text, kLineCount);
+    SettingsValues v;
+    // Each line in the file's order, so that the first line that fails is the one reported.
+    struct Line {
+        std::int32_t* integer = nullptr;
+        double* real = nullptr;
+        CString* string = nullptr;
+    };
+    const Line layout[kLineCount] = {
+        {&v.moveStep, nullptr, nullptr},
+        {nullptr, &v.rotateStep, nullptr},
+        {&v.zoomStep, nullptr, nullptr},
+        {},  // "endl" when the program wrote it; whatever it holds has no effect
+        {nullptr, nullptr, &v.atom},
+        {nullptr, nullptr, &v.fString},
+        {nullptr, nullptr, &v.xString},
+        {nullptr, nullptr, &v.yString},
+        {nullptr, &v.angle, nullptr},
+        {&v.x0, nullptr, nullptr},
+        {&v.y0, nullptr, nullptr},
+        {&v.scale, nullptr, nullptr},
+        {nullptr, &v.startAngle, nullptr},
+        {&v.depth, nullptr, nullptr}};
+    for (int i = 0; i < kLineCount; ++i) {
+        const int number = i + 1;
+        if (static_cast<std::size_t>(i) >= lines.size()) {
+            return Failure(number,
+                           "the file ends after " + std::to_string(lines.size()) + " of 14 lines");
+        }
+        const std::string_view line = lines[static_cast<std::size_t>(i)];
+        const Line& kind = layout[i];
+        if (kind.integer && !ParseNumber(line, *kind.integer)) {
+            return Failure(number, Quote(line) + " is not a 32-bit integer");
+        }
+        if (kind.real && !ParseNumber(line, *kind.real)) {
+            return Failure(number, Quote(line) + " is not a number");
+        }
+        if (kind.string) {
+            *kind.string = CString(line);
+        }
+    }
+    SettingsReadResult result;
+    result.ok = true;
+    result.values = std::move(v);
+    return result;
+}
+
+SettingsReadResult ReadSettingsFile(const std::string& path) {
+    std::string bytes;
+    SettingsReadResult result;
+    if (!zorvik::ReadFileBytes(path, bytes, result.error)) {
+        return result;
+    }
+    result = ParseSettingsText(bytes);
+    if (!result.ok) {
+        result.error = "'" + path + "': " + result.error;
+    }
+    return result;
+}
+
+std::string FormatSettingsText(const SettingsValues& values) {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << values.moveStep << '\n'
+        << values.rotateStep << '\n'
+        << values.zoomStep << '\n'
+        << "endl" << '\n'
+        << values.atom.Bytes() << '\n'
+        << values.fString.Bytes() << '\n'
+        << values.xString.Bytes() << '\n'
+        << values.yString.Bytes() << '\n'
+        << values.angle << '\n'
+        << values.x0 << '\n'
+        << values.y0 << '\n'
+        << values.scale << '\n'
+        << values.startAngle << '\n'
+        << values.depth;
+    return out.str();
+}
+
+bool WriteSettingsFile(const std::string& path, const SettingsValues& values, std::string& error) {
+    const std::string text = FormatSettingsText(values);
+    zorvik::AtomicFileWriter writer(path);
+    if (!writer.Open() || !writer.Write(text.data(), text.size()) || !writer.Commit()) {
+        error = writer.Error();
+        return false;
+    }
+    return true;
+}
+
+void ApplySettingsToPicture(const SettingsValues& values, CLSystem& picture) {
+    picture.SetAtom(values.atom);
+    picture.SetFString(values.fString);
+    picture.SetXString(values.xString);
+    picture.SetYString(values.yString);
+    picture.m_angle = values.angle;
+    picture.m_x0 = values.x0;
+    picture.m_y0 = values.y0;
+    picture.m_scale = values.scale;
+    picture.m_startAngle = values.startAngle;
+    picture.m_depth = values.depth;
+}
+
+SettingsValues MakeSettingsValues(const CLSystem& picture, std::int32_t moveStep, double rotateStep,
+                                  std::int32_t zoomStep) {
+    SettingsValues values;
+    values.moveStep = moveStep;
+    values.rotateStep = rotateStep;
+    values.zoomStep = zoomStep;
+    values.atom = picture.GetAtom();
+    values.fString = picture.GetFString();
+    values.xString = picture.GetXString();
+    values.yString = picture.GetYString();
+    values.angle = picture.m_angle;
+    values.x0 = picture.m_x0;
+    values.y0 = picture.m_y0;
+    values.scale = picture.m_scale;
+    values.startAngle = picture.m_startAngle;
+    values.depth = picture.m_depth;
+    return values;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "zorvik/framework/CCmdTarget.h"
+
+class CDocTemplate;
+class CDocument;
+class CFrameWnd;
+class QPrinter;
+
+// The command line of a document program: nothing, or one file to open.
+struct CCommandLineInfo {
+    enum Command { FileNew, FileOpen };
+    Command m_nShellCommand = FileNew;
+    std::string m_strFileName;
+};
+
+// The application object: start-up through InitInstance, the per-user settings with the
+// recent-file list, the document template, the printer, and the application's commands.
+class CWinApp : public CCmdTarget {
+public:
+    // Without a name the application takes string AFX_IDS_APP_TITLE.
+    explicit CWinApp(const char* appName = nullptr);
+    ~CWinApp() override;
+
+    virtual bool InitInstance();
+    virtual int ExitInstance();
+    // InitInstance, then the message loop. Non-zero when InitInstance fails.
+    int Run();
+
+    bool OnCmdMsg(UINT id, CmdAction action) override;
+
+    void AfxEnableControlContainer() {}
+    void Enable3dControls() {}
+    void SetRegistryKey(const char* key);
+    void LoadStdProfileSettings(int maxRecentFiles = 4);
+    void SaveStdProfileSettings() const;
+    void AddDocTemplate(CDocTemplate* docTemplate);
+    void EnableShellOpen() {}
+    // Desktop integration is installed with the program on Linux; nothing to do at run time.
+    void RegisterShellFileTypes(bool compatible = false) { (void)compatible; }
+    void ParseCommandLine(CCommandLineInfo& info) const;
+    bool ProcessShellCommand(CCommandLineInfo& info);
+
+    CDocument* OpenDocumentFile(const std::string& path);
+    void AddToRecentFileList(const std::string& path);
+    const std::vector<std::string>& GetRecentFiles() const { return m_recentFiles; }
+
+    // The framework's application commands.
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFilePrintSetup();
+    void OnAppExit();
+
+    QPrinter* GetPrinter();
+    CDocTemplate* GetDocTemplate() const { return m_docTemplate.get(); }
+    const std::string& GetAppName() const { return m_appName; }
+    const std::string& GetRegistryKey() const { return m_registryKey; }
+
+    CFrameWnd* m_pMainWnd = nullptr;
+
+private:
+    std::string m_appName;
+    std::string m_registryKey;
+    int m_maxRecentFiles = 0;
+    std::vector<std::string> m_recentFiles;
+    std::unique_ptr<CDocTemplate> m_docTemplate;
+    std::unique_ptr<QPrinter> m_printer;
+};
+
+CWinApp* AfxGetApp();
+CFrameWnd* AfxGetMainWnd();

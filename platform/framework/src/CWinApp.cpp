@@ -1,0 +1,200 @@
+#include "zorvik/framework/CWinApp.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QSettings>
+
+#include "zorvik/core/CDocument.h"
+#include "zorvik/framework/CDocTemplate.h"
+#include "zorvik/framework/CFrameWnd.h"
+#include "zorvik/framework/Resources.h"
+
+namespace {
+
+constexpr UINT kAppTitle = 57344;  // AFX_IDS_APP_TITLE
+constexpr UINT kAppExit = 57665;   // ID_APP_EXIT
+constexpr const char* kRecentFileSection = "Recent File List";
+
+CWinApp* g_app = nullptr;
+
+const CommandEntry<CWinApp> kApplicationMap[] = {
+    {kAppExit, &CWinApp::OnAppExit},
+};
+
+QString Text(const std::string& utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+}  // namespace
+
+CWinApp* AfxGetApp() {
+    return g_app;
+}
+
+CFrameWnd* AfxGetMainWnd() {
+    return g_app ? g_app->m_pMainWnd : nullptr;
+}
+
+CWinApp::CWinApp(const char* appName) {
+    if (appName) {
+        m_appName = appName;
+    }
+    g_app = this;
+}
+
+CWinApp::~CWinApp() {
+    m_docTemplate.reset();
+    if (g_app == this) {
+        g_app = nullptr;
+    }
+}
+
+bool CWinApp::InitInstance() {
+    return true;
+}
+
+// Everything that holds windows goes here, while the Qt application still exists: the
+// application object itself outlives it.
+int CWinApp::ExitInstance() {
+    SaveStdProfileSettings();
+    m_pMainWnd = nullptr;
+    m_docTemplate.reset();
+    m_printer.reset();
+    return 0;
+}
+
+int CWinApp::Run() {
+    if (m_appName.empty()) {
+        m_appName = AfxLoadString(kAppTitle);
+    }
+    if (!InitInstance()) {
+        ExitInstance();
+        return 1;
+    }
+    int result = QApplication::exec();
+    int exitResult = ExitInstance();
+    return result != 0 ? result : exitResult;
+}
+
+bool CWinApp::OnCmdMsg(UINT id, CmdAction action) {
+    return DispatchCommand<CWinApp>(*this, kApplicationMap, id, action);
+}
+
+void CWinApp::SetRegistryKey(const char* key) {
+    m_registryKey = key ? key : "";
+    if (m_appName.empty()) {
+        m_appName = AfxLoadString(kAppTitle);
+    }
+}
+
+void CWinApp::LoadStdProfileSettings(int maxRecentFiles) {
+    m_maxRecentFiles = maxRecentFiles;
+    m_recentFiles.clear();
+    if (m_registryKey.empty()) {
+        return;
+    }
+    QSettings settings(Text(m_registryKey), Text(m_appName));
+    settings.beginGroup(QLatin1String(kRecentFileSection));
+    for (int i = 1; i <= m_maxRecentFiles; ++i) {
+        QString path = settings.value(QStringLiteral("File%1").arg(i)).toString();
+        if (!path.isEmpty()) {
+            m_recentFiles.push_back(path.toStdString());
+        }
+    }
+}
+
+void CWinApp::SaveStdProfileSettings() const {
+    if (m_registryKey.empty() || m_maxRecentFiles <= 0) {
+        return;
+    }
+    QSettings settings(Text(m_registryKey), Text(m_appName));
+    settings.beginGroup(QLatin1String(kRecentFileSection));
+    for (int i = 1; i <= m_maxRecentFiles; ++i) {
+        const QString key = QStringLiteral("File%1").arg(i);
+        if (i <= static_cast<int>(m_recentFiles.size())) {
+            settings.setValue(key, Text(m_recentFiles[static_cast<std::size_t>(i - 1)]));
+        } else {
+            settings.remove(key);
+        }
+    }
+}
+
+// The newest file first, each file once, at most the configured number.
+void CWinApp::AddToRecentFileList(const std::string& path) {
+    if (m_maxRecentFiles <= 0) {
+        return;
+    }
+    std::erase(m_recentFiles, path);
+    m_recentFiles.insert(m_recentFiles.begin(), path);
+    if (static_cast<int>(m_recentFiles.size()) > m_maxRecentFiles) {
+        m_recentFiles.resize(static_cast<std::size_t>(m_maxRecentFiles));
+    }
+    SaveStdProfileSettings();
+}
+
+void CWinApp::AddDocTemplate(CDocTemplate* docTemplate) {
+    m_docTemplate.reset(docTemplate);
+}
+
+// No argument: a new document. The first argument that is not an option: that file.
+void CWinApp::ParseCommandLine(CCommandLineInfo& info) const {
+    const QStringList arguments = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument.startsWith(QLatin1Char('-'))) {
+            continue;
+        }
+        info.m_nShellCommand = CCommandLineInfo::FileOpen;
+        info.m_strFileName = argument.toStdString();
+        return;
+    }
+}
+
+bool CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
+    if (info.m_nShellCommand == CCommandLineInfo::FileOpen) {
+        return OpenDocumentFile(info.m_strFileName) != nullptr;
+    }
+    OnFileNew();
+    return m_pMainWnd != nullptr && m_docTemplate && m_docTemplate->GetDocument();
+}
+
+CDocument* CWinApp::OpenDocumentFile(const std::string& path) {
+    return m_docTemplate ? m_docTemplate->OpenDocumentFile(path) : nullptr;
+}
+
+void CWinApp::OnFileNew() {
+    if (m_docTemplate) {
+        m_docTemplate->OpenDocumentFile(std::string());
+    }
+}
+
+void CWinApp::OnFileOpen() {
+    if (!m_docTemplate) {
+        return;
+    }
+    std::string path;
+    if (AfxPromptFileName(path, true, m_docTemplate->GetDocString(3),
+                          m_docTemplate->GetDocString(4))) {
+        OpenDocumentFile(path);
+    }
+}
+
+void CWinApp::OnFilePrintSetup() {
+    QPageSetupDialog dialog(GetPrinter(), m_pMainWnd ? m_pMainWnd->GetWidget() : nullptr);
+    dialog.exec();
+}
+
+void CWinApp::OnAppExit() {
+    if (m_pMainWnd && m_pMainWnd->GetWidget()) {
+        m_pMainWnd->GetWidget()->close();
+    }
+}
+
+QPrinter* CWinApp::GetPrinter() {
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    }
+    return m_printer.get();
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "zorvik/core/Geometry.h"
+#include "zorvik/framework/CView.h"
+
+class CZorvikDoc;
+struct SettingsValues;
+
+// The program's one view: paints the document's picture, prints it, and turns keys, the step
+// commands and the mouse into changes of the picture.
+//
+// Its message map lives in ZorvikView.cpp, one line per command; the handlers of each area
+// live in their own file (ZorvikViewNavigation.cpp, ZorvikViewMouse.cpp, ...).
+class CZorvikView : public CView {
+public:
+    // Mouse modes.
+    static constexpr std::int32_t MODE_MOVE = 11;
+    static constexpr std::int32_t MODE_ZOOM_IN = 22;
+    static constexpr std::int32_t MODE_ZOOM_OUT = 33;
+    static constexpr std::int32_t MODE_NONE = 4;
+    // The zoom click's fixed amount, logical units.
+    static constexpr std::int32_t kClickZoomStep = 10000;
+
+    CZorvikView();
+    ~CZorvikView() override;
+
+    CZorvikDoc* GetDocument() const;
+    bool OnCmdMsg(UINT id, CmdAction action) override;
+
+    // Paint and print.
+    void OnDraw(CDC* pDC) override;
+    bool OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+
+    // The settings file fract.ini: all of it applied, or nothing (and the reason in the
+    // status bar).
+    void LoadSettings();
+    bool SaveSettings(const SettingsValues& values, std::string& error) const;
+
+    // Keyboard and step commands.
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnMoveUp();
+    void OnMoveDown();
+    void OnMoveRight();
+    void OnMoveLeft();
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnDepthUp();
+    void OnDepthDown();
+    void OnRotateLeft();
+    void OnRotateRight();
+
+    // Mouse modes.
+    void OnModeMove();
+    void OnModeZoomIn();
+    void OnModeZoomOut();
+    void OnModeOff();
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+
+    // Help: the desktop's viewer on ZORVIK.hlp, not waited for.
+    void OnShowHelp();
+
+    // View state.
+    std::int32_t m_settingsLoaded = 0;  // 0 or 1
+    std::int32_t m_zoomStep = 1000;     // logical units
+    double m_rotateStep = 10.0;         // degrees
+    std::int32_t m_moveStep = 1000;     // logical units
+    CPoint m_lastMouse;                 // client-area pixels
+    std::int32_t m_mouseMode = MODE_NONE;
+    std::int32_t m_dragging = 0;  // 0 or 1
+
+private:
+    // Asks for an amount in the step dialog pre-filled with preset; false on Cancel.
+    bool AskStep(std::int32_t preset, std::int32_t& step);
+    void RepaintNow();
+};

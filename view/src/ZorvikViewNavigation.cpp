@@ -1,0 +1,70 @@
+#include "zorvik/core/Int32Math.h"
+#include "zorvik/document/CZorvikDoc.h"
+#include "zorvik/framework/KeyCodes.h"
+#include "zorvik/view/CZorvikView.h"
+
+// Only the key code counts: the repeat count and the flags are not looked at, nor are the
+// modifiers. Keys outside the table change nothing and do not repaint.
+void CZorvikView::OnKeyDown(UINT nChar, UINT, UINT) {
+    CZorvikDoc* document = GetDocument();
+    if (!document) {
+        return;
+    }
+    CLSystem& picture = document->m_lsystem;
+    switch (nChar) {
+        case VK_LEFT:
+            picture.m_x0 = zorvik::WrapSub(picture.m_x0, m_moveStep);
+            break;
+        case VK_UP:
+            picture.m_y0 = zorvik::WrapAdd(picture.m_y0, m_moveStep);
+            break;
+        case VK_RIGHT:
+            picture.m_x0 = zorvik::WrapAdd(picture.m_x0, m_moveStep);
+            break;
+        case VK_DOWN:
+            picture.m_y0 = zorvik::WrapSub(picture.m_y0, m_moveStep);
+            break;
+        case 'X':
+            picture.m_depth = zorvik::WrapAdd(picture.m_depth, 1);
+            break;
+        case 'Z':
+            picture.m_depth = zorvik::WrapSub(picture.m_depth, 1);
+            break;
+        case VK_ADD:
+        case VK_OEM_PLUS:
+            // The keyboard never zooms the scale down to the step or below.
+            if (picture.m_scale > m_zoomStep) {
+                picture.m_scale = zorvik::WrapSub(picture.m_scale, m_zoomStep);
+            }
+            break;
+        case VK_SUBTRACT:
+        case VK_OEM_MINUS:
+            picture.m_scale = zorvik::WrapAdd(picture.m_scale, m_zoomStep);
+            break;
+        case VK_OEM_COMMA:
+            picture.m_startAngle = picture.m_startAngle + m_rotateStep;
+            break;
+        case VK_OEM_PERIOD:
+            picture.m_startAngle = picture.m_startAngle - m_rotateStep;
+            break;
+        default:
+            Default();
+            return;
+    }
+    RepaintNow();
+    Default();
+}
+
+void CZorvikView::OnDepthUp() {
+    if (CZorvikDoc* document = GetDocument()) {
+        document->m_lsystem.m_depth = zorvik::WrapAdd(document->m_lsystem.m_depth, 1);
+        RepaintNow();
+    }
+}
+
+void CZorvikView::OnDepthDown() {
+    if (CZorvikDoc* document = GetDocument()) {
+        document->m_lsystem.m_depth = zorvik::WrapSub(document->m_lsystem.m_depth, 1);
+        RepaintNow();
+    }
+}
