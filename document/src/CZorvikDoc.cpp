@@ -21,8 +21,21 @@ void CZorvikDoc::Serialize(CArchive& archive) {
         return;
     }
     Fields f;
-    archive >> f.atom >> f.angle >> f.fString >> f.scale >> f.xString >> f.depth >> f.yString >>
-        f.x0 >> f.startAngle >> f.y0;
+    auto read = [&archive](const char* name, auto& value) {
+        archive.SetFieldName(name);
+        archive >> value;
+    };
+    read("field 1, the atom", f.atom);
+    read("field 2, the turn angle", f.angle);
+    read("field 3, the F string", f.fString);
+    read("field 4, the scale", f.scale);
+    read("field 5, the X string", f.xString);
+    read("field 6, the depth", f.depth);
+    read("field 7, the Y string", f.yString);
+    read("field 8, the start X", f.x0);
+    read("field 9, the start heading", f.startAngle);
+    read("field 10, the start Y", f.y0);
+    archive.SetFieldName({});
     if (archive.Failed()) {
         return;
     }

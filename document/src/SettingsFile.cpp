@@ -1,15 +1,14 @@
 #include "zorvik/document/SettingsFile.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <fstream>
 #include <locale>
 #include <sstream>
 #include <system_error>
+#include <type_traits>
 #include <vector>
 
 #include "zorvik/core/AtomicFileWriter.h"
+#include "zorvik/core/FileBytes.h"
 #include "zorvik/engine/CLSystem.h"
 
 namespace {
@@ -73,11 +72,15 @@ bool ParseNumber(std::string_view line, Number& value) {
     return result.ec == std::errc() && result.ptr == last;
 }
 
+// The start of a bad line, quoted for a one-line message: control bytes show as '?'.
 std::string Quote(std::string_view line) {
-    if (line.size() <= kQuotedLength) {
-        return "'" + std::string(line) + "'";
+    std::string text(line.substr(0, kQuotedLength));
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            c = '?';
+        }
     }
-    return "'" + std::string(line.substr(0, kQuotedLength)) + "...'";
+    return "'" + text + (line.size() > kQuotedLength ? "...'" : "'");
 }
 
 SettingsReadResult Failure(int line, std::string message) {
@@ -138,20 +141,12 @@ SettingsReadResult ParseSettingsText(std::string_view text) {
 }
 
 SettingsReadResult ReadSettingsFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        SettingsReadResult result;
-        result.error = "cannot open '" + path + "': " + std::strerror(errno);
+    std::string bytes;
+    SettingsReadResult result;
+    if (!zorvik::ReadFileBytes(path, bytes, result.error)) {
         return result;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) {
-        SettingsReadResult result;
-        result.error = "cannot read '" + path + "': " + std::strerror(errno);
-        return result;
-    }
-    SettingsReadResult result = ParseSettingsText(bytes.str());
+    result = ParseSettingsText(bytes);
     if (!result.ok) {
         result.error = "'" + path + "': " + result.error;
     }

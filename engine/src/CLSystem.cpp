@@ -5,19 +5,14 @@
 #include "zorvik/core/Int32Math.h"
 #include "zorvik/device/CDC.h"
 
+#include "TurtleRun.h"
+
 namespace {
 
 // The program's value of pi: the double nearest to 3.1415926, not pi itself. The difference
 // shows in the coordinates, and saved pictures depend on it.
 constexpr double kPi = 3.1415926;
 constexpr double kStepLength = 1000.0;  // logical units per step
-
-// One string being interpreted: the bytes, the next position and the depth it is read at.
-struct Frame {
-    const CString* text;
-    std::size_t position;
-    std::int32_t depth;
-};
 
 // A coordinate after a step: the sum truncated toward zero. Sums beyond the 32-bit range
 // saturate at its ends. A sum that is not a number (a heading or turn angle that is infinite or
@@ -45,64 +40,11 @@ void CLSystem::Draw(CDC& dc) {
     m_y0 = y0;
 }
 
-// Depth-first rewriting with an explicit stack of frames instead of C++ recursion, so that no
-// depth can overflow the machine stack. A replacement that is the last byte of its string
-// replaces its frame rather than adding one (the parent has nothing left to do), so a chain such
-// as F -> "F" needs one frame at any depth.
+// The interpreter itself lives in TurtleRun.cpp: depth first with an explicit stack of frames,
+// so that no depth can overflow the machine stack, and without the work that cannot change a
+// pixel of the device.
 void CLSystem::Interpret(const CString& s, std::int32_t depth, CDC& dc) {
-    std::vector<Frame> frames;
-    frames.push_back({&s, 0, depth});
-    while (!frames.empty()) {
-        Frame& frame = frames.back();
-        if (frame.position >= frame.text->Size()) {
-            frames.pop_back();
-            continue;
-        }
-        const unsigned char command = (*frame.text)[frame.position++];
-        const CString* rule = nullptr;
-        switch (command) {
-            case 'F':
-                if (frame.depth <= 0) {
-                    StepForward(dc);
-                } else {
-                    rule = &m_fString;
-                }
-                break;
-            case 'X':
-                if (frame.depth > 0) {
-                    rule = &m_xString;
-                }
-                break;
-            case 'Y':
-                if (frame.depth > 0) {
-                    rule = &m_yString;
-                }
-                break;
-            case '+':
-                m_startAngle = m_startAngle - m_angle;
-                break;
-            case '-':
-                m_startAngle = m_angle + m_startAngle;
-                break;
-            case '[':
-                PushState();
-                break;
-            case ']':
-                PopState();
-                break;
-            default:
-                break;
-        }
-        if (rule == nullptr || rule->IsEmpty()) {
-            continue;
-        }
-        const std::int32_t childDepth = frame.depth - 1;
-        if (frame.position >= frame.text->Size()) {
-            frame = {rule, 0, childDepth};
-        } else {
-            frames.push_back({rule, 0, childDepth});
-        }
-    }
+    zorvik::engine::RunTurtle(*this, s, depth, dc);
 }
 
 void CLSystem::StepForward(CDC& dc) {

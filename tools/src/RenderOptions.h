@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "PictureFiles.h"
 #include "zorvik/engine/CLSystem.h"
 
 // What the command line of zorvik-render asks for.
@@ -17,6 +18,16 @@ struct RenderOptions {
     bool printSegments = false;           // --segments
     bool printStats = false;              // --stats
     bool showHelp = false;                // --help
+
+    // BMP export: -o OUT.bmp writes the file the program's export writes for a client area of
+    // exportWidth by exportHeight pixels on a screen of exportBits bits per pixel.
+    std::optional<std::string> outputPath;  // -o
+    int exportWidth = 800;                  // --size WxH, pixels
+    int exportHeight = 600;
+    int exportBits = 32;  // --bits, 1 to 32
+    bool exportSizeGiven = false;
+    bool exportBitsGiven = false;
+    PictureFiles files;  // FILE.frc, --ini, --save-frc, --save-ini
 };
 
 // A usage error: one line for stderr, exit status 2.

@@ -4,9 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "PictureFiles.h"
 #include "RenderOptions.h"
 #include "SegmentWriterDC.h"
+#include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/engine/CLSystem.h"
+#include "zorvik/export/BitmapFile.h"
+#include "zorvik/export/OffScreenPicture.h"
 
 namespace {
 
@@ -17,6 +21,33 @@ constexpr int kExitUsage = 2;
 int UsageFailure(const std::string& message) {
     std::fprintf(stderr, "zorvik-render: %s (see --help)\n", message.c_str());
     return kExitUsage;
+}
+
+// The program's export for a client area of the requested size on a screen of the requested
+// depth: the same off-screen drawing and the same file writer.
+int ExportBitmap(CLSystem& picture, const RenderOptions& options) {
+    const std::string& path = *options.outputPath;
+    std::string problem =
+        CheckBitmapSize(options.exportWidth, options.exportHeight, options.exportBits);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "zorvik-render: cannot export '%s': %s\n", path.c_str(),
+                     problem.c_str());
+        return kExitFailure;
+    }
+    const CRasterBitmap bitmap =
+        RenderPictureBitmap(picture, options.exportWidth, options.exportHeight, options.exportBits);
+    std::string error;
+    if (!WriteBitmapFile(path, bitmap, &error)) {
+        std::fprintf(stderr, "zorvik-render: %s\n", error.c_str());
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+// A file that cannot be read or written: one line naming it and what is wrong.
+int FileFailure(const std::string& message) {
+    std::fprintf(stderr, "zorvik-render: %s\n", message.c_str());
+    return kExitFailure;
 }
 
 }  // namespace
@@ -32,10 +63,33 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
 
-    CLSystem picture;
+    // A bad --set is a usage error whatever the files hold, so the values are tried first.
+    CLSystem trial;
     for (const auto& assignment : options.assignments) {
-        if (auto error = ApplyAssignment(assignment, picture)) {
+        if (auto error = ApplyAssignment(assignment, trial)) {
             return UsageFailure(error->message);
+        }
+    }
+
+    CZorvikDoc document;
+    CLSystem& picture = document.m_lsystem;
+    ViewSteps steps;
+    if (auto error = LoadPictureFiles(options.files, document, steps)) {
+        return FileFailure(*error);
+    }
+    for (const auto& assignment : options.assignments) {
+        ApplyAssignment(assignment, picture);
+    }
+    if (auto error = SavePictureFiles(options.files, document, steps)) {
+        return FileFailure(*error);
+    }
+
+    if (options.outputPath) {
+        if (int status = ExportBitmap(picture, options); status != kExitOk) {
+            return status;
+        }
+        if (!options.printSegments && !options.printStats) {
+            return kExitOk;
         }
     }
 

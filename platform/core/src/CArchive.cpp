@@ -18,9 +18,10 @@ void CArchive::PutLittleEndian(std::uint64_t value, int bytes) {
 bool CArchive::Fail(const char* what, std::size_t needed) {
     if (!m_failed) {
         m_failed = true;
-        m_error = std::string("the data ends at byte ") + std::to_string(m_input.size()) +
-                  ", inside " + what + " that needs " + std::to_string(needed) +
-                  " more byte(s) from byte " + std::to_string(m_offset);
+        m_error = "the data ends after " + std::to_string(m_input.size()) + " byte(s), inside " +
+                  (m_fieldName.empty() ? std::string(what) : m_fieldName + " (" + what + ")") +
+                  ", which needs " + std::to_string(needed) + " byte(s) from byte " +
+                  std::to_string(m_offset);
     }
     return false;
 }
@@ -83,7 +84,7 @@ CArchive& CArchive::operator>>(CString& value) {
     // The length is checked against what is there before anything is allocated, so a prefix
     // that claims more than the data holds costs nothing.
     if (m_input.size() - m_offset < length) {
-        Fail("a string", static_cast<std::size_t>(length));
+        Fail("a string's characters", static_cast<std::size_t>(length));
         return *this;
     }
     value = CString(m_input.data() + m_offset, static_cast<std::size_t>(length));

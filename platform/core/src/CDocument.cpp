@@ -1,13 +1,8 @@
 #include "zorvik/core/CDocument.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sstream>
-
 #include "zorvik/core/AtomicFileWriter.h"
 #include "zorvik/core/CArchive.h"
+#include "zorvik/core/FileBytes.h"
 
 bool CDocument::OnNewDocument() {
     m_pathName.clear();
@@ -23,18 +18,10 @@ void CDocument::SetPathName(const std::string& path) {
 }
 
 bool CDocument::OnOpenDocument(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open '" + path + "': " + std::strerror(errno);
+    std::string data;
+    if (!zorvik::ReadFileBytes(path, data, error)) {
         return false;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) {
-        error = "cannot read '" + path + "': " + std::strerror(errno);
-        return false;
-    }
-    const std::string data = bytes.str();
     CArchive archive = CArchive::ForLoading(data);
     Serialize(archive);
     if (archive.Failed()) {

@@ -18,7 +18,9 @@ public:
     enum class Mode { Store, Load };
 
     static CArchive ForStoring() { return CArchive(Mode::Store, {}); }
+    // The archive reads the bytes in place: they must outlive it, so a temporary is refused.
     static CArchive ForLoading(std::string_view bytes) { return CArchive(Mode::Load, bytes); }
+    static CArchive ForLoading(std::string&& bytes) = delete;
 
     bool IsStoring() const { return m_mode == Mode::Store; }
     bool IsLoading() const { return m_mode == Mode::Load; }
@@ -37,6 +39,9 @@ public:
     std::size_t Offset() const { return m_offset; }
     bool Failed() const { return m_failed; }
     const std::string& Error() const { return m_error; }
+    // Loading: names what the next reads belong to ("field 7, the Y string"), so that Error()
+    // can say which field the data ended in.
+    void SetFieldName(std::string name) { m_fieldName = std::move(name); }
 
 private:
     CArchive(Mode mode, std::string_view bytes) : m_mode(mode), m_input(bytes) {}
@@ -51,4 +56,5 @@ private:
     std::size_t m_offset = 0;
     bool m_failed = false;
     std::string m_error;
+    std::string m_fieldName;
 };

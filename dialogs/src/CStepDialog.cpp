@@ -1,0 +1,12 @@
+#include "zorvik/dialogs/CStepDialog.h"
+
+#include "DialogTemplates.h"
+#include "zorvik/app/resource.h"
+
+CStepDialog::CStepDialog(QWidget* parent) : CDialog(IDD_STEP, parent) {
+    zorvik::resources::RegisterDialogTemplates();
+}
+
+void CStepDialog::DoDataExchange(CDataExchange* pDX) {
+    DDX_Text(pDX, IDC_STEP, m_step);
+}

@@ -1,0 +1,860 @@
+// The turtle interpreter as the program runs it: the same segments in the same order and the
+// same final state as the plain recursive interpreter, with the work that cannot change a pixel
+// left out.
+//
+// 1. The step. A step computes v' = trunc(c + v) per axis, with c = cos(a) * 1000.0 for x and
+//    the sine for y, a = 3.1415926 / (180.0 / h). c is a pure function of the heading's bits, so
+//    it is computed once per distinct heading of a draw (HeadingTable) and the step is two
+//    additions and two truncations. Turns follow links between table entries.
+//
+// 2. Segments outside the clip box. When the device reports a clip box (a logical rectangle
+//    that holds every logical point whose pixel can be touched), a segment whose two end points
+//    lie on the far side of one of its edges cannot touch a pixel, and is not sent.
+//
+// 3. Expansions outside the clip box. The fact that makes skipping them exact: let v be a
+//    32-bit coordinate, not 0, in binade e (2^e <= |v| < 2^(e+1), e <= 30), and S = c + v. If
+//    fl(S) lies in binade k, the doubles there are the multiples of g_k = 2^(k-52); v is a
+//    multiple of 2 g_k (k <= 30), so it adds an even amount to the significand and
+//    fl(S) = v + round_k(c), where round_k rounds c to a multiple of g_k, ties to even. (If S
+//    lies just below 2^k and rounds up to it, round_{k-1}(c) and round_k(c) are both the
+//    integer 2^k - v, so the formula holds with k.) Truncation toward zero then gives
+//    v' = v + floor(round_k(c)) for v' > 0 and v' = v + ceil(round_k(c)) for v' < 0, with k the
+//    binade of v' itself (fl(S) lies in [v', v' + 1) for v' > 0). So for each sign and binade
+//    there is a movement delta(sign, e); it is the same in every binade of a sign unless c lies
+//    within about 2^-21 of an integer (headings such as 180 and 360), where it changes by one
+//    above some binade. All deltas of one step lie within one of each other and of c.
+//
+//    The effect of an expansion (a symbol at depth d, entered with heading h and a start of
+//    class K = sign and binade per axis) is computed as if every step moved by its delta for K:
+//    a translation, an end heading, the bounding box of every point relative to the start, the
+//    end of its last step, and per axis the mask of binades (of K's sign) in which every one
+//    of its steps moves by the same delta as in K's binade. It is composed from the effects of
+//    the children and memoised (EffectMemo).
+//
+//    It is applied in one step, without descending, when its translated bounding box lies
+//    wholly outside the clip box and, per axis, the box widened by one unit on each side lies
+//    inside the contiguous run R of binades of its mask around the start's binade (same sign).
+//    Induction over the steps: a point p of the assumed path lies in R with a unit to spare;
+//    the true v' = trunc(fl(c + p)) lies within one of p + delta (both lie within one of c + p,
+//    and they are integers), so v' lies in R, v' is not 0 and no saturation at the 32-bit range
+//    occurs, hence v' moved by delta(binade of v') = delta(K): v' = p + delta. (The unit to
+//    spare closes the one gap: a path that ends exactly on the edge of R while the true step
+//    lands one beyond it.) A NaN c (an infinite or NaN heading) leaves every coordinate in
+//    place, so its delta is 0 in every binade. A start of 0 or -2^31 on an axis is never
+//    skipped from.
+//
+//    Brackets: an expansion is only applied when its rule string and those of every expansion
+//    below it balance by themselves; then every ']' inside pops a state that a '[' inside
+//    pushed, the stack ends as it began, and the effect carries the saved states itself. Every
+//    other expansion is descended, as is one deeper than kMaxSkipDepth or met when a table is
+//    full. The tables are built per draw and bounded, so memory does not grow with the
+//    number of segments.
+#include "TurtleRun.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <typeinfo>
+#include <vector>
+
+#include "zorvik/core/Int32Math.h"
+#include "zorvik/device/CDC.h"
+#include "zorvik/device/CRasterTarget.h"
+#include "zorvik/engine/CLSystem.h"
+#include "zorvik/engine/DrawStatistics.h"
+
+namespace {
+
+// The program's value of pi: the double nearest to 3.1415926, not pi itself. The difference
+// shows in the coordinates, and saved pictures depend on it.
+constexpr double kPi = 3.1415926;
+constexpr double kStepLength = 1000.0;  // logical units per step
+
+constexpr int kBinades = 31;  // binades 0 to 30: every |v| of a 32-bit v except 2^31
+constexpr std::uint32_t kAllBinades = (1u << kBinades) - 1;
+constexpr std::int32_t kMaxSkipDepth = 200;
+constexpr std::size_t kMaxHeadings = std::size_t{1} << 16;
+constexpr std::size_t kMaxEffects = std::size_t{1} << 16;
+constexpr std::uint8_t kNoClass = 0xFF;
+
+thread_local DrawStatistics g_lastDraw;
+
+// A coordinate after a step: the sum truncated toward zero. Sums beyond the 32-bit range
+// saturate at its ends. A sum that is not a number (a heading or turn angle that is infinite or
+// NaN) leaves the coordinate where it was, so such a step draws a segment of no length.
+inline std::int32_t StepCoordinate(double sum, std::int32_t previous) {
+    if (std::isnan(sum)) {
+        return previous;
+    }
+    return zorvik::TruncateToInt32(sum);
+}
+
+// Sign and binade of a coordinate, the class an effect is computed for: bit 5 the sign, bits 0
+// to 4 the binade. 0 and -2^31 have none.
+inline std::uint8_t ClassOf(std::int32_t v) {
+    if (v == 0 || v == std::numeric_limits<std::int32_t>::min()) {
+        return kNoClass;
+    }
+    const std::uint32_t magnitude = v < 0 ? 0u - static_cast<std::uint32_t>(v) : v;
+    const int binade = 31 - __builtin_clz(magnitude);
+    return static_cast<std::uint8_t>((v < 0 ? 32 : 0) | binade);
+}
+
+// The movement of a step with component c from a coordinate of the given sign and binade, as
+// long as it stays in that binade: floor or ceiling of c rounded to the binade's grid.
+std::int16_t BinadeDelta(double c, bool negative, int binade) {
+    if (std::isnan(c)) {
+        return 0;
+    }
+    const double rounded = std::ldexp(std::nearbyint(std::ldexp(c, 52 - binade)), binade - 52);
+    return static_cast<std::int16_t>(negative ? std::ceil(rounded) : std::floor(rounded));
+}
+
+// The finaliser of splitmix64: every bit of the key reaches the low bits that pick a slot (a
+// heading such as -60.0 has no set bit in the low half of its representation).
+inline std::size_t Mix(std::uint64_t key) {
+    key ^= key >> 30;
+    key *= 0xBF58476D1CE4E5B9ull;
+    key ^= key >> 27;
+    key *= 0x94D049BB133111EBull;
+    key ^= key >> 31;
+    return static_cast<std::size_t>(key);
+}
+
+// Every distinct heading of a draw, with its step vector and the links of its two turns.
+class HeadingTable {
+public:
+    struct Entry {
+        double heading;
+        double c;                   // cos(a) * 1000.0
+        double s;                   // sin(a) * 1000.0
+        std::int32_t plus = -1;     // heading - angle
+        std::int32_t minus = -1;    // angle + heading
+        std::int32_t binades = -1;  // index of its deltas, once needed
+    };
+    struct Deltas {
+        std::int16_t delta[2][2][kBinades];  // [axis][negative][binade]
+    };
+
+    explicit HeadingTable(double angle) : m_angle(angle) {}
+
+    // The index of the heading, added if new; -1 when the table is full.
+    std::int32_t Find(double heading) {
+        if (m_slots.empty()) {
+            m_slots.assign(256, -1);
+        }
+        const std::uint64_t bits = Bits(heading);
+        std::size_t mask = m_slots.size() - 1;
+        std::size_t slot = Hash(bits) & mask;
+        while (m_slots[slot] >= 0) {
+            if (Bits(m_entries[m_slots[slot]].heading) == bits) {
+                return m_slots[slot];
+            }
+            slot = (slot + 1) & mask;
+        }
+        if (m_entries.size() >= kMaxHeadings) {
+            return -1;
+        }
+        const double q = 180.0 / heading;
+        const double a = kPi / q;
+        Entry entry;
+        entry.heading = heading;
+        entry.c = std::cos(a) * kStepLength;
+        entry.s = std::sin(a) * kStepLength;
+        const auto index = static_cast<std::int32_t>(m_entries.size());
+        m_entries.push_back(entry);
+        m_slots[slot] = index;
+        if (m_entries.size() * 2 > m_slots.size()) {
+            Grow();
+        }
+        return index;
+    }
+
+    const Entry& operator[](std::int32_t index) const { return m_entries[index]; }
+
+    std::int32_t Plus(std::int32_t index) {
+        if (m_entries[index].plus < 0) {
+            const std::int32_t next = Find(m_entries[index].heading - m_angle);
+            m_entries[index].plus = next;
+        }
+        return m_entries[index].plus;
+    }
+
+    std::int32_t Minus(std::int32_t index) {
+        if (m_entries[index].minus < 0) {
+            const std::int32_t next = Find(m_angle + m_entries[index].heading);
+            m_entries[index].minus = next;
+        }
+        return m_entries[index].minus;
+    }
+
+    const Deltas& DeltasOf(std::int32_t index) {
+        if (m_entries[index].binades < 0) {
+            Deltas deltas;
+            for (int negative = 0; negative < 2; ++negative) {
+                for (int e = 0; e < kBinades; ++e) {
+                    deltas.delta[0][negative][e] = BinadeDelta(m_entries[index].c, negative, e);
+                    deltas.delta[1][negative][e] = BinadeDelta(m_entries[index].s, negative, e);
+                }
+            }
+            m_entries[index].binades = static_cast<std::int32_t>(m_deltas.size());
+            m_deltas.push_back(deltas);
+        }
+        return m_deltas[m_entries[index].binades];
+    }
+
+    std::size_t Size() const { return m_entries.size(); }
+
+private:
+    static std::uint64_t Bits(double value) {
+        std::uint64_t bits;
+        __builtin_memcpy(&bits, &value, sizeof bits);
+        return bits;
+    }
+    static std::size_t Hash(std::uint64_t bits) { return Mix(bits); }
+
+    void Grow() {
+        std::vector<std::int32_t> slots(m_slots.size() * 2, -1);
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            std::size_t slot = Hash(Bits(m_entries[i].heading)) & mask;
+            while (slots[slot] >= 0) {
+                slot = (slot + 1) & mask;
+            }
+            slots[slot] = static_cast<std::int32_t>(i);
+        }
+        m_slots.swap(slots);
+    }
+
+    double m_angle;
+    std::vector<Entry> m_entries;
+    std::vector<Deltas> m_deltas;
+    std::vector<std::int32_t> m_slots;  // entry index or -1
+};
+
+// The effect of one expansion, relative to its start; see the comment at the top.
+struct Effect {
+    std::int32_t tx = 0, ty = 0;
+    std::int32_t minX = 0, maxX = 0, minY = 0, maxY = 0;
+    std::int32_t lastX = 0, lastY = 0;  // end of the last step
+    std::uint32_t maskX = kAllBinades, maskY = kAllBinades;
+    std::int32_t endHeading = -1;
+    bool valid = true;  // false when an offset leaves the 32-bit range: never applicable
+    bool hasStep = false;
+};
+
+// Effects by symbol, depth, heading and start class, in an open-addressed table that grows up
+// to kMaxEffects entries and then takes no more.
+class EffectMemo {
+public:
+    static std::uint64_t Key(int symbol, std::int32_t depth, std::int32_t heading,
+                             std::uint8_t classX, std::uint8_t classY) {
+        return (std::uint64_t{1} << 63) | (static_cast<std::uint64_t>(heading) << 24) |
+               (static_cast<std::uint64_t>(depth) << 14) |
+               (static_cast<std::uint64_t>(symbol) << 12) |
+               (static_cast<std::uint64_t>(classX) << 6) | classY;
+    }
+
+    bool Find(std::uint64_t key, Effect& effect) const {
+        if (m_keys.empty()) {
+            return false;
+        }
+        const std::size_t mask = m_keys.size() - 1;
+        for (std::size_t slot = Hash(key) & mask; m_keys[slot] != 0; slot = (slot + 1) & mask) {
+            if (m_keys[slot] == key) {
+                effect = m_values[slot];
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool Full() const { return m_size >= kMaxEffects; }
+
+    void Insert(std::uint64_t key, const Effect& effect) {
+        if (Full()) {
+            return;
+        }
+        if ((m_size + 1) * 2 > m_keys.size()) {
+            Grow();
+        }
+        const std::size_t mask = m_keys.size() - 1;
+        std::size_t slot = Hash(key) & mask;
+        while (m_keys[slot] != 0 && m_keys[slot] != key) {
+            slot = (slot + 1) & mask;
+        }
+        if (m_keys[slot] == 0) {
+            ++m_size;
+        }
+        m_keys[slot] = key;
+        m_values[slot] = effect;
+    }
+
+    std::size_t Size() const { return m_size; }
+
+private:
+    static std::size_t Hash(std::uint64_t key) { return Mix(key); }
+
+    void Grow() {
+        std::vector<std::uint64_t> keys(m_keys.empty() ? 1024 : m_keys.size() * 2, 0);
+        std::vector<Effect> values(keys.size());
+        const std::size_t mask = keys.size() - 1;
+        for (std::size_t i = 0; i < m_keys.size(); ++i) {
+            if (m_keys[i] == 0) {
+                continue;
+            }
+            std::size_t slot = Hash(m_keys[i]) & mask;
+            while (keys[slot] != 0) {
+                slot = (slot + 1) & mask;
+            }
+            keys[slot] = m_keys[i];
+            values[slot] = m_values[i];
+        }
+        m_keys.swap(keys);
+        m_values.swap(values);
+    }
+
+    std::vector<std::uint64_t> m_keys;  // 0 = empty
+    std::vector<Effect> m_values;
+    std::size_t m_size = 0;
+};
+
+// Inclusive logical bounds of what the device can show.
+struct ClipBox {
+    std::int64_t minX, maxX, minY, maxY;
+
+    bool Outside(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1) const {
+        return x1 < minX || x0 > maxX || y1 < minY || y0 > maxY;
+    }
+};
+
+constexpr ClipBox kNothingVisible{
+    std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min(),
+    std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()};
+
+// Whether [low - 1, high + 1] lies in the run of binades of the mask around the start's class.
+bool InsideRun(std::uint8_t startClass, std::uint32_t mask, std::int64_t low, std::int64_t high) {
+    const int binade = startClass & 31;
+    int lo = binade;
+    while (lo > 0 && ((mask >> (lo - 1)) & 1u)) {
+        --lo;
+    }
+    int hi = binade;
+    while (hi < kBinades - 1 && ((mask >> (hi + 1)) & 1u)) {
+        ++hi;
+    }
+    std::int64_t runLow = std::int64_t{1} << lo;
+    std::int64_t runHigh = (std::int64_t{2} << hi) - 1;
+    if (startClass & 32) {
+        const std::int64_t negatedLow = -runHigh;
+        runHigh = -runLow;
+        runLow = negatedLow;
+    }
+    return low - 1 >= runLow && high + 1 <= runHigh;
+}
+
+// Sends segments through the device context's virtual calls, with the record holding the
+// turtle's state at each call as the plain interpreter's would.
+struct VirtualSink {
+    CLSystem& picture;
+    CDC& dc;
+
+    void Segment(std::int32_t x0, std::int32_t y0, double heading, std::int32_t x1,
+                 std::int32_t y1) {
+        picture.m_x0 = x0;
+        picture.m_y0 = y0;
+        picture.m_startAngle = heading;
+        dc.MoveTo(x0, y0);
+        picture.m_x0 = x1;
+        picture.m_y0 = y1;
+        dc.LineTo(x1, y1);
+    }
+};
+
+// Maps and rasterises straight into a raster target behind a plain CDC: the same LPtoDP and
+// the same line rasteriser as CDC::LineTo would use, called without the virtual round trips,
+// and each shared end point mapped once.
+struct RasterSink {
+    CDC& dc;
+    CRasterTarget& target;
+    CPoint previousLogical{0, 0};
+    CPoint previousDevice{0, 0};
+    bool hasPrevious = false;
+
+    void Segment(std::int32_t x0, std::int32_t y0, double, std::int32_t x1, std::int32_t y1) {
+        const CPoint from{x0, y0};
+        const CPoint to{x1, y1};
+        const CPoint a = hasPrevious && previousLogical == from ? previousDevice : dc.LPtoDP(from);
+        const CPoint b = dc.LPtoDP(to);
+        target.CRasterTarget::DrawLine(a, b);
+        previousLogical = to;
+        previousDevice = b;
+        hasPrevious = true;
+    }
+};
+
+class TurtleRun {
+public:
+    TurtleRun(CLSystem& picture, CDC& dc)
+        : m_picture(picture), m_dc(dc), m_headings(picture.m_angle) {
+        m_rules[0] = &picture.m_fString;
+        m_rules[1] = &picture.m_xString;
+        m_rules[2] = &picture.m_yString;
+    }
+
+    void Run(const CString& s, std::int32_t depth) {
+        m_x = m_picture.m_x0;
+        m_y = m_picture.m_y0;
+        m_heading = m_picture.m_startAngle;
+        m_headingIndex = m_headings.Find(m_heading);
+        m_stats = DrawStatistics{};
+
+        CRasterTarget* raster = nullptr;
+        bool plainDC = typeid(m_dc) == typeid(CDC);
+        if (plainDC && m_dc.GetTarget() && typeid(*m_dc.GetTarget()) == typeid(CRasterTarget)) {
+            raster = static_cast<CRasterTarget*>(m_dc.GetTarget());
+        }
+        CRect box;
+        const int region = m_dc.GetClipBox(&box);
+        if (region == SIMPLEREGION) {
+            // An empty box (left above right) means that no logical point reaches the device.
+            m_box = box.left > box.right || box.top > box.bottom
+                        ? kNothingVisible
+                        : ClipBox{box.left, box.right, box.top, box.bottom};
+            m_clipped = true;
+            PrepareBalance();
+        } else if (plainDC && region == CLIP_ERROR) {
+            // A plain device context with no valid mapping draws nothing at all.
+            m_box = kNothingVisible;
+            m_clipped = true;
+            raster = nullptr;
+            PrepareBalance();
+        }
+        m_stats.clipped = m_clipped;
+
+        if (raster && m_clipped && m_dc.HasValidMapping()) {
+            RasterSink sink{m_dc, *raster};
+            Loop(sink, s, depth);
+            if (m_anyStep) {
+                m_dc.MoveTo(m_lastX, m_lastY);  // where LineTo would have left it
+            }
+        } else {
+            VirtualSink sink{m_picture, m_dc};
+            Loop(sink, s, depth);
+            if (m_pendingEnd) {
+                m_dc.MoveTo(m_lastX, m_lastY);
+            }
+        }
+        m_picture.m_x0 = m_x;
+        m_picture.m_y0 = m_y;
+        m_picture.m_startAngle = m_heading;
+        m_stats.effectsMemoised = m_memo.Size();
+        m_stats.headingsCached = m_headings.Size();
+        g_lastDraw = m_stats;
+    }
+
+private:
+    struct Frame {
+        const unsigned char* text;
+        std::size_t position;
+        std::size_t size;
+        std::int32_t depth;
+    };
+    struct Saved {
+        std::int64_t x, y;
+        std::int32_t heading;
+    };
+
+    template <class Sink>
+    void Loop(Sink& sink, const CString& s, std::int32_t depth) {
+        std::vector<Frame> frames;
+        frames.reserve(64);
+        frames.push_back({Text(s), 0, s.Size(), depth});
+        while (!frames.empty()) {
+            Frame& frame = frames.back();
+            if (frame.position >= frame.size) {
+                frames.pop_back();
+                continue;
+            }
+            const unsigned char command = frame.text[frame.position++];
+            int symbol;
+            switch (command) {
+                case 'F':
+                    if (frame.depth <= 0) {
+                        ++m_stats.symbolsVisited;
+                        Step(sink);
+                        continue;
+                    }
+                    symbol = 0;
+                    break;
+                case 'X':
+                    if (frame.depth <= 0) {
+                        continue;
+                    }
+                    symbol = 1;
+                    break;
+                case 'Y':
+                    if (frame.depth <= 0) {
+                        continue;
+                    }
+                    symbol = 2;
+                    break;
+                case '+':
+                    m_heading = m_heading - m_picture.m_angle;
+                    m_headingIndex = m_headingIndex >= 0 ? m_headings.Plus(m_headingIndex)
+                                                         : m_headings.Find(m_heading);
+                    continue;
+                case '-':
+                    m_heading = m_picture.m_angle + m_heading;
+                    m_headingIndex = m_headingIndex >= 0 ? m_headings.Minus(m_headingIndex)
+                                                         : m_headings.Find(m_heading);
+                    continue;
+                case '[':
+                    m_picture.m_branchStack.emplace_back(m_x, m_y, m_heading);
+                    m_savedHeadings.push_back(m_headingIndex);
+                    continue;
+                case ']':
+                    Pop();
+                    continue;
+                default:
+                    continue;
+            }
+            const CString& rule = *m_rules[symbol];
+            if (rule.IsEmpty()) {
+                continue;
+            }
+            ++m_stats.symbolsVisited;
+            if (m_clipped && TrySkip(symbol, frame.depth)) {
+                continue;
+            }
+            const Frame child{Text(rule), 0, rule.Size(), frame.depth - 1};
+            // A replacement that is the last byte of its string replaces its frame: the parent
+            // has nothing left to do, so a chain such as F -> "F" needs one frame at any depth.
+            if (frame.position >= frame.size) {
+                frame = child;
+            } else {
+                frames.push_back(child);
+            }
+        }
+    }
+
+    template <class Sink>
+    void Step(Sink& sink) {
+        double c;
+        double s;
+        if (m_headingIndex >= 0) {
+            c = m_headings[m_headingIndex].c;
+            s = m_headings[m_headingIndex].s;
+        } else {
+            const double q = 180.0 / m_heading;
+            const double a = kPi / q;
+            c = std::cos(a) * kStepLength;
+            s = std::sin(a) * kStepLength;
+        }
+        const std::int32_t x = StepCoordinate(c + static_cast<double>(m_x), m_x);
+        const std::int32_t y = StepCoordinate(s + static_cast<double>(m_y), m_y);
+        if (!m_clipped || !m_box.Outside(std::min(m_x, x), std::max(m_x, x), std::min(m_y, y),
+                                         std::max(m_y, y))) {
+            sink.Segment(m_x, m_y, m_heading, x, y);
+            ++m_stats.segmentsSent;
+            m_pendingEnd = false;
+        } else {
+            m_pendingEnd = true;
+        }
+        m_anyStep = true;
+        m_lastX = x;
+        m_lastY = y;
+        m_x = x;
+        m_y = y;
+    }
+
+    void Pop() {
+        auto& stack = m_picture.m_branchStack;
+        if (stack.empty()) {
+            return;  // a ']' with no saved state does nothing
+        }
+        m_x = stack.back().m_x;
+        m_y = stack.back().m_y;
+        m_heading = stack.back().m_heading;
+        stack.pop_back();
+        if (!m_savedHeadings.empty()) {
+            m_headingIndex = m_savedHeadings.back();
+            m_savedHeadings.pop_back();
+        } else {
+            m_headingIndex = m_headings.Find(m_heading);  // a state saved before this run
+        }
+    }
+
+    static const unsigned char* Text(const CString& s) {
+        return reinterpret_cast<const unsigned char*>(s.Data());
+    }
+
+    static int SymbolOf(unsigned char command) {
+        switch (command) {
+            case 'F':
+                return 0;
+            case 'X':
+                return 1;
+            case 'Y':
+                return 2;
+            default:
+                return -1;
+        }
+    }
+
+    // m_balanced[symbol][depth]: the expansion's rule string and those of every expansion below
+    // it balance their brackets by themselves.
+    void PrepareBalance() {
+        bool stringBalanced[3];
+        bool uses[3][3] = {};
+        for (int symbol = 0; symbol < 3; ++symbol) {
+            const CString& rule = *m_rules[symbol];
+            long level = 0;
+            bool ok = true;
+            for (std::size_t i = 0; i < rule.Size(); ++i) {
+                const unsigned char command = rule[i];
+                if (command == '[') {
+                    ++level;
+                } else if (command == ']') {
+                    ok = ok && level > 0;
+                    --level;
+                } else if (int child = SymbolOf(command); child >= 0) {
+                    uses[symbol][child] = true;
+                }
+            }
+            stringBalanced[symbol] = ok && level == 0;
+        }
+        for (int symbol = 0; symbol < 3; ++symbol) {
+            m_balanced[symbol][0] = true;
+            m_balanced[symbol][1] = stringBalanced[symbol];
+        }
+        for (int depth = 2; depth <= kMaxSkipDepth; ++depth) {
+            for (int symbol = 0; symbol < 3; ++symbol) {
+                bool ok = stringBalanced[symbol];
+                for (int child = 0; child < 3 && ok; ++child) {
+                    if (uses[symbol][child] && !m_rules[child]->IsEmpty()) {
+                        ok = m_balanced[child][depth - 1];
+                    }
+                }
+                m_balanced[symbol][depth] = ok;
+            }
+        }
+    }
+
+    bool TrySkip(int symbol, std::int32_t depth) {
+        if (depth > kMaxSkipDepth || !m_balanced[symbol][depth] || m_headingIndex < 0) {
+            return false;
+        }
+        const std::uint8_t classX = ClassOf(m_x);
+        const std::uint8_t classY = ClassOf(m_y);
+        if (classX == kNoClass || classY == kNoClass) {
+            return false;
+        }
+        Effect effect;
+        if (!GetEffect(symbol, depth, m_headingIndex, classX, classY, effect) || !effect.valid) {
+            return false;
+        }
+        const std::int64_t minX = std::int64_t{m_x} + effect.minX;
+        const std::int64_t maxX = std::int64_t{m_x} + effect.maxX;
+        const std::int64_t minY = std::int64_t{m_y} + effect.minY;
+        const std::int64_t maxY = std::int64_t{m_y} + effect.maxY;
+        if (!m_box.Outside(minX, maxX, minY, maxY) ||
+            !InsideRun(classX, effect.maskX, minX, maxX) ||
+            !InsideRun(classY, effect.maskY, minY, maxY)) {
+            return false;
+        }
+        if (effect.hasStep) {
+            m_anyStep = true;
+            m_pendingEnd = true;
+            m_lastX = m_x + effect.lastX;
+            m_lastY = m_y + effect.lastY;
+        }
+        m_x += effect.tx;
+        m_y += effect.ty;
+        m_headingIndex = effect.endHeading;
+        m_heading = m_headings[m_headingIndex].heading;
+        ++m_stats.expansionsSkipped;
+        return true;
+    }
+
+    // The effect of the symbol expanded at depth (its rule read at depth - 1) from the heading
+    // and start classes given; false when a table is full.
+    bool GetEffect(int symbol, std::int32_t depth, std::int32_t heading, std::uint8_t classX,
+                   std::uint8_t classY, Effect& out) {
+        const std::uint64_t key = EffectMemo::Key(symbol, depth, heading, classX, classY);
+        if (m_memo.Find(key, out)) {
+            return true;
+        }
+        if (m_memo.Full()) {
+            return false;
+        }
+        const bool negativeX = (classX & 32) != 0;
+        const bool negativeY = (classY & 32) != 0;
+        const int binadeX = classX & 31;
+        const int binadeY = classY & 31;
+        const CString& rule = *m_rules[symbol];
+        const std::int32_t childDepth = depth - 1;
+        const std::size_t base = m_effectStack.size();
+
+        std::int64_t tx = 0, ty = 0, minX = 0, maxX = 0, minY = 0, maxY = 0;
+        std::int64_t lastX = 0, lastY = 0;
+        std::uint32_t maskX = kAllBinades, maskY = kAllBinades;
+        bool hasStep = false;
+        bool valid = true;
+        std::int32_t current = heading;
+        auto include = [&](std::int64_t px, std::int64_t py) {
+            minX = std::min(minX, px);
+            maxX = std::max(maxX, px);
+            minY = std::min(minY, py);
+            maxY = std::max(maxY, py);
+        };
+        for (std::size_t i = 0; i < rule.Size() && valid; ++i) {
+            const unsigned char command = rule[i];
+            int child = -1;
+            switch (command) {
+                case 'F':
+                    if (childDepth <= 0) {
+                        const HeadingTable::Deltas& d = m_headings.DeltasOf(current);
+                        const std::int16_t dx = d.delta[0][negativeX][binadeX];
+                        const std::int16_t dy = d.delta[1][negativeY][binadeY];
+                        maskX &= SameDelta(d.delta[0][negativeX], dx);
+                        maskY &= SameDelta(d.delta[1][negativeY], dy);
+                        tx += dx;
+                        ty += dy;
+                        include(tx, ty);
+                        lastX = tx;
+                        lastY = ty;
+                        hasStep = true;
+                    } else {
+                        child = 0;
+                    }
+                    break;
+                case 'X':
+                    child = childDepth > 0 ? 1 : -1;
+                    break;
+                case 'Y':
+                    child = childDepth > 0 ? 2 : -1;
+                    break;
+                case '+':
+                    current = m_headings.Plus(current);
+                    break;
+                case '-':
+                    current = m_headings.Minus(current);
+                    break;
+                case '[':
+                    m_effectStack.push_back({tx, ty, current});
+                    break;
+                case ']':
+                    if (m_effectStack.size() == base) {
+                        valid = false;  // cannot happen for a balanced rule; kept safe
+                        break;
+                    }
+                    tx = m_effectStack.back().x;
+                    ty = m_effectStack.back().y;
+                    current = m_effectStack.back().heading;
+                    m_effectStack.pop_back();
+                    break;
+                default:
+                    break;
+            }
+            if (current < 0) {
+                m_effectStack.resize(base);
+                return false;  // the heading table is full
+            }
+            if (child >= 0 && !m_rules[child]->IsEmpty()) {
+                Effect inner;
+                if (!GetEffect(child, childDepth, current, classX, classY, inner)) {
+                    m_effectStack.resize(base);
+                    return false;
+                }
+                if (!inner.valid) {
+                    valid = false;
+                    break;
+                }
+                include(tx + inner.minX, ty + inner.minY);
+                include(tx + inner.maxX, ty + inner.maxY);
+                if (inner.hasStep) {
+                    lastX = tx + inner.lastX;
+                    lastY = ty + inner.lastY;
+                    hasStep = true;
+                }
+                tx += inner.tx;
+                ty += inner.ty;
+                maskX &= inner.maskX;
+                maskY &= inner.maskY;
+                current = inner.endHeading;
+            }
+            constexpr std::int64_t kLimit = std::numeric_limits<std::int32_t>::max();
+            if (minX < -kLimit || maxX > kLimit || minY < -kLimit || maxY > kLimit) {
+                valid = false;
+            }
+        }
+        m_effectStack.resize(base);
+
+        Effect effect;
+        effect.valid = valid;
+        if (valid) {
+            // Every translation and last step lies inside the bounding box, so all fit.
+            effect.tx = static_cast<std::int32_t>(tx);
+            effect.ty = static_cast<std::int32_t>(ty);
+            effect.minX = static_cast<std::int32_t>(minX);
+            effect.maxX = static_cast<std::int32_t>(maxX);
+            effect.minY = static_cast<std::int32_t>(minY);
+            effect.maxY = static_cast<std::int32_t>(maxY);
+            effect.lastX = static_cast<std::int32_t>(lastX);
+            effect.lastY = static_cast<std::int32_t>(lastY);
+            effect.maskX = maskX;
+            effect.maskY = maskY;
+            effect.endHeading = current;
+            effect.hasStep = hasStep;
+        }
+        m_memo.Insert(key, effect);
+        out = effect;
+        return true;
+    }
+
+    // The binades of one sign in which the step moves by delta.
+    static std::uint32_t SameDelta(const std::int16_t (&deltas)[kBinades], std::int16_t delta) {
+        std::uint32_t mask = 0;
+        for (int e = 0; e < kBinades; ++e) {
+            mask |= static_cast<std::uint32_t>(deltas[e] == delta) << e;
+        }
+        return mask;
+    }
+
+    CLSystem& m_picture;
+    CDC& m_dc;
+    const CString* m_rules[3];
+    HeadingTable m_headings;
+    EffectMemo m_memo;
+    std::vector<std::int32_t> m_savedHeadings;  // heading indices beside m_branchStack
+    std::vector<Saved> m_effectStack;
+    bool m_balanced[3][kMaxSkipDepth + 1] = {};
+    ClipBox m_box{0, 0, 0, 0};
+    bool m_clipped = false;
+
+    std::int32_t m_x = 0;
+    std::int32_t m_y = 0;
+    double m_heading = 0.0;
+    std::int32_t m_headingIndex = -1;
+    bool m_anyStep = false;
+    bool m_pendingEnd = false;  // the last step's segment was not sent
+    std::int32_t m_lastX = 0;
+    std::int32_t m_lastY = 0;
+    DrawStatistics m_stats;
+};
+
+}  // namespace
+
+const DrawStatistics& LastDrawStatistics() {
+    return g_lastDraw;
+}
+
+namespace zorvik::engine {
+
+void RunTurtle(CLSystem& picture, const CString& s, std::int32_t depth, CDC& dc) {
+    TurtleRun run(picture, dc);
+    run.Run(s, depth);
+}
+
+}  // namespace zorvik::engine

@@ -1,0 +1,248 @@
+#include "zorvik/export/BitmapFile.h"
+
+#include <limits>
+#include <new>
+
+#include "zorvik/core/AtomicFileWriter.h"
+#include "zorvik/device/CRasterBitmap.h"
+
+namespace {
+
+constexpr std::uint64_t kMaxFileBytes = std::numeric_limits<std::uint32_t>::max();
+
+std::uint64_t RowLengthFor(std::uint64_t bitCount, std::uint64_t width) {
+    return ((bitCount * width + 31) / 32) * 4;
+}
+
+void PutLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+}
+
+void SetError(std::string* error, const std::string& message) {
+    if (error) {
+        *error = message;
+    }
+}
+
+// One stored row from the bitmap's grey bytes (0 black, 0xFF white).
+void PackRow(const std::uint8_t* grey, int width, int bitCount, std::uint8_t* out) {
+    switch (bitCount) {
+        case 1:
+        case 4:
+        case 8: {
+            const int perByte = 8 / bitCount;
+            for (int x = 0; x < width; ++x) {
+                const int index = grey[x] >> (8 - bitCount);
+                // The leftmost pixel of a byte sits in its most significant bits.
+                const int shift = 8 - bitCount * (x % perByte + 1);
+                out[x / perByte] |= static_cast<std::uint8_t>(index << shift);
+            }
+            break;
+        }
+        case 16:
+            for (int x = 0; x < width; ++x) {
+                const std::uint16_t level = grey[x] >> 3;
+                const std::uint16_t word = level | (level << 5) | (level << 10);
+                out[2 * x] = static_cast<std::uint8_t>(word);
+                out[2 * x + 1] = static_cast<std::uint8_t>(word >> 8);
+            }
+            break;
+        default:  // 24: blue, green, red
+            for (int x = 0; x < width; ++x) {
+                out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = grey[x];
+            }
+            break;
+    }
+}
+
+}  // namespace
+
+std::uint32_t CBitmapHeaderBlock::RowLength() const {
+    return static_cast<std::uint32_t>(
+        RowLengthFor(header.biBitCount, static_cast<std::uint32_t>(header.biWidth)));
+}
+
+std::vector<std::uint8_t> CBitmapHeaderBlock::Bytes() const {
+    std::vector<std::uint8_t> out;
+    out.reserve(kInfoHeaderBytes + 4 * colours.size());
+    PutLittleEndian(out, header.biSize, 4);
+    PutLittleEndian(out, static_cast<std::uint32_t>(header.biWidth), 4);
+    PutLittleEndian(out, static_cast<std::uint32_t>(header.biHeight), 4);
+    PutLittleEndian(out, header.biPlanes, 2);
+    PutLittleEndian(out, header.biBitCount, 2);
+    PutLittleEndian(out, header.biCompression, 4);
+    PutLittleEndian(out, header.biSizeImage, 4);
+    PutLittleEndian(out, static_cast<std::uint32_t>(header.biXPelsPerMeter), 4);
+    PutLittleEndian(out, static_cast<std::uint32_t>(header.biYPelsPerMeter), 4);
+    PutLittleEndian(out, header.biClrUsed, 4);
+    PutLittleEndian(out, header.biClrImportant, 4);
+    for (const RGBQUAD& c : colours) {
+        out.insert(out.end(), {c.rgbBlue, c.rgbGreen, c.rgbRed, c.rgbReserved});
+    }
+    return out;
+}
+
+BitDepthChoice ChooseBitDepth(int surfaceBitsPerPixel) {
+    if (surfaceBitsPerPixel > 24) {
+        return {24, 0};
+    }
+    if (surfaceBitsPerPixel == 1) {
+        return {1, 2};
+    }
+    if (surfaceBitsPerPixel <= 4) {
+        return {4, 16};
+    }
+    if (surfaceBitsPerPixel <= 8) {
+        return {8, 256};
+    }
+    if (surfaceBitsPerPixel <= 16) {
+        return {16, 0};
+    }
+    return {24, 0};
+}
+
+std::string CheckBitmapSize(int width, int height, int bitsPerPixel) {
+    if (width <= 0 || height <= 0) {
+        return "the picture area is " + std::to_string(width) + " by " + std::to_string(height) +
+               " pixels: an image needs at least one pixel each way";
+    }
+    if (bitsPerPixel < 1) {
+        return "a surface of " + std::to_string(bitsPerPixel) + " bits per pixel has no pixels";
+    }
+    const BitDepthChoice depth = ChooseBitDepth(bitsPerPixel);
+    const std::uint64_t image = RowLengthFor(static_cast<std::uint64_t>(depth.bitCount),
+                                             static_cast<std::uint64_t>(width)) *
+                                static_cast<std::uint64_t>(height);
+    const std::uint64_t file = kFileHeaderBytes + kInfoHeaderBytes + 4u * depth.colourCount + image;
+    if (file > kMaxFileBytes) {
+        return "an image of " + std::to_string(width) + " by " + std::to_string(height) +
+               " pixels at " + std::to_string(depth.bitCount) +
+               " bits per pixel does not fit in a BMP file (over 4 GiB)";
+    }
+    return {};
+}
+
+std::optional<CBitmapHeaderBlock> MakeBitmapHeader(const CRasterBitmap& bitmap) {
+    if (!CheckBitmapSize(bitmap.Width(), bitmap.Height(), bitmap.BitsPerPixel()).empty()) {
+        return std::nullopt;
+    }
+    const BitDepthChoice depth = ChooseBitDepth(bitmap.BitsPerPixel());
+    CBitmapHeaderBlock block;
+    BITMAPINFOHEADER& h = block.header;
+    h.biSize = kInfoHeaderBytes;
+    h.biWidth = bitmap.Width();
+    h.biHeight = bitmap.Height();
+    h.biPlanes = static_cast<std::uint16_t>(bitmap.Planes());
+    h.biBitCount = static_cast<std::uint16_t>(depth.bitCount);
+    h.biCompression = 0;
+    h.biSizeImage = static_cast<std::uint32_t>(h.biHeight) * block.RowLength();
+    h.biXPelsPerMeter = 0;
+    h.biYPelsPerMeter = 0;
+    h.biClrUsed = static_cast<std::uint32_t>(depth.colourCount);
+    h.biClrImportant = 0;
+    block.colours.assign(h.biClrUsed, RGBQUAD{});
+    return block;
+}
+
+int ReadBitmapRows(const CRasterBitmap& bitmap, CBitmapHeaderBlock& block,
+                   std::vector<std::uint8_t>& pixels) {
+    const BITMAPINFOHEADER& h = block.header;
+    if (bitmap.IsNull() || h.biWidth != bitmap.Width() || h.biHeight != bitmap.Height() ||
+        h.biSizeImage != static_cast<std::uint32_t>(h.biHeight) * block.RowLength() ||
+        block.colours.size() != h.biClrUsed) {
+        return 0;
+    }
+    const std::size_t rowLength = block.RowLength();
+    pixels.assign(h.biSizeImage, 0);
+    for (int row = 0; row < h.biHeight; ++row) {
+        PackRow(bitmap.Row(h.biHeight - 1 - row), h.biWidth, h.biBitCount,
+                pixels.data() + static_cast<std::size_t>(row) * rowLength);
+    }
+    const std::size_t n = block.colours.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto level = static_cast<std::uint8_t>(i * 255 / (n - 1));
+        block.colours[i] = RGBQUAD{level, level, level, 0};
+    }
+    return h.biHeight;
+}
+
+BITMAPFILEHEADER MakeFileHeader(const CBitmapHeaderBlock& block) {
+    BITMAPFILEHEADER f;
+    f.bfOffBits = static_cast<std::uint32_t>(kFileHeaderBytes) + block.header.biSize +
+                  4 * block.header.biClrUsed;
+    f.bfSize = f.bfOffBits + block.header.biSizeImage;
+    return f;
+}
+
+std::vector<std::uint8_t> FileHeaderBytes(const BITMAPFILEHEADER& f) {
+    std::vector<std::uint8_t> out;
+    out.reserve(kFileHeaderBytes);
+    PutLittleEndian(out, f.bfType, 2);
+    PutLittleEndian(out, f.bfSize, 4);
+    PutLittleEndian(out, f.bfReserved1, 2);
+    PutLittleEndian(out, f.bfReserved2, 2);
+    PutLittleEndian(out, f.bfOffBits, 4);
+    return out;
+}
+
+int WriteBitmapData(const CRasterBitmap& bitmap, const BitmapWriteFunction& write,
+                    std::string* error) {
+    std::optional<CBitmapHeaderBlock> block = MakeBitmapHeader(bitmap);
+    if (!block) {
+        SetError(error, CheckBitmapSize(bitmap.Width(), bitmap.Height(), bitmap.BitsPerPixel()));
+        return 0;
+    }
+    std::vector<std::uint8_t> pixels;
+    try {
+        if (ReadBitmapRows(bitmap, *block, pixels) == 0) {
+            SetError(error, "the bitmap's pixels could not be read");
+            return 0;
+        }
+    } catch (const std::bad_alloc&) {
+        SetError(error, "not enough memory for the image's " +
+                            std::to_string(block->header.biSizeImage) + " bytes of pixels");
+        return 0;
+    }
+    const std::vector<std::uint8_t> fileHeader = FileHeaderBytes(MakeFileHeader(*block));
+    const std::vector<std::uint8_t> headerBlock = block->Bytes();
+    if (!write(fileHeader.data(), fileHeader.size()) ||
+        !write(headerBlock.data(), headerBlock.size())) {
+        return 0;
+    }
+    const std::size_t rowLength = block->RowLength();
+    for (int row = 0; row < block->header.biHeight; ++row) {
+        if (!write(pixels.data() + static_cast<std::size_t>(row) * rowLength, rowLength)) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int WriteBitmapFile(const std::string& path, const CRasterBitmap& bitmap, std::string* error) {
+    // The image is checked before anything touches the disk, so a bitmap that cannot be
+    // written leaves no trace there.
+    std::string problem = CheckBitmapSize(bitmap.Width(), bitmap.Height(), bitmap.BitsPerPixel());
+    if (!problem.empty()) {
+        SetError(error, "cannot export '" + path + "': " + problem);
+        return 0;
+    }
+    zorvik::AtomicFileWriter file(path);
+    if (!file.Open()) {
+        SetError(error, file.Error());
+        return 0;
+    }
+    std::string dataError;
+    auto write = [&file](const void* data, std::size_t size) { return file.Write(data, size); };
+    if (!WriteBitmapData(bitmap, write, &dataError)) {
+        SetError(error,
+                 dataError.empty() ? file.Error() : "cannot export '" + path + "': " + dataError);
+        return 0;
+    }
+    if (!file.Commit()) {
+        SetError(error, file.Error());
+        return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,97 @@
+#include "TemplateWidgets.h"
+
+#include <limits>
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "zorvik/framework/CDialog.h"
+
+namespace zorvik {
+namespace {
+
+QWidget* CreateItem(const DialogItem& item, QWidget* host,
+                    const std::function<void(int)>& onButton) {
+    const QString text = QString::fromStdString(item.text);
+    switch (item.kind) {
+        case DialogItemKind::DefaultPushButton:
+        case DialogItemKind::PushButton: {
+            auto* button = new QPushButton(text, host);
+            button->setDefault(item.kind == DialogItemKind::DefaultPushButton);
+            const int id = item.id;
+            QObject::connect(button, &QPushButton::clicked, host, [onButton, id] { onButton(id); });
+            return button;
+        }
+        case DialogItemKind::Edit: {
+            auto* edit = new QLineEdit(host);
+            edit->setFrame((item.style & DialogStyle::Border) != 0);
+            // The fields hold any length: the strings of a picture have no limit.
+            edit->setMaxLength(std::numeric_limits<int>::max());
+            return edit;
+        }
+        case DialogItemKind::Label: {
+            auto* label = new QLabel(host);
+            label->setTextFormat(Qt::PlainText);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            label->setWordWrap(true);
+            label->setText(text);
+            return label;
+        }
+        case DialogItemKind::GroupBox:
+            return new QGroupBox(text, host);
+        case DialogItemKind::Icon: {
+            auto* label = new QLabel(host);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            return label;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QSize TemplatePixelSize(const DialogTemplate& dialogTemplate) {
+    const DialogBaseUnits units = BaseUnitsOf(DialogFont(dialogTemplate));
+    return DialogUnitsToPixels(units, 0, 0, dialogTemplate.cx, dialogTemplate.cy).size();
+}
+
+BuiltControls BuildTemplateControls(const DialogTemplate& dialogTemplate, QWidget* host,
+                                    std::function<void(int)> onButton) {
+    const QFont font = DialogFont(dialogTemplate);
+    host->setFont(font);
+    const DialogBaseUnits units = BaseUnitsOf(font);
+    host->setFixedSize(TemplatePixelSize(dialogTemplate));
+
+    BuiltControls built;
+    for (const DialogItem& item : dialogTemplate.items) {
+        QWidget* widget = CreateItem(item, host, onButton);
+        const QRect geometry = DialogUnitsToPixels(units, item.x, item.y, item.cx, item.cy);
+        widget->setGeometry(geometry);
+        if (item.kind == DialogItemKind::Icon) {
+            static_cast<QLabel*>(widget)->setPixmap(
+                LoadDialogIcon(item.imageResource).pixmap(geometry.size()));
+        }
+        if (item.kind == DialogItemKind::GroupBox) {
+            widget->lower();  // a frame behind the controls it surrounds
+        }
+        widget->setFocusPolicy((item.style & DialogStyle::TabStop) != 0 ? Qt::StrongFocus
+                                                                        : Qt::NoFocus);
+        widget->setEnabled((item.style & DialogStyle::Disabled) == 0);
+        // Explicitly, because a page's controls are created after the sheet is shown.
+        widget->setVisible((item.style & DialogStyle::Visible) != 0);
+        if ((item.style & DialogStyle::TabStop) != 0) {
+            built.tabOrder.emplace_back(widget);
+        }
+        if (item.id != kStaticControlId) {
+            built.byId.insert_or_assign(item.id, widget);
+        }
+    }
+    for (std::size_t i = 1; i < built.tabOrder.size(); ++i) {
+        QWidget::setTabOrder(built.tabOrder[i - 1], built.tabOrder[i]);
+    }
+    return built;
+}
+
+}  // namespace zorvik

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "CommandRunner.h"
+#include "IndependentBmpReader.h"
+#include "zorvik/device/CRasterBitmap.h"
+#include "zorvik/engine/CLSystem.h"
+#include "zorvik/export/BitmapFile.h"
+#include "zorvik/export/OffScreenPicture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path ExportFolder(const std::string& name) {
+    fs::path dir = fs::path(ZORVIK_TEST_TMP) / (name + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+// The file the program's export writes for this picture, client area and screen depth.
+std::string ExportedBytes(CLSystem picture, int width, int height, int bits, const fs::path& at) {
+    const CRasterBitmap bitmap = RenderPictureBitmap(picture, width, height, bits);
+    EXPECT_EQ(WriteBitmapFile(at.string(), bitmap), 1);
+    return ReadWholeFile(at);
+}
+
+TEST(RenderExport, TheFileIsTheOneTheExportWritesForThatSizeAndDepth) {
+    const fs::path dir = ExportFolder("identical");
+    struct Case {
+        std::vector<std::string> args;
+        int width, height, bits;
+    } cases[] = {
+        {{}, 800, 600, 32},
+        {{"--size", "640x480", "--bits", "16"}, 640, 480, 16},
+        {{"--size", "640x480", "--bits", "8"}, 640, 480, 8},
+        {{"--bits", "24", "--size", "101x3"}, 101, 3, 24},
+        {{"--size", "33x7", "--bits", "4"}, 33, 7, 4},
+        {{"--size", "37x5", "--bits", "1"}, 37, 5, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " +
+                     std::to_string(c.bits));
+        std::vector<std::string> args = {"-o", (dir / "render.bmp").string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        CommandResult r = RunRender(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(r.out.empty() && r.err.empty()) << r.out << r.err;
+        const std::string file = ReadWholeFile(dir / "render.bmp");
+        EXPECT_EQ(file, ExportedBytes(CLSystem(), c.width, c.height, c.bits, dir / "own.bmp"));
+        ASSERT_GE(file.size(), 26u);
+        EXPECT_EQ(file.substr(18, 8),
+                  std::string({static_cast<char>(c.width & 0xFF), static_cast<char>(c.width >> 8),
+                               0, 0, static_cast<char>(c.height & 0xFF),
+                               static_cast<char>(c.height >> 8), 0, 0}));
+    }
+    fs::remove_all(dir);
+}
+
+TEST(RenderExport, PillowSeesTheChangedPictureInTheDefaultArea) {
+    const fs::path dir = ExportFolder("pillow");
+    const std::string path = (dir / "tree.bmp").string();
+    CommandResult r = RunRender({"--set", "fString=F[+F]F[-F]F", "--set", "angle=25.7", "--set",
+                                 "atom=F", "--set", "startAngle=90", "--set", "x0=0", "--set",
+                                 "y0=-60000", "-o", path, "--stats"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("segments: 625\n"), std::string::npos) << "--stats still reports";
+
+    CLSystem tree;
+    tree.SetFString("F[+F]F[-F]F");
+    tree.m_angle = 25.7;
+    tree.SetAtom("F");
+    tree.m_startAngle = 90;
+    tree.m_x0 = 0;
+    tree.m_y0 = -60000;
+    const CRasterBitmap expected = RenderPictureBitmap(tree, 800, 600, 32);
+    ReaderView view = ReadWithPillow(path);
+    ASSERT_TRUE(view.ok) << view.failure;
+    EXPECT_EQ(view.width, 800);
+    EXPECT_EQ(view.height, 600);
+    EXPECT_EQ(view.mode, "RGB");
+    ASSERT_EQ(view.rows.size(), 600u);
+    std::size_t black = 0;
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 800; ++x) {
+            const char seen = view.rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+            ASSERT_EQ(seen, expected.IsBlack(x, y) ? 'B' : 'W') << x << "," << y;
+            black += seen == 'B';
+        }
+    }
+    EXPECT_GT(black, 2u * (800 + 600) + 500) << "the tree is there besides the frame";
+    fs::remove_all(dir);
+}
+
+TEST(RenderExport, UsageErrorsWriteNothing) {
+    const fs::path dir = ExportFolder("usage");
+    const std::string out = (dir / "x.bmp").string();
+    const std::vector<std::vector<std::string>> cases = {
+        {"-o"},
+        {"-o", out, "--size"},
+        {"-o", out, "--size", "640"},
+        {"-o", out, "--size", "640x"},
+        {"-o", out, "--size", "-1x480"},
+        {"-o", out, "--size", "640x480x2"},
+        {"-o", out, "--size", "+640x480"},
+        {"-o", out, "--bits", "0"},
+        {"-o", out, "--bits", "33"},
+        {"-o", out, "--bits", "eight"},
+        {"--size", "640x480"},
+        {"--bits", "8"},
+    };
+    for (const auto& args : cases) {
+        std::string joined;
+        for (const std::string& a : args) {
+            joined += a + " ";
+        }
+        SCOPED_TRACE(joined);
+        CommandResult r = RunRender(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+        EXPECT_FALSE(fs::exists(out));
+    }
+    fs::remove_all(dir);
+}
+
+TEST(RenderExport, AnAreaWithoutWidthOrHeightIsAFailureWithoutAFile) {
+    const fs::path dir = ExportFolder("empty");
+    for (const char* size : {"0x600", "800x0"}) {
+        SCOPED_TRACE(size);
+        CommandResult r = RunRender({"-o", (dir / "empty.bmp").string(), "--size", size});
+        EXPECT_EQ(r.status, 1);
+        std::string area = std::string(size).replace(std::string(size).find('x'), 1, " by ");
+        EXPECT_NE(r.err.find(area + " pixels"), std::string::npos) << r.err;
+        EXPECT_TRUE(fs::is_empty(dir));
+    }
+    fs::remove_all(dir);
+}
+
+TEST(RenderExport, AnUnwritableOutputIsExitOneWithTheReasonAndKeepsWhatWasThere) {
+    const fs::path dir = ExportFolder("unwritable");
+    fs::create_directory(dir / "a-folder");
+    std::ofstream(dir / "a-folder" / "inside") << "kept";
+    struct Case {
+        fs::path path;
+        const char* reason;
+    } cases[] = {{dir / "missing" / "out.bmp", "No such file or directory"},
+                 {dir / "a-folder", "Is a directory"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        CommandResult r = RunRender({"-o", c.path.string()});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+        EXPECT_NE(r.err.find("'" + c.path.string() + "'"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(ReadWholeFile(dir / "a-folder" / "inside"), "kept");
+    fs::remove_all(dir);
+}
+
+// Root writes into any folder whatever its mode, so the renderer runs as the unprivileged user
+// "nobody" here, for whom the folder of mode 0555 is read-only.
+TEST(RenderExport, AReadOnlyFolderKeepsItsFile) {
+    const fs::path dir = ExportFolder("readonly");
+    const fs::path target = dir / "picture.bmp";
+    std::ofstream(target) << "the old picture";
+    ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
+
+    const fs::path errPath =
+        fs::path(ZORVIK_TEST_TMP) / ("readonly-err" + std::to_string(getpid()));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!std::freopen(errPath.c_str(), "wb", stderr)) {
+            ::_exit(126);
+        }
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ::_exit(125);
+        }
+        std::string program = ZORVIK_RENDER_PATH;
+        std::string flag = "-o";
+        std::string out = target.string();
+        char* argv[] = {program.data(), flag.data(), out.data(), nullptr};
+        ::execv(program.c_str(), argv);
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string err = ReadWholeFile(errPath);
+    EXPECT_NE(err.find("Permission denied"), std::string::npos) << err;
+    EXPECT_EQ(ReadWholeFile(target), "the old picture");
+    fs::remove(errPath);
+    ::chmod(dir.c_str(), 0755);
+    fs::remove_all(dir);
+}
+
+}  // namespace

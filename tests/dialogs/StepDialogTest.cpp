@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include "ModalDriver.h"
+#include "zorvik/app/resource.h"
+#include "zorvik/dialogs/CStepDialog.h"
+#include "zorvik/framework/CDataExchange.h"
+
+using namespace zorvik::test;
+
+namespace {
+
+QLineEdit* StepEdit(const CStepDialog& dialog) {
+    return qobject_cast<QLineEdit*>(dialog.GetDlgItem(IDC_STEP));
+}
+
+class StepDialogTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        EXPECT_FALSE(CloseLeftoverModals());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+    ModalWatchdog m_watchdog;
+};
+
+TEST_F(StepDialogTest, OpensPrefilledWithTheFocusOnOkSoEnterAcceptsTheAmount) {
+    CStepDialog dialog;
+    dialog.m_step = 1000;
+    QString shownText;
+    QString focusedText;
+    QString caption;
+    WhenModal([&](QWidget* window) {
+        caption = window->windowTitle();
+        shownText = StepEdit(dialog)->text();
+        if (auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget())) {
+            focusedText = button->text();
+        }
+        PressKey(window, Qt::Key_Return);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(caption, QStringLiteral("Введите шаг"));
+    EXPECT_EQ(shownText, QStringLiteral("1000"));
+    EXPECT_EQ(focusedText, QStringLiteral("OK"));
+    EXPECT_EQ(dialog.m_step, 1000);
+}
+
+TEST_F(StepDialogTest, TypedAmountsAreTakenOnOk) {
+    struct Case {
+        QString typed;
+        std::int32_t expected;
+    };
+    const Case cases[] = {{"-250", -250},
+                          {"0", 0},
+                          {" 42 ", 42},
+                          {"+7", 7},
+                          {"2147483647", 2147483647},
+                          {"-2147483648", INT32_MIN}};
+    for (const Case& c : cases) {
+        CStepDialog dialog;
+        dialog.m_step = 10;
+        WhenModal([&](QWidget* window) {
+            TypeInto(StepEdit(dialog), c.typed);
+            Click(FindButton(window, "OK"));
+        });
+        EXPECT_EQ(dialog.DoModal(), IDOK) << c.typed.toStdString();
+        EXPECT_EQ(dialog.m_step, c.expected) << c.typed.toStdString();
+    }
+}
+
+TEST_F(StepDialogTest, RefusedTextKeepsTheDialogOpenWithTheFocusOnTheField) {
+    const QString refused[] = {"abc", "2.5", "99999999999", "-2147483649", "", "1e3", "12abc"};
+    for (const QString& typed : refused) {
+        CStepDialog dialog;
+        dialog.m_step = 1000;
+        QString message;
+        bool openAfterRefusal = false;
+        bool focusOnField = false;
+        QString selected;
+        WhenModal([&](QWidget* window) {
+            QLineEdit* edit = StepEdit(dialog);
+            TypeInto(edit, typed);
+            AnswerMessageBox(&message);
+            Click(FindButton(window, "OK"));
+            openAfterRefusal = window->isVisible();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+            focusOnField = QApplication::focusWidget() == edit;
+            selected = edit->selectedText();
+            PressKey(window, Qt::Key_Escape);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL) << typed.toStdString();
+        EXPECT_EQ(message, zorvik::IntegerRefusalMessage()) << typed.toStdString();
+        EXPECT_TRUE(openAfterRefusal) << typed.toStdString();
+        EXPECT_TRUE(focusOnField) << typed.toStdString();
+        EXPECT_EQ(selected, typed) << typed.toStdString();
+        EXPECT_EQ(dialog.m_step, 1000) << typed.toStdString();
+    }
+}
+
+TEST_F(StepDialogTest, CancelEscAndTheCloseBoxChangeNothing) {
+    enum class Way { CancelButton, EscapeKey, CloseBox };
+    for (const Way way : {Way::CancelButton, Way::EscapeKey, Way::CloseBox}) {
+        CStepDialog dialog;
+        dialog.m_step = 1000;
+        WhenModal([&](QWidget* window) {
+            TypeInto(StepEdit(dialog), "5");
+            switch (way) {
+                case Way::CancelButton:
+                    Click(FindButton(window, "Cancel"));
+                    break;
+                case Way::EscapeKey:
+                    PressKey(window, Qt::Key_Escape);
+                    break;
+                case Way::CloseBox:
+                    window->close();
+                    break;
+            }
+        });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_EQ(dialog.m_step, 1000);
+    }
+}
+
+TEST_F(StepDialogTest, TheDialogIsOwnedByTheRegisteredMainWindow) {
+    QWidget mainWindow;
+    mainWindow.show();
+    zorvik::SetDialogOwnerWindow(&mainWindow);
+    CStepDialog dialog;
+    QWidget* owner = nullptr;
+    WhenModal([&](QWidget* window) {
+        owner = window->parentWidget();
+        PressKey(window, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    zorvik::SetDialogOwnerWindow(nullptr);
+    EXPECT_EQ(owner, &mainWindow);
+}
+
+}  // namespace
