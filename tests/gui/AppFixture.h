@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QMainWindow>
 #include <QTemporaryDir>
@@ -30,6 +31,28 @@ protected:
         ASSERT_TRUE(m_workDir.isValid());
         m_oldDir = QDir::currentPath();
         QDir::setCurrent(m_workDir.path());
+        // A modal window that no test step closes would hang the test: after a while it is
+        // closed and the test fails instead.
+        m_watchdog.setInterval(kWatchdogTickMs);
+        QObject::connect(&m_watchdog, &QTimer::timeout, &m_watchdog, [this] { CheckModal(); });
+        m_watchdog.start();
+    }
+
+    void CheckModal() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal != m_lastModal) {
+            m_lastModal = modal;
+            m_modalTicks = 0;
+            return;
+        }
+        if (++m_modalTicks * kWatchdogTickMs >= kModalTimeoutMs) {
+            ADD_FAILURE() << "a modal window stayed open: " << modal->metaObject()->className();
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                dialog->reject();
+            } else {
+                modal->close();
+            }
+        }
     }
 
     void TearDown() override {
@@ -107,6 +130,11 @@ protected:
         timer->start();
     }
 
+    static constexpr int kWatchdogTickMs = 250;
+    static constexpr int kModalTimeoutMs = 20000;
+    QTimer m_watchdog;
+    QWidget* m_lastModal = nullptr;
+    int m_modalTicks = 0;
     QTemporaryDir m_workDir;
     QString m_oldDir;
     std::unique_ptr<CZorvikApp> m_app;

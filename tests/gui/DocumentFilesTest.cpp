@@ -49,7 +49,9 @@ protected:
                 return;
             }
             dialog->selectFile(QString::fromStdString(path));
-            static_cast<QDialog*>(dialog)->accept();
+            // As the dialog's own OK does once the name is typed, without waiting for the
+            // folder listing, which a loaded machine may take long to fill.
+            static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
         });
     }
 };
@@ -128,7 +130,7 @@ TEST_F(DocumentFilesTest, DamagedFileIsReportedAndTheDocumentKept) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         dialog->selectFile(path);
-        static_cast<QDialog*>(dialog)->accept();
+        static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
         // Then the message about the file.
         WhenModalOpens([&message](QWidget* next) {
             if (auto* box = qobject_cast<QMessageBox*>(next)) {
