@@ -160,6 +160,28 @@ TEST_F(DocumentFilesTest, SaveAsksForANameOnceAndWritesTheDocument) {
     EXPECT_EQ(ReadAll(WorkPath("saved.frc")), FrcBytes(Picture()));
 }
 
+TEST_F(DocumentFilesTest, FailedSaveIsReportedWithTheFileAndKeepsTheDocumentUnnamed) {
+    ASSERT_TRUE(Start());
+    QString message;
+    const QString path = QString::fromStdString(WorkPath("no-such-folder/picture.frc"));
+    WhenModalOpens([&message, path](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+        WhenModalOpens([&message](QWidget* next) {
+            if (auto* box = qobject_cast<QMessageBox*>(next)) {
+                message = box->text();
+            }
+            static_cast<QDialog*>(next)->reject();
+        });
+    });
+    Action(ID_FILE_SAVE)->trigger();
+    EXPECT_TRUE(message.contains(QStringLiteral("picture.frc"))) << message.toStdString();
+    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("Untitled - Zorvik"));
+    EXPECT_TRUE(Doc()->GetPathName().empty());
+}
+
 TEST_F(DocumentFilesTest, CancelledOpenChangesNothing) {
     ASSERT_TRUE(Start());
     ChooseInFileDialog("");

@@ -157,6 +157,16 @@ TEST_F(PaintAndPrintTest, PrintPreviewShowsOnePageWithThePicture) {
     EXPECT_GT(dark, 50);
 }
 
+TEST_F(PaintAndPrintTest, PrintSetupShowsThePageSetupDialog) {
+    QString dialogClass;
+    WhenModalOpens([&dialogClass](QWidget* modal) {
+        dialogClass = QString::fromLatin1(modal->metaObject()->className());
+        static_cast<QDialog*>(modal)->reject();
+    });
+    Action(ID_FILE_PRINT_SETUP)->trigger();
+    EXPECT_EQ(dialogClass, QStringLiteral("QPageSetupDialog"));
+}
+
 TEST_F(PaintAndPrintTest, PrintingNeverAppliesTheSettingsFile) {
     SettingsValues values;
     values.scale = 50000;
