@@ -10,8 +10,11 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+
+#include "KeyboardLocks.h"
 
 #include "zorvik/core/CDocument.h"
 #include "zorvik/framework/CDocTemplate.h"
@@ -30,6 +33,10 @@ constexpr UINT kHelpFinder = 57667;
 constexpr UINT kContextHelp = 57669;
 constexpr UINT kHelp = 57670;
 constexpr UINT kDefaultHelp = 57671;
+constexpr UINT kIndicatorCaps = 59137;
+constexpr UINT kIndicatorNum = 59138;
+constexpr UINT kIndicatorScroll = 59139;
+constexpr int kIndicatorPollMs = 250;
 
 QString Text(const std::string& utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
@@ -201,8 +208,28 @@ void CStatusBar::ShowIdleText(const QString& message) {
     }
 }
 
-// The lock indicators are kept off: the platform layer has no portable way to read the state
-// of Caps Lock, Num Lock and Scroll Lock, so the panes keep their width and stay blank.
+// An indicator shows its text while its lock is on. Where the platform does not tell the lock
+// states the panes keep their width and stay blank.
+void CStatusBar::UpdateIndicators() {
+    KeyboardLocks locks;
+    if (!ReadKeyboardLocks(locks)) {
+        return;
+    }
+    for (std::size_t i = 0; i < m_ids.size(); ++i) {
+        QLabel* pane = m_panes[i];
+        if (!pane) {
+            continue;
+        }
+        bool on = (m_ids[i] == kIndicatorCaps && locks.capsLock) ||
+                  (m_ids[i] == kIndicatorNum && locks.numLock) ||
+                  (m_ids[i] == kIndicatorScroll && locks.scrollLock);
+        const QString text = on ? Text(AfxLoadString(m_ids[i])) : QString();
+        if (pane->text() != text) {
+            pane->setText(text);
+        }
+    }
+}
+
 bool CStatusBar::SetIndicators(const UINT* ids, int count) {
     if (!m_bar || !ids || count <= 0) {
         return false;
@@ -223,6 +250,14 @@ bool CStatusBar::SetIndicators(const UINT* ids, int count) {
         m_panes.push_back(pane);
     }
     m_bar->showMessage(Text(AfxLoadString(kIdleMessage)));
+    KeyboardLocks locks;
+    if (ReadKeyboardLocks(locks)) {
+        // The lock keys may change in any window, so their state is polled, not followed.
+        auto* timer = new QTimer(m_bar);
+        QObject::connect(timer, &QTimer::timeout, m_bar, [this] { UpdateIndicators(); });
+        timer->start(kIndicatorPollMs);
+        UpdateIndicators();
+    }
     return true;
 }
 
