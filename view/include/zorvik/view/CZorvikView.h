@@ -64,6 +64,10 @@ public:
     void OnLButtonUp(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
 
+    // The L-system editor and the Properties sheet.
+    void OnCreateLSystem();
+    void OnProperties();
+
     // Help: the desktop's viewer on ZORVIK.hlp, not waited for.
     void OnShowHelp();
 
