@@ -14,6 +14,7 @@ namespace {
 
 // The view's message map, in its order. A command's handler is one line here.
 const CommandEntry<CZorvikView> kViewMessageMap[] = {
+    {ID_EXPORT_BMP, &CZorvikView::OnExportBmp},
     {ID_MODE_MOVE, &CZorvikView::OnModeMove},
     {ID_MODE_ZOOM_OUT, &CZorvikView::OnModeZoomOut},
     {ID_MODE_ZOOM_IN, &CZorvikView::OnModeZoomIn},
