@@ -300,6 +300,39 @@ TEST_F(ViewDialogsTest, ASettingsFileThatCannotBeWrittenIsReportedAndThePictureS
     }
 }
 
+// A line feed in a string (a .frc file can hold one) would break the one-value-per-line file,
+// and a CR at a string's end would be taken for part of its line end: the old file is kept.
+TEST_F(ViewDialogsTest, AStringWithALineEndIsRefusedAndTheOldFileKept) {
+    WriteBytes(m_folder.File("fract.ini"), kBuiltInSettings);
+    for (const char* yString : {"F\nF", "F\r", "\n"}) {
+        StartProgram();
+        m_picture->SetYString(CString(yString));
+        QString report;
+        WhenModal([&](QWidget* window) {
+            AnswerMessageBox(&report);
+            PressKey(window, Qt::Key_Return);
+        });
+        Command(ID_PROPERTIES);
+        EXPECT_TRUE(report.contains(QStringLiteral("«Y-строка»"))) << report.toStdString();
+        EXPECT_EQ(Settings(), kBuiltInSettings);
+        EXPECT_EQ(m_view->m_settingsLoaded, 1);
+        EXPECT_EQ(m_picture->GetYString(), CString(yString));
+        m_app.reset();
+    }
+}
+
+// A CR inside a string is an ordinary byte of its line and comes back.
+TEST_F(ViewDialogsTest, ACarriageReturnInsideAStringIsKept) {
+    StartProgram();
+    m_picture->SetXString(CString("F\rF"));
+    WhenModal([&](QWidget* window) { PressKey(window, Qt::Key_Return); });
+    Command(ID_PROPERTIES);
+    EXPECT_EQ(Settings(),
+              "1000\n10\n1000\nendl\nF++F++F\nF-F++F-F\nF\rF\n\n60\n-37000\n21000\n133000\n0\n4");
+    EXPECT_EQ(m_picture->GetXString(), CString("F\rF"));
+    EXPECT_EQ(m_view->m_settingsLoaded, 1);
+}
+
 TEST_F(ViewDialogsTest, TheEditorShowsThePictureAfterNavigationAndOkKeepsItExactly) {
     StartProgram();
     m_picture->m_angle = 180.0 / 7.0;

@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 
 #include "zorvik/dialogs/CMyPropertySheet.h"
 #include "zorvik/document/CZorvikDoc.h"
@@ -26,6 +27,26 @@ SettingsValues ConfirmedValues(const CMyPropertySheet& sheet) {
     values.startAngle = picture.m_startAngle;
     values.depth = picture.m_depth;
     return values;
+}
+
+// The settings file keeps one value per line, and its reader takes a CR before a line end as
+// part of the line end: a string with a line feed in it, or ending in a CR, would not come back
+// as it was and would shift the lines after it. Such a string (it can come from a .frc file)
+// is refused with the name of its field rather than written.
+std::string UnstorableString(const SettingsValues& values) {
+    const std::pair<const char*, const CString*> strings[] = {
+        {"Атом", &values.atom},
+        {"F-строка", &values.fString},
+        {"X-строка", &values.xString},
+        {"Y-строка", &values.yString},
+    };
+    for (const auto& [label, text] : strings) {
+        const std::string& bytes = text->Bytes();
+        if (bytes.find('\n') != std::string::npos || (!bytes.empty() && bytes.back() == '\r')) {
+            return label;
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -57,8 +78,15 @@ void CZorvikView::OnProperties() {
     if (sheet.DoModal() != IDOK) {
         return;
     }
+    const SettingsValues values = ConfirmedValues(sheet);
+    if (const std::string label = UnstorableString(values); !label.empty()) {
+        AfxMessageBox("Файл настроек не записан: значение поля «" + label +
+                      "» содержит перевод строки, а в файле настроек каждое значение занимает "
+                      "одну строку.");
+        return;
+    }
     std::string error;
-    if (!SaveSettings(ConfirmedValues(sheet), error)) {
+    if (!SaveSettings(values, error)) {
         AfxMessageBox("Файл настроек не записан: " + error);
         return;
     }
