@@ -122,7 +122,9 @@ TEST_F(ViewDialogsTest, PropertiesOkWritesTheShownPictureAndTheNextPaintShowsItU
     const QImage before = Screen();
     QStringList shown;
     int paints = 0;  // counted when the sheet closes: the window may repaint while it is open
+    QWidget* owner = nullptr;
     WhenModal([&](QWidget* window) {
+        owner = window->parentWidget();
         for (QLineEdit* field : PageFields(window, 0)) {
             shown << field->text();
         }
@@ -134,6 +136,7 @@ TEST_F(ViewDialogsTest, PropertiesOkWritesTheShownPictureAndTheNextPaintShowsItU
                                   "10", "6"}));
     EXPECT_EQ(Settings(),
               "1000\n10\n1000\nendl\nF++F++F\nF-F++F-F\n\n\n60\n-38000\n22000\n133000\n10\n6");
+    EXPECT_EQ(owner, m_frame->GetWidget());          // the main window owns the sheet
     EXPECT_EQ(m_view->GetPaintCount(), paints + 1);  // repainted at once
     EXPECT_EQ(m_view->m_settingsLoaded, 1);          // ... and that paint applied the file
     EXPECT_EQ(m_picture->m_x0, -38000);

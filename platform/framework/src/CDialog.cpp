@@ -10,6 +10,7 @@
 #include "TemplateWidgets.h"
 #include "zorvik/framework/CFrameWnd.h"
 #include "zorvik/framework/CWinApp.h"
+#include "zorvik/framework/ResourceImages.h"
 
 namespace zorvik {
 namespace {
@@ -17,15 +18,6 @@ namespace {
 QPointer<QWidget>& RegisteredOwner() {
     static QPointer<QWidget> owner;
     return owner;
-}
-
-QIcon ApplicationIcon(int) {
-    return QApplication::windowIcon();
-}
-
-DialogIconLoader& IconLoader() {
-    static DialogIconLoader loader = &ApplicationIcon;
-    return loader;
 }
 
 Qt::WindowFlags DialogWindowFlags(std::uint32_t style) {
@@ -57,12 +49,10 @@ QWidget* DialogOwnerWindow() {
     return QApplication::activeWindow();
 }
 
-void SetDialogIconLoader(DialogIconLoader loader) {
-    IconLoader() = loader != nullptr ? loader : &ApplicationIcon;
-}
-
+// The program's icon resource, or the application's window icon when it has none.
 QIcon LoadDialogIcon(int iconResource) {
-    return IconLoader()(iconResource);
+    const QIcon icon = AfxLoadIcon(static_cast<UINT>(iconResource));
+    return icon.isNull() ? QApplication::windowIcon() : icon;
 }
 
 void ShowRefusalMessage(QWidget* parent, const QString& message) {
