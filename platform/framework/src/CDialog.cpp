@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -56,17 +55,15 @@ QIcon LoadDialogIcon(int iconResource) {
 }
 
 void ShowRefusalMessage(QWidget* parent, const QString& message) {
-    QString title = QApplication::applicationDisplayName();
+    // The application's title, as on the framework's other message boxes.
+    QString title = AfxGetApp() != nullptr ? QString::fromStdString(AfxGetApp()->GetAppName())
+                                           : QApplication::applicationDisplayName();
     if (title.isEmpty()) {
         title = QStringLiteral("Zorvik");
     }
     QMessageBox box(QMessageBox::Warning, title, message, QMessageBox::Ok, parent);
     box.exec();
 }
-
-}  // namespace zorvik
-
-namespace zorvik {
 
 // The window of one modal run: Esc and the close box go to the dialog's OnCancel, and the
 // focus starts on the first control in tab order.
