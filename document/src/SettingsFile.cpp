@@ -72,11 +72,15 @@ bool ParseNumber(std::string_view line, Number& value) {
     return result.ec == std::errc() && result.ptr == last;
 }
 
+// The start of a bad line, quoted for a one-line message: control bytes show as '?'.
 std::string Quote(std::string_view line) {
-    if (line.size() <= kQuotedLength) {
-        return "'" + std::string(line) + "'";
+    std::string text(line.substr(0, kQuotedLength));
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            c = '?';
+        }
     }
-    return "'" + std::string(line.substr(0, kQuotedLength)) + "...'";
+    return "'" + text + (line.size() > kQuotedLength ? "...'" : "'");
 }
 
 SettingsReadResult Failure(int line, std::string message) {

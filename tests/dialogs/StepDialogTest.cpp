@@ -84,12 +84,7 @@ TEST_F(StepDialogTest, RefusedTextKeepsTheDialogOpenWithTheFocusOnTheField) {
         WhenModal([&](QWidget* window) {
             QLineEdit* edit = StepEdit(dialog);
             TypeInto(edit, typed);
-            WhenModal([&](QWidget* box) {
-                if (auto* messageBox = qobject_cast<QMessageBox*>(box)) {
-                    message = messageBox->text();
-                }
-                PressKey(box, Qt::Key_Return);
-            });
+            AnswerMessageBox(&message);
             Click(FindButton(window, "OK"));
             openAfterRefusal = window->isVisible();
             EXPECT_TRUE(QTest::qWaitForWindowActive(window));

@@ -51,24 +51,68 @@ std::int32_t ToHimetric(std::int32_t value, int dpi) {
     return SaturateToInt32(numerator < 0 ? -rounded : rounded);
 }
 
-std::int32_t FloorToInt32(double value) {
-    if (!(value > std::numeric_limits<std::int32_t>::min())) {
-        return std::numeric_limits<std::int32_t>::min();
+// value * viewport / window rounded to nearest (halves toward +infinity), plus the origin,
+// saturated; window != 0. In 64 bits whenever 2 * value * viewport + window cannot overflow
+// (every viewport of the program), else in 128: the same result either way.
+std::int32_t MapAxis(std::int32_t value, std::int32_t viewport, std::int32_t window,
+                     std::int32_t origin) {
+    constexpr std::int32_t kFast = std::int32_t{1} << 29;
+    if (viewport > -kFast && viewport < kFast) {
+        std::int64_t numerator = static_cast<std::int64_t>(value) * viewport;
+        std::int64_t denominator = window;
+        if (denominator < 0) {
+            numerator = -numerator;
+            denominator = -denominator;
+        }
+        numerator = 2 * numerator + denominator;
+        denominator *= 2;
+        std::int64_t quotient = numerator / denominator;
+        if (numerator % denominator != 0 && numerator < 0) {
+            --quotient;
+        }
+        return SaturateToInt32(static_cast<Wide>(quotient) + origin);
     }
-    if (!(value < std::numeric_limits<std::int32_t>::max())) {
-        return std::numeric_limits<std::int32_t>::max();
-    }
-    return static_cast<std::int32_t>(std::floor(value));
+    Wide mapped = RoundDiv(static_cast<Wide>(value) * viewport, window);
+    return SaturateToInt32(mapped + origin);
 }
 
-std::int32_t CeilToInt32(double value) {
-    if (!(value > std::numeric_limits<std::int32_t>::min())) {
-        return std::numeric_limits<std::int32_t>::min();
+// The values v of one axis whose device coordinate map(v) lies in [low, high], as [first, last]:
+// map is monotone over the 32-bit range, so both ends are found by bisection with the mapping
+// itself, and the range is exact for whatever the mapping does. False when it is empty.
+template <class Map>
+bool VisibleRange(Map map, std::int32_t low, std::int32_t high, std::int32_t& first,
+                  std::int32_t& last) {
+    constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+    // The first v in [kMin, kMax + 1] at which the monotone condition becomes true.
+    auto firstWhere = [&](auto condition) {
+        std::int64_t lo = kMin;
+        std::int64_t hi = kMax + 1;
+        while (lo < hi) {
+            const std::int64_t mid = lo + (hi - lo) / 2;
+            if (condition(map(static_cast<std::int32_t>(mid)))) {
+                hi = mid;
+            } else {
+                lo = mid + 1;
+            }
+        }
+        return lo;
+    };
+    std::int64_t a;
+    std::int64_t b;
+    if (map(static_cast<std::int32_t>(kMin)) <= map(static_cast<std::int32_t>(kMax))) {
+        a = firstWhere([&](std::int32_t d) { return d >= low; });
+        b = firstWhere([&](std::int32_t d) { return d > high; }) - 1;
+    } else {
+        a = firstWhere([&](std::int32_t d) { return d <= high; });
+        b = firstWhere([&](std::int32_t d) { return d < low; }) - 1;
     }
-    if (!(value < std::numeric_limits<std::int32_t>::max())) {
-        return std::numeric_limits<std::int32_t>::max();
+    if (a > b) {
+        return false;
     }
-    return static_cast<std::int32_t>(std::ceil(value));
+    first = static_cast<std::int32_t>(a);
+    last = static_cast<std::int32_t>(b);
+    return true;
 }
 
 }  // namespace
@@ -147,9 +191,8 @@ CPoint CDC::LPtoDP(CPoint logical) const {
     if (!HasValidMapping()) {
         return m_viewportOrg;
     }
-    Wide dx = RoundDiv(static_cast<Wide>(logical.x) * m_viewportExt.cx, m_windowExt.cx);
-    Wide dy = RoundDiv(static_cast<Wide>(logical.y) * m_viewportExt.cy, m_windowExt.cy);
-    return {SaturateToInt32(dx + m_viewportOrg.x), SaturateToInt32(dy + m_viewportOrg.y)};
+    return {MapAxis(logical.x, m_viewportExt.cx, m_windowExt.cx, m_viewportOrg.x),
+            MapAxis(logical.y, m_viewportExt.cy, m_windowExt.cy, m_viewportOrg.y)};
 }
 
 CPoint CDC::MoveTo(std::int32_t x, std::int32_t y) {
@@ -175,32 +218,26 @@ int CDC::GetClipBox(CRect* logical) const {
         }
         return NULLREGION;
     }
-    double scaleX = 1.0;
-    double scaleY = 1.0;
-    if (m_mapMode == MM_ISOTROPIC) {
-        if (!HasValidMapping()) {
-            if (logical) {
-                *logical = CRect{};
-            }
-            return CLIP_ERROR;
+    if (m_mapMode == MM_ISOTROPIC && !HasValidMapping()) {
+        if (logical) {
+            *logical = CRect{};
         }
-        scaleX = static_cast<double>(m_windowExt.cx) / m_viewportExt.cx;
-        scaleY = static_cast<double>(m_windowExt.cy) / m_viewportExt.cy;
+        return CLIP_ERROR;
     }
-    // Device pixel edges one beyond the bounds on each side, mapped back and widened by a unit
-    // of the device and two logical units, cover every rounding of the forward mapping.
-    auto span = [](double a, double b, double scale, std::int32_t& low, std::int32_t& high) {
-        double first = a * scale;
-        double second = b * scale;
-        double margin = std::fabs(scale) + 2.0;
-        low = FloorToInt32(std::fmin(first, second) - margin);
-        high = CeilToInt32(std::fmax(first, second) + margin);
-    };
     CRect box;
-    span(static_cast<double>(device.left) - 1.0 - m_viewportOrg.x,
-         static_cast<double>(device.right) + 1.0 - m_viewportOrg.x, scaleX, box.left, box.right);
-    span(static_cast<double>(device.top) - 1.0 - m_viewportOrg.y,
-         static_cast<double>(device.bottom) + 1.0 - m_viewportOrg.y, scaleY, box.top, box.bottom);
+    const bool visibleX = VisibleRange(
+        [this](std::int32_t v) {
+            return LPtoDP({v, 0}).x;
+        },
+        device.left, device.right - 1, box.left, box.right);
+    const bool visibleY = VisibleRange(
+        [this](std::int32_t v) {
+            return LPtoDP({0, v}).y;
+        },
+        device.top, device.bottom - 1, box.top, box.bottom);
+    if (!visibleX || !visibleY) {
+        box = CRect{1, 1, 0, 0};  // no logical point reaches the device
+    }
     if (logical) {
         *logical = box;
     }

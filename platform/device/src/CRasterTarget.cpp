@@ -27,6 +27,10 @@ Wide CeilDiv(Wide numerator, Wide denominator) {
 // position is a formula of i, the run of i whose major coordinate lies inside the bitmap is
 // found by division and only that run is walked, with the usual incremental error term.
 void CRasterTarget::DrawLine(CPoint from, CPoint to) {
+    if (Inside(from) && Inside(to)) {
+        DrawInsideLine(from, to);
+        return;
+    }
     const Wide dx = static_cast<Wide>(to.x) - from.x;
     const Wide dy = static_cast<Wide>(to.y) - from.y;
     const Wide adx = dx < 0 ? -dx : dx;
@@ -100,6 +104,43 @@ void CRasterTarget::DrawLine(CPoint from, CPoint to) {
         while (error >= twoN) {
             error -= twoN;
             minor += minorStep;
+        }
+    }
+}
+
+bool CRasterTarget::Inside(CPoint p) const {
+    return p.x >= 0 && p.y >= 0 && p.x < m_bitmap.Width() && p.y < m_bitmap.Height();
+}
+
+// The same midpoint rule for a line whose two ends lie in the bitmap, so that every pixel does
+// too: walked from pixel 0 with the error term, each pixel written once, in 64-bit arithmetic.
+void CRasterTarget::DrawInsideLine(CPoint from, CPoint to) {
+    const std::int64_t dx = static_cast<std::int64_t>(to.x) - from.x;
+    const std::int64_t dy = static_cast<std::int64_t>(to.y) - from.y;
+    const std::int64_t adx = dx < 0 ? -dx : dx;
+    const std::int64_t ady = dy < 0 ? -dy : dy;
+    const bool xMajor = adx >= ady;
+    const std::int64_t n = xMajor ? adx : ady;
+    if (n == 0) {
+        return;
+    }
+    const std::ptrdiff_t width = m_bitmap.Width();
+    const std::ptrdiff_t stepX = dx < 0 ? -1 : 1;
+    const std::ptrdiff_t stepY = dy < 0 ? -width : width;
+    const std::ptrdiff_t majorStep = xMajor ? stepX : stepY;
+    const std::ptrdiff_t minorStep = xMajor ? stepY : stepX;
+    const std::int64_t twoN = 2 * n;
+    const std::int64_t twoM = 2 * (xMajor ? ady : adx);
+    std::uint8_t* pixels = m_bitmap.Row(0);
+    std::ptrdiff_t index = from.y * width + from.x;
+    std::int64_t error = n;  // pixel 0: numerator n, offset 0
+    for (std::int64_t i = 0; i < n; ++i) {
+        pixels[index] = CRasterBitmap::kBlack;
+        index += majorStep;
+        error += twoM;
+        if (error >= twoN) {  // the minor delta is at most n: one step at a time
+            error -= twoN;
+            index += minorStep;
         }
     }
 }

@@ -4,9 +4,12 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
 
 #include "TemplateWidgets.h"
+#include "zorvik/framework/CFrameWnd.h"
+#include "zorvik/framework/CWinApp.h"
 
 namespace zorvik {
 namespace {
@@ -45,6 +48,11 @@ void SetDialogOwnerWindow(QWidget* window) {
 QWidget* DialogOwnerWindow() {
     if (QWidget* owner = RegisteredOwner()) {
         return owner;
+    }
+    if (CFrameWnd* frame = AfxGetMainWnd()) {
+        if (QWidget* main = frame->GetWidget()) {
+            return main;
+        }
     }
     return QApplication::activeWindow();
 }

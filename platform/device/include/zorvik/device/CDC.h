@@ -61,9 +61,11 @@ public:
     virtual bool LineTo(std::int32_t x, std::int32_t y);
     CPoint GetCurrentPosition() const { return m_current; }
 
-    // The logical rectangle that contains every logical point whose device pixel could be
-    // touched, widened so that it never leaves a visible point out. NULLREGION when the target
-    // has no bounds (everything may be seen) or there is no target.
+    // The logical rectangle of every logical point whose device point lies within the target's
+    // bounds, exact for LPtoDP and inclusive at both ends: right and bottom are the last
+    // logical units that reach the device. A segment whose two ends lie beyond one edge touches
+    // no pixel. Empty (left > right or top > bottom) when no logical point reaches the device;
+    // NULLREGION when the target has no bounds (everything may be seen) or there is no target.
     virtual int GetClipBox(CRect* logical) const;
 
     int GetDeviceCaps(int index) const;

@@ -20,6 +20,9 @@ public:
     CRasterBitmap& Bitmap() { return m_bitmap; }
 
 private:
+    bool Inside(CPoint p) const;
+    void DrawInsideLine(CPoint from, CPoint to);
+
     CRasterBitmap& m_bitmap;
     int m_logPixels;
 };

@@ -1,0 +1,336 @@
+// The draw that skips what a device cannot show, against a plain recursive interpreter written
+// straight from the rules: on random systems, start points at every magnitude, clip boxes and
+// views, the segments that reach the clip box, the pixels and the final turtle state must be
+// the same, and a device without a clip box must still see every segment.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "zorvik/device/CRasterBitmap.h"
+#include "zorvik/device/CRasterTarget.h"
+#include "zorvik/device/CRecordingDC.h"
+#include "zorvik/engine/CLSystem.h"
+#include "zorvik/engine/DrawStatistics.h"
+#include "zorvik/engine/PictureMapping.h"
+
+namespace {
+
+using Segment = CRecordingDC::Segment;
+
+struct Plain {
+    std::string f, x, y;
+    double angle = 0;
+    std::int32_t px = 0, py = 0;
+    double heading = 0;
+    std::vector<CTurtleState> stack;
+    std::vector<Segment> out;
+    std::uint64_t budget = 0;
+
+    static std::int32_t Truncate(double v, std::int32_t previous) {
+        if (std::isnan(v)) {
+            return previous;
+        }
+        if (v >= 2147483648.0) {
+            return std::numeric_limits<std::int32_t>::max();
+        }
+        if (v <= -2147483648.0) {
+            return std::numeric_limits<std::int32_t>::min();
+        }
+        return static_cast<std::int32_t>(std::trunc(v));
+    }
+
+    void Step() {
+        double q = 180.0 / heading;
+        double a = 3.1415926 / q;
+        std::int32_t nx = Truncate(std::cos(a) * 1000.0 + static_cast<double>(px), px);
+        std::int32_t ny = Truncate(std::sin(a) * 1000.0 + static_cast<double>(py), py);
+        out.push_back({{px, py}, {nx, ny}});
+        px = nx;
+        py = ny;
+    }
+
+    void Run(std::string s, int d) {
+        for (std::size_t i = 0; i < s.size() && budget > 0; ++i) {
+            --budget;
+            char c = s[i];
+            if (c == 'F') {
+                if (d > 0) {
+                    Run(f, d - 1);
+                } else {
+                    Step();
+                }
+            } else if (c == 'X' && d > 0) {
+                Run(x, d - 1);
+            } else if (c == 'Y' && d > 0) {
+                Run(y, d - 1);
+            } else if (c == '+') {
+                heading = heading - angle;
+            } else if (c == '-') {
+                heading = angle + heading;
+            } else if (c == '[') {
+                stack.emplace_back(px, py, heading);
+            } else if (c == ']' && !stack.empty()) {
+                px = stack.back().m_x;
+                py = stack.back().m_y;
+                heading = stack.back().m_heading;
+                stack.pop_back();
+            }
+        }
+    }
+};
+
+// A recording device that reports a clip box, so the draw may leave out what lies outside it.
+class ClippedRecorder : public CRecordingDC {
+public:
+    explicit ClippedRecorder(CRect box) : m_box(box) {}
+    int GetClipBox(CRect* logical) const override {
+        *logical = m_box;
+        return SIMPLEREGION;
+    }
+
+private:
+    CRect m_box;
+};
+
+bool Touches(const Segment& s, const CRect& box) {
+    return std::max(s.from.x, s.to.x) >= box.left && std::min(s.from.x, s.to.x) <= box.right &&
+           std::max(s.from.y, s.to.y) >= box.top && std::min(s.from.y, s.to.y) <= box.bottom;
+}
+
+std::uint64_t Bits(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+Plain RunPlain(const CLSystem& picture, std::uint64_t budget) {
+    Plain plain;
+    plain.f = picture.GetFString().Bytes();
+    plain.x = picture.GetXString().Bytes();
+    plain.y = picture.GetYString().Bytes();
+    plain.angle = picture.m_angle;
+    plain.px = picture.m_x0;
+    plain.py = picture.m_y0;
+    plain.heading = picture.m_startAngle;
+    plain.budget = budget;
+    plain.Run(picture.GetAtom().Bytes(), picture.m_depth);
+    return plain;
+}
+
+// Rules that look like real pictures (curves, plants with brackets) mixed with random ones.
+std::string RandomRule(std::mt19937& rng) {
+    static const char* const shapes[] = {
+        "F-F++F-F",           "F+F-F-F+F", "FF", "F[+F]F[-F]F", "X+YF+", "-FX-Y",
+        "F+[[X]-X]-F[-FX]+X", "F[+F",      "]F", "FX",          "F-X+F"};
+    static const char alphabet[] = "FFFFXY+-+-[]f ";
+    if (rng() % 3 != 0) {
+        return shapes[rng() % std::size(shapes)];
+    }
+    std::string s;
+    for (int n = static_cast<int>(rng() % 9); n > 0; --n) {
+        s += alphabet[rng() % (sizeof alphabet - 1)];
+    }
+    return s;
+}
+
+// A coordinate at some magnitude: near 0, near a power of two (where the binade changes), or
+// near either end of the 32-bit range.
+std::int32_t RandomCoordinate(std::mt19937& rng) {
+    const int kind = static_cast<int>(rng() % 6);
+    const std::int64_t sign = rng() % 2 ? 1 : -1;
+    std::int64_t value;
+    if (kind == 0) {
+        value = static_cast<std::int64_t>(rng() % 4001) - 2000;
+    } else if (kind == 1) {
+        value =
+            sign * (std::int64_t{1} << (10 + rng() % 21)) + static_cast<int>(rng() % 4001) - 2000;
+    } else if (kind == 2) {
+        value = sign * (2147483647 - static_cast<std::int64_t>(rng() % 20000));
+    } else {
+        value = static_cast<std::int64_t>(rng() % 2000001) - 1000000;
+    }
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+CRect RandomBoxAround(std::mt19937& rng, const std::vector<Segment>& segments) {
+    CPoint centre{0, 0};
+    if (!segments.empty()) {
+        centre = segments[rng() % segments.size()].to;
+    }
+    const std::int64_t half = std::int64_t{1} << (rng() % 22);
+    auto clampTo = [](std::int64_t v) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    return CRect{clampTo(centre.x - half), clampTo(centre.y - half), clampTo(centre.x + half),
+                 clampTo(centre.y + half)};
+}
+
+CLSystem RandomPicture(std::mt19937& rng) {
+    static const double angles[] = {60,   90,  25,    180,  360, 45, 180.0 / 7,
+                                    1e-3, -90, 720.5, 22.5, 120, 270};
+    static const double headings[] = {0, -0.0, 90, 180, 360, -270, 33.3, 1e9, 540, -1e-9};
+    CLSystem picture;
+    picture.SetAtom(RandomRule(rng));
+    picture.SetFString(RandomRule(rng));
+    picture.SetXString(RandomRule(rng));
+    picture.SetYString(RandomRule(rng));
+    picture.m_angle = angles[rng() % std::size(angles)];
+    picture.m_startAngle = headings[rng() % std::size(headings)];
+    picture.m_depth = static_cast<int>(rng() % 9);
+    picture.m_x0 = RandomCoordinate(rng);
+    picture.m_y0 = RandomCoordinate(rng);
+    return picture;
+}
+
+TEST(SkippingDraw, ClippedDeviceGetsExactlyTheSegmentsThatReachItAndTheSameFinalState) {
+    std::mt19937 rng(8);
+    int compared = 0;
+    std::uint64_t skipped = 0;
+    for (int trial = 0; trial < 600; ++trial) {
+        CLSystem picture = RandomPicture(rng);
+        Plain plain = RunPlain(picture, 300000);
+        if (plain.budget == 0) {
+            continue;  // too large for a unit test
+        }
+        ++compared;
+        const CRect box = RandomBoxAround(rng, plain.out);
+        std::vector<Segment> expected;
+        for (const Segment& s : plain.out) {
+            if (Touches(s, box)) {
+                expected.push_back(s);
+            }
+        }
+
+        // Interpret rather than Draw, so that the final state is left in the record.
+        ClippedRecorder dc(box);
+        picture.Interpret(picture.GetAtom(), picture.m_depth, dc);
+        skipped += LastDrawStatistics().expansionsSkipped;
+        const std::string what =
+            "trial " + std::to_string(trial) + " atom '" + picture.GetAtom().Bytes() + "' F '" +
+            picture.GetFString().Bytes() + "' X '" + picture.GetXString().Bytes() + "' Y '" +
+            picture.GetYString().Bytes() + "'";
+        ASSERT_EQ(dc.Segments(), expected) << what;
+        EXPECT_EQ(picture.m_x0, plain.px) << what;
+        EXPECT_EQ(picture.m_y0, plain.py) << what;
+        EXPECT_EQ(Bits(picture.m_startAngle), Bits(plain.heading)) << what;
+        ASSERT_EQ(picture.m_branchStack.size(), plain.stack.size()) << what;
+        for (std::size_t i = 0; i < plain.stack.size(); ++i) {
+            EXPECT_EQ(picture.m_branchStack[i].m_x, plain.stack[i].m_x) << what;
+            EXPECT_EQ(picture.m_branchStack[i].m_y, plain.stack[i].m_y) << what;
+            EXPECT_EQ(Bits(picture.m_branchStack[i].m_heading), Bits(plain.stack[i].m_heading))
+                << what;
+        }
+        // The device's position is where the last step left it, sent or not.
+        if (!plain.out.empty()) {
+            EXPECT_EQ(dc.GetCurrentPosition(), plain.out.back().to) << what;
+        }
+    }
+    EXPECT_GT(compared, 300);
+    EXPECT_GT(skipped, 0u);  // the cases did exercise the skipping
+}
+
+// At heading -1e-9 the sine times 1000 is about -1.7e-8: in binades 28 to 30 a step does not
+// move y, below them it moves y down by one. A step from y = 2^28 exactly ends at 2^28 - 1, one
+// binade down, though the path assumed for binade 28 stays on 2^28. A path on the lowest point
+// of a run must therefore be descended, not applied.
+TEST(SkippingDraw, PathOnTheLowerEdgeOfABinadeIsStillExact) {
+    for (std::int32_t y : {268435456, 268435457, -268435456, 1073741824, 16384, -16384}) {
+        for (double heading : {-1e-9, 1e-9, 180.0 + 1e-9, 360.0, 180.0, 90.0, 270.0}) {
+            CLSystem picture;
+            picture.SetAtom("F");
+            picture.SetFString("FF");
+            picture.m_depth = 4;
+            picture.m_x0 = y;
+            picture.m_y0 = y;
+            picture.m_startAngle = heading;
+            Plain plain = RunPlain(picture, 1000);
+            ClippedRecorder dc(CRect{0, 0, 10, 10});  // far from every point
+            picture.Interpret(picture.GetAtom(), picture.m_depth, dc);
+            EXPECT_EQ(picture.m_x0, plain.px) << y << " " << heading;
+            EXPECT_EQ(picture.m_y0, plain.py) << y << " " << heading;
+        }
+    }
+}
+
+TEST(SkippingDraw, DeviceWithoutClipBoxSeesEverySegment) {
+    std::mt19937 rng(81);
+    for (int trial = 0; trial < 200; ++trial) {
+        CLSystem picture = RandomPicture(rng);
+        Plain plain = RunPlain(picture, 200000);
+        if (plain.budget == 0) {
+            continue;
+        }
+        CRecordingDC dc;
+        picture.Draw(dc);
+        ASSERT_EQ(dc.Segments(), plain.out) << "trial " << trial;
+        EXPECT_EQ(LastDrawStatistics().expansionsSkipped, 0u);
+    }
+}
+
+// The pixels of a draw into a raster device against the plain segments drawn one by one
+// through the same device context.
+void ExpectSamePixels(CLSystem& picture, int width, int height, const std::string& what) {
+    Plain plain = RunPlain(picture, 3500000);
+    ASSERT_GT(plain.budget, 0u) << what;
+    CRasterBitmap drawn(width, height);
+    CRasterTarget drawnTarget(drawn);
+    CDC dc(&drawnTarget);
+    MapPictureToArea(dc, picture.m_scale, width, height);
+    picture.Draw(dc);
+
+    CRasterBitmap expected(width, height);
+    CRasterTarget expectedTarget(expected);
+    CDC reference(&expectedTarget);
+    MapPictureToArea(reference, picture.m_scale, width, height);
+    for (const Segment& s : plain.out) {
+        reference.MoveTo(s.from.x, s.from.y);
+        reference.LineTo(s.to.x, s.to.y);
+    }
+    for (int y = 0; y < height; ++y) {
+        ASSERT_EQ(std::memcmp(drawn.Row(y), expected.Row(y), static_cast<std::size_t>(width)), 0)
+            << what << " row " << y;
+    }
+}
+
+TEST(SkippingDraw, RasterDrawGivesThePixelsOfEveryPlainSegment) {
+    std::mt19937 rng(808);
+    for (int trial = 0; trial < 150; ++trial) {
+        CLSystem picture = RandomPicture(rng);
+        picture.m_depth = std::min(picture.m_depth, 6);
+        // Views from far out to close in, around the origin.
+        picture.m_scale = static_cast<std::int32_t>(1000u << (rng() % 20));
+        if (rng() % 4 == 0) {
+            picture.m_x0 = static_cast<std::int32_t>(rng() % 20001) - 10000;
+            picture.m_y0 = static_cast<std::int32_t>(rng() % 20001) - 10000;
+        }
+        const int width = 40 + static_cast<int>(rng() % 160);
+        const int height = 30 + static_cast<int>(rng() % 120);
+        ExpectSamePixels(picture, width, height, "trial " + std::to_string(trial));
+    }
+}
+
+TEST(SkippingDraw, SnowflakeAtTheDefaultViewVisitsFewSymbolsAndDrawsTheSamePixels) {
+    CLSystem picture;
+    picture.m_depth = 8;
+    ExpectSamePixels(picture, 800, 600, "snowflake depth 8");
+
+    picture.m_depth = 10;  // 3 million segments, of which few reach the window
+    CRasterBitmap bitmap(800, 600);
+    CRasterTarget target(bitmap);
+    CDC dc(&target);
+    MapPictureToArea(dc, picture.m_scale, 800, 600);
+    picture.Draw(dc);
+    const DrawStatistics& stats = LastDrawStatistics();
+    EXPECT_TRUE(stats.clipped);
+    EXPECT_GT(stats.expansionsSkipped, 0u);
+    EXPECT_LT(stats.symbolsVisited, 100000u);
+    EXPECT_LT(stats.segmentsSent, 20000u);
+}
+
+}  // namespace
