@@ -19,6 +19,8 @@
 #include "zorvik/app/CZorvikApp.h"
 #include "zorvik/app/resource.h"
 #include "zorvik/core/AtomicFileWriter.h"
+#include "zorvik/document/CZorvikDoc.h"
+#include "zorvik/engine/CLSystem.h"
 #include "zorvik/framework/CFrameWnd.h"
 #include "zorvik/view/CZorvikView.h"
 
@@ -122,6 +124,35 @@ TEST_F(ExportCommand, TheFileIsTheRenderersFileForTheClientAreaAndTheScreensDept
         }
     }
     EXPECT_EQ(m_frame->GetWindowText(), m_title) << "ExportToFile alone sets no caption";
+}
+
+// The export's drawing is OnDraw's: when the settings file has not been applied since the last
+// reset, the export applies it first, as the renderer's --ini does.
+TEST_F(ExportCommand, AnExportBeforeThePaintAppliesTheSettingsFileFirst) {
+    TempFolder folder;
+    SetClientSize(400, 300);
+    CZorvikDoc* document = m_view->GetDocument();
+    ASSERT_NE(document, nullptr);
+    const CLSystem before = document->m_lsystem;
+    const std::string settings = std::filesystem::current_path() / "fract.ini";
+    const std::string save = std::string(ZORVIK_RENDER_PATH) +
+                             " --set depth=2 --set angle=90 --set scale=90000 --save-ini " +
+                             ShellQuote(settings);
+    ASSERT_EQ(std::system(save.c_str()), 0);
+    m_view->m_settingsLoaded = 0;
+    ASSERT_TRUE(m_view->ExportToFile(folder.File("program.bmp")));
+    EXPECT_EQ(m_view->m_settingsLoaded, 1);
+    EXPECT_EQ(document->m_lsystem.m_depth, 2);
+
+    const std::string render = std::string(ZORVIK_RENDER_PATH) + " --ini " + ShellQuote(settings) +
+                               " -o " + ShellQuote(folder.File("render.bmp")) +
+                               " --size 400x300 --bits " +
+                               std::to_string(m_view->GetScreenBitsPerPixel());
+    EXPECT_EQ(std::system(render.c_str()), 0);
+    EXPECT_EQ(ReadBytes(folder.File("program.bmp")), ReadBytes(folder.File("render.bmp")));
+
+    std::filesystem::remove(settings);
+    document->m_lsystem = before;
 }
 
 // The window's black pixels are the file's black pixels, as Pillow reads them; the file's
