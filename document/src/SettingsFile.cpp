@@ -17,7 +17,7 @@ constexpr int kLineCount = 14;
 // How much of a bad line a message quotes: enough to recognise it, never a page of text.
 constexpr std::size_t kQuotedLength = 40;
 
-// Splits the text at LF; a CR right before a line end belongs to the line end. A line end after
+// Splits the text at LF; CRs right before a line end belong to the line end. A line end after
 // the last line does not start another one.
 std::vector<std::string_view> SplitLines(std::string_view text, std::size_t wanted) {
     std::vector<std::string_view> lines;
@@ -29,7 +29,9 @@ std::vector<std::string_view> SplitLines(std::string_view text, std::size_t want
             end = text.size();
         }
         std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
+        // A CR is never part of a value at its end: otherwise a value read from "a\r\r\n"
+        // would be written as "a\r\n" and read back as "a".
+        while (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }
         lines.push_back(line);

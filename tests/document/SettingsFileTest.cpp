@@ -129,6 +129,12 @@ TEST(SettingsReader, LfCrLfAndAFinalLineEndReadAlike) {
         EXPECT_TRUE(r.values.xString.IsEmpty());
         EXPECT_EQ(r.values.depth, 4);
     }
+    lines[5] = "F\r\r";  // no CR at the end of a value, however many there are
+    lines[6] = "a\rb";   // one inside a value is kept
+    SettingsReadResult r = ParseSettingsText(JoinLines(lines, "\r\n"));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.values.fString, CString("F"));
+    EXPECT_EQ(r.values.xString, CString("a\rb"));
 }
 
 TEST(SettingsReader, NumbersMayHaveBlanksAroundAndASign) {

@@ -30,6 +30,8 @@ struct SettingsValues {
 
 // The outcome of reading a settings file: all thirteen values, or none and a message that
 // names the file and the line that failed (line 0 when the file could not be opened at all).
+// When ok is false, values holds the defaults above, so a caller whose steps were never set
+// can take 1000, 10 and 1000 from it; nothing of the file is in it.
 struct SettingsReadResult {
     bool ok = false;
     SettingsValues values;
