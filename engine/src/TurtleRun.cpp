@@ -76,6 +76,11 @@ constexpr std::int32_t kMaxSkipDepth = 200;
 constexpr std::size_t kMaxHeadings = std::size_t{1} << 16;
 constexpr std::size_t kMaxEffects = std::size_t{1} << 16;
 constexpr std::uint8_t kNoClass = 0xFF;
+constexpr std::int32_t kLeafDepths = 4;      // expansions compiled up to this depth
+constexpr std::size_t kMaxLeafLength = 512;  // operations of one compiled expansion
+constexpr std::size_t kMaxLeafOps = std::size_t{1} << 18;
+constexpr std::int32_t kNotCompiled = -1;
+constexpr std::int32_t kCannotCompile = -2;
 
 thread_local DrawStatistics g_lastDraw;
 
@@ -131,9 +136,11 @@ public:
         std::int32_t plus = -1;     // heading - angle
         std::int32_t minus = -1;    // angle + heading
         std::int32_t binades = -1;  // index of its deltas, once needed
+        std::int32_t leaf[3][4] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}};
     };
     struct Deltas {
         std::int16_t delta[2][2][kBinades];  // [axis][negative][binade]
+        std::uint32_t same[2][2][kBinades];  // the binades of that sign with the same delta
     };
 
     explicit HeadingTable(double angle) : m_angle(angle) {}
@@ -171,6 +178,7 @@ public:
     }
 
     const Entry& operator[](std::int32_t index) const { return m_entries[index]; }
+    Entry& operator[](std::int32_t index) { return m_entries[index]; }
 
     std::int32_t Plus(std::int32_t index) {
         if (m_entries[index].plus < 0) {
@@ -195,6 +203,19 @@ public:
                 for (int e = 0; e < kBinades; ++e) {
                     deltas.delta[0][negative][e] = BinadeDelta(m_entries[index].c, negative, e);
                     deltas.delta[1][negative][e] = BinadeDelta(m_entries[index].s, negative, e);
+                }
+            }
+            for (int axis = 0; axis < 2; ++axis) {
+                for (int negative = 0; negative < 2; ++negative) {
+                    for (int e = 0; e < kBinades; ++e) {
+                        std::uint32_t mask = 0;
+                        for (int other = 0; other < kBinades; ++other) {
+                            const bool same = deltas.delta[axis][negative][other] ==
+                                              deltas.delta[axis][negative][e];
+                            mask |= static_cast<std::uint32_t>(same) << other;
+                        }
+                        deltas.same[axis][negative][e] = mask;
+                    }
                 }
             }
             m_entries[index].binades = static_cast<std::int32_t>(m_deltas.size());
@@ -422,14 +443,13 @@ public:
                         ? kNothingVisible
                         : ClipBox{box.left, box.right, box.top, box.bottom};
             m_clipped = true;
-            PrepareBalance();
         } else if (plainDC && region == CLIP_ERROR) {
             // A plain device context with no valid mapping draws nothing at all.
             m_box = kNothingVisible;
             m_clipped = true;
             raster = nullptr;
-            PrepareBalance();
         }
+        PrepareBalance();
         m_stats.clipped = m_clipped;
 
         if (raster && m_clipped && m_dc.HasValidMapping()) {
@@ -465,56 +485,79 @@ private:
         std::int32_t heading;
     };
 
+    // The turtle's state while a run is in progress, kept in locals of the loop (the device's
+    // virtual calls would otherwise force every member back to memory) and handed to the
+    // helpers by reference.
+    struct Turtle {
+        std::int32_t x;
+        std::int32_t y;
+        double heading;
+        std::int32_t headingIndex;  // in m_headings, or -1 when the table is full
+    };
+
     template <class Sink>
-    void Loop(Sink& sink, const CString& s, std::int32_t depth) {
+    void Loop(Sink& sink, const CString& s, std::int32_t startDepth) {
+        Turtle t{m_x, m_y, m_heading, m_headingIndex};
+        const double angle = m_picture.m_angle;
         std::vector<Frame> frames;
         frames.reserve(64);
-        frames.push_back({Text(s), 0, s.Size(), depth});
-        while (!frames.empty()) {
-            Frame& frame = frames.back();
-            if (frame.position >= frame.size) {
+        // The string being read, outside the frame stack.
+        const unsigned char* text = Text(s);
+        std::size_t position = 0;
+        std::size_t size = s.Size();
+        std::int32_t depth = startDepth;
+        for (;;) {
+            if (position >= size) {
+                if (frames.empty()) {
+                    break;
+                }
+                const Frame& parent = frames.back();
+                text = parent.text;
+                position = parent.position;
+                size = parent.size;
+                depth = parent.depth;
                 frames.pop_back();
                 continue;
             }
-            const unsigned char command = frame.text[frame.position++];
+            const unsigned char command = text[position++];
             int symbol;
             switch (command) {
                 case 'F':
-                    if (frame.depth <= 0) {
+                    if (depth <= 0) {
                         ++m_stats.symbolsVisited;
-                        Step(sink);
+                        Step(sink, t);
                         continue;
                     }
                     symbol = 0;
                     break;
                 case 'X':
-                    if (frame.depth <= 0) {
+                    if (depth <= 0) {
                         continue;
                     }
                     symbol = 1;
                     break;
                 case 'Y':
-                    if (frame.depth <= 0) {
+                    if (depth <= 0) {
                         continue;
                     }
                     symbol = 2;
                     break;
                 case '+':
-                    m_heading = m_heading - m_picture.m_angle;
-                    m_headingIndex = m_headingIndex >= 0 ? m_headings.Plus(m_headingIndex)
-                                                         : m_headings.Find(m_heading);
+                    t.heading = t.heading - angle;
+                    t.headingIndex = t.headingIndex >= 0 ? m_headings.Plus(t.headingIndex)
+                                                         : m_headings.Find(t.heading);
                     continue;
                 case '-':
-                    m_heading = m_picture.m_angle + m_heading;
-                    m_headingIndex = m_headingIndex >= 0 ? m_headings.Minus(m_headingIndex)
-                                                         : m_headings.Find(m_heading);
+                    t.heading = angle + t.heading;
+                    t.headingIndex = t.headingIndex >= 0 ? m_headings.Minus(t.headingIndex)
+                                                         : m_headings.Find(t.heading);
                     continue;
                 case '[':
-                    m_picture.m_branchStack.emplace_back(m_x, m_y, m_heading);
-                    m_savedHeadings.push_back(m_headingIndex);
+                    m_picture.m_branchStack.emplace_back(t.x, t.y, t.heading);
+                    m_savedHeadings.push_back(t.headingIndex);
                     continue;
                 case ']':
-                    Pop();
+                    Pop(t);
                     continue;
                 default:
                     continue;
@@ -524,38 +567,54 @@ private:
                 continue;
             }
             ++m_stats.symbolsVisited;
-            if (m_clipped && TrySkip(symbol, frame.depth)) {
+            if (m_clipped && TrySkip(symbol, depth, t)) {
                 continue;
             }
-            const Frame child{Text(rule), 0, rule.Size(), frame.depth - 1};
-            // A replacement that is the last byte of its string replaces its frame: the parent
-            // has nothing left to do, so a chain such as F -> "F" needs one frame at any depth.
-            if (frame.position >= frame.size) {
-                frame = child;
-            } else {
-                frames.push_back(child);
+            if (m_selfRule[symbol]) {
+                // F -> "F" (or X -> "X"): the symbol at any depth acts as at depth 0.
+                if (symbol == 0) {
+                    ++m_stats.symbolsVisited;
+                    Step(sink, t);
+                }
+                continue;
             }
+            if (depth <= kLeafDepths && t.headingIndex >= 0 && RunLeaf(sink, symbol, depth, t)) {
+                continue;
+            }
+            // A replacement that is the last byte of its string replaces it: the parent has
+            // nothing left to do, so a chain such as F -> "F" needs one frame at any depth.
+            if (position < size) {
+                frames.push_back({text, position, size, depth});
+            }
+            text = Text(rule);
+            position = 0;
+            size = rule.Size();
+            depth = depth - 1;
+        }
+        m_x = t.x;
+        m_y = t.y;
+        m_heading = t.heading;
+        m_headingIndex = t.headingIndex;
+    }
+
+    template <class Sink>
+    void Step(Sink& sink, Turtle& t) {
+        if (t.headingIndex >= 0) {
+            StepWith(sink, t, m_headings[t.headingIndex].c, m_headings[t.headingIndex].s);
+        } else {
+            const double q = 180.0 / t.heading;
+            const double a = kPi / q;
+            StepWith(sink, t, std::cos(a) * kStepLength, std::sin(a) * kStepLength);
         }
     }
 
     template <class Sink>
-    void Step(Sink& sink) {
-        double c;
-        double s;
-        if (m_headingIndex >= 0) {
-            c = m_headings[m_headingIndex].c;
-            s = m_headings[m_headingIndex].s;
-        } else {
-            const double q = 180.0 / m_heading;
-            const double a = kPi / q;
-            c = std::cos(a) * kStepLength;
-            s = std::sin(a) * kStepLength;
-        }
-        const std::int32_t x = StepCoordinate(c + static_cast<double>(m_x), m_x);
-        const std::int32_t y = StepCoordinate(s + static_cast<double>(m_y), m_y);
-        if (!m_clipped || !m_box.Outside(std::min(m_x, x), std::max(m_x, x), std::min(m_y, y),
-                                         std::max(m_y, y))) {
-            sink.Segment(m_x, m_y, m_heading, x, y);
+    void StepWith(Sink& sink, Turtle& t, double c, double s) {
+        const std::int32_t x = StepCoordinate(c + static_cast<double>(t.x), t.x);
+        const std::int32_t y = StepCoordinate(s + static_cast<double>(t.y), t.y);
+        if (!m_clipped || !m_box.Outside(std::min(t.x, x), std::max(t.x, x), std::min(t.y, y),
+                                         std::max(t.y, y))) {
+            sink.Segment(t.x, t.y, t.heading, x, y);
             ++m_stats.segmentsSent;
             m_pendingEnd = false;
         } else {
@@ -564,24 +623,133 @@ private:
         m_anyStep = true;
         m_lastX = x;
         m_lastY = y;
-        m_x = x;
-        m_y = y;
+        t.x = x;
+        t.y = y;
     }
 
-    void Pop() {
+    // The last levels: an expansion of depth up to kLeafDepths is, from a given heading, the
+    // same list of steps, turns and brackets every time. It is flattened once per symbol, depth
+    // and heading (the turns follow the same links, in the same order) and replayed without
+    // reading the strings again. Only expansions whose brackets balance inside them are
+    // compiled, so that the heading after each ']' is known when compiling.
+    struct LeafOp {
+        enum Kind : std::int32_t { Step, Push, Pop } kind;
+        std::int32_t heading;  // the heading of a step, or after a ']'
+        double c;
+        double s;
+    };
+    struct LeafRule {
+        std::size_t first;
+        std::size_t count;
+        std::int32_t endHeading;
+    };
+
+    template <class Sink>
+    bool RunLeaf(Sink& sink, int symbol, std::int32_t depth, Turtle& t) {
+        std::int32_t index = m_headings[t.headingIndex].leaf[symbol][depth - 1];
+        if (index == kNotCompiled) {
+            index = CompileLeaf(symbol, depth, t.headingIndex);
+            m_headings[t.headingIndex].leaf[symbol][depth - 1] = index;
+        }
+        if (index < 0) {
+            return false;
+        }
+        const LeafRule& rule = m_leafRules[static_cast<std::size_t>(index)];
+        const LeafOp* op = m_leafOps.data() + rule.first;
+        const LeafOp* end = op + rule.count;
+        for (; op != end; ++op) {
+            if (op->kind == LeafOp::Step) {
+                ++m_stats.symbolsVisited;
+                t.headingIndex = op->heading;
+                t.heading = m_headings[op->heading].heading;
+                StepWith(sink, t, op->c, op->s);
+            } else if (op->kind == LeafOp::Push) {
+                m_picture.m_branchStack.emplace_back(t.x, t.y, t.heading);
+                m_savedHeadings.push_back(t.headingIndex);
+            } else {
+                Pop(t);
+            }
+        }
+        t.headingIndex = rule.endHeading;
+        t.heading = m_headings[rule.endHeading].heading;
+        return true;
+    }
+
+    std::int32_t CompileLeaf(int symbol, std::int32_t depth, std::int32_t heading) {
+        if (!m_balanced[symbol][depth] || m_leafOps.size() + kMaxLeafLength > kMaxLeafOps) {
+            return kCannotCompile;
+        }
+        const std::size_t first = m_leafOps.size();
+        m_compileStack.clear();
+        std::int32_t current = heading;
+        if (!Flatten(symbol, depth, current, first)) {
+            m_leafOps.resize(first);
+            return kCannotCompile;
+        }
+        m_leafRules.push_back({first, m_leafOps.size() - first, current});
+        return static_cast<std::int32_t>(m_leafRules.size() - 1);
+    }
+
+    // Appends the operations of the symbol expanded at depth; false when they would be too many
+    // or the heading table is full.
+    bool Flatten(int symbol, std::int32_t depth, std::int32_t& current, std::size_t first) {
+        const CString& rule = *m_rules[symbol];
+        for (std::size_t i = 0; i < rule.Size(); ++i) {
+            if (m_leafOps.size() - first >= kMaxLeafLength) {
+                return false;
+            }
+            const unsigned char command = rule[i];
+            const int child = SymbolOf(command);
+            if (child >= 0 && depth > 1) {
+                if (!m_rules[child]->IsEmpty() && !Flatten(child, depth - 1, current, first)) {
+                    return false;
+                }
+                continue;
+            }
+            switch (command) {
+                case 'F':
+                    m_leafOps.push_back(
+                        {LeafOp::Step, current, m_headings[current].c, m_headings[current].s});
+                    break;
+                case '+':
+                    current = m_headings.Plus(current);
+                    break;
+                case '-':
+                    current = m_headings.Minus(current);
+                    break;
+                case '[':
+                    m_compileStack.push_back(current);
+                    m_leafOps.push_back({LeafOp::Push, current, 0.0, 0.0});
+                    break;
+                case ']':
+                    current = m_compileStack.back();
+                    m_compileStack.pop_back();
+                    m_leafOps.push_back({LeafOp::Pop, current, 0.0, 0.0});
+                    break;
+                default:
+                    break;
+            }
+            if (current < 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void Pop(Turtle& t) {
         auto& stack = m_picture.m_branchStack;
         if (stack.empty()) {
             return;  // a ']' with no saved state does nothing
         }
-        m_x = stack.back().m_x;
-        m_y = stack.back().m_y;
-        m_heading = stack.back().m_heading;
+        t.x = stack.back().m_x;
+        t.y = stack.back().m_y;
+        t.heading = stack.back().m_heading;
         stack.pop_back();
         if (!m_savedHeadings.empty()) {
-            m_headingIndex = m_savedHeadings.back();
+            t.headingIndex = m_savedHeadings.back();
             m_savedHeadings.pop_back();
         } else {
-            m_headingIndex = m_headings.Find(m_heading);  // a state saved before this run
+            t.headingIndex = m_headings.Find(t.heading);  // a state saved before this run
         }
     }
 
@@ -605,7 +773,7 @@ private:
     // m_balanced[symbol][depth]: the expansion's rule string and those of every expansion below
     // it balance their brackets by themselves.
     void PrepareBalance() {
-        bool stringBalanced[3];
+        bool* stringBalanced = m_stringBalanced;
         bool uses[3][3] = {};
         for (int symbol = 0; symbol < 3; ++symbol) {
             const CString& rule = *m_rules[symbol];
@@ -623,6 +791,7 @@ private:
                 }
             }
             stringBalanced[symbol] = ok && level == 0;
+            m_selfRule[symbol] = rule.Size() == 1 && SymbolOf(rule[0]) == symbol;
         }
         for (int symbol = 0; symbol < 3; ++symbol) {
             m_balanced[symbol][0] = true;
@@ -641,23 +810,23 @@ private:
         }
     }
 
-    bool TrySkip(int symbol, std::int32_t depth) {
-        if (depth > kMaxSkipDepth || !m_balanced[symbol][depth] || m_headingIndex < 0) {
+    bool TrySkip(int symbol, std::int32_t depth, Turtle& t) {
+        if (depth > kMaxSkipDepth || !m_balanced[symbol][depth] || t.headingIndex < 0) {
             return false;
         }
-        const std::uint8_t classX = ClassOf(m_x);
-        const std::uint8_t classY = ClassOf(m_y);
+        const std::uint8_t classX = ClassOf(t.x);
+        const std::uint8_t classY = ClassOf(t.y);
         if (classX == kNoClass || classY == kNoClass) {
             return false;
         }
         Effect effect;
-        if (!GetEffect(symbol, depth, m_headingIndex, classX, classY, effect) || !effect.valid) {
+        if (!GetEffect(symbol, depth, t.headingIndex, classX, classY, effect) || !effect.valid) {
             return false;
         }
-        const std::int64_t minX = std::int64_t{m_x} + effect.minX;
-        const std::int64_t maxX = std::int64_t{m_x} + effect.maxX;
-        const std::int64_t minY = std::int64_t{m_y} + effect.minY;
-        const std::int64_t maxY = std::int64_t{m_y} + effect.maxY;
+        const std::int64_t minX = std::int64_t{t.x} + effect.minX;
+        const std::int64_t maxX = std::int64_t{t.x} + effect.maxX;
+        const std::int64_t minY = std::int64_t{t.y} + effect.minY;
+        const std::int64_t maxY = std::int64_t{t.y} + effect.maxY;
         if (!m_box.Outside(minX, maxX, minY, maxY) ||
             !InsideRun(classX, effect.maskX, minX, maxX) ||
             !InsideRun(classY, effect.maskY, minY, maxY)) {
@@ -666,13 +835,13 @@ private:
         if (effect.hasStep) {
             m_anyStep = true;
             m_pendingEnd = true;
-            m_lastX = m_x + effect.lastX;
-            m_lastY = m_y + effect.lastY;
+            m_lastX = t.x + effect.lastX;
+            m_lastY = t.y + effect.lastY;
         }
-        m_x += effect.tx;
-        m_y += effect.ty;
-        m_headingIndex = effect.endHeading;
-        m_heading = m_headings[m_headingIndex].heading;
+        t.x += effect.tx;
+        t.y += effect.ty;
+        t.headingIndex = effect.endHeading;
+        t.heading = m_headings[t.headingIndex].heading;
         ++m_stats.expansionsSkipped;
         return true;
     }
@@ -717,8 +886,8 @@ private:
                         const HeadingTable::Deltas& d = m_headings.DeltasOf(current);
                         const std::int16_t dx = d.delta[0][negativeX][binadeX];
                         const std::int16_t dy = d.delta[1][negativeY][binadeY];
-                        maskX &= SameDelta(d.delta[0][negativeX], dx);
-                        maskY &= SameDelta(d.delta[1][negativeY], dy);
+                        maskX &= d.same[0][negativeX][binadeX];
+                        maskY &= d.same[1][negativeY][binadeY];
                         tx += dx;
                         ty += dy;
                         include(tx, ty);
@@ -813,15 +982,6 @@ private:
         return true;
     }
 
-    // The binades of one sign in which the step moves by delta.
-    static std::uint32_t SameDelta(const std::int16_t (&deltas)[kBinades], std::int16_t delta) {
-        std::uint32_t mask = 0;
-        for (int e = 0; e < kBinades; ++e) {
-            mask |= static_cast<std::uint32_t>(deltas[e] == delta) << e;
-        }
-        return mask;
-    }
-
     CLSystem& m_picture;
     CDC& m_dc;
     const CString* m_rules[3];
@@ -830,6 +990,11 @@ private:
     std::vector<std::int32_t> m_savedHeadings;  // heading indices beside m_branchStack
     std::vector<Saved> m_effectStack;
     bool m_balanced[3][kMaxSkipDepth + 1] = {};
+    bool m_stringBalanced[3] = {};
+    bool m_selfRule[3] = {};  // the rule is the symbol's own letter alone
+    std::vector<LeafOp> m_leafOps;
+    std::vector<LeafRule> m_leafRules;
+    std::vector<std::int32_t> m_compileStack;
     ClipBox m_box{0, 0, 0, 0};
     bool m_clipped = false;
 
