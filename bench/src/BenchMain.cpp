@@ -86,6 +86,22 @@ void RasterZorvik(benchmark::State& state, CLSystem picture, Shape shape, int de
     SetDrawStatistics(state);
 }
 
+// The same repaint with the draw's tables dropped before each one: a first draw.
+void RasterZorvikCold(benchmark::State& state, CLSystem picture, Shape shape, int depth) {
+    CRasterBitmap bitmap(kViewWidth, kViewHeight);
+    CRasterTarget target(bitmap);
+    for (auto _ : state) {
+        ForgetDrawTables();
+        bitmap.Fill(CRasterBitmap::kWhite);
+        CDC dc(&target);
+        MapPictureToArea(dc, picture.m_scale, kViewWidth, kViewHeight);
+        picture.Draw(dc);
+        benchmark::DoNotOptimize(bitmap.Row(0));
+    }
+    SetRate(state, shape, depth);
+    SetDrawStatistics(state);
+}
+
 void RasterReference(benchmark::State& state, CLSystem picture, Shape shape, int depth) {
     QImage image(kViewWidth, kViewHeight, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
@@ -169,6 +185,9 @@ void RegisterAll() {
             benchmark::RegisterBenchmark(name("view", "zorvik", shape, depth).c_str(), RasterZorvik,
                                          view, shape, depth)
                 ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(name("view-cold", "zorvik", shape, depth).c_str(),
+                                         RasterZorvikCold, view, shape, depth)
+                ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(name("view", "reference", shape, depth).c_str(),
                                          RasterReference, view, shape, depth)
                 ->Unit(benchmark::kMillisecond);
@@ -184,6 +203,10 @@ void RegisterAll() {
     for (int depth : {12, 13}) {
         benchmark::RegisterBenchmark(name("view", "zorvik", Shape::Snowflake, depth).c_str(),
                                      RasterZorvik, MakePicture(Shape::Snowflake, depth),
+                                     Shape::Snowflake, depth)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(name("view-cold", "zorvik", Shape::Snowflake, depth).c_str(),
+                                     RasterZorvikCold, MakePicture(Shape::Snowflake, depth),
                                      Shape::Snowflake, depth)
             ->Unit(benchmark::kMillisecond);
     }

@@ -54,6 +54,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <typeinfo>
 #include <vector>
 
@@ -76,6 +77,7 @@ constexpr std::int32_t kMaxSkipDepth = 200;
 constexpr std::size_t kMaxHeadings = std::size_t{1} << 16;
 constexpr std::size_t kMaxEffects = std::size_t{1} << 16;
 constexpr std::uint8_t kNoClass = 0xFF;
+constexpr std::uint8_t kAnyBinade = 31;      // in a memo key: the effect holds in every binade
 constexpr std::int32_t kLeafDepths = 4;      // expansions compiled up to this depth
 constexpr std::size_t kMaxLeafLength = 512;  // operations of one compiled expansion
 constexpr std::size_t kMaxLeafOps = std::size_t{1} << 18;
@@ -143,7 +145,14 @@ public:
         std::uint32_t same[2][2][kBinades];  // the binades of that sign with the same delta
     };
 
-    explicit HeadingTable(double angle) : m_angle(angle) {}
+    explicit HeadingTable(double angle = 0.0) : m_angle(angle) {}
+
+    void Reset(double angle) {
+        m_angle = angle;
+        m_entries.clear();
+        m_deltas.clear();
+        m_slots.clear();
+    }
 
     // The index of the heading, added if new; -1 when the table is full.
     std::int32_t Find(double heading) {
@@ -313,6 +322,11 @@ public:
 
     std::size_t Size() const { return m_size; }
 
+    void Clear() {
+        std::fill(m_keys.begin(), m_keys.end(), 0);
+        m_size = 0;
+    }
+
 private:
     static std::size_t Hash(std::uint64_t key) { return Mix(key); }
 
@@ -376,7 +390,9 @@ bool InsideRun(std::uint8_t startClass, std::uint32_t mask, std::int64_t low, st
 
 // Sends segments through the device context's virtual calls, with the record holding the
 // turtle's state at each call as the plain interpreter's would.
+template <bool Clipped>
 struct VirtualSink {
+    static constexpr bool kClipped = Clipped;
     CLSystem& picture;
     CDC& dc;
 
@@ -396,6 +412,7 @@ struct VirtualSink {
 // the same line rasteriser as CDC::LineTo would use, called without the virtual round trips,
 // and each shared end point mapped once.
 struct RasterSink {
+    static constexpr bool kClipped = true;
     CDC& dc;
     CRasterTarget& target;
     CPoint previousLogical{0, 0};
@@ -414,10 +431,76 @@ struct RasterSink {
     }
 };
 
+// One operation of a compiled expansion (see TurtleRun::RunLeaf).
+struct LeafOp {
+    enum Kind : std::int32_t { Step, Push, Pop } kind;
+    std::int32_t heading;  // the heading of a step, or after a ']'
+    double headingValue;
+    double c;
+    double s;
+};
+struct LeafRule {
+    std::size_t first;
+    std::size_t count;
+    std::size_t steps;
+    std::int32_t endHeading;
+};
+
+// The tables of the draw: headings, effects and compiled expansions. They depend on nothing but
+// the three rules and the turn angle, so they are kept from one draw to the next while those
+// stay the same (a repaint after a move, a zoom or a change of depth finds them ready), and
+// rebuilt when they change or when a table has grown past half its bound. Every table is
+// bounded, so memory does not grow with the number of segments.
+struct DrawCache {
+    std::string rules[3];
+    double angle = 0.0;
+    bool valid = false;
+    bool inUse = false;
+    HeadingTable headings;
+    EffectMemo memo;
+    std::vector<LeafOp> leafOps;
+    std::vector<LeafRule> leafRules;
+
+    static std::uint64_t Bits(double value) {
+        std::uint64_t bits;
+        __builtin_memcpy(&bits, &value, sizeof bits);
+        return bits;
+    }
+
+    // Makes the tables those of the picture's rules and angle.
+    void Prepare(const CLSystem& picture) {
+        const CString* current[3] = {&picture.m_fString, &picture.m_xString, &picture.m_yString};
+        bool same = valid && Bits(angle) == Bits(picture.m_angle);
+        for (int i = 0; i < 3 && same; ++i) {
+            same = rules[i] == current[i]->Bytes();
+        }
+        if (same && headings.Size() <= kMaxHeadings / 2 && memo.Size() <= kMaxEffects / 2 &&
+            leafOps.size() <= kMaxLeafOps / 2) {
+            return;
+        }
+        for (int i = 0; i < 3; ++i) {
+            rules[i] = current[i]->Bytes();
+        }
+        angle = picture.m_angle;
+        headings.Reset(angle);
+        memo.Clear();
+        leafOps.clear();
+        leafRules.clear();
+        valid = true;
+    }
+};
+
+thread_local DrawCache g_cache;
+
 class TurtleRun {
 public:
-    TurtleRun(CLSystem& picture, CDC& dc)
-        : m_picture(picture), m_dc(dc), m_headings(picture.m_angle) {
+    TurtleRun(CLSystem& picture, CDC& dc, DrawCache& cache)
+        : m_picture(picture),
+          m_dc(dc),
+          m_headings(cache.headings),
+          m_memo(cache.memo),
+          m_leafOps(cache.leafOps),
+          m_leafRules(cache.leafRules) {
         m_rules[0] = &picture.m_fString;
         m_rules[1] = &picture.m_xString;
         m_rules[2] = &picture.m_yString;
@@ -458,12 +541,15 @@ public:
             if (m_anyStep) {
                 m_dc.MoveTo(m_lastX, m_lastY);  // where LineTo would have left it
             }
-        } else {
-            VirtualSink sink{m_picture, m_dc};
+        } else if (m_clipped) {
+            VirtualSink<true> sink{m_picture, m_dc};
             Loop(sink, s, depth);
             if (m_pendingEnd) {
                 m_dc.MoveTo(m_lastX, m_lastY);
             }
+        } else {
+            VirtualSink<false> sink{m_picture, m_dc};
+            Loop(sink, s, depth);
         }
         m_picture.m_x0 = m_x;
         m_picture.m_y0 = m_y;
@@ -567,8 +653,13 @@ private:
                 continue;
             }
             ++m_stats.symbolsVisited;
-            if (m_clipped && TrySkip(symbol, depth, t)) {
-                continue;
+            bool straddles = false;
+            if constexpr (Sink::kClipped) {
+                const SkipResult result = TrySkip(symbol, depth, t);
+                if (result == SkipResult::Applied) {
+                    continue;
+                }
+                straddles = result == SkipResult::Straddles;
             }
             if (m_selfRule[symbol]) {
                 // F -> "F" (or X -> "X"): the symbol at any depth acts as at depth 0.
@@ -578,7 +669,10 @@ private:
                 }
                 continue;
             }
-            if (depth <= kLeafDepths && t.headingIndex >= 0 && RunLeaf(sink, symbol, depth, t)) {
+            // An expansion across the edge of the clip box is descended, so that its parts
+            // outside can be skipped; one that is wholly visible is replayed.
+            if (depth <= kLeafDepths && (!straddles || depth == 1) && t.headingIndex >= 0 &&
+                RunLeaf(sink, symbol, depth, t)) {
                 continue;
             }
             // A replacement that is the last byte of its string replaces it: the parent has
@@ -599,6 +693,9 @@ private:
 
     template <class Sink>
     void Step(Sink& sink, Turtle& t) {
+        if constexpr (!Sink::kClipped) {
+            ++m_stats.segmentsSent;
+        }
         if (t.headingIndex >= 0) {
             StepWith(sink, t, m_headings[t.headingIndex].c, m_headings[t.headingIndex].s);
         } else {
@@ -612,37 +709,24 @@ private:
     void StepWith(Sink& sink, Turtle& t, double c, double s) {
         const std::int32_t x = StepCoordinate(c + static_cast<double>(t.x), t.x);
         const std::int32_t y = StepCoordinate(s + static_cast<double>(t.y), t.y);
-        if (!m_clipped || !m_box.Outside(std::min(t.x, x), std::max(t.x, x), std::min(t.y, y),
-                                         std::max(t.y, y))) {
+        if constexpr (!Sink::kClipped) {
             sink.Segment(t.x, t.y, t.heading, x, y);
-            ++m_stats.segmentsSent;
-            m_pendingEnd = false;
         } else {
-            m_pendingEnd = true;
+            if (!m_box.Outside(std::min(t.x, x), std::max(t.x, x), std::min(t.y, y),
+                               std::max(t.y, y))) {
+                sink.Segment(t.x, t.y, t.heading, x, y);
+                ++m_stats.segmentsSent;
+                m_pendingEnd = false;
+            } else {
+                m_pendingEnd = true;
+            }
+            m_anyStep = true;
+            m_lastX = x;
+            m_lastY = y;
         }
-        m_anyStep = true;
-        m_lastX = x;
-        m_lastY = y;
         t.x = x;
         t.y = y;
     }
-
-    // The last levels: an expansion of depth up to kLeafDepths is, from a given heading, the
-    // same list of steps, turns and brackets every time. It is flattened once per symbol, depth
-    // and heading (the turns follow the same links, in the same order) and replayed without
-    // reading the strings again. Only expansions whose brackets balance inside them are
-    // compiled, so that the heading after each ']' is known when compiling.
-    struct LeafOp {
-        enum Kind : std::int32_t { Step, Push, Pop } kind;
-        std::int32_t heading;  // the heading of a step, or after a ']'
-        double c;
-        double s;
-    };
-    struct LeafRule {
-        std::size_t first;
-        std::size_t count;
-        std::int32_t endHeading;
-    };
 
     template <class Sink>
     bool RunLeaf(Sink& sink, int symbol, std::int32_t depth, Turtle& t) {
@@ -655,13 +739,16 @@ private:
             return false;
         }
         const LeafRule& rule = m_leafRules[static_cast<std::size_t>(index)];
+        m_stats.symbolsVisited += rule.steps;
+        if constexpr (!Sink::kClipped) {
+            m_stats.segmentsSent += rule.steps;
+        }
         const LeafOp* op = m_leafOps.data() + rule.first;
         const LeafOp* end = op + rule.count;
         for (; op != end; ++op) {
             if (op->kind == LeafOp::Step) {
-                ++m_stats.symbolsVisited;
                 t.headingIndex = op->heading;
-                t.heading = m_headings[op->heading].heading;
+                t.heading = op->headingValue;
                 StepWith(sink, t, op->c, op->s);
             } else if (op->kind == LeafOp::Push) {
                 m_picture.m_branchStack.emplace_back(t.x, t.y, t.heading);
@@ -686,7 +773,11 @@ private:
             m_leafOps.resize(first);
             return kCannotCompile;
         }
-        m_leafRules.push_back({first, m_leafOps.size() - first, current});
+        std::size_t steps = 0;
+        for (std::size_t i = first; i < m_leafOps.size(); ++i) {
+            steps += m_leafOps[i].kind == LeafOp::Step ? 1 : 0;
+        }
+        m_leafRules.push_back({first, m_leafOps.size() - first, steps, current});
         return static_cast<std::int32_t>(m_leafRules.size() - 1);
     }
 
@@ -708,8 +799,8 @@ private:
             }
             switch (command) {
                 case 'F':
-                    m_leafOps.push_back(
-                        {LeafOp::Step, current, m_headings[current].c, m_headings[current].s});
+                    m_leafOps.push_back({LeafOp::Step, current, m_headings[current].heading,
+                                         m_headings[current].c, m_headings[current].s});
                     break;
                 case '+':
                     current = m_headings.Plus(current);
@@ -719,12 +810,12 @@ private:
                     break;
                 case '[':
                     m_compileStack.push_back(current);
-                    m_leafOps.push_back({LeafOp::Push, current, 0.0, 0.0});
+                    m_leafOps.push_back({LeafOp::Push, current, 0.0, 0.0, 0.0});
                     break;
                 case ']':
                     current = m_compileStack.back();
                     m_compileStack.pop_back();
-                    m_leafOps.push_back({LeafOp::Pop, current, 0.0, 0.0});
+                    m_leafOps.push_back({LeafOp::Pop, current, 0.0, 0.0, 0.0});
                     break;
                 default:
                     break;
@@ -810,27 +901,33 @@ private:
         }
     }
 
-    bool TrySkip(int symbol, std::int32_t depth, Turtle& t) {
+    enum class SkipResult { Applied, Straddles, Descend };
+
+    SkipResult TrySkip(int symbol, std::int32_t depth, Turtle& t) {
         if (depth > kMaxSkipDepth || !m_balanced[symbol][depth] || t.headingIndex < 0) {
-            return false;
+            return SkipResult::Descend;
         }
         const std::uint8_t classX = ClassOf(t.x);
         const std::uint8_t classY = ClassOf(t.y);
         if (classX == kNoClass || classY == kNoClass) {
-            return false;
+            return SkipResult::Descend;
         }
         Effect effect;
         if (!GetEffect(symbol, depth, t.headingIndex, classX, classY, effect) || !effect.valid) {
-            return false;
+            return SkipResult::Descend;
         }
         const std::int64_t minX = std::int64_t{t.x} + effect.minX;
         const std::int64_t maxX = std::int64_t{t.x} + effect.maxX;
         const std::int64_t minY = std::int64_t{t.y} + effect.minY;
         const std::int64_t maxY = std::int64_t{t.y} + effect.maxY;
-        if (!m_box.Outside(minX, maxX, minY, maxY) ||
-            !InsideRun(classX, effect.maskX, minX, maxX) ||
+        if (!m_box.Outside(minX, maxX, minY, maxY)) {
+            const bool inside = minX >= m_box.minX && maxX <= m_box.maxX && minY >= m_box.minY &&
+                                maxY <= m_box.maxY;
+            return inside ? SkipResult::Descend : SkipResult::Straddles;
+        }
+        if (!InsideRun(classX, effect.maskX, minX, maxX) ||
             !InsideRun(classY, effect.maskY, minY, maxY)) {
-            return false;
+            return SkipResult::Straddles;  // across binades: its parts may still be skipped
         }
         if (effect.hasStep) {
             m_anyStep = true;
@@ -843,15 +940,21 @@ private:
         t.headingIndex = effect.endHeading;
         t.heading = m_headings[t.headingIndex].heading;
         ++m_stats.expansionsSkipped;
-        return true;
+        return SkipResult::Applied;
     }
 
     // The effect of the symbol expanded at depth (its rule read at depth - 1) from the heading
     // and start classes given; false when a table is full.
     bool GetEffect(int symbol, std::int32_t depth, std::int32_t heading, std::uint8_t classX,
                    std::uint8_t classY, Effect& out) {
-        const std::uint64_t key = EffectMemo::Key(symbol, depth, heading, classX, classY);
-        if (m_memo.Find(key, out)) {
+        // An effect whose steps move the same in every binade of a sign on an axis holds for
+        // every start of that sign there, and is kept under the class "any binade" (31).
+        const std::uint8_t anyX = static_cast<std::uint8_t>((classX & 32) | kAnyBinade);
+        const std::uint8_t anyY = static_cast<std::uint8_t>((classY & 32) | kAnyBinade);
+        if (m_memo.Find(EffectMemo::Key(symbol, depth, heading, anyX, anyY), out) ||
+            m_memo.Find(EffectMemo::Key(symbol, depth, heading, anyX, classY), out) ||
+            m_memo.Find(EffectMemo::Key(symbol, depth, heading, classX, anyY), out) ||
+            m_memo.Find(EffectMemo::Key(symbol, depth, heading, classX, classY), out)) {
             return true;
         }
         if (m_memo.Full()) {
@@ -977,7 +1080,11 @@ private:
             effect.endHeading = current;
             effect.hasStep = hasStep;
         }
-        m_memo.Insert(key, effect);
+        const bool uniformX = valid && effect.maskX == kAllBinades;
+        const bool uniformY = valid && effect.maskY == kAllBinades;
+        m_memo.Insert(EffectMemo::Key(symbol, depth, heading, uniformX ? anyX : classX,
+                                      uniformY ? anyY : classY),
+                      effect);
         out = effect;
         return true;
     }
@@ -985,15 +1092,15 @@ private:
     CLSystem& m_picture;
     CDC& m_dc;
     const CString* m_rules[3];
-    HeadingTable m_headings;
-    EffectMemo m_memo;
+    HeadingTable& m_headings;
+    EffectMemo& m_memo;
     std::vector<std::int32_t> m_savedHeadings;  // heading indices beside m_branchStack
     std::vector<Saved> m_effectStack;
     bool m_balanced[3][kMaxSkipDepth + 1] = {};
     bool m_stringBalanced[3] = {};
     bool m_selfRule[3] = {};  // the rule is the symbol's own letter alone
-    std::vector<LeafOp> m_leafOps;
-    std::vector<LeafRule> m_leafRules;
+    std::vector<LeafOp>& m_leafOps;
+    std::vector<LeafRule>& m_leafRules;
     std::vector<std::int32_t> m_compileStack;
     ClipBox m_box{0, 0, 0, 0};
     bool m_clipped = false;
@@ -1015,11 +1122,31 @@ const DrawStatistics& LastDrawStatistics() {
     return g_lastDraw;
 }
 
+void ForgetDrawTables() {
+    if (!g_cache.inUse) {
+        g_cache.valid = false;
+        g_cache.Prepare(CLSystem{});
+        g_cache.valid = false;
+    }
+}
+
 namespace zorvik::engine {
 
 void RunTurtle(CLSystem& picture, const CString& s, std::int32_t depth, CDC& dc) {
-    TurtleRun run(picture, dc);
-    run.Run(s, depth);
+    // A draw started from inside another (a device that draws while it is drawn on) gets
+    // tables of its own.
+    if (g_cache.inUse) {
+        DrawCache own;
+        own.Prepare(picture);
+        TurtleRun(picture, dc, own).Run(s, depth);
+        return;
+    }
+    g_cache.Prepare(picture);
+    g_cache.inUse = true;
+    struct Release {
+        ~Release() { g_cache.inUse = false; }
+    } release;
+    TurtleRun(picture, dc, g_cache).Run(s, depth);
 }
 
 }  // namespace zorvik::engine
