@@ -370,14 +370,12 @@ constexpr ClipBox kNothingVisible{
 // Whether [low - 1, high + 1] lies in the run of binades of the mask around the start's class.
 bool InsideRun(std::uint8_t startClass, std::uint32_t mask, std::int64_t low, std::int64_t high) {
     const int binade = startClass & 31;
-    int lo = binade;
-    while (lo > 0 && ((mask >> (lo - 1)) & 1u)) {
-        --lo;
-    }
-    int hi = binade;
-    while (hi < kBinades - 1 && ((mask >> (hi + 1)) & 1u)) {
-        ++hi;
-    }
+    // The run of set bits around the start's binade: bounded by the nearest clear bit below
+    // and the nearest clear bit above.
+    const std::uint32_t clearBelow = ~mask & ((1u << binade) - 1u);
+    const std::uint32_t clearAbove = ~mask & kAllBinades & ~((2u << binade) - 1u);
+    const int lo = clearBelow == 0 ? 0 : 32 - __builtin_clz(clearBelow);
+    const int hi = clearAbove == 0 ? kBinades - 1 : __builtin_ctz(clearAbove) - 1;
     std::int64_t runLow = std::int64_t{1} << lo;
     std::int64_t runHigh = (std::int64_t{2} << hi) - 1;
     if (startClass & 32) {
