@@ -48,6 +48,7 @@ TEST_F(MainWindowTest, MenuHasEveryEntryWithItsTextAndCommandInOrder) {
           {nullptr, 0},
           {"&Открыть...\tCtrl+O", ID_FILE_OPEN},
           {"&Сохранить\tCtrl+S", ID_FILE_SAVE},
+          {"&Экспорт в BMP...", ID_EXPORT_BMP},
           {nullptr, 0},
           {"&Печать...\tCtrl+P", ID_FILE_PRINT},
           {"Предварительный просмотр...", ID_FILE_PRINT_PREVIEW},
