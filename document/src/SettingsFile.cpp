@@ -5,6 +5,7 @@
 #include <sstream>
 #include <system_error>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "zorvik/core/AtomicFileWriter.h"
@@ -175,7 +176,21 @@ std::string FormatSettingsText(const SettingsValues& values) {
     return out.str();
 }
 
+bool IsStorableSettingsString(const CString& text) {
+    const std::string& bytes = text.Bytes();
+    return bytes.find('\n') == std::string::npos && (bytes.empty() || bytes.back() != '\r');
+}
+
 bool WriteSettingsFile(const std::string& path, const SettingsValues& values, std::string& error) {
+    const std::pair<int, const CString*> strings[] = {
+        {5, &values.atom}, {6, &values.fString}, {7, &values.xString}, {8, &values.yString}};
+    for (const auto& [line, text] : strings) {
+        if (!IsStorableSettingsString(*text)) {
+            error = "cannot write '" + path + "': the text of line " + std::to_string(line) +
+                    " holds a line end, and every value must stay on its own line";
+            return false;
+        }
+    }
     const std::string text = FormatSettingsText(values);
     zorvik::AtomicFileWriter writer(path);
     if (!writer.Open() || !writer.Write(text.data(), text.size()) || !writer.Commit()) {

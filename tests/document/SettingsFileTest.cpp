@@ -269,4 +269,34 @@ TEST(SettingsFile, AFailedWriteSaysSoAndKeepsTheOldFile) {
     EXPECT_NE(error.find("missing/fract.ini"), std::string::npos) << error;
 }
 
+// A line feed in a string, or a CR at its end, would shift every later line of the file: such a
+// record is refused and the old file stays, while a CR inside a string is stored and read back.
+TEST(SettingsFile, StringsThatCannotStayOnTheirLineAreRefused) {
+    TempFolder folder;
+    const std::string path = folder.File("fract.ini");
+    WriteBytes(path, "old contents");
+    const std::pair<CString SettingsValues::*, const char*> cases[] = {
+        {&SettingsValues::atom, "F\nF"},
+        {&SettingsValues::fString, "F-F\r"},
+        {&SettingsValues::xString, "\n"},
+        {&SettingsValues::yString, "X\r\n"},
+    };
+    for (const auto& [field, text] : cases) {
+        SettingsValues values = BuiltInValues();
+        values.*field = CString(text);
+        std::string error;
+        EXPECT_FALSE(WriteSettingsFile(path, values, error)) << text;
+        EXPECT_NE(error.find("line"), std::string::npos) << error;
+        EXPECT_EQ(ReadBytes(path), "old contents");
+    }
+
+    SettingsValues inner = BuiltInValues();
+    inner.atom = CString("F\rF");
+    std::string error;
+    ASSERT_TRUE(WriteSettingsFile(path, inner, error)) << error;
+    SettingsReadResult read = ReadSettingsFile(path);
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(read.values.atom, CString("F\rF"));
+}
+
 }  // namespace

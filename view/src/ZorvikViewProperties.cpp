@@ -41,8 +41,7 @@ std::string UnstorableString(const SettingsValues& values) {
         {"Y-строка", &values.yString},
     };
     for (const auto& [label, text] : strings) {
-        const std::string& bytes = text->Bytes();
-        if (bytes.find('\n') != std::string::npos || (!bytes.empty() && bytes.back() == '\r')) {
+        if (!IsStorableSettingsString(*text)) {
             return label;
         }
     }
