@@ -54,6 +54,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <typeinfo>
 #include <vector>
 
@@ -76,6 +77,12 @@ constexpr std::int32_t kMaxSkipDepth = 200;
 constexpr std::size_t kMaxHeadings = std::size_t{1} << 16;
 constexpr std::size_t kMaxEffects = std::size_t{1} << 16;
 constexpr std::uint8_t kNoClass = 0xFF;
+constexpr std::uint8_t kAnyBinade = 31;      // in a memo key: the effect holds in every binade
+constexpr std::int32_t kLeafDepths = 4;      // expansions compiled up to this depth
+constexpr std::size_t kMaxLeafLength = 512;  // operations of one compiled expansion
+constexpr std::size_t kMaxLeafOps = std::size_t{1} << 18;
+constexpr std::int32_t kNotCompiled = -1;
+constexpr std::int32_t kCannotCompile = -2;
 
 thread_local DrawStatistics g_lastDraw;
 
@@ -131,12 +138,21 @@ public:
         std::int32_t plus = -1;     // heading - angle
         std::int32_t minus = -1;    // angle + heading
         std::int32_t binades = -1;  // index of its deltas, once needed
+        std::int32_t leaf[3][4] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}};
     };
     struct Deltas {
         std::int16_t delta[2][2][kBinades];  // [axis][negative][binade]
+        std::uint32_t same[2][2][kBinades];  // the binades of that sign with the same delta
     };
 
-    explicit HeadingTable(double angle) : m_angle(angle) {}
+    explicit HeadingTable(double angle = 0.0) : m_angle(angle) {}
+
+    void Reset(double angle) {
+        m_angle = angle;
+        m_entries.clear();
+        m_deltas.clear();
+        m_slots.clear();
+    }
 
     // The index of the heading, added if new; -1 when the table is full.
     std::int32_t Find(double heading) {
@@ -171,6 +187,7 @@ public:
     }
 
     const Entry& operator[](std::int32_t index) const { return m_entries[index]; }
+    Entry& operator[](std::int32_t index) { return m_entries[index]; }
 
     std::int32_t Plus(std::int32_t index) {
         if (m_entries[index].plus < 0) {
@@ -195,6 +212,19 @@ public:
                 for (int e = 0; e < kBinades; ++e) {
                     deltas.delta[0][negative][e] = BinadeDelta(m_entries[index].c, negative, e);
                     deltas.delta[1][negative][e] = BinadeDelta(m_entries[index].s, negative, e);
+                }
+            }
+            for (int axis = 0; axis < 2; ++axis) {
+                for (int negative = 0; negative < 2; ++negative) {
+                    for (int e = 0; e < kBinades; ++e) {
+                        std::uint32_t mask = 0;
+                        for (int other = 0; other < kBinades; ++other) {
+                            const bool same = deltas.delta[axis][negative][other] ==
+                                              deltas.delta[axis][negative][e];
+                            mask |= static_cast<std::uint32_t>(same) << other;
+                        }
+                        deltas.same[axis][negative][e] = mask;
+                    }
                 }
             }
             m_entries[index].binades = static_cast<std::int32_t>(m_deltas.size());
@@ -292,6 +322,11 @@ public:
 
     std::size_t Size() const { return m_size; }
 
+    void Clear() {
+        std::fill(m_keys.begin(), m_keys.end(), 0);
+        m_size = 0;
+    }
+
 private:
     static std::size_t Hash(std::uint64_t key) { return Mix(key); }
 
@@ -335,14 +370,12 @@ constexpr ClipBox kNothingVisible{
 // Whether [low - 1, high + 1] lies in the run of binades of the mask around the start's class.
 bool InsideRun(std::uint8_t startClass, std::uint32_t mask, std::int64_t low, std::int64_t high) {
     const int binade = startClass & 31;
-    int lo = binade;
-    while (lo > 0 && ((mask >> (lo - 1)) & 1u)) {
-        --lo;
-    }
-    int hi = binade;
-    while (hi < kBinades - 1 && ((mask >> (hi + 1)) & 1u)) {
-        ++hi;
-    }
+    // The run of set bits around the start's binade: bounded by the nearest clear bit below
+    // and the nearest clear bit above.
+    const std::uint32_t clearBelow = ~mask & ((1u << binade) - 1u);
+    const std::uint32_t clearAbove = ~mask & kAllBinades & ~((2u << binade) - 1u);
+    const int lo = clearBelow == 0 ? 0 : 32 - __builtin_clz(clearBelow);
+    const int hi = clearAbove == 0 ? kBinades - 1 : __builtin_ctz(clearAbove) - 1;
     std::int64_t runLow = std::int64_t{1} << lo;
     std::int64_t runHigh = (std::int64_t{2} << hi) - 1;
     if (startClass & 32) {
@@ -355,7 +388,9 @@ bool InsideRun(std::uint8_t startClass, std::uint32_t mask, std::int64_t low, st
 
 // Sends segments through the device context's virtual calls, with the record holding the
 // turtle's state at each call as the plain interpreter's would.
+template <bool Clipped>
 struct VirtualSink {
+    static constexpr bool kClipped = Clipped;
     CLSystem& picture;
     CDC& dc;
 
@@ -375,6 +410,7 @@ struct VirtualSink {
 // the same line rasteriser as CDC::LineTo would use, called without the virtual round trips,
 // and each shared end point mapped once.
 struct RasterSink {
+    static constexpr bool kClipped = true;
     CDC& dc;
     CRasterTarget& target;
     CPoint previousLogical{0, 0};
@@ -393,10 +429,76 @@ struct RasterSink {
     }
 };
 
+// One operation of a compiled expansion (see TurtleRun::RunLeaf).
+struct LeafOp {
+    enum Kind : std::int32_t { Step, Push, Pop } kind;
+    std::int32_t heading;  // the heading of a step, or after a ']'
+    double headingValue;
+    double c;
+    double s;
+};
+struct LeafRule {
+    std::size_t first;
+    std::size_t count;
+    std::size_t steps;
+    std::int32_t endHeading;
+};
+
+// The tables of the draw: headings, effects and compiled expansions. They depend on nothing but
+// the three rules and the turn angle, so they are kept from one draw to the next while those
+// stay the same (a repaint after a move, a zoom or a change of depth finds them ready), and
+// rebuilt when they change or when a table has grown past half its bound. Every table is
+// bounded, so memory does not grow with the number of segments.
+struct DrawCache {
+    std::string rules[3];
+    double angle = 0.0;
+    bool valid = false;
+    bool inUse = false;
+    HeadingTable headings;
+    EffectMemo memo;
+    std::vector<LeafOp> leafOps;
+    std::vector<LeafRule> leafRules;
+
+    static std::uint64_t Bits(double value) {
+        std::uint64_t bits;
+        __builtin_memcpy(&bits, &value, sizeof bits);
+        return bits;
+    }
+
+    // Makes the tables those of the picture's rules and angle.
+    void Prepare(const CLSystem& picture) {
+        const CString* current[3] = {&picture.m_fString, &picture.m_xString, &picture.m_yString};
+        bool same = valid && Bits(angle) == Bits(picture.m_angle);
+        for (int i = 0; i < 3 && same; ++i) {
+            same = rules[i] == current[i]->Bytes();
+        }
+        if (same && headings.Size() <= kMaxHeadings / 2 && memo.Size() <= kMaxEffects / 2 &&
+            leafOps.size() <= kMaxLeafOps / 2) {
+            return;
+        }
+        for (int i = 0; i < 3; ++i) {
+            rules[i] = current[i]->Bytes();
+        }
+        angle = picture.m_angle;
+        headings.Reset(angle);
+        memo.Clear();
+        leafOps.clear();
+        leafRules.clear();
+        valid = true;
+    }
+};
+
+thread_local DrawCache g_cache;
+
 class TurtleRun {
 public:
-    TurtleRun(CLSystem& picture, CDC& dc)
-        : m_picture(picture), m_dc(dc), m_headings(picture.m_angle) {
+    TurtleRun(CLSystem& picture, CDC& dc, DrawCache& cache)
+        : m_picture(picture),
+          m_dc(dc),
+          m_headings(cache.headings),
+          m_memo(cache.memo),
+          m_leafOps(cache.leafOps),
+          m_leafRules(cache.leafRules) {
         m_rules[0] = &picture.m_fString;
         m_rules[1] = &picture.m_xString;
         m_rules[2] = &picture.m_yString;
@@ -422,14 +524,13 @@ public:
                         ? kNothingVisible
                         : ClipBox{box.left, box.right, box.top, box.bottom};
             m_clipped = true;
-            PrepareBalance();
         } else if (plainDC && region == CLIP_ERROR) {
             // A plain device context with no valid mapping draws nothing at all.
             m_box = kNothingVisible;
             m_clipped = true;
             raster = nullptr;
-            PrepareBalance();
         }
+        PrepareBalance();
         m_stats.clipped = m_clipped;
 
         if (raster && m_clipped && m_dc.HasValidMapping()) {
@@ -438,12 +539,15 @@ public:
             if (m_anyStep) {
                 m_dc.MoveTo(m_lastX, m_lastY);  // where LineTo would have left it
             }
-        } else {
-            VirtualSink sink{m_picture, m_dc};
+        } else if (m_clipped) {
+            VirtualSink<true> sink{m_picture, m_dc};
             Loop(sink, s, depth);
             if (m_pendingEnd) {
                 m_dc.MoveTo(m_lastX, m_lastY);
             }
+        } else {
+            VirtualSink<false> sink{m_picture, m_dc};
+            Loop(sink, s, depth);
         }
         m_picture.m_x0 = m_x;
         m_picture.m_y0 = m_y;
@@ -465,56 +569,79 @@ private:
         std::int32_t heading;
     };
 
+    // The turtle's state while a run is in progress, kept in locals of the loop (the device's
+    // virtual calls would otherwise force every member back to memory) and handed to the
+    // helpers by reference.
+    struct Turtle {
+        std::int32_t x;
+        std::int32_t y;
+        double heading;
+        std::int32_t headingIndex;  // in m_headings, or -1 when the table is full
+    };
+
     template <class Sink>
-    void Loop(Sink& sink, const CString& s, std::int32_t depth) {
+    void Loop(Sink& sink, const CString& s, std::int32_t startDepth) {
+        Turtle t{m_x, m_y, m_heading, m_headingIndex};
+        const double angle = m_picture.m_angle;
         std::vector<Frame> frames;
         frames.reserve(64);
-        frames.push_back({Text(s), 0, s.Size(), depth});
-        while (!frames.empty()) {
-            Frame& frame = frames.back();
-            if (frame.position >= frame.size) {
+        // The string being read, outside the frame stack.
+        const unsigned char* text = Text(s);
+        std::size_t position = 0;
+        std::size_t size = s.Size();
+        std::int32_t depth = startDepth;
+        for (;;) {
+            if (position >= size) {
+                if (frames.empty()) {
+                    break;
+                }
+                const Frame& parent = frames.back();
+                text = parent.text;
+                position = parent.position;
+                size = parent.size;
+                depth = parent.depth;
                 frames.pop_back();
                 continue;
             }
-            const unsigned char command = frame.text[frame.position++];
+            const unsigned char command = text[position++];
             int symbol;
             switch (command) {
                 case 'F':
-                    if (frame.depth <= 0) {
+                    if (depth <= 0) {
                         ++m_stats.symbolsVisited;
-                        Step(sink);
+                        Step(sink, t);
                         continue;
                     }
                     symbol = 0;
                     break;
                 case 'X':
-                    if (frame.depth <= 0) {
+                    if (depth <= 0) {
                         continue;
                     }
                     symbol = 1;
                     break;
                 case 'Y':
-                    if (frame.depth <= 0) {
+                    if (depth <= 0) {
                         continue;
                     }
                     symbol = 2;
                     break;
                 case '+':
-                    m_heading = m_heading - m_picture.m_angle;
-                    m_headingIndex = m_headingIndex >= 0 ? m_headings.Plus(m_headingIndex)
-                                                         : m_headings.Find(m_heading);
+                    t.heading = t.heading - angle;
+                    t.headingIndex = t.headingIndex >= 0 ? m_headings.Plus(t.headingIndex)
+                                                         : m_headings.Find(t.heading);
                     continue;
                 case '-':
-                    m_heading = m_picture.m_angle + m_heading;
-                    m_headingIndex = m_headingIndex >= 0 ? m_headings.Minus(m_headingIndex)
-                                                         : m_headings.Find(m_heading);
+                    t.heading = angle + t.heading;
+                    t.headingIndex = t.headingIndex >= 0 ? m_headings.Minus(t.headingIndex)
+                                                         : m_headings.Find(t.heading);
                     continue;
                 case '[':
-                    m_picture.m_branchStack.emplace_back(m_x, m_y, m_heading);
-                    m_savedHeadings.push_back(m_headingIndex);
+                    m_picture.m_branchStack.emplace_back(t.x, t.y, t.heading);
+                    m_savedHeadings.push_back(t.headingIndex);
                     continue;
                 case ']':
-                    Pop();
+                    Pop(t);
                     continue;
                 default:
                     continue;
@@ -524,64 +651,194 @@ private:
                 continue;
             }
             ++m_stats.symbolsVisited;
-            if (m_clipped && TrySkip(symbol, frame.depth)) {
+            bool straddles = false;
+            if constexpr (Sink::kClipped) {
+                const SkipResult result = TrySkip(symbol, depth, t);
+                if (result == SkipResult::Applied) {
+                    continue;
+                }
+                straddles = result == SkipResult::Straddles;
+            }
+            if (m_selfRule[symbol]) {
+                // F -> "F" (or X -> "X"): the symbol at any depth acts as at depth 0.
+                if (symbol == 0) {
+                    ++m_stats.symbolsVisited;
+                    Step(sink, t);
+                }
                 continue;
             }
-            const Frame child{Text(rule), 0, rule.Size(), frame.depth - 1};
-            // A replacement that is the last byte of its string replaces its frame: the parent
-            // has nothing left to do, so a chain such as F -> "F" needs one frame at any depth.
-            if (frame.position >= frame.size) {
-                frame = child;
-            } else {
-                frames.push_back(child);
+            // An expansion across the edge of the clip box is descended, so that its parts
+            // outside can be skipped; one that is wholly visible is replayed.
+            if (depth <= kLeafDepths && (!straddles || depth == 1) && t.headingIndex >= 0 &&
+                RunLeaf(sink, symbol, depth, t)) {
+                continue;
             }
+            // A replacement that is the last byte of its string replaces it: the parent has
+            // nothing left to do, so a chain such as F -> "F" needs one frame at any depth.
+            if (position < size) {
+                frames.push_back({text, position, size, depth});
+            }
+            text = Text(rule);
+            position = 0;
+            size = rule.Size();
+            depth = depth - 1;
+        }
+        m_x = t.x;
+        m_y = t.y;
+        m_heading = t.heading;
+        m_headingIndex = t.headingIndex;
+    }
+
+    template <class Sink>
+    void Step(Sink& sink, Turtle& t) {
+        if constexpr (!Sink::kClipped) {
+            ++m_stats.segmentsSent;
+        }
+        if (t.headingIndex >= 0) {
+            StepWith(sink, t, m_headings[t.headingIndex].c, m_headings[t.headingIndex].s);
+        } else {
+            const double q = 180.0 / t.heading;
+            const double a = kPi / q;
+            StepWith(sink, t, std::cos(a) * kStepLength, std::sin(a) * kStepLength);
         }
     }
 
     template <class Sink>
-    void Step(Sink& sink) {
-        double c;
-        double s;
-        if (m_headingIndex >= 0) {
-            c = m_headings[m_headingIndex].c;
-            s = m_headings[m_headingIndex].s;
+    void StepWith(Sink& sink, Turtle& t, double c, double s) {
+        const std::int32_t x = StepCoordinate(c + static_cast<double>(t.x), t.x);
+        const std::int32_t y = StepCoordinate(s + static_cast<double>(t.y), t.y);
+        if constexpr (!Sink::kClipped) {
+            sink.Segment(t.x, t.y, t.heading, x, y);
         } else {
-            const double q = 180.0 / m_heading;
-            const double a = kPi / q;
-            c = std::cos(a) * kStepLength;
-            s = std::sin(a) * kStepLength;
+            if (!m_box.Outside(std::min(t.x, x), std::max(t.x, x), std::min(t.y, y),
+                               std::max(t.y, y))) {
+                sink.Segment(t.x, t.y, t.heading, x, y);
+                ++m_stats.segmentsSent;
+                m_pendingEnd = false;
+            } else {
+                m_pendingEnd = true;
+            }
+            m_anyStep = true;
+            m_lastX = x;
+            m_lastY = y;
         }
-        const std::int32_t x = StepCoordinate(c + static_cast<double>(m_x), m_x);
-        const std::int32_t y = StepCoordinate(s + static_cast<double>(m_y), m_y);
-        if (!m_clipped || !m_box.Outside(std::min(m_x, x), std::max(m_x, x), std::min(m_y, y),
-                                         std::max(m_y, y))) {
-            sink.Segment(m_x, m_y, m_heading, x, y);
-            ++m_stats.segmentsSent;
-            m_pendingEnd = false;
-        } else {
-            m_pendingEnd = true;
-        }
-        m_anyStep = true;
-        m_lastX = x;
-        m_lastY = y;
-        m_x = x;
-        m_y = y;
+        t.x = x;
+        t.y = y;
     }
 
-    void Pop() {
+    template <class Sink>
+    bool RunLeaf(Sink& sink, int symbol, std::int32_t depth, Turtle& t) {
+        std::int32_t index = m_headings[t.headingIndex].leaf[symbol][depth - 1];
+        if (index == kNotCompiled) {
+            index = CompileLeaf(symbol, depth, t.headingIndex);
+            m_headings[t.headingIndex].leaf[symbol][depth - 1] = index;
+        }
+        if (index < 0) {
+            return false;
+        }
+        const LeafRule& rule = m_leafRules[static_cast<std::size_t>(index)];
+        m_stats.symbolsVisited += rule.steps;
+        if constexpr (!Sink::kClipped) {
+            m_stats.segmentsSent += rule.steps;
+        }
+        const LeafOp* op = m_leafOps.data() + rule.first;
+        const LeafOp* end = op + rule.count;
+        for (; op != end; ++op) {
+            if (op->kind == LeafOp::Step) {
+                t.headingIndex = op->heading;
+                t.heading = op->headingValue;
+                StepWith(sink, t, op->c, op->s);
+            } else if (op->kind == LeafOp::Push) {
+                m_picture.m_branchStack.emplace_back(t.x, t.y, t.heading);
+                m_savedHeadings.push_back(t.headingIndex);
+            } else {
+                Pop(t);
+            }
+        }
+        t.headingIndex = rule.endHeading;
+        t.heading = m_headings[rule.endHeading].heading;
+        return true;
+    }
+
+    std::int32_t CompileLeaf(int symbol, std::int32_t depth, std::int32_t heading) {
+        if (!m_balanced[symbol][depth] || m_leafOps.size() + kMaxLeafLength > kMaxLeafOps) {
+            return kCannotCompile;
+        }
+        const std::size_t first = m_leafOps.size();
+        m_compileStack.clear();
+        std::int32_t current = heading;
+        if (!Flatten(symbol, depth, current, first)) {
+            m_leafOps.resize(first);
+            return kCannotCompile;
+        }
+        std::size_t steps = 0;
+        for (std::size_t i = first; i < m_leafOps.size(); ++i) {
+            steps += m_leafOps[i].kind == LeafOp::Step ? 1 : 0;
+        }
+        m_leafRules.push_back({first, m_leafOps.size() - first, steps, current});
+        return static_cast<std::int32_t>(m_leafRules.size() - 1);
+    }
+
+    // Appends the operations of the symbol expanded at depth; false when they would be too many
+    // or the heading table is full.
+    bool Flatten(int symbol, std::int32_t depth, std::int32_t& current, std::size_t first) {
+        const CString& rule = *m_rules[symbol];
+        for (std::size_t i = 0; i < rule.Size(); ++i) {
+            if (m_leafOps.size() - first >= kMaxLeafLength) {
+                return false;
+            }
+            const unsigned char command = rule[i];
+            const int child = SymbolOf(command);
+            if (child >= 0 && depth > 1) {
+                if (!m_rules[child]->IsEmpty() && !Flatten(child, depth - 1, current, first)) {
+                    return false;
+                }
+                continue;
+            }
+            switch (command) {
+                case 'F':
+                    m_leafOps.push_back({LeafOp::Step, current, m_headings[current].heading,
+                                         m_headings[current].c, m_headings[current].s});
+                    break;
+                case '+':
+                    current = m_headings.Plus(current);
+                    break;
+                case '-':
+                    current = m_headings.Minus(current);
+                    break;
+                case '[':
+                    m_compileStack.push_back(current);
+                    m_leafOps.push_back({LeafOp::Push, current, 0.0, 0.0, 0.0});
+                    break;
+                case ']':
+                    current = m_compileStack.back();
+                    m_compileStack.pop_back();
+                    m_leafOps.push_back({LeafOp::Pop, current, 0.0, 0.0, 0.0});
+                    break;
+                default:
+                    break;
+            }
+            if (current < 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void Pop(Turtle& t) {
         auto& stack = m_picture.m_branchStack;
         if (stack.empty()) {
             return;  // a ']' with no saved state does nothing
         }
-        m_x = stack.back().m_x;
-        m_y = stack.back().m_y;
-        m_heading = stack.back().m_heading;
+        t.x = stack.back().m_x;
+        t.y = stack.back().m_y;
+        t.heading = stack.back().m_heading;
         stack.pop_back();
         if (!m_savedHeadings.empty()) {
-            m_headingIndex = m_savedHeadings.back();
+            t.headingIndex = m_savedHeadings.back();
             m_savedHeadings.pop_back();
         } else {
-            m_headingIndex = m_headings.Find(m_heading);  // a state saved before this run
+            t.headingIndex = m_headings.Find(t.heading);  // a state saved before this run
         }
     }
 
@@ -605,7 +862,7 @@ private:
     // m_balanced[symbol][depth]: the expansion's rule string and those of every expansion below
     // it balance their brackets by themselves.
     void PrepareBalance() {
-        bool stringBalanced[3];
+        bool* stringBalanced = m_stringBalanced;
         bool uses[3][3] = {};
         for (int symbol = 0; symbol < 3; ++symbol) {
             const CString& rule = *m_rules[symbol];
@@ -623,6 +880,7 @@ private:
                 }
             }
             stringBalanced[symbol] = ok && level == 0;
+            m_selfRule[symbol] = rule.Size() == 1 && SymbolOf(rule[0]) == symbol;
         }
         for (int symbol = 0; symbol < 3; ++symbol) {
             m_balanced[symbol][0] = true;
@@ -641,48 +899,60 @@ private:
         }
     }
 
-    bool TrySkip(int symbol, std::int32_t depth) {
-        if (depth > kMaxSkipDepth || !m_balanced[symbol][depth] || m_headingIndex < 0) {
-            return false;
+    enum class SkipResult { Applied, Straddles, Descend };
+
+    SkipResult TrySkip(int symbol, std::int32_t depth, Turtle& t) {
+        if (depth > kMaxSkipDepth || !m_balanced[symbol][depth] || t.headingIndex < 0) {
+            return SkipResult::Descend;
         }
-        const std::uint8_t classX = ClassOf(m_x);
-        const std::uint8_t classY = ClassOf(m_y);
+        const std::uint8_t classX = ClassOf(t.x);
+        const std::uint8_t classY = ClassOf(t.y);
         if (classX == kNoClass || classY == kNoClass) {
-            return false;
+            return SkipResult::Descend;
         }
         Effect effect;
-        if (!GetEffect(symbol, depth, m_headingIndex, classX, classY, effect) || !effect.valid) {
-            return false;
+        if (!GetEffect(symbol, depth, t.headingIndex, classX, classY, effect) || !effect.valid) {
+            return SkipResult::Descend;
         }
-        const std::int64_t minX = std::int64_t{m_x} + effect.minX;
-        const std::int64_t maxX = std::int64_t{m_x} + effect.maxX;
-        const std::int64_t minY = std::int64_t{m_y} + effect.minY;
-        const std::int64_t maxY = std::int64_t{m_y} + effect.maxY;
-        if (!m_box.Outside(minX, maxX, minY, maxY) ||
-            !InsideRun(classX, effect.maskX, minX, maxX) ||
+        const std::int64_t minX = std::int64_t{t.x} + effect.minX;
+        const std::int64_t maxX = std::int64_t{t.x} + effect.maxX;
+        const std::int64_t minY = std::int64_t{t.y} + effect.minY;
+        const std::int64_t maxY = std::int64_t{t.y} + effect.maxY;
+        if (!m_box.Outside(minX, maxX, minY, maxY)) {
+            const bool inside = minX >= m_box.minX && maxX <= m_box.maxX && minY >= m_box.minY &&
+                                maxY <= m_box.maxY;
+            return inside ? SkipResult::Descend : SkipResult::Straddles;
+        }
+        if (!InsideRun(classX, effect.maskX, minX, maxX) ||
             !InsideRun(classY, effect.maskY, minY, maxY)) {
-            return false;
+            return SkipResult::Straddles;  // across binades: its parts may still be skipped
         }
         if (effect.hasStep) {
             m_anyStep = true;
             m_pendingEnd = true;
-            m_lastX = m_x + effect.lastX;
-            m_lastY = m_y + effect.lastY;
+            m_lastX = t.x + effect.lastX;
+            m_lastY = t.y + effect.lastY;
         }
-        m_x += effect.tx;
-        m_y += effect.ty;
-        m_headingIndex = effect.endHeading;
-        m_heading = m_headings[m_headingIndex].heading;
+        t.x += effect.tx;
+        t.y += effect.ty;
+        t.headingIndex = effect.endHeading;
+        t.heading = m_headings[t.headingIndex].heading;
         ++m_stats.expansionsSkipped;
-        return true;
+        return SkipResult::Applied;
     }
 
     // The effect of the symbol expanded at depth (its rule read at depth - 1) from the heading
     // and start classes given; false when a table is full.
     bool GetEffect(int symbol, std::int32_t depth, std::int32_t heading, std::uint8_t classX,
                    std::uint8_t classY, Effect& out) {
-        const std::uint64_t key = EffectMemo::Key(symbol, depth, heading, classX, classY);
-        if (m_memo.Find(key, out)) {
+        // An effect whose steps move the same in every binade of a sign on an axis holds for
+        // every start of that sign there, and is kept under the class "any binade" (31).
+        const std::uint8_t anyX = static_cast<std::uint8_t>((classX & 32) | kAnyBinade);
+        const std::uint8_t anyY = static_cast<std::uint8_t>((classY & 32) | kAnyBinade);
+        if (m_memo.Find(EffectMemo::Key(symbol, depth, heading, anyX, anyY), out) ||
+            m_memo.Find(EffectMemo::Key(symbol, depth, heading, anyX, classY), out) ||
+            m_memo.Find(EffectMemo::Key(symbol, depth, heading, classX, anyY), out) ||
+            m_memo.Find(EffectMemo::Key(symbol, depth, heading, classX, classY), out)) {
             return true;
         }
         if (m_memo.Full()) {
@@ -717,8 +987,8 @@ private:
                         const HeadingTable::Deltas& d = m_headings.DeltasOf(current);
                         const std::int16_t dx = d.delta[0][negativeX][binadeX];
                         const std::int16_t dy = d.delta[1][negativeY][binadeY];
-                        maskX &= SameDelta(d.delta[0][negativeX], dx);
-                        maskY &= SameDelta(d.delta[1][negativeY], dy);
+                        maskX &= d.same[0][negativeX][binadeX];
+                        maskY &= d.same[1][negativeY][binadeY];
                         tx += dx;
                         ty += dy;
                         include(tx, ty);
@@ -808,28 +1078,28 @@ private:
             effect.endHeading = current;
             effect.hasStep = hasStep;
         }
-        m_memo.Insert(key, effect);
+        const bool uniformX = valid && effect.maskX == kAllBinades;
+        const bool uniformY = valid && effect.maskY == kAllBinades;
+        m_memo.Insert(EffectMemo::Key(symbol, depth, heading, uniformX ? anyX : classX,
+                                      uniformY ? anyY : classY),
+                      effect);
         out = effect;
         return true;
-    }
-
-    // The binades of one sign in which the step moves by delta.
-    static std::uint32_t SameDelta(const std::int16_t (&deltas)[kBinades], std::int16_t delta) {
-        std::uint32_t mask = 0;
-        for (int e = 0; e < kBinades; ++e) {
-            mask |= static_cast<std::uint32_t>(deltas[e] == delta) << e;
-        }
-        return mask;
     }
 
     CLSystem& m_picture;
     CDC& m_dc;
     const CString* m_rules[3];
-    HeadingTable m_headings;
-    EffectMemo m_memo;
+    HeadingTable& m_headings;
+    EffectMemo& m_memo;
     std::vector<std::int32_t> m_savedHeadings;  // heading indices beside m_branchStack
     std::vector<Saved> m_effectStack;
     bool m_balanced[3][kMaxSkipDepth + 1] = {};
+    bool m_stringBalanced[3] = {};
+    bool m_selfRule[3] = {};  // the rule is the symbol's own letter alone
+    std::vector<LeafOp>& m_leafOps;
+    std::vector<LeafRule>& m_leafRules;
+    std::vector<std::int32_t> m_compileStack;
     ClipBox m_box{0, 0, 0, 0};
     bool m_clipped = false;
 
@@ -850,11 +1120,31 @@ const DrawStatistics& LastDrawStatistics() {
     return g_lastDraw;
 }
 
+void ForgetDrawTables() {
+    if (!g_cache.inUse) {
+        g_cache.valid = false;
+        g_cache.Prepare(CLSystem{});
+        g_cache.valid = false;
+    }
+}
+
 namespace zorvik::engine {
 
 void RunTurtle(CLSystem& picture, const CString& s, std::int32_t depth, CDC& dc) {
-    TurtleRun run(picture, dc);
-    run.Run(s, depth);
+    // A draw started from inside another (a device that draws while it is drawn on) gets
+    // tables of its own.
+    if (g_cache.inUse) {
+        DrawCache own;
+        own.Prepare(picture);
+        TurtleRun(picture, dc, own).Run(s, depth);
+        return;
+    }
+    g_cache.Prepare(picture);
+    g_cache.inUse = true;
+    struct Release {
+        ~Release() { g_cache.inUse = false; }
+    } release;
+    TurtleRun(picture, dc, g_cache).Run(s, depth);
 }
 
 }  // namespace zorvik::engine

@@ -126,7 +126,12 @@ def main():
     failures = 0
     for i in range(40):
         p = random_picture(rng, text_only=(i % 2 == 1))
-        run(set_args(p) + [b"--save-frc", frc_out.encode(), b"--save-ini", ini_out.encode()])
+        # A string with a line end cannot go into a settings file, so only the text records
+        # are written as one (the renderer refuses the others).
+        outputs = [b"--save-frc", frc_out.encode()]
+        if i % 2 == 1:
+            outputs += [b"--save-ini", ini_out.encode()]
+        run(set_args(p) + outputs)
         if read(frc_out) != frc_bytes(p):
             print("record %d: --save-frc differs for %s" % (i, describe(p)))
             failures += 1

@@ -88,9 +88,13 @@ int main(int argc, char** argv) {
         if (int status = ExportBitmap(picture, options); status != kExitOk) {
             return status;
         }
-        if (!options.printSegments && !options.printStats) {
-            return kExitOk;
-        }
+    }
+    // A run that only writes files needs no draw of its own: a deep picture would only cost
+    // time here.
+    const bool writesFiles = options.outputPath || !options.files.saveDocumentPath.empty() ||
+                             !options.files.saveSettingsPath.empty();
+    if (writesFiles && !options.printSegments && !options.printStats) {
+        return kExitOk;
     }
 
     SegmentWriterDC dc(options.printSegments ? stdout : nullptr);

@@ -34,6 +34,8 @@ const CommandEntry<CZorvikView> kViewMessageMap[] = {
     {ID_FILE_PRINT, &CView::OnFilePrint},
     {ID_FILE_PRINT_DIRECT, &CView::OnFilePrintDirect},
     {ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview},
+    {ID_CREATE_LSYSTEM, &CZorvikView::OnCreateLSystem},
+    {ID_PROPERTIES, &CZorvikView::OnProperties},
 };
 
 }  // namespace

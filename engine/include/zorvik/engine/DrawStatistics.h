@@ -14,3 +14,8 @@ struct DrawStatistics {
 };
 
 const DrawStatistics& LastDrawStatistics();
+
+// The draw keeps its tables (headings, effects of expansions, compiled expansions) from one draw
+// to the next while the rules and the turn angle stay the same. This drops them, so that the
+// next draw builds them from nothing: for measuring a first draw.
+void ForgetDrawTables();

@@ -64,6 +64,10 @@ public:
     void OnLButtonUp(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
 
+    // The L-system editor and the Properties sheet.
+    void OnCreateLSystem();
+    void OnProperties();
+
     // BMP export (ZorvikViewExport.cpp): the save dialog, then ExportToFile; the caption shows
     // the file's name after a successful export, a failure is shown with its reason.
     void OnExportBmp();

@@ -3,7 +3,6 @@
 #include <map>
 #include <vector>
 
-#include <QIcon>
 #include <QPointer>
 #include <QWidget>
 
@@ -77,10 +76,6 @@ namespace zorvik {
 // application's main frame window, else the active window.
 void SetDialogOwnerWindow(QWidget* window);
 QWidget* DialogOwnerWindow();
-
-// Where icon controls get their image from: by default the application's window icon.
-using DialogIconLoader = QIcon (*)(int iconResource);
-void SetDialogIconLoader(DialogIconLoader loader);
 
 // The message box of a refused field, parented to the dialog.
 void ShowRefusalMessage(QWidget* parent, const QString& message);

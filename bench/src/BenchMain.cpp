@@ -1,0 +1,263 @@
+// zorvik-bench: the program's draw against a straightforward reference path, in one run.
+//
+// Names are mode/implementation/shape/depth. Modes: engine (the interpreter alone, segments
+// counted by a device with no clip box), fit (a full draw into an 800 by 600 raster with the
+// whole picture in view), view (the default view: built-in start point and scale, 800 by 600),
+// export (the BMP export of a 1920 by 1080 area at the default view, into memory). The
+// implementation is zorvik or reference. The counter segments_per_s counts the segments of
+// the whole picture, also where the draw leaves most of them out.
+//
+// zorvik-bench --memory-probe draws the snowflake at depth 13 at the default view once and
+// prints the peak resident size above the size before the draw.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "BenchPictures.h"
+#include "ReferencePath.h"
+#include "zorvik/device/CRasterBitmap.h"
+#include "zorvik/device/CRasterTarget.h"
+#include "zorvik/engine/DrawStatistics.h"
+#include "zorvik/engine/PictureMapping.h"
+#include "zorvik/export/BitmapFile.h"
+#include "zorvik/export/OffScreenPicture.h"
+
+namespace {
+
+constexpr int kViewWidth = 800;
+constexpr int kViewHeight = 600;
+constexpr int kExportWidth = 1920;
+constexpr int kExportHeight = 1080;
+
+void SetRate(benchmark::State& state, Shape shape, int depth) {
+    const double segments = static_cast<double>(SegmentCount(shape, depth));
+    state.counters["segments"] = segments;
+    state.counters["segments_per_s"] =
+        benchmark::Counter(segments, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void SetDrawStatistics(benchmark::State& state) {
+    const DrawStatistics& stats = LastDrawStatistics();
+    state.counters["visited"] = static_cast<double>(stats.symbolsVisited);
+    state.counters["sent"] = static_cast<double>(stats.segmentsSent);
+    state.counters["memo"] = static_cast<double>(stats.effectsMemoised);
+}
+
+void EngineZorvik(benchmark::State& state, Shape shape, int depth) {
+    CLSystem picture = MakePicture(shape, depth);
+    for (auto _ : state) {
+        CountingDC dc;
+        picture.Draw(dc);
+        benchmark::DoNotOptimize(dc.segments);
+    }
+    SetRate(state, shape, depth);
+}
+
+void EngineReference(benchmark::State& state, Shape shape, int depth) {
+    CLSystem picture = MakePicture(shape, depth);
+    for (auto _ : state) {
+        ReferenceCounter counter;
+        ReferenceTurtle(picture, counter).Draw();
+        benchmark::DoNotOptimize(counter.segments);
+    }
+    SetRate(state, shape, depth);
+}
+
+// A repaint as the screen does it: the buffer filled white, the mapping set, the picture drawn.
+void RasterZorvik(benchmark::State& state, CLSystem picture, Shape shape, int depth) {
+    CRasterBitmap bitmap(kViewWidth, kViewHeight);
+    CRasterTarget target(bitmap);
+    for (auto _ : state) {
+        bitmap.Fill(CRasterBitmap::kWhite);
+        CDC dc(&target);
+        MapPictureToArea(dc, picture.m_scale, kViewWidth, kViewHeight);
+        picture.Draw(dc);
+        benchmark::DoNotOptimize(bitmap.Row(0));
+    }
+    SetRate(state, shape, depth);
+    SetDrawStatistics(state);
+}
+
+// The same repaint with the draw's tables dropped before each one: a first draw.
+void RasterZorvikCold(benchmark::State& state, CLSystem picture, Shape shape, int depth) {
+    CRasterBitmap bitmap(kViewWidth, kViewHeight);
+    CRasterTarget target(bitmap);
+    for (auto _ : state) {
+        ForgetDrawTables();
+        bitmap.Fill(CRasterBitmap::kWhite);
+        CDC dc(&target);
+        MapPictureToArea(dc, picture.m_scale, kViewWidth, kViewHeight);
+        picture.Draw(dc);
+        benchmark::DoNotOptimize(bitmap.Row(0));
+    }
+    SetRate(state, shape, depth);
+    SetDrawStatistics(state);
+}
+
+void RasterReference(benchmark::State& state, CLSystem picture, Shape shape, int depth) {
+    QImage image(kViewWidth, kViewHeight, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        ReferencePainter sink(painter, kViewWidth, kViewHeight, picture.m_scale);
+        ReferenceTurtle(picture, sink).Draw();
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    SetRate(state, shape, depth);
+}
+
+void ExportZorvik(benchmark::State& state, Shape shape, int depth) {
+    CLSystem picture = MakePicture(shape, depth);
+    std::vector<std::uint8_t> file;
+    for (auto _ : state) {
+        file.clear();
+        CRasterBitmap bitmap = RenderPictureBitmap(picture, kExportWidth, kExportHeight, 24);
+        WriteBitmapData(bitmap, [&file](const void* data, std::size_t size) {
+            const auto* bytes = static_cast<const std::uint8_t*>(data);
+            file.insert(file.end(), bytes, bytes + size);
+            return true;
+        });
+        benchmark::DoNotOptimize(file.data());
+    }
+    SetRate(state, shape, depth);
+    state.counters["bytes"] = static_cast<double>(file.size());
+}
+
+void ExportReference(benchmark::State& state, Shape shape, int depth) {
+    CLSystem picture = MakePicture(shape, depth);
+    QByteArray file;
+    for (auto _ : state) {
+        file.clear();
+        QImage image(kExportWidth, kExportHeight, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            ReferencePainter sink(painter, kExportWidth, kExportHeight, picture.m_scale);
+            ReferenceTurtle(picture, sink).Draw();
+        }
+        QBuffer buffer(&file);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "BMP");
+        benchmark::DoNotOptimize(file.data());
+    }
+    SetRate(state, shape, depth);
+}
+
+struct Case {
+    Shape shape;
+    std::vector<int> depths;
+};
+
+void RegisterAll() {
+    const std::vector<Case> cases = {{Shape::Snowflake, {6, 8, 10}},
+                                     {Shape::Plant, {6, 7, 8, 9}},
+                                     {Shape::Dragon, {12, 13, 14, 15, 16}}};
+    auto name = [](const char* mode, const char* impl, Shape shape, int depth) {
+        return std::string(mode) + "/" + impl + "/" + ShapeName(shape) + "/" +
+               std::to_string(depth);
+    };
+    for (const Case& c : cases) {
+        for (int depth : c.depths) {
+            const Shape shape = c.shape;
+            benchmark::RegisterBenchmark(name("engine", "zorvik", shape, depth).c_str(),
+                                         EngineZorvik, shape, depth)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(name("engine", "reference", shape, depth).c_str(),
+                                         EngineReference, shape, depth)
+                ->Unit(benchmark::kMillisecond);
+            CLSystem fitted = FitPicture(shape, depth, kViewWidth, kViewHeight);
+            benchmark::RegisterBenchmark(name("fit", "zorvik", shape, depth).c_str(), RasterZorvik,
+                                         fitted, shape, depth)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(name("fit", "reference", shape, depth).c_str(),
+                                         RasterReference, fitted, shape, depth)
+                ->Unit(benchmark::kMillisecond);
+            CLSystem view = MakePicture(shape, depth);
+            benchmark::RegisterBenchmark(name("view", "zorvik", shape, depth).c_str(), RasterZorvik,
+                                         view, shape, depth)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(name("view-cold", "zorvik", shape, depth).c_str(),
+                                         RasterZorvikCold, view, shape, depth)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(name("view", "reference", shape, depth).c_str(),
+                                         RasterReference, view, shape, depth)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(name("export", "zorvik", shape, depth).c_str(),
+                                         ExportZorvik, shape, depth)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(name("export", "reference", shape, depth).c_str(),
+                                         ExportReference, shape, depth)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    // Deeper than any reference can go in a benchmark: the default view only.
+    for (int depth : {12, 13}) {
+        benchmark::RegisterBenchmark(name("view", "zorvik", Shape::Snowflake, depth).c_str(),
+                                     RasterZorvik, MakePicture(Shape::Snowflake, depth),
+                                     Shape::Snowflake, depth)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(name("view-cold", "zorvik", Shape::Snowflake, depth).c_str(),
+                                     RasterZorvikCold, MakePicture(Shape::Snowflake, depth),
+                                     Shape::Snowflake, depth)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark(name("view", "zorvik", Shape::Dragon, 18).c_str(), RasterZorvik,
+                                 MakePicture(Shape::Dragon, 18), Shape::Dragon, 18)
+        ->Unit(benchmark::kMillisecond);
+}
+
+long PeakResidentKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+int MemoryProbe() {
+    CLSystem picture = MakePicture(Shape::Snowflake, 13);
+    CRasterBitmap bitmap(kViewWidth, kViewHeight);
+    CRasterTarget target(bitmap);
+    CDC dc(&target);
+    MapPictureToArea(dc, picture.m_scale, kViewWidth, kViewHeight);
+    const long idle = PeakResidentKiB();
+    const auto started = std::chrono::steady_clock::now();
+    picture.Draw(dc);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+            .count();
+    const long peak = PeakResidentKiB();
+    const DrawStatistics& stats = LastDrawStatistics();
+    std::printf(
+        "{\"idle_kib\": %ld, \"peak_kib\": %ld, \"above_idle_kib\": %ld, \"draw_ms\": %.3f, "
+        "\"visited\": %llu, \"sent\": %llu, \"memo\": %llu}\n",
+        idle, peak, peak - idle, ms, static_cast<unsigned long long>(stats.symbolsVisited),
+        static_cast<unsigned long long>(stats.segmentsSent),
+        static_cast<unsigned long long>(stats.effectsMemoised));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--memory-probe") == 0) {
+            return MemoryProbe();
+        }
+    }
+    RegisterAll();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 2;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,106 @@
+#include "BenchPictures.h"
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <utility>
+
+namespace {
+
+// Keeps the bounding box of every point of a draw.
+class BoundsDC : public CDC {
+public:
+    CPoint MoveTo(std::int32_t x, std::int32_t y) override {
+        Include(x, y);
+        return CDC::MoveTo(x, y);
+    }
+    bool LineTo(std::int32_t x, std::int32_t y) override {
+        Include(x, y);
+        ++segments;
+        return CDC::LineTo(x, y);
+    }
+    void Include(std::int64_t x, std::int64_t y) {
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    std::int64_t minX = std::numeric_limits<std::int64_t>::max();
+    std::int64_t maxX = std::numeric_limits<std::int64_t>::min();
+    std::int64_t minY = std::numeric_limits<std::int64_t>::max();
+    std::int64_t maxY = std::numeric_limits<std::int64_t>::min();
+    std::uint64_t segments = 0;
+};
+
+}  // namespace
+
+std::string ShapeName(Shape shape) {
+    switch (shape) {
+        case Shape::Snowflake:
+            return "snowflake";
+        case Shape::Plant:
+            return "plant";
+        case Shape::Dragon:
+            return "dragon";
+    }
+    return "?";
+}
+
+CLSystem MakePicture(Shape shape, int depth) {
+    CLSystem picture;  // the built-in snowflake
+    picture.m_depth = depth;
+    if (shape == Shape::Plant) {
+        picture.SetAtom("X");
+        picture.SetXString("F+[[X]-X]-F[-FX]+X");
+        picture.SetFString("FF");
+        picture.m_angle = 25;
+    } else if (shape == Shape::Dragon) {
+        picture.SetAtom("FX");
+        picture.SetXString("X+YF+");
+        picture.SetYString("-FX-Y");
+        picture.SetFString("F");
+        picture.m_angle = 90;
+    }
+    return picture;
+}
+
+CLSystem FitPicture(Shape shape, int depth, int width, int height) {
+    CLSystem picture = MakePicture(shape, depth);
+    BoundsDC bounds;
+    picture.Draw(bounds);
+    // Centre the picture on the logical origin and let the scale hold it with a margin; the
+    // truncation of the steps moves a shifted picture by a few units at most.
+    const std::int64_t cx = (bounds.minX + bounds.maxX) / 2;
+    const std::int64_t cy = (bounds.minY + bounds.maxY) / 2;
+    picture.m_x0 = static_cast<std::int32_t>(picture.m_x0 - cx);
+    picture.m_y0 = static_cast<std::int32_t>(picture.m_y0 - cy);
+    const double spanX =
+        static_cast<double>(bounds.maxX - bounds.minX) * std::min(width, height) / width;
+    const double spanY =
+        static_cast<double>(bounds.maxY - bounds.minY) * std::min(width, height) / height;
+    picture.m_scale = static_cast<std::int32_t>(std::max(spanX, spanY) * 1.05) + 1000;
+    return picture;
+}
+
+std::uint64_t SegmentCount(Shape shape, int depth) {
+    static std::map<std::pair<int, int>, std::uint64_t> counts;
+    auto key = std::make_pair(static_cast<int>(shape), depth);
+    auto found = counts.find(key);
+    if (found != counts.end()) {
+        return found->second;
+    }
+    CLSystem picture = MakePicture(shape, depth);
+    CountingDC dc;
+    picture.Draw(dc);
+    counts[key] = dc.segments;
+    return dc.segments;
+}
+
+CPoint CountingDC::MoveTo(std::int32_t, std::int32_t) {
+    return {};
+}
+
+bool CountingDC::LineTo(std::int32_t, std::int32_t) {
+    ++segments;
+    return true;
+}
