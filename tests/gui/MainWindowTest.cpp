@@ -148,6 +148,22 @@ TEST_F(MainWindowTest, ToolbarButtonsInOrderWithImagesTooltipsAndPrompts) {
     }
 }
 
+TEST_F(MainWindowTest, EveryMenuEntryAndButtonHasAHandlerAndIsEnabled) {
+    Frame()->UpdateCommandUI();
+    for (QAction* popup : Window()->menuBar()->actions()) {
+        for (QAction* entry : popup->menu()->actions()) {
+            if (!entry->isSeparator()) {
+                EXPECT_TRUE(entry->isEnabled()) << entry->text().toStdString();
+            }
+        }
+    }
+    for (QAction* button : ToolBar()->actions()) {
+        if (!button->isSeparator()) {
+            EXPECT_TRUE(button->isEnabled()) << button->toolTip().toStdString();
+        }
+    }
+}
+
 TEST_F(MainWindowTest, MenuOnlyEntriesHaveTheirPrompts) {
     const std::pair<UINT, const char*> prompts[] = {
         {ID_FILE_OPEN, "Открыть документ .frc"},
