@@ -95,6 +95,8 @@ TEST_F(MainWindowTest, MenuHasEveryEntryWithItsTextAndCommandInOrder) {
             }
             EXPECT_EQ(got->text(), Text(want.text));
             EXPECT_EQ(got->data().toUInt(), want.id) << want.text;
+            EXPECT_FALSE(!got->icon().isNull() && got->isIconVisibleInMenu())
+                << want.text << ": the menu shows no button images";
             EXPECT_FALSE(got->isChecked() && want.id != ID_VIEW_TOOLBAR &&
                          want.id != ID_VIEW_STATUS_BAR);
         }

@@ -78,6 +78,8 @@ bool CToolBar::LoadToolBar(UINT resourceId) {
         QAction* action = m_frame->GetCommandAction(id);
         if (image < resource->images.size()) {
             action->setIcon(QIcon(QPixmap::fromImage(MakeImage(resource->images[image]))));
+            // The image belongs to the button; the menu entry of the same command has none.
+            action->setIconVisibleInMenu(false);
         }
         ++image;
         m_bar->addAction(action);
