@@ -31,6 +31,7 @@ protected:
         ASSERT_TRUE(m_workDir.isValid());
         m_oldDir = QDir::currentPath();
         QDir::setCurrent(m_workDir.path());
+        WatcherOwner() = new QObject;
         // A modal window that no test step closes would hang the test: after a while it is
         // closed and the test fails instead.
         m_watchdog.setInterval(kWatchdogTickMs);
@@ -56,6 +57,8 @@ protected:
     }
 
     void TearDown() override {
+        delete WatcherOwner();
+        WatcherOwner() = nullptr;
         if (m_app) {
             m_app->ExitInstance();
             m_app.reset();
@@ -118,7 +121,8 @@ protected:
     // Runs action once the next modal window is open (a message, a dialog), with that window.
     // The action must close it.
     static void WhenModalOpens(std::function<void(QWidget*)> action) {
-        auto* timer = new QTimer;
+        // Owned by the test, so that a watcher whose window never opened ends with it.
+        auto* timer = new QTimer(WatcherOwner());
         timer->setInterval(10);
         QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
             if (QWidget* modal = QApplication::activeModalWidget()) {
@@ -128,6 +132,11 @@ protected:
             }
         });
         timer->start();
+    }
+
+    static QObject*& WatcherOwner() {
+        static QObject* owner = nullptr;
+        return owner;
     }
 
     static constexpr int kWatchdogTickMs = 250;
