@@ -554,6 +554,7 @@ public:
         m_picture.m_startAngle = m_heading;
         m_stats.effectsMemoised = m_memo.Size();
         m_stats.headingsCached = m_headings.Size();
+        m_stats.compiledOperations = m_leafOps.size();
         g_lastDraw = m_stats;
     }
 

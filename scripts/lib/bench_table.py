@@ -15,11 +15,16 @@ def load(path):
 def main():
     bench = load(sys.argv[1])
     memory = load(sys.argv[2])
+    # With repetitions the median of each case is used, else its one run.
     runs = {}
+    medians = {}
     for b in bench["benchmarks"]:
-        if b.get("run_type", "iteration") != "iteration":
-            continue
-        runs[b["name"]] = b
+        if b.get("run_type") == "aggregate":
+            if b.get("aggregate_name") == "median":
+                medians[b["run_name"]] = b
+        else:
+            runs.setdefault(b.get("run_name", b["name"]), b)
+    runs.update(medians)
 
     def ms(name):
         b = runs.get(name)
