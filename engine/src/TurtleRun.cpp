@@ -77,9 +77,9 @@ constexpr std::int32_t kMaxSkipDepth = 200;
 constexpr std::size_t kMaxHeadings = std::size_t{1} << 16;
 constexpr std::size_t kMaxEffects = std::size_t{1} << 16;
 constexpr std::uint8_t kNoClass = 0xFF;
-constexpr std::uint8_t kAnyBinade = 31;      // in a memo key: the effect holds in every binade
-constexpr std::int32_t kLeafDepths = 4;      // expansions compiled up to this depth
-constexpr std::size_t kMaxLeafLength = 512;  // operations of one compiled expansion
+constexpr std::uint8_t kAnyBinade = 31;       // in a memo key: the effect holds in every binade
+constexpr std::int32_t kLeafDepths = 4;       // expansions compiled up to this depth
+constexpr std::size_t kMaxLeafLength = 1024;  // operations of one compiled expansion
 constexpr std::size_t kMaxLeafOps = std::size_t{1} << 18;
 constexpr std::int32_t kNotCompiled = -1;
 constexpr std::int32_t kCannotCompile = -2;
@@ -554,6 +554,7 @@ public:
         m_picture.m_startAngle = m_heading;
         m_stats.effectsMemoised = m_memo.Size();
         m_stats.headingsCached = m_headings.Size();
+        m_stats.compiledOperations = m_leafOps.size();
         g_lastDraw = m_stats;
     }
 
@@ -749,10 +750,13 @@ private:
                 t.heading = op->headingValue;
                 StepWith(sink, t, op->c, op->s);
             } else if (op->kind == LeafOp::Push) {
-                m_picture.m_branchStack.emplace_back(t.x, t.y, t.heading);
-                m_savedHeadings.push_back(t.headingIndex);
+                m_leafStack.push_back({t.x, t.y});
             } else {
-                Pop(t);
+                t.x = m_leafStack.back().x;
+                t.y = m_leafStack.back().y;
+                m_leafStack.pop_back();
+                t.headingIndex = op->heading;
+                t.heading = op->headingValue;
             }
         }
         t.headingIndex = rule.endHeading;
@@ -813,7 +817,8 @@ private:
                 case ']':
                     current = m_compileStack.back();
                     m_compileStack.pop_back();
-                    m_leafOps.push_back({LeafOp::Pop, current, 0.0, 0.0, 0.0});
+                    m_leafOps.push_back(
+                        {LeafOp::Pop, current, m_headings[current].heading, 0.0, 0.0});
                     break;
                 default:
                     break;
@@ -1100,6 +1105,13 @@ private:
     std::vector<LeafOp>& m_leafOps;
     std::vector<LeafRule>& m_leafRules;
     std::vector<std::int32_t> m_compileStack;
+    // Positions saved by the '[' of a compiled expansion. Its brackets balance inside it, so
+    // every ']' there takes back what a '[' there saved, and the record's stack is left as
+    // it was: only the order of the work differs, not a segment or the final state.
+    struct Position {
+        std::int32_t x, y;
+    };
+    std::vector<Position> m_leafStack;
     ClipBox m_box{0, 0, 0, 0};
     bool m_clipped = false;
 
