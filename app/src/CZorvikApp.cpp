@@ -9,10 +9,8 @@
 #include "zorvik/app/CMainFrame.h"
 #include "zorvik/app/resource.h"
 #include "zorvik/document/CZorvikDoc.h"
-#include "zorvik/framework/CDialog.h"
 #include "zorvik/framework/CDocTemplate.h"
 #include "zorvik/framework/CFrameWnd.h"
-#include "zorvik/framework/ResourceImages.h"
 #include "zorvik/view/CZorvikView.h"
 
 namespace {
@@ -35,11 +33,6 @@ void BindKeys(CFrameWnd& frame) {
     frame.GetWidget()->addAction(help);
 }
 
-// Icon controls of the dialog templates show the program's own icons.
-QIcon LoadTemplateIcon(int iconResource) {
-    return AfxLoadIcon(static_cast<UINT>(iconResource));
-}
-
 }  // namespace
 
 CZorvikApp::CZorvikApp() = default;
@@ -51,7 +44,6 @@ bool CZorvikApp::OnCmdMsg(UINT id, CmdAction action) {
 
 bool CZorvikApp::InitInstance() {
     RegisterZorvikResources();
-    zorvik::SetDialogIconLoader(&LoadTemplateIcon);
     AfxEnableControlContainer();
     Enable3dControls();
     SetRegistryKey("Local AppWizard-Generated Applications");
