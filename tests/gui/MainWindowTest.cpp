@@ -1,6 +1,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
@@ -148,6 +149,22 @@ TEST_F(MainWindowTest, ToolbarButtonsInOrderWithImagesTooltipsAndPrompts) {
     }
 }
 
+TEST_F(MainWindowTest, EveryMenuEntryAndButtonHasAHandlerAndIsEnabled) {
+    Frame()->UpdateCommandUI();
+    for (QAction* popup : Window()->menuBar()->actions()) {
+        for (QAction* entry : popup->menu()->actions()) {
+            if (!entry->isSeparator()) {
+                EXPECT_TRUE(entry->isEnabled()) << entry->text().toStdString();
+            }
+        }
+    }
+    for (QAction* button : ToolBar()->actions()) {
+        if (!button->isSeparator()) {
+            EXPECT_TRUE(button->isEnabled()) << button->toolTip().toStdString();
+        }
+    }
+}
+
 TEST_F(MainWindowTest, MenuOnlyEntriesHaveTheirPrompts) {
     const std::pair<UINT, const char*> prompts[] = {
         {ID_FILE_OPEN, "Открыть документ .frc"},
@@ -222,6 +239,16 @@ TEST_F(MainWindowTest, ToolbarDocksOnEverySideAndFloats) {
     EXPECT_TRUE(toolBar->isMovable());
     Window()->addToolBar(Qt::LeftToolBarArea, toolBar);
     EXPECT_EQ(Window()->toolBarArea(toolBar), Qt::LeftToolBarArea);
+}
+
+TEST_F(MainWindowTest, F1SendsTheHelpCommandToTheView) {
+    QSignalSpy help(Action(ID_HELP), &QAction::triggered);
+    QTest::keyClick(ViewWidget(), Qt::Key_F1);
+    EXPECT_EQ(help.count(), 1);
+    EXPECT_TRUE(Action(ID_HELP)->isEnabled());
+    // The view's own handler takes it, before the frame's.
+    EXPECT_TRUE(View()->OnCmdMsg(ID_HELP, CmdAction::Query));
+    EXPECT_TRUE(View()->OnCmdMsg(ID_HELP_FINDER, CmdAction::Query));
 }
 
 TEST_F(MainWindowTest, ExitCommandClosesTheWindow) {

@@ -66,14 +66,15 @@ protected:
             auto* edit = dialog->findChild<QLineEdit*>();
             ASSERT_NE(edit, nullptr);
             seen.prefill = edit->text();
-            seen.okFocused = QApplication::focusWidget() == Button(dialog, "OK");
+            // The dialog's own focus: whether its window is already active is up to the platform.
+            seen.okFocused = dialog->focusWidget() == Button(dialog, "OK");
             if (amount) {
                 edit->setText(QString::fromUtf8(amount));
             }
             if (QLatin1String(closeWith) == QLatin1String("Enter")) {
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
             } else if (QLatin1String(closeWith) == QLatin1String("Esc")) {
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
             } else {
                 QTest::mouseClick(Button(dialog, closeWith), Qt::LeftButton);
             }
@@ -185,7 +186,7 @@ TEST_F(StepCommandTest, AboutBoxOpensAndClosesWithNothingChanged) {
     QString caption;
     WhenModalOpens([&caption](QWidget* dialog) {
         caption = dialog->windowTitle();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
     });
     Action(ID_APP_ABOUT)->trigger();
     EXPECT_EQ(caption, QStringLiteral("О программе Zorvik"));
