@@ -74,7 +74,10 @@ constexpr double kStepLength = 1000.0;  // logical units per step
 constexpr int kBinades = 31;  // binades 0 to 30: every |v| of a 32-bit v except 2^31
 constexpr std::uint32_t kAllBinades = (1u << kBinades) - 1;
 constexpr std::int32_t kMaxSkipDepth = 200;
-constexpr std::size_t kMaxHeadings = std::size_t{1} << 16;
+// The bounds of the tables. At most about 14 MB of headings with their deltas, 7 MB of effects
+// and 8 MB of compiled expansions, whatever the picture; a snowflake at depth 13 needs about
+// 1 MB in all.
+constexpr std::size_t kMaxHeadings = std::size_t{1} << 14;
 constexpr std::size_t kMaxEffects = std::size_t{1} << 16;
 constexpr std::uint8_t kNoClass = 0xFF;
 constexpr std::int32_t kLeafDepths = 4;       // expansions compiled up to this depth
