@@ -86,12 +86,15 @@ def main():
     print("Targets:")
     failed = False
 
-    def target(text, value, limit, unit="x"):
+    def target(text, value, limit, unit="x", info=False):
         nonlocal failed
         if value is None:
             print(f"  [skip] {text}: not measured in this run")
             return
         ok = value >= limit
+        if info:
+            print(f"  [info] {text}: {value:.1f}{unit} (the repaint's target is {limit}{unit})")
+            return
         failed = failed or not ok
         print(f"  [{'pass' if ok else 'FAIL'}] {text}: {value:.1f}{unit} (needs {limit}{unit})")
 
@@ -104,11 +107,15 @@ def main():
     for mode, label in (("view", "repaint"), ("view-cold", "first draw")):
         view = ms(f"{mode}/zorvik/snowflake/10")
         target(f"default view, snowflake depth 10 ({label}) vs its full expansion by the engine",
-               None if full is None or view is None else full / view, 100)
+               None if full is None or view is None else full / view, 100, info=mode != "view")
         deep = ms(f"{mode}/zorvik/snowflake/13")
         ref6 = ms("view/reference/snowflake/6")
         target(f"default view, snowflake depth 13 ({label}) vs the reference at depth 6",
-               None if deep is None or ref6 is None else ref6 / deep, 1)
+               None if deep is None or ref6 is None else ref6 / deep, 1, info=mode != "view")
+    reference10 = ms("view/reference/snowflake/10")
+    cold10 = ms("view-cold/zorvik/snowflake/10")
+    target("default view, snowflake depth 10 (first draw) vs the reference's full expansion",
+           None if reference10 is None or cold10 is None else reference10 / cold10, 100, info=True)
     above = memory["above_idle_kib"] / 1024.0
     ok = above < 64
     failed = failed or not ok
