@@ -51,6 +51,12 @@ void SetDrawStatistics(benchmark::State& state) {
     state.counters["memo"] = static_cast<double>(stats.effectsMemoised);
 }
 
+void SetTableSizes(benchmark::State& state) {
+    const DrawStatistics& stats = LastDrawStatistics();
+    state.counters["headings"] = static_cast<double>(stats.headingsCached);
+    state.counters["compiled"] = static_cast<double>(stats.compiledOperations);
+}
+
 void EngineZorvik(benchmark::State& state, Shape shape, int depth) {
     CLSystem picture = MakePicture(shape, depth);
     for (auto _ : state) {
@@ -59,6 +65,7 @@ void EngineZorvik(benchmark::State& state, Shape shape, int depth) {
         benchmark::DoNotOptimize(dc.segments);
     }
     SetRate(state, shape, depth);
+    SetTableSizes(state);
 }
 
 void EngineReference(benchmark::State& state, Shape shape, int depth) {

@@ -74,12 +74,14 @@ constexpr double kStepLength = 1000.0;  // logical units per step
 constexpr int kBinades = 31;  // binades 0 to 30: every |v| of a 32-bit v except 2^31
 constexpr std::uint32_t kAllBinades = (1u << kBinades) - 1;
 constexpr std::int32_t kMaxSkipDepth = 200;
-constexpr std::size_t kMaxHeadings = std::size_t{1} << 16;
+// The bounds of the tables. At most about 14 MB of headings with their deltas, 7 MB of effects
+// and 8 MB of compiled expansions, whatever the picture; a snowflake at depth 13 needs about
+// 1 MB in all.
+constexpr std::size_t kMaxHeadings = std::size_t{1} << 14;
 constexpr std::size_t kMaxEffects = std::size_t{1} << 16;
 constexpr std::uint8_t kNoClass = 0xFF;
-constexpr std::uint8_t kAnyBinade = 31;      // in a memo key: the effect holds in every binade
-constexpr std::int32_t kLeafDepths = 4;      // expansions compiled up to this depth
-constexpr std::size_t kMaxLeafLength = 512;  // operations of one compiled expansion
+constexpr std::int32_t kLeafDepths = 4;       // expansions compiled up to this depth
+constexpr std::size_t kMaxLeafLength = 1024;  // operations of one compiled expansion
 constexpr std::size_t kMaxLeafOps = std::size_t{1} << 18;
 constexpr std::int32_t kNotCompiled = -1;
 constexpr std::int32_t kCannotCompile = -2;
@@ -152,6 +154,7 @@ public:
         m_entries.clear();
         m_deltas.clear();
         m_slots.clear();
+        m_changes[0][0] = m_changes[0][1] = m_changes[1][0] = m_changes[1][1] = 0;
     }
 
     // The index of the heading, added if new; -1 when the table is full.
@@ -227,6 +230,16 @@ public:
                     }
                 }
             }
+            for (int axis = 0; axis < 2; ++axis) {
+                for (int negative = 0; negative < 2; ++negative) {
+                    for (int e = 1; e < kBinades; ++e) {
+                        if (deltas.delta[axis][negative][e] !=
+                            deltas.delta[axis][negative][e - 1]) {
+                            m_changes[axis][negative] |= 1u << e;
+                        }
+                    }
+                }
+            }
             m_entries[index].binades = static_cast<std::int32_t>(m_deltas.size());
             m_deltas.push_back(deltas);
         }
@@ -234,6 +247,17 @@ public:
     }
 
     std::size_t Size() const { return m_entries.size(); }
+
+    // The class of the zone that holds the class's binade: the binades between two binades in
+    // which the movement of some heading whose deltas were taken changes. Every such heading
+    // moves the same in all binades of one zone. Zones only ever split as headings are added.
+    std::uint8_t ZoneOf(int axis, std::uint8_t startClass) const {
+        const int negative = (startClass & 32) ? 1 : 0;
+        const int binade = startClass & 31;
+        const std::uint32_t below = m_changes[axis][negative] & ((2u << binade) - 1u);
+        const int start = below == 0 ? 0 : 31 - __builtin_clz(below);
+        return static_cast<std::uint8_t>((startClass & 32) | start);
+    }
 
 private:
     static std::uint64_t Bits(double value) {
@@ -259,7 +283,8 @@ private:
     double m_angle;
     std::vector<Entry> m_entries;
     std::vector<Deltas> m_deltas;
-    std::vector<std::int32_t> m_slots;  // entry index or -1
+    std::vector<std::int32_t> m_slots;   // entry index or -1
+    std::uint32_t m_changes[2][2] = {};  // [axis][negative]: binades where a delta changes
 };
 
 // The effect of one expansion, relative to its start; see the comment at the top.
@@ -554,6 +579,7 @@ public:
         m_picture.m_startAngle = m_heading;
         m_stats.effectsMemoised = m_memo.Size();
         m_stats.headingsCached = m_headings.Size();
+        m_stats.compiledOperations = m_leafOps.size();
         g_lastDraw = m_stats;
     }
 
@@ -749,10 +775,13 @@ private:
                 t.heading = op->headingValue;
                 StepWith(sink, t, op->c, op->s);
             } else if (op->kind == LeafOp::Push) {
-                m_picture.m_branchStack.emplace_back(t.x, t.y, t.heading);
-                m_savedHeadings.push_back(t.headingIndex);
+                m_leafStack.push_back({t.x, t.y});
             } else {
-                Pop(t);
+                t.x = m_leafStack.back().x;
+                t.y = m_leafStack.back().y;
+                m_leafStack.pop_back();
+                t.headingIndex = op->heading;
+                t.heading = op->headingValue;
             }
         }
         t.headingIndex = rule.endHeading;
@@ -813,7 +842,8 @@ private:
                 case ']':
                     current = m_compileStack.back();
                     m_compileStack.pop_back();
-                    m_leafOps.push_back({LeafOp::Pop, current, 0.0, 0.0, 0.0});
+                    m_leafOps.push_back(
+                        {LeafOp::Pop, current, m_headings[current].heading, 0.0, 0.0});
                     break;
                 default:
                     break;
@@ -945,14 +975,14 @@ private:
     // and start classes given; false when a table is full.
     bool GetEffect(int symbol, std::int32_t depth, std::int32_t heading, std::uint8_t classX,
                    std::uint8_t classY, Effect& out) {
-        // An effect whose steps move the same in every binade of a sign on an axis holds for
-        // every start of that sign there, and is kept under the class "any binade" (31).
-        const std::uint8_t anyX = static_cast<std::uint8_t>((classX & 32) | kAnyBinade);
-        const std::uint8_t anyY = static_cast<std::uint8_t>((classY & 32) | kAnyBinade);
-        if (m_memo.Find(EffectMemo::Key(symbol, depth, heading, anyX, anyY), out) ||
-            m_memo.Find(EffectMemo::Key(symbol, depth, heading, anyX, classY), out) ||
-            m_memo.Find(EffectMemo::Key(symbol, depth, heading, classX, anyY), out) ||
-            m_memo.Find(EffectMemo::Key(symbol, depth, heading, classX, classY), out)) {
+        // Effects are kept per zone of binades rather than per binade: every step below moves
+        // the same in all binades of the start's zone, so the effect is the same from any of
+        // them. An effect is stored under the zones as they stand after it was computed (its
+        // own steps' deltas taken), and zones only split later, so a zone found by a lookup
+        // lies within the one the effect was computed for.
+        if (m_memo.Find(EffectMemo::Key(symbol, depth, heading, m_headings.ZoneOf(0, classX),
+                                        m_headings.ZoneOf(1, classY)),
+                        out)) {
             return true;
         }
         if (m_memo.Full()) {
@@ -1078,10 +1108,8 @@ private:
             effect.endHeading = current;
             effect.hasStep = hasStep;
         }
-        const bool uniformX = valid && effect.maskX == kAllBinades;
-        const bool uniformY = valid && effect.maskY == kAllBinades;
-        m_memo.Insert(EffectMemo::Key(symbol, depth, heading, uniformX ? anyX : classX,
-                                      uniformY ? anyY : classY),
+        m_memo.Insert(EffectMemo::Key(symbol, depth, heading, m_headings.ZoneOf(0, classX),
+                                      m_headings.ZoneOf(1, classY)),
                       effect);
         out = effect;
         return true;
@@ -1100,6 +1128,13 @@ private:
     std::vector<LeafOp>& m_leafOps;
     std::vector<LeafRule>& m_leafRules;
     std::vector<std::int32_t> m_compileStack;
+    // Positions saved by the '[' of a compiled expansion. Its brackets balance inside it, so
+    // every ']' there takes back what a '[' there saved, and the record's stack is left as
+    // it was: only the order of the work differs, not a segment or the final state.
+    struct Position {
+        std::int32_t x, y;
+    };
+    std::vector<Position> m_leafStack;
     ClipBox m_box{0, 0, 0, 0};
     bool m_clipped = false;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -152,11 +153,19 @@ void CRasterTarget::DrawRectangle(const CRect& rect) {
     const int top = std::max(rect.top, 0);
     const int right = std::min(rect.right, m_bitmap.Width());
     const int bottom = std::min(rect.bottom, m_bitmap.Height());
+    if (left >= right) {
+        return;
+    }
+    const auto span = static_cast<std::size_t>(right - left);
     for (int y = top; y < bottom; ++y) {
-        for (int x = left; x < right; ++x) {
-            const bool edge =
-                x == rect.left || x == rect.right - 1 || y == rect.top || y == rect.bottom - 1;
-            m_bitmap.SetPixel(x, y, edge ? CRasterBitmap::kBlack : CRasterBitmap::kWhite);
+        std::uint8_t* row = m_bitmap.Row(y);
+        const bool edgeRow = y == rect.top || y == rect.bottom - 1;
+        std::memset(row + left, edgeRow ? CRasterBitmap::kBlack : CRasterBitmap::kWhite, span);
+        if (rect.left >= left && rect.left < right) {
+            row[rect.left] = CRasterBitmap::kBlack;
+        }
+        if (rect.right - 1 >= left && rect.right - 1 < right) {
+            row[rect.right - 1] = CRasterBitmap::kBlack;
         }
     }
 }

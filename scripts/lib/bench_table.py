@@ -1,0 +1,130 @@
+"""Prints the table of a zorvik-bench run: segments per second of the program and the ratio to
+the reference path measured in the same run, the targets, and the memory probe.
+
+Usage: bench_table.py BENCH_JSON MEMORY_JSON
+"""
+import json
+import sys
+
+
+def load(path):
+    with open(path) as f:
+        return json.load(f)
+
+
+def main():
+    bench = load(sys.argv[1])
+    memory = load(sys.argv[2])
+    # With repetitions the median of each case is used, else its one run.
+    runs = {}
+    medians = {}
+    for b in bench["benchmarks"]:
+        if b.get("run_type") == "aggregate":
+            if b.get("aggregate_name") == "median":
+                medians[b["run_name"]] = b
+        else:
+            runs.setdefault(b.get("run_name", b["name"]), b)
+    runs.update(medians)
+
+    def ms(name):
+        b = runs.get(name)
+        if b is None:
+            return None
+        factor = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
+        return b["real_time"] * factor
+
+    def rate(name):
+        b = runs.get(name)
+        return None if b is None else b.get("segments_per_s")
+
+    def ratio(mode, shape, depth):
+        ours = ms(f"{mode}/zorvik/{shape}/{depth}")
+        ref = ms(f"{mode}/reference/{shape}/{depth}")
+        return None if ours is None or ref is None else ref / ours
+
+    def fmt_rate(value):
+        if value is None:
+            return "-"
+        for unit, scale in (("G", 1e9), ("M", 1e6), ("k", 1e3)):
+            if value >= scale:
+                return f"{value / scale:.3g}{unit}"
+        return f"{value:.3g}"
+
+    def fmt_ratio(value):
+        return "-" if value is None else f"{value:.1f}x"
+
+    def fmt_ms(value):
+        return "-" if value is None else f"{value:.3g}"
+
+    cases = [("snowflake", [6, 8, 10, 12, 13]), ("plant", [6, 7, 8, 9]),
+             ("dragon", [12, 13, 14, 15, 16, 18])]
+    print()
+    print("Segments per second of the whole picture (k, M, G), and the ratio to the reference")
+    print("path in the same run. view: the default view, warm (a repaint) and cold (first draw).")
+    print()
+    print("| picture | depth | segments | engine | vs ref | fit 800x600 | vs ref | view ms "
+          "| view cold ms | view vs ref | export 1920x1080 ms | vs ref |")
+    print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+    for shape, depths in cases:
+        for depth in depths:
+            names = [f"{m}/zorvik/{shape}/{depth}" for m in ("engine", "fit", "view", "view-cold", "export")]
+            if not any(n in runs for n in names):
+                continue
+            segments = None
+            for n in names:
+                if n in runs:
+                    segments = runs[n].get("segments")
+                    break
+            print(f"| {shape} | {depth} | {fmt_rate(segments)} "
+                  f"| {fmt_rate(rate(names[0]))} | {fmt_ratio(ratio('engine', shape, depth))} "
+                  f"| {fmt_rate(rate(names[1]))} | {fmt_ratio(ratio('fit', shape, depth))} "
+                  f"| {fmt_ms(ms(names[2]))} | {fmt_ms(ms(names[3]))} "
+                  f"| {fmt_ratio(ratio('view', shape, depth))} "
+                  f"| {fmt_ms(ms(names[4]))} | {fmt_ratio(ratio('export', shape, depth))} |")
+
+    print()
+    print("Targets:")
+    failed = False
+
+    def target(text, value, limit, unit="x", info=False):
+        nonlocal failed
+        if value is None:
+            print(f"  [skip] {text}: not measured in this run")
+            return
+        ok = value >= limit
+        if info:
+            print(f"  [info] {text}: {value:.1f}{unit} (the repaint's target is {limit}{unit})")
+            return
+        failed = failed or not ok
+        print(f"  [{'pass' if ok else 'FAIL'}] {text}: {value:.1f}{unit} (needs {limit}{unit})")
+
+    target("engine only, snowflake depth 10, vs reference", ratio("engine", "snowflake", 10), 3)
+    for depth in (6, 7, 8, 9):
+        target(f"engine only, plant depth {depth}, vs reference", ratio("engine", "plant", depth), 3)
+    target("full draw in view, snowflake depth 8 into 800x600, vs reference",
+           ratio("fit", "snowflake", 8), 5)
+    full = ms("engine/zorvik/snowflake/10")
+    for mode, label in (("view", "repaint"), ("view-cold", "first draw")):
+        view = ms(f"{mode}/zorvik/snowflake/10")
+        target(f"default view, snowflake depth 10 ({label}) vs its full expansion by the engine",
+               None if full is None or view is None else full / view, 100, info=mode != "view")
+        deep = ms(f"{mode}/zorvik/snowflake/13")
+        ref6 = ms("view/reference/snowflake/6")
+        target(f"default view, snowflake depth 13 ({label}) vs the reference at depth 6",
+               None if deep is None or ref6 is None else ref6 / deep, 1, info=mode != "view")
+    reference10 = ms("view/reference/snowflake/10")
+    cold10 = ms("view-cold/zorvik/snowflake/10")
+    target("default view, snowflake depth 10 (first draw) vs the reference's full expansion",
+           None if reference10 is None or cold10 is None else reference10 / cold10, 100, info=True)
+    above = memory["above_idle_kib"] / 1024.0
+    ok = above < 64
+    failed = failed or not ok
+    print(f"  [{'pass' if ok else 'FAIL'}] peak memory of a depth-13 repaint above idle: "
+          f"{above:.2f} MiB (needs < 64 MiB; idle {memory['idle_kib'] / 1024.0:.1f} MiB, "
+          f"draw {memory['draw_ms']:.2f} ms, {memory['visited']} symbols visited, "
+          f"{memory['sent']} segments sent, {memory['memo']} effects memoised)")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
