@@ -93,7 +93,12 @@ QString DoubleRefusalMessage() {
 
 }  // namespace zorvik
 
-void DDX_Text(CDataExchange* pDX, int controlId, std::int32_t& value) {
+namespace {
+
+// The numeric forms differ only in how the number is shown, read and refused.
+template <typename Number, typename Format, typename Parse>
+void ExchangeNumber(CDataExchange* pDX, int controlId, Number& value, Format format, Parse parse,
+                    const QString& refusal) {
     if (pDX->Failed()) {
         return;
     }
@@ -102,33 +107,26 @@ void DDX_Text(CDataExchange* pDX, int controlId, std::int32_t& value) {
         return;
     }
     if (!pDX->m_bSaveAndValidate) {
-        edit->setText(zorvik::FormatDialogInteger(value));
+        edit->setText(format(value));
         return;
     }
-    if (const auto parsed = zorvik::ParseDialogInteger(edit->text())) {
+    if (const auto parsed = parse(edit->text())) {
         value = *parsed;
     } else {
-        pDX->Fail(edit, zorvik::IntegerRefusalMessage());
+        pDX->Fail(edit, refusal);
     }
 }
 
+}  // namespace
+
+void DDX_Text(CDataExchange* pDX, int controlId, std::int32_t& value) {
+    ExchangeNumber(pDX, controlId, value, zorvik::FormatDialogInteger, zorvik::ParseDialogInteger,
+                   zorvik::IntegerRefusalMessage());
+}
+
 void DDX_Text(CDataExchange* pDX, int controlId, double& value) {
-    if (pDX->Failed()) {
-        return;
-    }
-    QLineEdit* edit = zorvik::EditOf(pDX, controlId);
-    if (edit == nullptr) {
-        return;
-    }
-    if (!pDX->m_bSaveAndValidate) {
-        edit->setText(zorvik::FormatDialogDouble(value));
-        return;
-    }
-    if (const auto parsed = zorvik::ParseDialogDouble(edit->text())) {
-        value = *parsed;
-    } else {
-        pDX->Fail(edit, zorvik::DoubleRefusalMessage());
-    }
+    ExchangeNumber(pDX, controlId, value, zorvik::FormatDialogDouble, zorvik::ParseDialogDouble,
+                   zorvik::DoubleRefusalMessage());
 }
 
 void DDX_Text(CDataExchange* pDX, int controlId, CString& value) {
