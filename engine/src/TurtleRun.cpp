@@ -80,7 +80,7 @@ constexpr std::int32_t kMaxSkipDepth = 200;
 constexpr std::size_t kMaxHeadings = std::size_t{1} << 14;
 constexpr std::size_t kMaxEffects = std::size_t{1} << 16;
 constexpr std::uint8_t kNoClass = 0xFF;
-constexpr std::int32_t kLeafDepths = 4;       // expansions compiled up to this depth
+constexpr std::int32_t kLeafDepths = 8;       // expansions compiled up to this depth
 constexpr std::size_t kMaxLeafLength = 1024;  // operations of one compiled expansion
 constexpr std::size_t kMaxLeafOps = std::size_t{1} << 18;
 constexpr std::int32_t kNotCompiled = -1;
@@ -135,12 +135,12 @@ class HeadingTable {
 public:
     struct Entry {
         double heading;
-        double c;                   // cos(a) * 1000.0
-        double s;                   // sin(a) * 1000.0
-        std::int32_t plus = -1;     // heading - angle
-        std::int32_t minus = -1;    // angle + heading
-        std::int32_t binades = -1;  // index of its deltas, once needed
-        std::int32_t leaf[3][4] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}};
+        double c;                           // cos(a) * 1000.0
+        double s;                           // sin(a) * 1000.0
+        std::int32_t plus = -1;             // heading - angle
+        std::int32_t minus = -1;            // angle + heading
+        std::int32_t binades = -1;          // index of its deltas, once needed
+        std::int32_t leaf[3][kLeafDepths];  // compiled expansions from here, by symbol and depth
     };
     struct Deltas {
         std::int16_t delta[2][2][kBinades];  // [axis][negative][binade]
@@ -180,6 +180,9 @@ public:
         entry.heading = heading;
         entry.c = std::cos(a) * kStepLength;
         entry.s = std::sin(a) * kStepLength;
+        for (auto& bySymbol : entry.leaf) {
+            std::fill(std::begin(bySymbol), std::end(bySymbol), kNotCompiled);
+        }
         const auto index = static_cast<std::int32_t>(m_entries.size());
         m_entries.push_back(entry);
         m_slots[slot] = index;
@@ -497,8 +500,9 @@ struct DrawCache {
         for (int i = 0; i < 3 && same; ++i) {
             same = rules[i] == current[i]->Bytes();
         }
-        if (same && headings.Size() <= kMaxHeadings / 2 && memo.Size() <= kMaxEffects / 2 &&
-            leafOps.size() <= kMaxLeafOps / 2) {
+        // A full store of compiled expansions only stops compiling; the other two tables are
+        // rebuilt when they pass half their bound, so that a new view finds room.
+        if (same && headings.Size() <= kMaxHeadings / 2 && memo.Size() <= kMaxEffects / 2) {
             return;
         }
         for (int i = 0; i < 3; ++i) {
@@ -695,7 +699,10 @@ private:
             }
             // An expansion across the edge of the clip box is descended, so that its parts
             // outside can be skipped; one that is wholly visible is replayed.
-            if (depth <= kLeafDepths && (!straddles || depth == 1) && t.headingIndex >= 0 &&
+            // With a clip box, deep expansions are rarely seen whole: compiling them would cost
+            // a first draw more than it saves.
+            constexpr std::int32_t kCompiledDepth = Sink::kClipped ? 4 : kLeafDepths;
+            if (depth <= kCompiledDepth && (!straddles || depth == 1) && t.headingIndex >= 0 &&
                 RunLeaf(sink, symbol, depth, t)) {
                 continue;
             }
