@@ -4,8 +4,10 @@
 //
 // 1. The step. A step computes v' = trunc(c + v) per axis, with c = cos(a) * 1000.0 for x and
 //    the sine for y, a = 3.1415926 / (180.0 / h). c is a pure function of the heading's bits, so
-//    it is computed once per distinct heading of a draw (HeadingTable) and the step is two
-//    additions and two truncations. Turns follow links between table entries.
+//    it is computed once per distinct heading (HeadingTable) and the step is two additions and
+//    two truncations. Turns follow links between table entries. Expansions of small depth
+//    whose brackets balance are flattened once per symbol, depth and heading into a list of
+//    step vectors and replayed (RunLeaf).
 //
 // 2. Segments outside the clip box. When the device reports a clip box (a logical rectangle
 //    that holds every logical point whose pixel can be touched), a segment whose two end points
@@ -29,7 +31,9 @@
 //    a translation, an end heading, the bounding box of every point relative to the start, the
 //    end of its last step, and per axis the mask of binades (of K's sign) in which every one
 //    of its steps moves by the same delta as in K's binade. It is composed from the effects of
-//    the children and memoised (EffectMemo).
+//    the children and memoised (EffectMemo), per zone of binades rather than per binade: a
+//    zone is a run of binades in which no heading seen so far changes its movement, so the
+//    effect is the same from every binade of it.
 //
 //    It is applied in one step, without descending, when its translated bounding box lies
 //    wholly outside the clip box and, per axis, the box widened by one unit on each side lies
@@ -47,8 +51,9 @@
 //    below it balance by themselves; then every ']' inside pops a state that a '[' inside
 //    pushed, the stack ends as it began, and the effect carries the saved states itself. Every
 //    other expansion is descended, as is one deeper than kMaxSkipDepth or met when a table is
-//    full. The tables are built per draw and bounded, so memory does not grow with the
-//    number of segments.
+//    full. The tables are bounded, so memory does not grow with the number of segments; they
+//    depend only on the rules and the turn angle, and are kept from one draw to the next while
+//    those stay the same (DrawCache).
 #include "TurtleRun.h"
 
 #include <algorithm>
