@@ -13,6 +13,7 @@ void RegisterMenuResources() {
              kSeparator,
              {"&Открыть...\tCtrl+O", ID_FILE_OPEN},
              {"&Сохранить\tCtrl+S", ID_FILE_SAVE},
+             {"&Экспорт в BMP...", ID_EXPORT_BMP},
              kSeparator,
              {"&Печать...\tCtrl+P", ID_FILE_PRINT},
              {"Предварительный просмотр...", ID_FILE_PRINT_PREVIEW},

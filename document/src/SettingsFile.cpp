@@ -5,6 +5,7 @@
 #include <sstream>
 #include <system_error>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "zorvik/core/AtomicFileWriter.h"
@@ -17,7 +18,7 @@ constexpr int kLineCount = 14;
 // How much of a bad line a message quotes: enough to recognise it, never a page of text.
 constexpr std::size_t kQuotedLength = 40;
 
-// Splits the text at LF; a CR right before a line end belongs to the line end. A line end after
+// Splits the text at LF; CRs right before a line end belong to the line end. A line end after
 // the last line does not start another one.
 std::vector<std::string_view> SplitLines(std::string_view text, std::size_t wanted) {
     std::vector<std::string_view> lines;
@@ -29,7 +30,9 @@ std::vector<std::string_view> SplitLines(std::string_view text, std::size_t want
             end = text.size();
         }
         std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
+        // A CR is never part of a value at its end: otherwise a value read from "a\r\r\n"
+        // would be written as "a\r\n" and read back as "a".
+        while (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }
         lines.push_back(line);
@@ -72,11 +75,15 @@ bool ParseNumber(std::string_view line, Number& value) {
     return result.ec == std::errc() && result.ptr == last;
 }
 
+// The start of a bad line, quoted for a one-line message: control bytes show as '?'.
 std::string Quote(std::string_view line) {
-    if (line.size() <= kQuotedLength) {
-        return "'" + std::string(line) + "'";
+    std::string text(line.substr(0, kQuotedLength));
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            c = '?';
+        }
     }
-    return "'" + std::string(line.substr(0, kQuotedLength)) + "...'";
+    return "'" + text + (line.size() > kQuotedLength ? "...'" : "'");
 }
 
 SettingsReadResult Failure(int line, std::string message) {
@@ -169,7 +176,21 @@ std::string FormatSettingsText(const SettingsValues& values) {
     return out.str();
 }
 
+bool IsStorableSettingsString(const CString& text) {
+    const std::string& bytes = text.Bytes();
+    return bytes.find('\n') == std::string::npos && (bytes.empty() || bytes.back() != '\r');
+}
+
 bool WriteSettingsFile(const std::string& path, const SettingsValues& values, std::string& error) {
+    const std::pair<int, const CString*> strings[] = {
+        {5, &values.atom}, {6, &values.fString}, {7, &values.xString}, {8, &values.yString}};
+    for (const auto& [line, text] : strings) {
+        if (!IsStorableSettingsString(*text)) {
+            error = "cannot write '" + path + "': the text of line " + std::to_string(line) +
+                    " holds a line end, and every value must stay on its own line";
+            return false;
+        }
+    }
     const std::string text = FormatSettingsText(values);
     zorvik::AtomicFileWriter writer(path);
     if (!writer.Open() || !writer.Write(text.data(), text.size()) || !writer.Commit()) {

@@ -6,9 +6,9 @@
 #include "zorvik/engine/PictureMapping.h"
 
 CRasterBitmap DrawOffScreen(int width, int height, int bitsPerPixel,
-                            const std::function<void(CDC&)>& draw) {
+                            const std::function<void(CDC&)>& draw, int logPixels) {
     CRasterBitmap bitmap(width, height, bitsPerPixel);
-    CRasterTarget target(bitmap);
+    CRasterTarget target(bitmap, logPixels);
     CDC dc(&target);
     // A new device context maps one logical unit to one pixel, so this is in device units. The
     // white brush fills the inside and the default pen draws the frame on the outermost rows

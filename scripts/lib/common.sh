@@ -13,6 +13,7 @@ ZORVIK_PACKAGES=(
     clang libclang-rt-14-dev clang-format
     python3 python3-pil imagemagick
     xvfb xauth fonts-dejavu-core
+    ghostscript  # an independent PDF reader for the print test
 )
 
 zorvik_sudo() {

@@ -143,10 +143,11 @@ TEST(ArchiveDouble, StoredBitForBit) {
 }
 
 TEST(ArchiveLoading, ShortDataFailsLeavesTheValueAndStopsLaterReads) {
-    const std::string bytes("\x09"
-                            "abc"
-                            "\x01\x00\x00\x00",
-                            8);
+    const std::string bytes(
+        "\x09"
+        "abc"
+        "\x01\x00\x00\x00",
+        8);
     CArchive in = CArchive::ForLoading(bytes);
     in.SetFieldName("field 1, the atom");
     CString text("kept");
@@ -154,7 +155,7 @@ TEST(ArchiveLoading, ShortDataFailsLeavesTheValueAndStopsLaterReads) {
     EXPECT_TRUE(in.Failed());
     EXPECT_EQ(text, CString("kept"));
     EXPECT_NE(in.Error().find("field 1, the atom"), std::string::npos) << in.Error();
-    EXPECT_NE(in.Error().find("after 8 byte(s)"), std::string::npos) << in.Error();
+    EXPECT_NE(in.Error().find("after 8 bytes"), std::string::npos) << in.Error();
     std::int32_t number = 7;
     in >> number;  // the four bytes are there, but the archive has already failed
     EXPECT_EQ(number, 7);

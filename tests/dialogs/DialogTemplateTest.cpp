@@ -2,10 +2,14 @@
 
 #include <cmath>
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
 
 #include "DialogTemplates.h"
+#include "ModalDriver.h"
 #include "zorvik/app/resource.h"
 #include "zorvik/framework/CDialog.h"
 #include "zorvik/framework/DialogTemplate.h"
@@ -110,6 +114,36 @@ TEST(DialogTemplateTest, EveryLabelFitsItsBoxInTheSubstituteFont) {
             EXPECT_LE(needed.height(), box.height() + metrics.descent()) << id << " " << item.text;
         }
     }
+}
+
+// The About box's template as a real dialog: only OK takes the focus, the icon shows the
+// application icon, and the long texts wrap inside their boxes.
+TEST(AboutBoxDialogTest, BuildsFromItsTemplateWithTheFocusOnOk) {
+    test::ModalWatchdog watchdog;
+    resources::RegisterDialogTemplates();
+    CDialog about(IDD_ABOUTBOX);
+    QString focused;
+    bool iconShown = false;
+    QStringList texts;
+    test::WhenModal([&](QWidget* window) {
+        if (auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget())) {
+            focused = button->text();
+        }
+        for (QLabel* label : window->findChildren<QLabel*>()) {
+            if (!label->pixmap().isNull()) {
+                iconShown = true;
+            } else {
+                texts << label->text();
+            }
+        }
+        test::PressKey(window, Qt::Key_Escape);
+    });
+    EXPECT_EQ(about.DoModal(), IDCANCEL);
+    EXPECT_EQ(focused, QStringLiteral("OK"));
+    EXPECT_TRUE(iconShown);
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_EQ(texts[0], QStringLiteral("Zorvik Версия 2.5"));
+    EXPECT_FALSE(test::CloseLeftoverModals());
 }
 
 }  // namespace

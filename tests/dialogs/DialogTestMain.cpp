@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "ZorvikResources.h"
+
 int main(int argc, char** argv) {
     // ctest sets the platform through the test's environment; the test discovery at build time
     // runs this program without it.
@@ -10,6 +12,7 @@ int main(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Zorvik"));
+    RegisterZorvikResources();  // the string table holds the sheet's caption
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -37,6 +38,17 @@ void WhenModal(std::function<void(QWidget*)> step) {
     QPointer<QWidget> before = QApplication::activeModalWidget();
     QTimer::singleShot(
         0, qApp, [before, step = std::move(step)]() mutable { Poll(before, std::move(step), 0); });
+}
+
+void AnswerMessageBox(QString* text) {
+    WhenModal([text](QWidget* box) {
+        auto* messageBox = qobject_cast<QMessageBox*>(box);
+        EXPECT_NE(messageBox, nullptr);
+        if (messageBox != nullptr) {
+            *text = messageBox->text();
+        }
+        PressKey(box, Qt::Key_Return);
+    });
 }
 
 QPushButton* FindButton(QWidget* window, const QString& text) {

@@ -17,6 +17,10 @@ namespace zorvik::test {
 // active. A window that does not appear within a few seconds fails the test.
 void WhenModal(std::function<void(QWidget*)> step);
 
+// Queues the answer to the message box that the next step opens: its text goes to *text and
+// Enter closes it.
+void AnswerMessageBox(QString* text);
+
 QPushButton* FindButton(QWidget* window, const QString& text);
 
 // Clicks into the edit, selects its whole text with Ctrl+A and types text over it.

@@ -49,7 +49,7 @@ TEST_F(StepDialogTest, OpensPrefilledWithTheFocusOnOkSoEnterAcceptsTheAmount) {
     EXPECT_EQ(dialog.m_step, 1000);
 }
 
-TEST_F(StepDialogTest, TypedAmountsAreTakenOnOk) {
+TEST_F(StepDialogTest, TypedAmountsAreTakenOnOkOrEnter) {
     struct Case {
         QString typed;
         std::int32_t expected;
@@ -60,13 +60,20 @@ TEST_F(StepDialogTest, TypedAmountsAreTakenOnOk) {
                           {"+7", 7},
                           {"2147483647", 2147483647},
                           {"-2147483648", INT32_MIN}};
+    // Half the cases click OK, the others press Enter in the field (OK is the default button).
+    bool clickOk = true;
     for (const Case& c : cases) {
         CStepDialog dialog;
         dialog.m_step = 10;
         WhenModal([&](QWidget* window) {
             TypeInto(StepEdit(dialog), c.typed);
-            Click(FindButton(window, "OK"));
+            if (clickOk) {
+                Click(FindButton(window, "OK"));
+            } else {
+                PressKey(window, Qt::Key_Return);
+            }
         });
+        clickOk = !clickOk;
         EXPECT_EQ(dialog.DoModal(), IDOK) << c.typed.toStdString();
         EXPECT_EQ(dialog.m_step, c.expected) << c.typed.toStdString();
     }
@@ -84,12 +91,7 @@ TEST_F(StepDialogTest, RefusedTextKeepsTheDialogOpenWithTheFocusOnTheField) {
         WhenModal([&](QWidget* window) {
             QLineEdit* edit = StepEdit(dialog);
             TypeInto(edit, typed);
-            WhenModal([&](QWidget* box) {
-                if (auto* messageBox = qobject_cast<QMessageBox*>(box)) {
-                    message = messageBox->text();
-                }
-                PressKey(box, Qt::Key_Return);
-            });
+            AnswerMessageBox(&message);
             Click(FindButton(window, "OK"));
             openAfterRefusal = window->isVisible();
             EXPECT_TRUE(QTest::qWaitForWindowActive(window));

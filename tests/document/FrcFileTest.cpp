@@ -180,7 +180,9 @@ TEST(FrcFile, AFileCutAtEveryOffsetFailsWithTheFieldAndChangesNothing) {
             ASSERT_FALSE(doc.OnOpenDocument(path, error)) << "cut at " << cut;
             EXPECT_TRUE(Contains(error, "cannot read '" + path + "'")) << error;
             EXPECT_TRUE(Contains(error, "field ")) << error;
-            EXPECT_TRUE(Contains(error, "after " + std::to_string(cut) + " byte(s)")) << error;
+            EXPECT_TRUE(
+                Contains(error, "after " + std::to_string(cut) + (cut == 1 ? " byte," : " bytes,")))
+                << error;
             ExpectSamePicture(doc.m_lsystem, file.before);
             EXPECT_EQ(doc.GetPathName(), "/before/kept.frc");
             EXPECT_FALSE(doc.IsModified());
@@ -224,7 +226,7 @@ TEST(FrcFile, APrefixClaimingMoreThanTheFileHoldsIsTheSameError) {
     std::string error;
     EXPECT_FALSE(doc.OnOpenDocument(path, error));
     EXPECT_TRUE(Contains(error, "field 7, the Y string")) << error;
-    EXPECT_TRUE(Contains(error, "4294967295 byte(s)")) << error;
+    EXPECT_TRUE(Contains(error, "needs 4294967295 bytes from byte 41")) << error;
     ExpectSamePicture(doc.m_lsystem, before);
 }
 

@@ -129,6 +129,12 @@ TEST(SettingsReader, LfCrLfAndAFinalLineEndReadAlike) {
         EXPECT_TRUE(r.values.xString.IsEmpty());
         EXPECT_EQ(r.values.depth, 4);
     }
+    lines[5] = "F\r\r";  // no CR at the end of a value, however many there are
+    lines[6] = "a\rb";   // one inside a value is kept
+    SettingsReadResult r = ParseSettingsText(JoinLines(lines, "\r\n"));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.values.fString, CString("F"));
+    EXPECT_EQ(r.values.xString, CString("a\rb"));
 }
 
 TEST(SettingsReader, NumbersMayHaveBlanksAroundAndASign) {
@@ -261,6 +267,36 @@ TEST(SettingsFile, AFailedWriteSaysSoAndKeepsTheOldFile) {
     error.clear();
     EXPECT_FALSE(WriteSettingsFile(folder.File("missing/fract.ini"), BuiltInValues(), error));
     EXPECT_NE(error.find("missing/fract.ini"), std::string::npos) << error;
+}
+
+// A line feed in a string, or a CR at its end, would shift every later line of the file: such a
+// record is refused and the old file stays, while a CR inside a string is stored and read back.
+TEST(SettingsFile, StringsThatCannotStayOnTheirLineAreRefused) {
+    TempFolder folder;
+    const std::string path = folder.File("fract.ini");
+    WriteBytes(path, "old contents");
+    const std::pair<CString SettingsValues::*, const char*> cases[] = {
+        {&SettingsValues::atom, "F\nF"},
+        {&SettingsValues::fString, "F-F\r"},
+        {&SettingsValues::xString, "\n"},
+        {&SettingsValues::yString, "X\r\n"},
+    };
+    for (const auto& [field, text] : cases) {
+        SettingsValues values = BuiltInValues();
+        values.*field = CString(text);
+        std::string error;
+        EXPECT_FALSE(WriteSettingsFile(path, values, error)) << text;
+        EXPECT_NE(error.find("line"), std::string::npos) << error;
+        EXPECT_EQ(ReadBytes(path), "old contents");
+    }
+
+    SettingsValues inner = BuiltInValues();
+    inner.atom = CString("F\rF");
+    std::string error;
+    ASSERT_TRUE(WriteSettingsFile(path, inner, error)) << error;
+    SettingsReadResult read = ReadSettingsFile(path);
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(read.values.atom, CString("F\rF"));
 }
 
 }  // namespace

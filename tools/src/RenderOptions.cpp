@@ -51,15 +51,17 @@ UsageError BadNumber(const RenderOptions::Assignment& assignment, const char* ki
 }  // namespace
 
 std::string RenderUsage() {
-    return "usage: zorvik-render [options]\n"
+    return "usage: zorvik-render [FILE.frc] [options]\n"
            "Draws a picture without a window, from the built-in snowflake changed by the options.\n"
+           "The picture is the built-in one, then FILE.frc, then --ini, then each --set.\n"
            "\n"
            "  --set NAME=VALUE  change one parameter (repeatable, applied in order); NAME is one "
            "of\n"
            "                    atom, fString, xString, yString (raw bytes), angle, startAngle\n"
            "                    (numbers), x0, y0, scale, depth (32-bit integers)\n"
            "  --segments        print every segment drawn as 'x1 y1 x2 y2' in logical units\n"
-           "  --stats           print the segment count, the bounding box and the time taken\n"
+           "  --stats           print the segment count, the bounding box and the time taken\n" +
+           PictureFilesUsage() +
            "  --help            show this text\n"
            "\n"
            "BMP export:\n"
@@ -68,7 +70,8 @@ std::string RenderUsage() {
            "  --size WxH        the client area in pixels (default 800x600)\n"
            "  --bits N          the screen's bits per pixel, 1 to 32 (default 32)\n"
            "\n"
-           "Exit status: 0 on success, 1 when the output cannot be written, 2 on a usage error.\n";
+           "Exit status: 0 on success, 1 when a file cannot be read or written, 2 on a usage "
+           "error.\n";
 }
 
 std::optional<UsageError> ParseRenderOptions(const std::vector<std::string>& args,
@@ -124,6 +127,11 @@ std::optional<UsageError> ParseRenderOptions(const std::vector<std::string>& arg
             }
             options.exportBits = value;
             options.exportBitsGiven = true;
+        } else if (std::string fileError;
+                   TakePictureFileOption(args, i, options.files, fileError)) {
+            if (!fileError.empty()) {
+                return UsageError{fileError};
+            }
         } else {
             return UsageError{"unknown argument '" + arg + "'"};
         }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "PictureFiles.h"
 #include "zorvik/engine/CLSystem.h"
 
 // What the command line of zorvik-render asks for.
@@ -26,6 +27,7 @@ struct RenderOptions {
     int exportBits = 32;  // --bits, 1 to 32
     bool exportSizeGiven = false;
     bool exportBitsGiven = false;
+    PictureFiles files;  // FILE.frc, --ini, --save-frc, --save-ini
 };
 
 // A usage error: one line for stderr, exit status 2.

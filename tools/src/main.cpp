@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "PictureFiles.h"
 #include "RenderOptions.h"
 #include "SegmentWriterDC.h"
+#include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/engine/CLSystem.h"
 #include "zorvik/export/BitmapFile.h"
 #include "zorvik/export/OffScreenPicture.h"
@@ -42,6 +44,12 @@ int ExportBitmap(CLSystem& picture, const RenderOptions& options) {
     return kExitOk;
 }
 
+// A file that cannot be read or written: one line naming it and what is wrong.
+int FileFailure(const std::string& message) {
+    std::fprintf(stderr, "zorvik-render: %s\n", message.c_str());
+    return kExitFailure;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,20 +63,38 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
 
-    CLSystem picture;
+    // A bad --set is a usage error whatever the files hold, so the values are tried first.
+    CLSystem trial;
     for (const auto& assignment : options.assignments) {
-        if (auto error = ApplyAssignment(assignment, picture)) {
+        if (auto error = ApplyAssignment(assignment, trial)) {
             return UsageFailure(error->message);
         }
+    }
+
+    CZorvikDoc document;
+    CLSystem& picture = document.m_lsystem;
+    ViewSteps steps;
+    if (auto error = LoadPictureFiles(options.files, document, steps)) {
+        return FileFailure(*error);
+    }
+    for (const auto& assignment : options.assignments) {
+        ApplyAssignment(assignment, picture);
+    }
+    if (auto error = SavePictureFiles(options.files, document, steps)) {
+        return FileFailure(*error);
     }
 
     if (options.outputPath) {
         if (int status = ExportBitmap(picture, options); status != kExitOk) {
             return status;
         }
-        if (!options.printSegments && !options.printStats) {
-            return kExitOk;
-        }
+    }
+    // A run that only writes files needs no draw of its own: a deep picture would only cost
+    // time here.
+    const bool writesFiles = options.outputPath || !options.files.saveDocumentPath.empty() ||
+                             !options.files.saveSettingsPath.empty();
+    if (writesFiles && !options.printSegments && !options.printStats) {
+        return kExitOk;
     }
 
     SegmentWriterDC dc(options.printSegments ? stdout : nullptr);

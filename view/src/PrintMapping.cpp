@@ -8,7 +8,7 @@ namespace {
 constexpr double kFallbackInches = 72.0;
 constexpr double kLargestInches = 3000.0;
 
-// The size in the units that the conversion gives, replaced when it is not above 0 or beyond
+// The size in inches that the conversion gives, replaced when it is not above 0 or beyond
 // the largest size.
 double Bounded(double size) {
     return (size <= 0.0 || size > kLargestInches) ? kFallbackInches : size;
@@ -16,7 +16,7 @@ double Bounded(double size) {
 
 }  // namespace
 
-void MapPictureToPrinterPage(CDC& dc, std::int32_t scale, std::int32_t width, std::int32_t height) {
+CSize ComputePrintViewport(const CDC& dc, std::int32_t width, std::int32_t height) {
     const int dpiX = dc.GetDeviceCaps(LOGPIXELSX);
     const int dpiY = dc.GetDeviceCaps(LOGPIXELSY);
     CSize size{width, height};
@@ -25,6 +25,13 @@ void MapPictureToPrinterPage(CDC& dc, std::int32_t scale, std::int32_t width, st
     const double h = Bounded(size.cy * 0.0254);
     const std::int32_t vx = zorvik::TruncateToInt32(static_cast<double>(width) * dpiX / w + 0.5);
     const std::int32_t vy = zorvik::TruncateToInt32(static_cast<double>(height) * dpiY / h + 0.5);
+    return {vx, vy};
+}
+
+void MapPictureToPrinterPage(CDC& dc, std::int32_t scale, std::int32_t width, std::int32_t height) {
+    const CSize viewport = ComputePrintViewport(dc, width, height);
+    const std::int32_t vx = viewport.cx;
+    const std::int32_t vy = viewport.cy;
     dc.SetMapMode(MM_ISOTROPIC);
     dc.SetWindowExt(scale, scale);
     dc.SetViewportExt(vx, zorvik::WrapSub(0, vy));

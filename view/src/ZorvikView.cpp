@@ -12,14 +12,26 @@
 
 namespace {
 
-// The view's message map, in its order. A command's handler is one line here.
+// The view's message map, in its order; the key and mouse messages come to the view's
+// widget and reach OnKeyDown and the mouse handlers there. A command's handler is one line here.
 const CommandEntry<CZorvikView> kViewMessageMap[] = {
+    {ID_EXPORT_BMP, &CZorvikView::OnExportBmp},
+    {ID_MOVE_DOWN, &CZorvikView::OnMoveDown},
+    {ID_MOVE_LEFT, &CZorvikView::OnMoveLeft},
+    {ID_CREATE_LSYSTEM, &CZorvikView::OnCreateLSystem},
     {ID_MODE_MOVE, &CZorvikView::OnModeMove},
     {ID_MODE_ZOOM_OUT, &CZorvikView::OnModeZoomOut},
     {ID_MODE_ZOOM_IN, &CZorvikView::OnModeZoomIn},
     {ID_MODE_OFF, &CZorvikView::OnModeOff},
     {ID_DEPTH_DOWN, &CZorvikView::OnDepthDown},
     {ID_DEPTH_UP, &CZorvikView::OnDepthUp},
+    {ID_MOVE_RIGHT, &CZorvikView::OnMoveRight},
+    {ID_ROTATE_LEFT, &CZorvikView::OnRotateLeft},
+    {ID_ROTATE_RIGHT, &CZorvikView::OnRotateRight},
+    {ID_ZOOM_OUT, &CZorvikView::OnZoomOut},
+    {ID_ZOOM_IN, &CZorvikView::OnZoomIn},
+    {ID_MOVE_UP, &CZorvikView::OnMoveUp},
+    {ID_PROPERTIES, &CZorvikView::OnProperties},
     {ID_HELP_FINDER, &CZorvikView::OnShowHelp},
     {ID_HELP, &CZorvikView::OnShowHelp},
     {ID_FILE_PRINT, &CView::OnFilePrint},

@@ -7,6 +7,10 @@ constexpr std::uint8_t kLongPrefix = 0xFF;
 constexpr std::uint16_t kVeryLongPrefix = 0xFFFF;
 constexpr std::size_t kShortLimit = 255;     // lengths below this take one byte
 constexpr std::size_t kMediumLimit = 65534;  // lengths below this take 0xFF and 16 bits
+
+std::string CountOfBytes(std::uint64_t n) {
+    return std::to_string(n) + (n == 1 ? " byte" : " bytes");
+}
 }  // namespace
 
 void CArchive::PutLittleEndian(std::uint64_t value, int bytes) {
@@ -18,9 +22,9 @@ void CArchive::PutLittleEndian(std::uint64_t value, int bytes) {
 bool CArchive::Fail(const char* what, std::size_t needed) {
     if (!m_failed) {
         m_failed = true;
-        m_error = "the data ends after " + std::to_string(m_input.size()) + " byte(s), inside " +
+        m_error = "the data ends after " + CountOfBytes(m_input.size()) + ", inside " +
                   (m_fieldName.empty() ? std::string(what) : m_fieldName + " (" + what + ")") +
-                  ", which needs " + std::to_string(needed) + " byte(s) from byte " +
+                  ", which needs " + CountOfBytes(needed) + " from byte " +
                   std::to_string(m_offset);
     }
     return false;

@@ -1,5 +1,7 @@
 #include "zorvik/device/CDC.h"
 
+#include "WideArithmetic.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -7,29 +9,10 @@
 
 namespace {
 
-__extension__ typedef __int128 Wide;
-
-Wide Abs(Wide value) {
-    return value < 0 ? -value : value;
-}
-
-std::int32_t SaturateToInt32(Wide value) {
-    if (value > std::numeric_limits<std::int32_t>::max()) {
-        return std::numeric_limits<std::int32_t>::max();
-    }
-    if (value < std::numeric_limits<std::int32_t>::min()) {
-        return std::numeric_limits<std::int32_t>::min();
-    }
-    return static_cast<std::int32_t>(value);
-}
-
-Wide FloorDiv(Wide numerator, Wide denominator) {
-    Wide quotient = numerator / denominator;
-    if ((numerator % denominator != 0) && ((numerator < 0) != (denominator < 0))) {
-        --quotient;
-    }
-    return quotient;
-}
+using zorvik::device::Abs;
+using zorvik::device::FloorDiv;
+using zorvik::device::SaturateToInt32;
+using zorvik::device::Wide;
 
 // numerator / denominator rounded to nearest, halves toward +infinity; denominator != 0.
 Wide RoundDiv(Wide numerator, Wide denominator) {

@@ -1,26 +1,14 @@
 #include "zorvik/device/CRasterTarget.h"
 
+#include "WideArithmetic.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
-namespace {
-
-__extension__ typedef __int128 Wide;
-
-Wide FloorDiv(Wide numerator, Wide denominator) {
-    Wide quotient = numerator / denominator;
-    if ((numerator % denominator != 0) && ((numerator < 0) != (denominator < 0))) {
-        --quotient;
-    }
-    return quotient;
-}
-
-Wide CeilDiv(Wide numerator, Wide denominator) {
-    return -FloorDiv(-numerator, denominator);
-}
-
-}  // namespace
+using zorvik::device::CeilDiv;
+using zorvik::device::FloorDiv;
+using zorvik::device::Wide;
 
 // A line of n = max(|dx|, |dy|) pixels, the end point left out. Pixel i (0 <= i < n) lies i
 // steps along the major axis from the start, and on the minor axis at the start plus

@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
 
 #include "TemplateWidgets.h"
+#include "zorvik/framework/CFrameWnd.h"
+#include "zorvik/framework/CWinApp.h"
+#include "zorvik/framework/ResourceImages.h"
 
 namespace zorvik {
 namespace {
@@ -14,15 +17,6 @@ namespace {
 QPointer<QWidget>& RegisteredOwner() {
     static QPointer<QWidget> owner;
     return owner;
-}
-
-QIcon ApplicationIcon(int) {
-    return QApplication::windowIcon();
-}
-
-DialogIconLoader& IconLoader() {
-    static DialogIconLoader loader = &ApplicationIcon;
-    return loader;
 }
 
 Qt::WindowFlags DialogWindowFlags(std::uint32_t style) {
@@ -46,29 +40,30 @@ QWidget* DialogOwnerWindow() {
     if (QWidget* owner = RegisteredOwner()) {
         return owner;
     }
+    if (CFrameWnd* frame = AfxGetMainWnd()) {
+        if (QWidget* main = frame->GetWidget()) {
+            return main;
+        }
+    }
     return QApplication::activeWindow();
 }
 
-void SetDialogIconLoader(DialogIconLoader loader) {
-    IconLoader() = loader != nullptr ? loader : &ApplicationIcon;
-}
-
+// The program's icon resource, or the application's window icon when it has none.
 QIcon LoadDialogIcon(int iconResource) {
-    return IconLoader()(iconResource);
+    const QIcon icon = AfxLoadIcon(static_cast<UINT>(iconResource));
+    return icon.isNull() ? QApplication::windowIcon() : icon;
 }
 
 void ShowRefusalMessage(QWidget* parent, const QString& message) {
-    QString title = QApplication::applicationDisplayName();
+    // The application's title, as on the framework's other message boxes.
+    QString title = AfxGetApp() != nullptr ? QString::fromStdString(AfxGetApp()->GetAppName())
+                                           : QApplication::applicationDisplayName();
     if (title.isEmpty()) {
         title = QStringLiteral("Zorvik");
     }
     QMessageBox box(QMessageBox::Warning, title, message, QMessageBox::Ok, parent);
     box.exec();
 }
-
-}  // namespace zorvik
-
-namespace zorvik {
 
 // The window of one modal run: Esc and the close box go to the dialog's OnCancel, and the
 // focus starts on the first control in tab order.

@@ -1,11 +1,9 @@
 #include "zorvik/framework/CFrameWnd.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMimeData>
@@ -33,19 +31,6 @@ constexpr UINT kDefaultHelp = 57671;
 
 QString Text(const std::string& utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-Qt::ToolBarAreas AreasOf(DWORD align) {
-    Qt::ToolBarAreas areas;
-    if (align & CBRS_ALIGN_LEFT)
-        areas |= Qt::LeftToolBarArea;
-    if (align & CBRS_ALIGN_TOP)
-        areas |= Qt::TopToolBarArea;
-    if (align & CBRS_ALIGN_RIGHT)
-        areas |= Qt::RightToolBarArea;
-    if (align & CBRS_ALIGN_BOTTOM)
-        areas |= Qt::BottomToolBarArea;
-    return areas;
 }
 
 const CommandEntry<CFrameWnd> kFrameMap[] = {
@@ -94,162 +79,6 @@ protected:
 private:
     CFrameWnd& m_frame;
 };
-
-// ---------------------------------------------------------------------------------------------
-// CToolBar
-
-bool CToolBar::CreateEx(CFrameWnd* parent, DWORD, DWORD style, int, int, int, int, UINT id) {
-    if (!parent || !parent->GetWidget()) {
-        return false;
-    }
-    m_frame = parent;
-    m_bar = new QToolBar(parent->GetWidget());
-    m_bar->setObjectName(QStringLiteral("toolbar"));
-    m_bar->setMovable(true);
-    m_bar->setFloatable(true);
-    m_bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    m_bar->setAllowedAreas(Qt::TopToolBarArea);
-    m_bar->setVisible(style & 0x10000000u);  // WS_VISIBLE
-    m_checkGroup = new QActionGroup(m_bar);
-    m_checkGroup->setExclusive(true);
-    parent->RegisterControlBar(id, m_bar);
-    return true;
-}
-
-bool CToolBar::LoadToolBar(UINT resourceId) {
-    const ToolbarResource* resource = AfxFindToolbar(resourceId);
-    if (!m_bar || !resource) {
-        return false;
-    }
-    m_bar->setIconSize(QSize(resource->buttonWidth, resource->buttonHeight));
-    std::size_t image = 0;
-    for (UINT id : resource->buttons) {
-        m_items.push_back(id);
-        if (id == 0) {
-            m_bar->addSeparator();
-            continue;
-        }
-        QAction* action = m_frame->GetCommandAction(id);
-        if (image < resource->images.size()) {
-            action->setIcon(QIcon(QPixmap::fromImage(MakeImage(resource->images[image]))));
-        }
-        ++image;
-        m_bar->addAction(action);
-    }
-    return true;
-}
-
-int CToolBar::CommandToIndex(UINT id) const {
-    for (std::size_t i = 0; i < m_items.size(); ++i) {
-        if (m_items[i] == id && id != 0) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
-}
-
-UINT CToolBar::GetItemID(int index) const {
-    return index >= 0 && index < GetCount() ? m_items[static_cast<std::size_t>(index)] : 0;
-}
-
-// A check-group button keeps its pressed state itself: clicking it presses it and releases the
-// others of the group; clicking it again leaves it pressed.
-void CToolBar::SetButtonStyle(int index, UINT style) {
-    UINT id = GetItemID(index);
-    if (id == 0) {
-        return;
-    }
-    QAction* action = m_frame->GetCommandAction(id);
-    if (style == TBBS_CHECKGROUP) {
-        action->setCheckable(true);
-        m_checkGroup->addAction(action);
-    } else {
-        m_checkGroup->removeAction(action);
-        action->setCheckable(false);
-    }
-}
-
-void CToolBar::EnableDocking(DWORD align) {
-    if (m_bar) {
-        m_bar->setAllowedAreas(AreasOf(align));
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
-// CStatusBar
-
-bool CStatusBar::Create(CFrameWnd* parent, DWORD style, UINT id) {
-    if (!parent || !parent->GetWidget()) {
-        return false;
-    }
-    m_bar = new QStatusBar(parent->GetWidget());
-    m_bar->setObjectName(QStringLiteral("statusbar"));
-    m_bar->setSizeGripEnabled(true);
-    parent->GetWidget()->setStatusBar(m_bar);
-    m_bar->setVisible(style & 0x10000000u);  // WS_VISIBLE
-    // When a prompt goes away the message pane shows the idle text again.
-    QObject::connect(m_bar, &QStatusBar::messageChanged, m_bar,
-                     [this](const QString& message) { ShowIdleText(message); });
-    parent->RegisterControlBar(id, m_bar);
-    parent->RegisterStatusBar(this);
-    return true;
-}
-
-void CStatusBar::ShowIdleText(const QString& message) {
-    if (message.isEmpty()) {
-        m_bar->showMessage(Text(AfxLoadString(kIdleMessage)));
-    }
-}
-
-// The lock indicators are kept off: the platform layer has no portable way to read the state
-// of Caps Lock, Num Lock and Scroll Lock, so the panes keep their width and stay blank.
-bool CStatusBar::SetIndicators(const UINT* ids, int count) {
-    if (!m_bar || !ids || count <= 0) {
-        return false;
-    }
-    for (int i = 0; i < count; ++i) {
-        m_ids.push_back(ids[i]);
-        if (ids[i] == 0) {
-            m_panes.push_back(nullptr);
-            continue;
-        }
-        auto* pane = new QLabel(m_bar);
-        pane->setObjectName(QStringLiteral("indicator%1").arg(ids[i]));
-        pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        const QString text = Text(AfxLoadString(ids[i]));
-        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(text) + 8);
-        pane->setAlignment(Qt::AlignCenter);
-        m_bar->addPermanentWidget(pane);
-        m_panes.push_back(pane);
-    }
-    m_bar->showMessage(Text(AfxLoadString(kIdleMessage)));
-    return true;
-}
-
-void CStatusBar::SetPaneText(int index, const std::string& text) {
-    if (index < 0 || index >= static_cast<int>(m_panes.size())) {
-        return;
-    }
-    if (QLabel* pane = m_panes[static_cast<std::size_t>(index)]) {
-        pane->setText(Text(text));
-    } else if (m_bar) {
-        if (text.empty()) {
-            m_bar->showMessage(Text(AfxLoadString(kIdleMessage)));
-        } else {
-            m_bar->showMessage(Text(text));
-        }
-    }
-}
-
-std::string CStatusBar::GetPaneText(int index) const {
-    if (index < 0 || index >= static_cast<int>(m_panes.size())) {
-        return std::string();
-    }
-    if (QLabel* pane = m_panes[static_cast<std::size_t>(index)]) {
-        return pane->text().toStdString();
-    }
-    return m_bar ? m_bar->currentMessage().toStdString() : std::string();
-}
 
 // ---------------------------------------------------------------------------------------------
 // CFrameWnd

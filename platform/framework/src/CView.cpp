@@ -137,7 +137,11 @@ bool CView::RedrawWindow(UINT flags) {
         return false;
     }
     if ((flags & RDW_INVALIDATE) && (flags & RDW_UPDATENOW)) {
+        const int before = m_paintCount;
         m_widget->repaint();
+        if (m_paintCount > before) {
+            ++m_redrawCount;
+        }
     } else if (flags & RDW_INVALIDATE) {
         m_widget->update();
     }

@@ -15,6 +15,7 @@ namespace {
 
 constexpr UINT kAppTitle = 57344;  // AFX_IDS_APP_TITLE
 constexpr UINT kAppExit = 57665;   // ID_APP_EXIT
+constexpr int kDefaultPrinterDpi = 600;
 constexpr const char* kRecentFileSection = "Recent File List";
 
 CWinApp* g_app = nullptr;
@@ -138,16 +139,26 @@ void CWinApp::AddDocTemplate(CDocTemplate* docTemplate) {
     m_docTemplate.reset(docTemplate);
 }
 
+void CWinApp::SetCommandLine(std::vector<std::string> arguments) {
+    m_hasCommandLine = true;
+    m_commandLine = std::move(arguments);
+}
+
 // No argument: a new document. The first argument that is not an option: that file.
 void CWinApp::ParseCommandLine(CCommandLineInfo& info) const {
-    const QStringList arguments = QCoreApplication::arguments();
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (argument.startsWith(QLatin1Char('-'))) {
+    std::vector<std::string> arguments = m_commandLine;
+    if (!m_hasCommandLine) {
+        const QStringList all = QCoreApplication::arguments();
+        for (qsizetype i = 1; i < all.size(); ++i) {
+            arguments.push_back(all[i].toStdString());
+        }
+    }
+    for (const std::string& argument : arguments) {
+        if (argument.empty() || argument[0] == '-') {
             continue;
         }
         info.m_nShellCommand = CCommandLineInfo::FileOpen;
-        info.m_strFileName = argument.toStdString();
+        info.m_strFileName = argument;
         return;
     }
 }
@@ -195,6 +206,9 @@ void CWinApp::OnAppExit() {
 QPrinter* CWinApp::GetPrinter() {
     if (!m_printer) {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // A common printer resolution; the page's picture is sized by it (a PDF would otherwise
+        // get 1200 and a square larger than the paper).
+        m_printer->setResolution(kDefaultPrinterDpi);
     }
     return m_printer.get();
 }

@@ -79,6 +79,8 @@ BuiltControls BuildTemplateControls(const DialogTemplate& dialogTemplate, QWidge
         widget->setFocusPolicy((item.style & DialogStyle::TabStop) != 0 ? Qt::StrongFocus
                                                                         : Qt::NoFocus);
         widget->setEnabled((item.style & DialogStyle::Disabled) == 0);
+        // Explicitly, because a page's controls are created after the sheet is shown.
+        widget->setVisible((item.style & DialogStyle::Visible) != 0);
         if ((item.style & DialogStyle::TabStop) != 0) {
             built.tabOrder.emplace_back(widget);
         }

@@ -23,7 +23,7 @@ struct BuiltControls {
 BuiltControls BuildTemplateControls(const DialogTemplate& dialogTemplate, QWidget* host,
                                     std::function<void(int)> onButton);
 QSize TemplatePixelSize(const DialogTemplate& dialogTemplate);
-// The image of an icon control, from the loader set with SetDialogIconLoader.
+// The image of an icon control: the program's icon resource of that id.
 QIcon LoadDialogIcon(int iconResource);
 
 }  // namespace zorvik

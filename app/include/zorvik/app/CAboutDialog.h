@@ -1,7 +1,9 @@
 #pragma once
 
-// The About box of template 100.
-class CAboutDialog {
+#include "zorvik/framework/CDialog.h"
+
+// The About box of template 100: no members, no handlers, an empty data exchange.
+class CAboutDialog : public CDialog {
 public:
-    int DoModal();
+    CAboutDialog();
 };

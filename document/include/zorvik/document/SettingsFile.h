@@ -30,6 +30,8 @@ struct SettingsValues {
 
 // The outcome of reading a settings file: all thirteen values, or none and a message that
 // names the file and the line that failed (line 0 when the file could not be opened at all).
+// When ok is false, values holds the defaults above, so a caller whose steps were never set
+// can take 1000, 10 and 1000 from it; nothing of the file is in it.
 struct SettingsReadResult {
     bool ok = false;
     SettingsValues values;
@@ -39,7 +41,13 @@ struct SettingsReadResult {
 
 // Reads all fourteen lines; nothing is returned as read unless every value parsed.
 SettingsReadResult ReadSettingsFile(const std::string& path);
-// Writes the fourteen lines atomically. False with a message naming the file and the reason.
+// Whether a string can stand on a line of its own and be read back unchanged: the file keeps
+// one value per line and the reader takes CRs before a line end as part of the line end, so a
+// line feed anywhere, or a CR at the end, cannot be stored.
+bool IsStorableSettingsString(const CString& text);
+
+// Writes the fourteen lines atomically. False with a message naming the file and the reason;
+// a string that cannot be stored (see above) is refused and nothing is written.
 bool WriteSettingsFile(const std::string& path, const SettingsValues& values, std::string& error);
 
 // The same reader on bytes already in memory. LF and CR LF both end a line; lines 1 to 3 and 9

@@ -64,6 +64,17 @@ public:
     void OnLButtonUp(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
 
+    // The L-system editor and the Properties sheet.
+    void OnCreateLSystem();
+    void OnProperties();
+
+    // BMP export (ZorvikViewExport.cpp): the save dialog, then ExportToFile; the caption shows
+    // the file's name after a successful export, a failure is shown with its reason.
+    void OnExportBmp();
+    // Writes the picture as the window shows it, at the client area's size and the screen's
+    // bits per pixel, as a BMP file at path. False on failure, with the reason in *error.
+    bool ExportToFile(const std::string& path, std::string* error = nullptr);
+
     // Help: the desktop's viewer on ZORVIK.hlp, not waited for.
     void OnShowHelp();
 

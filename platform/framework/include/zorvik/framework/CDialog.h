@@ -3,7 +3,6 @@
 #include <map>
 #include <vector>
 
-#include <QIcon>
 #include <QPointer>
 #include <QWidget>
 
@@ -25,7 +24,7 @@ inline constexpr int IDCANCEL = 2;
 // filled by the data exchange and the focus on the first control in tab order.
 class CDialog {
 public:
-    // No parent: the main window the framework registered (or else the active window) owns it.
+    // No parent: the application's main window owns it (see DialogOwnerWindow).
     explicit CDialog(int templateId, QWidget* parent = nullptr);
     virtual ~CDialog();
     CDialog(const CDialog&) = delete;
@@ -73,14 +72,10 @@ private:
 
 namespace zorvik {
 
-// The window that owns dialogs created without a parent: the main window, registered by the
-// framework when it creates it. Without one, the active window owns them.
+// The window that owns dialogs created without a parent: the window registered here, else the
+// application's main frame window, else the active window.
 void SetDialogOwnerWindow(QWidget* window);
 QWidget* DialogOwnerWindow();
-
-// Where icon controls get their image from: by default the application's window icon.
-using DialogIconLoader = QIcon (*)(int iconResource);
-void SetDialogIconLoader(DialogIconLoader loader);
 
 // The message box of a refused field, parented to the dialog.
 void ShowRefusalMessage(QWidget* parent, const QString& message);

@@ -67,6 +67,7 @@ public:
 
 private:
     void ShowIdleText(const QString& message);
+    void UpdateIndicators();
 
     QStatusBar* m_bar = nullptr;
     std::vector<UINT> m_ids;

@@ -65,6 +65,9 @@ public:
     QWidget* GetWidget() const;
     // How many times the view has been painted; lets tests see every repaint.
     int GetPaintCount() const { return m_paintCount; }
+    // How many RedrawWindow calls painted the view before they returned: the repaints the
+    // program asked for, without those the window system adds (a dialog closing over it).
+    int GetRedrawCount() const { return m_redrawCount; }
 
     CDocument* m_pDocument = nullptr;
 
@@ -77,4 +80,5 @@ private:
     CViewWidget* m_widget = nullptr;
     CFrameWnd* m_frame = nullptr;
     int m_paintCount = 0;
+    int m_redrawCount = 0;
 };

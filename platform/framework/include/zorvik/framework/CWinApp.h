@@ -42,6 +42,8 @@ public:
     void EnableShellOpen() {}
     // Desktop integration is installed with the program on Linux; nothing to do at run time.
     void RegisterShellFileTypes(bool compatible = false) { (void)compatible; }
+    // The arguments after the program's name; without this the process's own arguments.
+    void SetCommandLine(std::vector<std::string> arguments);
     void ParseCommandLine(CCommandLineInfo& info) const;
     bool ProcessShellCommand(CCommandLineInfo& info);
 
@@ -64,6 +66,8 @@ public:
 
 private:
     std::string m_appName;
+    bool m_hasCommandLine = false;
+    std::vector<std::string> m_commandLine;
     std::string m_registryKey;
     int m_maxRecentFiles = 0;
     std::vector<std::string> m_recentFiles;

@@ -1,0 +1,9 @@
+#include "zorvik/dialogs/CMyPropertySheet.h"
+
+#include "zorvik/app/resource.h"
+
+CMyPropertySheet::CMyPropertySheet(QWidget* parent)
+    : CPropertySheet(IDS_PROPSHT_CAPTION, parent, 0) {
+    AddPage(&m_page1);
+    AddPage(&m_page2);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <vector>
+
+#include <QPointer>
+#include <QString>
+
+#include "zorvik/framework/AfxTypes.h"
+
+class CPropertyPage;
+class QDialog;
+class QTabWidget;
+class QWidget;
+namespace zorvik {
+class SheetWindow;
+}
+
+// A modal property sheet: a tab for each page added, and the buttons OK and Cancel (no Apply).
+// OK reads back the active page and closes with IDOK only if it was accepted; leaving a page
+// reads it back too, and a refusal keeps that page on top. Cancel, Esc and the close box close
+// with IDCANCEL and read nothing. The pages are held by the caller.
+class CPropertySheet {
+public:
+    // No parent: the application's main window owns it (see DialogOwnerWindow).
+    explicit CPropertySheet(QString caption, QWidget* parent = nullptr, int selectPage = 0);
+    // The caption is a string of the string table.
+    explicit CPropertySheet(UINT captionId, QWidget* parent = nullptr, int selectPage = 0);
+    virtual ~CPropertySheet();
+    CPropertySheet(const CPropertySheet&) = delete;
+    CPropertySheet& operator=(const CPropertySheet&) = delete;
+
+    void AddPage(CPropertyPage* page);
+    int GetPageCount() const { return static_cast<int>(m_pages.size()); }
+    CPropertyPage* GetPage(int index) const;
+    // The page on top while the sheet is open; the start page before.
+    int GetActiveIndex() const { return m_active; }
+    const QString& GetCaption() const { return m_caption; }
+
+    // IDOK or IDCANCEL; -1 when a page's template is not in the registry.
+    virtual int DoModal();
+
+protected:
+    virtual void OnOK();
+    virtual void OnCancel();
+
+private:
+    friend class CPropertyPage;
+    friend class zorvik::SheetWindow;
+    void OnTabChanged(int index);
+    void BringToFront(CPropertyPage* page);
+    void FocusFirstControl();
+    void ActivatePage(int index);
+
+    QString m_caption;
+    QPointer<QWidget> m_parent;
+    int m_active;
+    std::vector<CPropertyPage*> m_pages;
+    std::vector<QPointer<QWidget>> m_pageHosts;
+    QPointer<QDialog> m_window;
+    QPointer<QTabWidget> m_tabs;
+    bool m_reverting = false;
+};

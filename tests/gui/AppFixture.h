@@ -1,0 +1,155 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "zorvik/app/CMainFrame.h"
+#include "zorvik/app/CZorvikApp.h"
+#include "zorvik/document/CZorvikDoc.h"
+#include "zorvik/document/SettingsFile.h"
+#include "zorvik/framework/CDocTemplate.h"
+#include "zorvik/view/CZorvikView.h"
+
+// Starts the program as its main routine does, in a fresh working directory of its own (where
+// the settings file lives), and ends it at the end of the test.
+class AppFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_workDir.isValid());
+        m_oldDir = QDir::currentPath();
+        QDir::setCurrent(m_workDir.path());
+        WatcherOwner() = new QObject;
+        // A modal window that no test step closes would hang the test: after a while it is
+        // closed and the test fails instead.
+        m_watchdog.setInterval(kWatchdogTickMs);
+        QObject::connect(&m_watchdog, &QTimer::timeout, &m_watchdog, [this] { CheckModal(); });
+        m_watchdog.start();
+    }
+
+    void CheckModal() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal != m_lastModal) {
+            m_lastModal = modal;
+            m_modalTicks = 0;
+            return;
+        }
+        if (++m_modalTicks * kWatchdogTickMs >= kModalTimeoutMs) {
+            ADD_FAILURE() << "a modal window stayed open: " << modal->metaObject()->className();
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                dialog->reject();
+            } else {
+                modal->close();
+            }
+        }
+    }
+
+    void TearDown() override {
+        delete WatcherOwner();
+        WatcherOwner() = nullptr;
+        if (m_app) {
+            m_app->ExitInstance();
+            m_app.reset();
+        }
+        QDir::setCurrent(m_oldDir);
+        EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty() || AllHidden())
+            << "a window was left open";
+    }
+
+    static bool AllHidden() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // True when InitInstance succeeded.
+    bool Start(std::vector<std::string> arguments = {}) {
+        m_app = std::make_unique<CZorvikApp>();
+        m_app->SetCommandLine(std::move(arguments));
+        if (!m_app->InitInstance()) {
+            return false;
+        }
+        Window()->activateWindow();
+        QApplication::setActiveWindow(Window());
+        QApplication::processEvents();
+        return true;
+    }
+
+    CMainFrame* Frame() const { return static_cast<CMainFrame*>(m_app->m_pMainWnd); }
+    QMainWindow* Window() const { return Frame()->GetWidget(); }
+    CZorvikView* View() const { return static_cast<CZorvikView*>(Frame()->GetActiveView()); }
+    QWidget* ViewWidget() const { return View()->GetWidget(); }
+    CZorvikDoc* Doc() const { return View()->GetDocument(); }
+    CLSystem& Picture() const { return Doc()->m_lsystem; }
+    QAction* Action(UINT id) const { return Frame()->GetCommandAction(id); }
+
+    // Resizes the window until the view's client area has the given size.
+    void SetClientSize(int width, int height) {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            QSize now = ViewWidget()->size();
+            if (now == QSize(width, height)) {
+                return;
+            }
+            Window()->resize(Window()->size() + QSize(width - now.width(), height - now.height()));
+            QApplication::sendPostedEvents();
+            QApplication::processEvents();
+        }
+        ASSERT_EQ(ViewWidget()->size(), QSize(width, height));
+    }
+
+    std::string WorkPath(const std::string& name) const {
+        return QDir(m_workDir.path()).filePath(QString::fromStdString(name)).toStdString();
+    }
+
+    void WriteFile(const std::string& name, const std::string& bytes) const;
+
+    // Runs action once the next modal window is open (a message, a dialog), with that window.
+    // The action must close it.
+    static void WhenModalOpens(std::function<void(QWidget*)> action) {
+        // Owned by the test, so that a watcher whose window never opened ends with it.
+        auto* timer = new QTimer(WatcherOwner());
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                timer->stop();
+                timer->deleteLater();
+                action(modal);
+            }
+        });
+        timer->start();
+    }
+
+    static QObject*& WatcherOwner() {
+        static QObject* owner = nullptr;
+        return owner;
+    }
+
+    static constexpr int kWatchdogTickMs = 250;
+    static constexpr int kModalTimeoutMs = 20000;
+    QTimer m_watchdog;
+    QWidget* m_lastModal = nullptr;
+    int m_modalTicks = 0;
+    QTemporaryDir m_workDir;
+    QString m_oldDir;
+    std::unique_ptr<CZorvikApp> m_app;
+};
+
+// The settings file's text for these values, as the program writes it.
+std::string SettingsText(const SettingsValues& values);
+// The bytes of a .frc file holding the picture.
+std::string FrcBytes(const CLSystem& picture);

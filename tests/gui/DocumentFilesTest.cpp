@@ -1,0 +1,192 @@
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QUrl>
+#include <fstream>
+#include <iterator>
+
+#include "AppFixture.h"
+#include "zorvik/app/resource.h"
+
+namespace {
+
+CLSystem SamplePicture(std::int32_t scale) {
+    CLSystem picture;
+    picture.SetAtom("F+F+F+F");
+    picture.SetFString("F-F+F");
+    picture.m_angle = 90.0;
+    picture.m_scale = scale;
+    picture.m_depth = 2;
+    picture.m_x0 = -5000;
+    picture.m_y0 = 4000;
+    picture.m_startAngle = 15.0;
+    return picture;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class DocumentFilesTest : public AppFixture {
+protected:
+    void ExpectSample(std::int32_t scale) {
+        EXPECT_EQ(Picture().m_scale, scale);
+        EXPECT_EQ(Picture().GetAtom().Bytes(), "F+F+F+F");
+        EXPECT_EQ(Picture().m_x0, -5000);
+        EXPECT_EQ(Picture().m_startAngle, 15.0);
+    }
+    // Closes the next file dialog choosing path, or cancels it when path is empty.
+    void ChooseInFileDialog(const std::string& path) {
+        WhenModalOpens([path](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Zorvi Files (*.frc)")});
+            if (path.empty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(QString::fromStdString(path));
+            // As the dialog's own OK does once the name is typed, without waiting for the
+            // folder listing, which a loaded machine may take long to fill.
+            static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+        });
+    }
+};
+
+TEST_F(DocumentFilesTest, FileOnTheCommandLineIsOpened) {
+    WriteFile("picture.frc", FrcBytes(SamplePicture(90000)));
+    ASSERT_TRUE(Start({WorkPath("picture.frc")}));
+    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("picture.frc - Zorvik"));
+    ExpectSample(90000);
+    EXPECT_FALSE(Doc()->IsModified());
+    EXPECT_EQ(m_app->GetRecentFiles().front(), WorkPath("picture.frc"));
+}
+
+TEST_F(DocumentFilesTest, SettingsFileReplacesThePictureOfTheCommandLineFileAtTheFirstPaint) {
+    SettingsValues values;
+    values.atom = "F";
+    values.scale = 60000;
+    WriteFile("fract.ini", SettingsText(values));
+    WriteFile("picture.frc", FrcBytes(SamplePicture(90000)));
+    ASSERT_TRUE(Start({WorkPath("picture.frc")}));
+    EXPECT_EQ(Picture().m_scale, 60000);
+    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("picture.frc - Zorvik"));
+}
+
+TEST_F(DocumentFilesTest, MissingFileOnTheCommandLineShowsTheMessageAndStartsNoWindow) {
+    QString message;
+    WhenModalOpens([&message](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        message = box->text();
+        box->accept();
+    });
+    EXPECT_FALSE(Start({WorkPath("missing.frc")}));
+    EXPECT_TRUE(message.contains(QStringLiteral("missing.frc"))) << message.toStdString();
+    EXPECT_TRUE(AllHidden());
+}
+
+TEST_F(DocumentFilesTest, DroppedFileReplacesTheDocumentWithoutTheSettingsFile) {
+    SettingsValues values;
+    values.atom = "F";
+    values.scale = 60000;
+    WriteFile("fract.ini", SettingsText(values));
+    ASSERT_TRUE(Start());
+    WriteFile("dropped.frc", FrcBytes(SamplePicture(80000)));
+
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(WorkPath("dropped.frc")))});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Window(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Window(), &drop);
+
+    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("dropped.frc - Zorvik"));
+    ExpectSample(80000);
+}
+
+TEST_F(DocumentFilesTest, OpenCommandReadsTheChosenFile) {
+    ASSERT_TRUE(Start());
+    WriteFile("chosen.frc", FrcBytes(SamplePicture(70000)));
+    ChooseInFileDialog(WorkPath("chosen.frc"));
+    Action(ID_FILE_OPEN)->trigger();
+    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("chosen.frc - Zorvik"));
+    ExpectSample(70000);
+}
+
+TEST_F(DocumentFilesTest, DamagedFileIsReportedAndTheDocumentKept) {
+    ASSERT_TRUE(Start());
+    const CLSystem before = Picture();
+    WriteFile("short.frc", std::string("\x03"
+                                       "F+F",
+                                       4));
+    QString message;
+    const QString path = QString::fromStdString(WorkPath("short.frc"));
+    WhenModalOpens([&message, path](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+        // Then the message about the file.
+        WhenModalOpens([&message](QWidget* next) {
+            if (auto* box = qobject_cast<QMessageBox*>(next)) {
+                message = box->text();
+            }
+            static_cast<QDialog*>(next)->reject();
+        });
+    });
+    Action(ID_FILE_OPEN)->trigger();
+    EXPECT_TRUE(message.contains(QStringLiteral("short.frc"))) << message.toStdString();
+    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("Untitled - Zorvik"));
+    EXPECT_EQ(Picture().m_scale, before.m_scale);
+    EXPECT_EQ(Picture().GetAtom().Bytes(), before.GetAtom().Bytes());
+}
+
+TEST_F(DocumentFilesTest, SaveAsksForANameOnceAndWritesTheDocument) {
+    ASSERT_TRUE(Start());
+    Picture() = SamplePicture(65000);
+    ChooseInFileDialog(WorkPath("saved"));
+    Action(ID_FILE_SAVE)->trigger();
+    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("saved.frc - Zorvik"));
+    EXPECT_EQ(ReadAll(WorkPath("saved.frc")), FrcBytes(SamplePicture(65000)));
+
+    // Named now: saving again writes without a dialog.
+    Picture().m_scale = 64000;
+    Action(ID_FILE_SAVE)->trigger();
+    EXPECT_EQ(ReadAll(WorkPath("saved.frc")), FrcBytes(Picture()));
+}
+
+TEST_F(DocumentFilesTest, FailedSaveIsReportedWithTheFileAndKeepsTheDocumentUnnamed) {
+    ASSERT_TRUE(Start());
+    QString message;
+    const QString path = QString::fromStdString(WorkPath("no-such-folder/picture.frc"));
+    WhenModalOpens([&message, path](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+        WhenModalOpens([&message](QWidget* next) {
+            if (auto* box = qobject_cast<QMessageBox*>(next)) {
+                message = box->text();
+            }
+            static_cast<QDialog*>(next)->reject();
+        });
+    });
+    Action(ID_FILE_SAVE)->trigger();
+    EXPECT_TRUE(message.contains(QStringLiteral("picture.frc"))) << message.toStdString();
+    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("Untitled - Zorvik"));
+    EXPECT_TRUE(Doc()->GetPathName().empty());
+}
+
+TEST_F(DocumentFilesTest, CancelledOpenChangesNothing) {
+    ASSERT_TRUE(Start());
+    ChooseInFileDialog("");
+    Action(ID_FILE_OPEN)->trigger();
+    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("Untitled - Zorvik"));
+}
+
+}  // namespace

@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <cstdlib>
+#include <optional>
+
+#include "IndependentBmpReader.h"
+#include "ModalDriver.h"
+#include "TempFolder.h"
+#include "zorvik/app/CZorvikApp.h"
+#include "zorvik/app/resource.h"
+#include "zorvik/core/AtomicFileWriter.h"
+#include "zorvik/document/CZorvikDoc.h"
+#include "zorvik/engine/CLSystem.h"
+#include "zorvik/framework/CFrameWnd.h"
+#include "zorvik/view/CZorvikView.h"
+
+namespace {
+
+using namespace zorvik::test;
+
+// The program as it starts: the application object, its main window with the view, and the
+// built-in picture (the tests run where there is no fract.ini).
+class ExportCommand : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_app = new CZorvikApp;
+        ASSERT_TRUE(s_app->InitInstance());
+    }
+
+    void SetUp() override {
+        m_frame = AfxGetMainWnd();
+        ASSERT_NE(m_frame, nullptr);
+        m_view = dynamic_cast<CZorvikView*>(m_frame->GetActiveView());
+        ASSERT_NE(m_view, nullptr);
+        m_frame->OnUpdateFrameTitle();
+        m_title = m_frame->GetWindowText();
+    }
+
+    void TearDown() override {
+        zorvik::AtomicFileWriter::SetFailAfterBytesForTesting(std::nullopt);
+        EXPECT_FALSE(CloseLeftoverModals()) << "a window was left open";
+    }
+
+    // Resizes the main window so that the view's client area is width by height pixels.
+    void SetClientSize(int width, int height) {
+        QMainWindow* window = m_frame->GetWidget();
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            CRect client;
+            m_view->GetClientRect(&client);
+            if (client.Width() == width && client.Height() == height) {
+                return;
+            }
+            window->resize(window->width() + width - client.Width(),
+                           window->height() + height - client.Height());
+            QApplication::processEvents();
+        }
+        CRect client;
+        m_view->GetClientRect(&client);
+        ASSERT_EQ(client.Width(), width);
+        ASSERT_EQ(client.Height(), height);
+    }
+
+    // Runs the export command as the menu does, with step acting on the save dialog.
+    void RunExportCommand(std::function<void(QFileDialog*)> step) {
+        ModalWatchdog watchdog;
+        m_frame->UpdateCommandUI();
+        QAction* action = m_frame->GetCommandAction(ID_EXPORT_BMP);
+        ASSERT_TRUE(action->isEnabled());
+        WhenModal([step](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr) << "the save dialog";
+            step(dialog);
+        });
+        action->trigger();
+    }
+
+    static void TypeFileName(QFileDialog* dialog, const std::string& path) {
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        TypeInto(edit, QString::fromStdString(path));
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+    std::string RendererFile(int width, int height, int bits, const std::string& path) {
+        const std::string command = std::string(ZORVIK_RENDER_PATH) + " -o " + ShellQuote(path) +
+                                    " --size " + std::to_string(width) + "x" +
+                                    std::to_string(height) + " --bits " + std::to_string(bits);
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return ReadBytes(path);
+    }
+
+    static CZorvikApp* s_app;
+    CFrameWnd* m_frame = nullptr;
+    CZorvikView* m_view = nullptr;
+    std::string m_title;
+};
+
+CZorvikApp* ExportCommand::s_app = nullptr;
+
+TEST_F(ExportCommand, TheFileIsTheRenderersFileForTheClientAreaAndTheScreensDepth) {
+    TempFolder folder;
+    const int bits = m_view->GetScreenBitsPerPixel();
+    for (auto [width, height] : {std::pair{640, 480}, std::pair{501, 333}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        SetClientSize(width, height);
+        std::string error;
+        ASSERT_TRUE(m_view->ExportToFile(folder.File("program.bmp"), &error)) << error;
+        const std::string program = ReadBytes(folder.File("program.bmp"));
+        EXPECT_EQ(program, RendererFile(width, height, bits, folder.File("render.bmp")));
+        if (width == 640) {
+            // The sizes of a 640 by 480 export by the screen's depth.
+            const std::size_t expected = bits > 16 ? 921654 : bits > 8 ? 614454 : 308278;
+            EXPECT_EQ(program.size(), expected) << bits << " bits per pixel";
+        }
+    }
+    EXPECT_EQ(m_frame->GetWindowText(), m_title) << "ExportToFile alone sets no caption";
+}
+
+// The export's drawing is OnDraw's: when the settings file has not been applied since the last
+// reset, the export applies it first, as the renderer's --ini does.
+TEST_F(ExportCommand, AnExportBeforeThePaintAppliesTheSettingsFileFirst) {
+    TempFolder folder;
+    SetClientSize(400, 300);
+    CZorvikDoc* document = m_view->GetDocument();
+    ASSERT_NE(document, nullptr);
+    const CLSystem before = document->m_lsystem;
+    const std::string settings = std::filesystem::current_path() / "fract.ini";
+    const std::string save = std::string(ZORVIK_RENDER_PATH) +
+                             " --set depth=2 --set angle=90 --set scale=90000 --save-ini " +
+                             ShellQuote(settings);
+    ASSERT_EQ(std::system(save.c_str()), 0);
+    m_view->m_settingsLoaded = 0;
+    ASSERT_TRUE(m_view->ExportToFile(folder.File("program.bmp")));
+    EXPECT_EQ(m_view->m_settingsLoaded, 1);
+    EXPECT_EQ(document->m_lsystem.m_depth, 2);
+
+    const std::string render = std::string(ZORVIK_RENDER_PATH) + " --ini " + ShellQuote(settings) +
+                               " -o " + ShellQuote(folder.File("render.bmp")) +
+                               " --size 400x300 --bits " +
+                               std::to_string(m_view->GetScreenBitsPerPixel());
+    EXPECT_EQ(std::system(render.c_str()), 0);
+    EXPECT_EQ(ReadBytes(folder.File("program.bmp")), ReadBytes(folder.File("render.bmp")));
+
+    std::filesystem::remove(settings);
+    document->m_lsystem = before;
+}
+
+// The window's black pixels are the file's black pixels, as Pillow reads them; the file's
+// ground is white with a black frame whatever colour the window's background has.
+TEST_F(ExportCommand, TheFileShowsTheWindowsPixels) {
+    TempFolder folder;
+    SetClientSize(400, 300);
+    const QImage window =
+        m_view->GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(window.width(), 400);
+    ASSERT_TRUE(m_view->ExportToFile(folder.File("window.bmp")));
+    const ReaderView file = ReadWithPillow(folder.File("window.bmp"));
+    ASSERT_TRUE(file.ok) << file.failure;
+    ASSERT_EQ(file.width, 400);
+    ASSERT_EQ(file.height, 300);
+    int black = 0;
+    for (int y = 0; y < 300; ++y) {
+        for (int x = 0; x < 400; ++x) {
+            const char seen = file.rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+            const bool frame = x == 0 || y == 0 || x == 399 || y == 299;
+            const bool windowBlack = window.pixel(x, y) == qRgb(0, 0, 0);
+            ASSERT_EQ(seen, frame || windowBlack ? 'B' : 'W') << x << "," << y;
+            black += windowBlack && !frame;
+        }
+    }
+    EXPECT_GT(black, 300) << "the snowflake is in the window";
+}
+
+TEST_F(ExportCommand, TheSaveDialogIsSetUpAndANameWithoutExtensionGetsBmp) {
+    TempFolder folder;
+    SetClientSize(320, 240);
+    RunExportCommand([&](QFileDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Экспорт изображения в формат BMP"));
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::AnyFile);
+        EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Файлы изображений (*.bmp)")});
+        EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("bmp"));
+        EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+        EXPECT_FALSE(dialog->testOption(QFileDialog::ReadOnly));
+        EXPECT_TRUE(dialog->selectedFiles().isEmpty() ||
+                    QFileInfo(dialog->selectedFiles().front()).isDir())
+            << "no initial file name";
+        TypeFileName(dialog, folder.File("tree"));
+    });
+    ASSERT_TRUE(std::filesystem::exists(folder.File("tree.bmp")));
+    EXPECT_EQ(m_frame->GetWindowText(), "tree.bmp");
+    ASSERT_TRUE(m_view->ExportToFile(folder.File("again.bmp")));
+    EXPECT_EQ(ReadBytes(folder.File("tree.bmp")), ReadBytes(folder.File("again.bmp")));
+}
+
+TEST_F(ExportCommand, AnExistingFileIsReplacedWholeAfterConfirmation) {
+    TempFolder folder;
+    SetClientSize(321, 200);
+    const std::string path = folder.File("old.bmp");
+    WriteBytes(path, std::string(100000, 'x'));
+    bool asked = false;
+    RunExportCommand([&](QFileDialog* dialog) {
+        WhenModal([&asked](QWidget* confirm) {
+            auto* box = qobject_cast<QMessageBox*>(confirm);
+            ASSERT_NE(box, nullptr) << "the overwrite confirmation";
+            asked = true;
+            QPushButton* yes = qobject_cast<QPushButton*>(box->button(QMessageBox::Yes));
+            ASSERT_NE(yes, nullptr);
+            Click(yes);
+        });
+        TypeFileName(dialog, path);
+    });
+    EXPECT_TRUE(asked);
+    ASSERT_TRUE(m_view->ExportToFile(folder.File("fresh.bmp")));
+    EXPECT_EQ(ReadBytes(path), ReadBytes(folder.File("fresh.bmp")));
+    if (m_view->GetScreenBitsPerPixel() > 16) {
+        EXPECT_EQ(ReadBytes(path).size(), 54u + 200 * 964) << "321 pixels at 24 bits: 963 + 1";
+    }
+    EXPECT_EQ(m_frame->GetWindowText(), "old.bmp");
+}
+
+TEST_F(ExportCommand, CancelWritesNothingAndKeepsTheCaption) {
+    TempFolder folder;
+    RunExportCommand([](QFileDialog* dialog) { PressKey(dialog, Qt::Key_Escape); });
+    EXPECT_EQ(EntryCount(folder.Path()), 0);
+    EXPECT_EQ(m_frame->GetWindowText(), m_title);
+}
+
+// A full disk during the write: the old file stays, the reason is shown, and the caption does
+// not claim the export was done.
+TEST_F(ExportCommand, AFailedExportIsShownKeepsTheOldFileAndTheCaption) {
+    TempFolder folder;
+    SetClientSize(330, 250);
+    const std::string path = folder.File("kept.bmp");
+    WriteBytes(path, "the old picture");
+    zorvik::AtomicFileWriter::SetFailAfterBytesForTesting(1000);
+    QString shown;
+    RunExportCommand([&](QFileDialog* dialog) {
+        WhenModal([&shown](QWidget* confirm) {
+            WhenModal([&shown](QWidget* message) {
+                auto* box = qobject_cast<QMessageBox*>(message);
+                ASSERT_NE(box, nullptr) << "the failure message";
+                shown = box->text();
+                ASSERT_NE(box->button(QMessageBox::Ok), nullptr);
+                Click(box->button(QMessageBox::Ok));
+            });
+            auto* box = qobject_cast<QMessageBox*>(confirm);
+            ASSERT_NE(box, nullptr) << "the overwrite confirmation";
+            Click(box->button(QMessageBox::Yes));
+        });
+        TypeFileName(dialog, path);
+    });
+    EXPECT_TRUE(shown.contains(QString::fromStdString("'" + path + "'"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("No space left on device"))) << shown.toStdString();
+    EXPECT_EQ(ReadBytes(path), "the old picture");
+    EXPECT_EQ(EntryCount(folder.Path()), 1) << "no temporary file left";
+    EXPECT_EQ(m_frame->GetWindowText(), m_title);
+}
+
+TEST_F(ExportCommand, AClientAreaWithoutHeightWritesNoFile) {
+    TempFolder folder;
+    QWidget* widget = m_view->GetWidget();
+    const QSize size = widget->size();
+    widget->resize(size.width(), 0);
+    std::string error;
+    EXPECT_FALSE(m_view->ExportToFile(folder.File("empty.bmp"), &error));
+    widget->resize(size);
+    EXPECT_NE(error.find("by 0 pixels"), std::string::npos) << error;
+    EXPECT_EQ(EntryCount(folder.Path()), 0);
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "PrivateWorkingDirectory.h"
+
+int main(int argc, char** argv) {
+    // ctest sets the platform through the test's environment; the test discovery at build time
+    // runs this program without it.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    PrivateWorkingDirectory workingDirectory;
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

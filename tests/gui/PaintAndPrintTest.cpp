@@ -1,0 +1,224 @@
+#include <QFile>
+#include <QImage>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QTest>
+#include <climits>
+
+#include "AppFixture.h"
+#include "zorvik/app/resource.h"
+#include "zorvik/device/CDC.h"
+
+namespace {
+
+struct BlackBox {
+    int count = 0;
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+};
+
+BlackBox FindDark(const QImage& image, int threshold = 64) {
+    BlackBox box;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < threshold) {
+                ++box.count;
+                box.left = std::min(box.left, x);
+                box.right = std::max(box.right, x);
+                box.top = std::min(box.top, y);
+                box.bottom = std::max(box.bottom, y);
+            }
+        }
+    }
+    return box;
+}
+
+class PaintAndPrintTest : public AppFixture {
+protected:
+    // Without a settings file the first paint keeps the built-in picture.
+    void SetUp() override {
+        AppFixture::SetUp();
+        ASSERT_TRUE(Start());
+    }
+
+    QPrinter* PdfPrinter(const std::string& name) {
+        QPrinter* printer = m_app->GetPrinter();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QString::fromStdString(WorkPath(name)));
+        return printer;
+    }
+
+    void ExpectPdfWithPicture(const std::string& name) {
+        QFile pdf(QString::fromStdString(WorkPath(name)));
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << name;
+        EXPECT_TRUE(pdf.read(5) == "%PDF-");
+#ifdef ZORVIK_GHOSTSCRIPT
+        // Rendered independently: the page holds the snowflake's lines inside the page.
+        const QString png = QString::fromStdString(WorkPath("page.png"));
+        QProcess gs;
+        gs.start(QStringLiteral(ZORVIK_GHOSTSCRIPT),
+                 {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pnggray", "-r50", "-sOutputFile=" + png,
+                  pdf.fileName()});
+        ASSERT_TRUE(gs.waitForFinished(30000));
+        QImage page(png);
+        ASSERT_FALSE(page.isNull());
+        BlackBox box = FindDark(page, 160);
+        EXPECT_GT(box.count, 300);
+        // The picture's square starts at the printable area's top-left corner; the snowflake
+        // lies in its middle, well away from the page's right and bottom edges.
+        EXPECT_LT(box.right, page.width());
+        EXPECT_GT(box.left, page.width() / 8);
+#endif
+    }
+};
+
+TEST_F(PaintAndPrintTest, PaintOf800By600ShowsTheBuiltInSnowflakeWhereItBelongs) {
+    SetClientSize(800, 600);
+    QImage image = ViewWidget()->grab().toImage();
+    ASSERT_EQ(image.size(), QSize(800, 600));
+    BlackBox box = FindDark(image);
+    EXPECT_GT(box.count, 1000);
+    EXPECT_GE(box.left, 232);
+    EXPECT_LE(box.right, 600);
+    EXPECT_GE(box.top, 99);
+    EXPECT_LE(box.bottom, 523);
+    // The whole snowflake, not a part of it.
+    EXPECT_LE(box.left, 236);
+    EXPECT_GE(box.right, 596);
+    EXPECT_LE(box.top, 103);
+    EXPECT_GE(box.bottom, 519);
+    // The rest is the window's background colour.
+    EXPECT_EQ(image.pixel(5, 5), ViewWidget()->palette().color(QPalette::Window).rgb());
+}
+
+TEST_F(PaintAndPrintTest, OddClientSizePutsTheOriginAtTheLowerHalf) {
+    SetClientSize(801, 601);
+    CDC dc;
+    View()->OnDraw(&dc);
+    EXPECT_EQ(dc.GetViewportOrg(), (CPoint{400, 300}));
+    EXPECT_EQ(dc.GetWindowExt(), (CSize{133000, 133000}));
+    EXPECT_EQ(dc.GetMapMode(), MM_ISOTROPIC);
+}
+
+TEST_F(PaintAndPrintTest, ZeroScaleDrawsNothingAndNegativeTurnsThePictureOver) {
+    SetClientSize(800, 600);
+    const BlackBox normal = FindDark(ViewWidget()->grab().toImage());
+    Picture().m_scale = 0;
+    EXPECT_EQ(FindDark(ViewWidget()->grab().toImage()).count, 0);
+    Picture().m_scale = -133000;
+    const BlackBox turned = FindDark(ViewWidget()->grab().toImage());
+    // Turned by 180 degrees about the centre (400, 300).
+    EXPECT_NEAR(turned.left, 800 - normal.right, 2);
+    EXPECT_NEAR(turned.right, 800 - normal.left, 2);
+    EXPECT_NEAR(turned.top, 600 - normal.bottom, 2);
+    EXPECT_NEAR(turned.bottom, 600 - normal.top, 2);
+}
+
+TEST_F(PaintAndPrintTest, FailedSettingsFileIsReportedInTheStatusBar) {
+    EXPECT_NE(Frame()->GetStatusBar().GetPaneText(0).find("fract.ini"), std::string::npos);
+}
+
+TEST_F(PaintAndPrintTest, PrintingWithoutTheDialogGivesAPdfPageWithThePicture) {
+    SetClientSize(800, 600);
+    PdfPrinter("direct.pdf");
+    ASSERT_TRUE(Frame()->RouteCommand(ID_FILE_PRINT_DIRECT, CmdAction::Execute));
+    ExpectPdfWithPicture("direct.pdf");
+}
+
+TEST_F(PaintAndPrintTest, CtrlPOpensThePrintDialogAndCancelPrintsNothing) {
+    PdfPrinter("cancelled.pdf");
+    bool sawPrintDialog = false;
+    WhenModalOpens([&](QWidget* modal) {
+        sawPrintDialog = qobject_cast<QPrintDialog*>(modal) != nullptr;
+        static_cast<QDialog*>(modal)->reject();
+    });
+    QTest::keyClick(ViewWidget(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(sawPrintDialog);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(WorkPath("cancelled.pdf"))));
+}
+
+TEST_F(PaintAndPrintTest, PrintPreviewShowsOnePageWithThePicture) {
+    PdfPrinter("unused.pdf");
+    int pages = -1;
+    int dark = 0;
+    WhenModalOpens([&](QWidget* modal) {
+        auto* preview = modal->findChild<QPrintPreviewWidget*>();
+        if (preview) {
+            preview->updatePreview();
+            pages = preview->pageCount();
+            dark = FindDark(preview->grab().toImage(), 100).count;
+        }
+        static_cast<QDialog*>(modal)->reject();
+    });
+    Action(ID_FILE_PRINT_PREVIEW)->trigger();
+    EXPECT_EQ(pages, 1);
+    EXPECT_GT(dark, 50);
+}
+
+TEST_F(PaintAndPrintTest, PrintSetupShowsThePageSetupDialog) {
+    QString dialogClass;
+    WhenModalOpens([&dialogClass](QWidget* modal) {
+        dialogClass = QString::fromLatin1(modal->metaObject()->className());
+        static_cast<QDialog*>(modal)->reject();
+    });
+    Action(ID_FILE_PRINT_SETUP)->trigger();
+    EXPECT_EQ(dialogClass, QStringLiteral("QPageSetupDialog"));
+}
+
+TEST_F(PaintAndPrintTest, PrintingNeverAppliesTheSettingsFile) {
+    SettingsValues values;
+    values.scale = 50000;
+    WriteFile("fract.ini", SettingsText(values));
+    View()->m_settingsLoaded = 0;
+    Picture().m_scale = 140000;
+    PdfPrinter("noapply.pdf");
+    Frame()->RouteCommand(ID_FILE_PRINT_DIRECT, CmdAction::Execute);
+    EXPECT_EQ(Picture().m_scale, 140000);
+    EXPECT_EQ(View()->m_settingsLoaded, 0);
+}
+
+class SettingsCycleTest : public AppFixture {};
+
+TEST_F(SettingsCycleTest, AppliedAtTheFirstPaintAndAgainOnlyAfterAReset) {
+    SettingsValues values;
+    values.moveStep = 111;
+    values.rotateStep = 2.5;
+    values.zoomStep = 222;
+    values.atom = "F+F";
+    values.angle = 90.0;
+    values.scale = 50000;
+    values.depth = 2;
+    values.x0 = -100;
+    WriteFile("fract.ini", SettingsText(values));
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(View()->m_settingsLoaded, 1);
+    EXPECT_EQ(Picture().m_scale, 50000);
+    EXPECT_EQ(Picture().m_x0, -100);
+    EXPECT_EQ(Picture().GetAtom().Bytes(), "F+F");
+    EXPECT_EQ(View()->m_moveStep, 111);
+    EXPECT_EQ(View()->m_rotateStep, 2.5);
+    EXPECT_EQ(View()->m_zoomStep, 222);
+
+    Picture().m_scale = 7;
+    View()->RedrawWindow();
+    EXPECT_EQ(Picture().m_scale, 7);
+
+    View()->m_settingsLoaded = 0;
+    View()->RedrawWindow();
+    EXPECT_EQ(Picture().m_scale, 50000);
+    EXPECT_EQ(View()->m_settingsLoaded, 1);
+}
+
+TEST_F(SettingsCycleTest, UnreadableFileChangesNothingButStillSetsTheFlag) {
+    WriteFile("fract.ini", "1000\n10\nnot a number\n");
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(View()->m_settingsLoaded, 1);
+    EXPECT_EQ(Picture().m_scale, 133000);
+    EXPECT_EQ(View()->m_moveStep, 1000);
+    EXPECT_EQ(View()->m_rotateStep, 10.0);
+    EXPECT_EQ(View()->m_zoomStep, 1000);
+}
+
+}  // namespace

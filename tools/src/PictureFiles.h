@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CZorvikDoc;
+
+// The files zorvik-render reads the picture from and writes it to.
+struct PictureFiles {
+    std::string documentPath;      // FILE.frc, read over the built-in picture
+    std::string settingsPath;      // --ini FILE, applied as the view's first paint does
+    std::string saveDocumentPath;  // --save-frc OUT, written as Save does
+    std::string saveSettingsPath;  // --save-ini OUT, the picture and the steps
+};
+
+// The view's three default steps, as a settings file gives them.
+struct ViewSteps {
+    std::int32_t moveStep = 1000;
+    double rotateStep = 10.0;
+    std::int32_t zoomStep = 1000;
+};
+
+// Takes args[i] (and its value, advancing i) when it is one of the file options or the
+// document's file name. Returns whether it was taken; a usage error goes to error.
+bool TakePictureFileOption(const std::vector<std::string>& args, std::size_t& i,
+                           PictureFiles& files, std::string& error);
+
+// Reads FILE.frc into the document, then the settings file: lines 5 to 14 into the picture,
+// lines 1 to 3 into the steps. Nothing of a file is applied unless it was read whole. The
+// message names the file and what is wrong with it.
+std::optional<std::string> LoadPictureFiles(const PictureFiles& files, CZorvikDoc& document,
+                                            ViewSteps& steps);
+// Writes --save-frc and --save-ini, each through the atomic writer.
+std::optional<std::string> SavePictureFiles(const PictureFiles& files, CZorvikDoc& document,
+                                            const ViewSteps& steps);
+
+// The lines of --help that describe these options.
+std::string PictureFilesUsage();

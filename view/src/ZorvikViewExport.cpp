@@ -1,0 +1,64 @@
+// The BMP export: the save dialog, the off-screen drawing through OnDraw, and the file.
+#include <QWidget>
+
+#include "zorvik/device/CDC.h"
+#include "zorvik/export/BitmapFile.h"
+#include "zorvik/export/OffScreenPicture.h"
+#include "zorvik/framework/CDialog.h"
+#include "zorvik/framework/CDocTemplate.h"
+#include "zorvik/framework/CFileDialog.h"
+#include "zorvik/framework/CFrameWnd.h"
+#include "zorvik/view/CZorvikView.h"
+
+namespace {
+
+// The one filter in the platform's list form: the text, a NUL, the pattern, a NUL, and the
+// literal's own terminating NUL that ends the list.
+constexpr char kExportFilter[] = "Файлы изображений (*.bmp)\0*.bmp\0";
+constexpr char kExportDefaultExtension[] = "bmp";
+constexpr char kExportTitle[] = "Экспорт изображения в формат BMP";
+
+}  // namespace
+
+// The caption shows the file's name only after the file is in place; a failure is shown with
+// its reason and leaves the caption as it was, so the caption never reports a failed export as
+// done.
+void CZorvikView::OnExportBmp() {
+    CFileDialog dialog(false, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr);
+    dialog.m_ofn.lpstrFilter = kExportFilter;
+    dialog.m_ofn.lpstrDefExt = kExportDefaultExtension;
+    dialog.m_ofn.lpstrTitle = kExportTitle;
+    if (dialog.DoModal() != IDOK) {
+        return;
+    }
+    std::string error;
+    if (!ExportToFile(dialog.GetPathName(), &error)) {
+        AfxMessageBox(error);
+        return;
+    }
+    if (CFrameWnd* frame = GetParentFrame()) {
+        frame->SetWindowText(dialog.GetFileName());
+    }
+}
+
+// The bitmap has the client area's size and the screen's bits per pixel; it is filled white
+// with a one-pixel black frame and OnDraw draws into it through the same raster device the
+// window paints with, so the file shows the window's pixels.
+bool CZorvikView::ExportToFile(const std::string& path, std::string* error) {
+    CRect client;
+    GetClientRect(&client);
+    const int width = client.Width();
+    const int height = client.Height();
+    const int bitsPerPixel = GetScreenBitsPerPixel();
+    const std::string problem = CheckBitmapSize(width, height, bitsPerPixel);
+    if (!problem.empty()) {
+        if (error) {
+            *error = "cannot export '" + path + "': " + problem;
+        }
+        return false;
+    }
+    const int logPixels = GetWidget() ? GetWidget()->logicalDpiX() : 96;
+    const CRasterBitmap bitmap = DrawOffScreen(
+        width, height, bitsPerPixel, [this](CDC& dc) { OnDraw(&dc); }, logPixels);
+    return WriteBitmapFile(path, bitmap, error) == 1;
+}

@@ -1,0 +1,90 @@
+#include "zorvik/core/Int32Math.h"
+#include "zorvik/dialogs/CStepDialog.h"
+#include "zorvik/document/CZorvikDoc.h"
+#include "zorvik/view/CZorvikView.h"
+
+namespace {
+
+// The dialog's fixed pre-fills: neither the last amount nor the keyboard's steps are offered.
+constexpr std::int32_t kMoveZoomPreset = 1000;
+constexpr std::int32_t kRotatePreset = 10;
+
+}  // namespace
+
+bool CZorvikView::AskStep(std::int32_t preset, std::int32_t& step) {
+    CStepDialog dialog;
+    dialog.m_step = preset;
+    if (dialog.DoModal() != IDOK) {
+        return false;
+    }
+    step = dialog.m_step;
+    return true;
+}
+
+// Each step command: the amount from the dialog applied to one field, then a repaint; Cancel
+// changes nothing and does not repaint. No amount is limited; sums wrap around 32 bits.
+void CZorvikView::OnMoveUp() {
+    std::int32_t step = 0;
+    if (GetDocument() && AskStep(kMoveZoomPreset, step)) {
+        GetDocument()->m_lsystem.m_y0 = zorvik::WrapAdd(GetDocument()->m_lsystem.m_y0, step);
+        RepaintNow();
+    }
+}
+
+void CZorvikView::OnMoveDown() {
+    std::int32_t step = 0;
+    if (GetDocument() && AskStep(kMoveZoomPreset, step)) {
+        GetDocument()->m_lsystem.m_y0 = zorvik::WrapSub(GetDocument()->m_lsystem.m_y0, step);
+        RepaintNow();
+    }
+}
+
+void CZorvikView::OnMoveRight() {
+    std::int32_t step = 0;
+    if (GetDocument() && AskStep(kMoveZoomPreset, step)) {
+        GetDocument()->m_lsystem.m_x0 = zorvik::WrapAdd(GetDocument()->m_lsystem.m_x0, step);
+        RepaintNow();
+    }
+}
+
+void CZorvikView::OnMoveLeft() {
+    std::int32_t step = 0;
+    if (GetDocument() && AskStep(kMoveZoomPreset, step)) {
+        GetDocument()->m_lsystem.m_x0 = zorvik::WrapSub(GetDocument()->m_lsystem.m_x0, step);
+        RepaintNow();
+    }
+}
+
+// Unlike the plus keys, no lower bound: the scale may reach zero or below.
+void CZorvikView::OnZoomIn() {
+    std::int32_t step = 0;
+    if (GetDocument() && AskStep(kMoveZoomPreset, step)) {
+        GetDocument()->m_lsystem.m_scale = zorvik::WrapSub(GetDocument()->m_lsystem.m_scale, step);
+        RepaintNow();
+    }
+}
+
+void CZorvikView::OnZoomOut() {
+    std::int32_t step = 0;
+    if (GetDocument() && AskStep(kMoveZoomPreset, step)) {
+        GetDocument()->m_lsystem.m_scale = zorvik::WrapAdd(GetDocument()->m_lsystem.m_scale, step);
+        RepaintNow();
+    }
+}
+
+// Whole degrees: the integer amount taken as a double.
+void CZorvikView::OnRotateLeft() {
+    std::int32_t step = 0;
+    if (GetDocument() && AskStep(kRotatePreset, step)) {
+        GetDocument()->m_lsystem.m_startAngle += static_cast<double>(step);
+        RepaintNow();
+    }
+}
+
+void CZorvikView::OnRotateRight() {
+    std::int32_t step = 0;
+    if (GetDocument() && AskStep(kRotatePreset, step)) {
+        GetDocument()->m_lsystem.m_startAngle -= static_cast<double>(step);
+        RepaintNow();
+    }
+}
