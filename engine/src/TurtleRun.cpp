@@ -120,7 +120,9 @@ std::int16_t BinadeDelta(double c, bool negative, int binade) {
     if (std::isnan(c)) {
         return 0;
     }
-    const double rounded = std::ldexp(std::nearbyint(std::ldexp(c, 52 - binade)), binade - 52);
+    // Scaling by a power of two is exact here (no overflow, no subnormal), as ldexp would be.
+    const double up = static_cast<double>(std::uint64_t{1} << (52 - binade));
+    const double rounded = std::nearbyint(c * up) / up;
     return static_cast<std::int16_t>(negative ? std::ceil(rounded) : std::floor(rounded));
 }
 
@@ -227,14 +229,29 @@ public:
             }
             for (int axis = 0; axis < 2; ++axis) {
                 for (int negative = 0; negative < 2; ++negative) {
+                    // Few distinct movements (one or two): the mask of each, then each
+                    // binade's.
+                    const std::int16_t* delta = deltas.delta[axis][negative];
+                    std::int16_t values[kBinades];
+                    std::uint32_t masks[kBinades];
+                    int count = 0;
                     for (int e = 0; e < kBinades; ++e) {
-                        std::uint32_t mask = 0;
-                        for (int other = 0; other < kBinades; ++other) {
-                            const bool same = deltas.delta[axis][negative][other] ==
-                                              deltas.delta[axis][negative][e];
-                            mask |= static_cast<std::uint32_t>(same) << other;
+                        int k = 0;
+                        while (k < count && values[k] != delta[e]) {
+                            ++k;
                         }
-                        deltas.same[axis][negative][e] = mask;
+                        if (k == count) {
+                            values[count] = delta[e];
+                            masks[count++] = 0;
+                        }
+                        masks[k] |= 1u << e;
+                    }
+                    for (int e = 0; e < kBinades; ++e) {
+                        int k = 0;
+                        while (values[k] != delta[e]) {
+                            ++k;
+                        }
+                        deltas.same[axis][negative][e] = masks[k];
                     }
                 }
             }
