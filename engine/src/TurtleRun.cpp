@@ -4,8 +4,10 @@
 //
 // 1. The step. A step computes v' = trunc(c + v) per axis, with c = cos(a) * 1000.0 for x and
 //    the sine for y, a = 3.1415926 / (180.0 / h). c is a pure function of the heading's bits, so
-//    it is computed once per distinct heading of a draw (HeadingTable) and the step is two
-//    additions and two truncations. Turns follow links between table entries.
+//    it is computed once per distinct heading (HeadingTable) and the step is two additions and
+//    two truncations. Turns follow links between table entries. Expansions of small depth
+//    whose brackets balance are flattened once per symbol, depth and heading into a list of
+//    step vectors and replayed (RunLeaf).
 //
 // 2. Segments outside the clip box. When the device reports a clip box (a logical rectangle
 //    that holds every logical point whose pixel can be touched), a segment whose two end points
@@ -29,7 +31,9 @@
 //    a translation, an end heading, the bounding box of every point relative to the start, the
 //    end of its last step, and per axis the mask of binades (of K's sign) in which every one
 //    of its steps moves by the same delta as in K's binade. It is composed from the effects of
-//    the children and memoised (EffectMemo).
+//    the children and memoised (EffectMemo), per zone of binades rather than per binade: a
+//    zone is a run of binades in which no heading seen so far changes its movement, so the
+//    effect is the same from every binade of it.
 //
 //    It is applied in one step, without descending, when its translated bounding box lies
 //    wholly outside the clip box and, per axis, the box widened by one unit on each side lies
@@ -47,8 +51,9 @@
 //    below it balance by themselves; then every ']' inside pops a state that a '[' inside
 //    pushed, the stack ends as it began, and the effect carries the saved states itself. Every
 //    other expansion is descended, as is one deeper than kMaxSkipDepth or met when a table is
-//    full. The tables are built per draw and bounded, so memory does not grow with the
-//    number of segments.
+//    full. The tables are bounded, so memory does not grow with the number of segments; they
+//    depend only on the rules and the turn angle, and are kept from one draw to the next while
+//    those stay the same (DrawCache).
 #include "TurtleRun.h"
 
 #include <algorithm>
@@ -80,7 +85,7 @@ constexpr std::int32_t kMaxSkipDepth = 200;
 constexpr std::size_t kMaxHeadings = std::size_t{1} << 14;
 constexpr std::size_t kMaxEffects = std::size_t{1} << 16;
 constexpr std::uint8_t kNoClass = 0xFF;
-constexpr std::int32_t kLeafDepths = 4;       // expansions compiled up to this depth
+constexpr std::int32_t kLeafDepths = 8;       // expansions compiled up to this depth
 constexpr std::size_t kMaxLeafLength = 1024;  // operations of one compiled expansion
 constexpr std::size_t kMaxLeafOps = std::size_t{1} << 18;
 constexpr std::int32_t kNotCompiled = -1;
@@ -115,7 +120,9 @@ std::int16_t BinadeDelta(double c, bool negative, int binade) {
     if (std::isnan(c)) {
         return 0;
     }
-    const double rounded = std::ldexp(std::nearbyint(std::ldexp(c, 52 - binade)), binade - 52);
+    // Scaling by a power of two is exact here (no overflow, no subnormal), as ldexp would be.
+    const double up = static_cast<double>(std::uint64_t{1} << (52 - binade));
+    const double rounded = std::nearbyint(c * up) / up;
     return static_cast<std::int16_t>(negative ? std::ceil(rounded) : std::floor(rounded));
 }
 
@@ -135,12 +142,12 @@ class HeadingTable {
 public:
     struct Entry {
         double heading;
-        double c;                   // cos(a) * 1000.0
-        double s;                   // sin(a) * 1000.0
-        std::int32_t plus = -1;     // heading - angle
-        std::int32_t minus = -1;    // angle + heading
-        std::int32_t binades = -1;  // index of its deltas, once needed
-        std::int32_t leaf[3][4] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}};
+        double c;                           // cos(a) * 1000.0
+        double s;                           // sin(a) * 1000.0
+        std::int32_t plus = -1;             // heading - angle
+        std::int32_t minus = -1;            // angle + heading
+        std::int32_t binades = -1;          // index of its deltas, once needed
+        std::int32_t leaf[3][kLeafDepths];  // compiled expansions from here, by symbol and depth
     };
     struct Deltas {
         std::int16_t delta[2][2][kBinades];  // [axis][negative][binade]
@@ -180,6 +187,9 @@ public:
         entry.heading = heading;
         entry.c = std::cos(a) * kStepLength;
         entry.s = std::sin(a) * kStepLength;
+        for (auto& bySymbol : entry.leaf) {
+            std::fill(std::begin(bySymbol), std::end(bySymbol), kNotCompiled);
+        }
         const auto index = static_cast<std::int32_t>(m_entries.size());
         m_entries.push_back(entry);
         m_slots[slot] = index;
@@ -219,14 +229,29 @@ public:
             }
             for (int axis = 0; axis < 2; ++axis) {
                 for (int negative = 0; negative < 2; ++negative) {
+                    // Few distinct movements (one or two): the mask of each, then each
+                    // binade's.
+                    const std::int16_t* delta = deltas.delta[axis][negative];
+                    std::int16_t values[kBinades];
+                    std::uint32_t masks[kBinades];
+                    int count = 0;
                     for (int e = 0; e < kBinades; ++e) {
-                        std::uint32_t mask = 0;
-                        for (int other = 0; other < kBinades; ++other) {
-                            const bool same = deltas.delta[axis][negative][other] ==
-                                              deltas.delta[axis][negative][e];
-                            mask |= static_cast<std::uint32_t>(same) << other;
+                        int k = 0;
+                        while (k < count && values[k] != delta[e]) {
+                            ++k;
                         }
-                        deltas.same[axis][negative][e] = mask;
+                        if (k == count) {
+                            values[count] = delta[e];
+                            masks[count++] = 0;
+                        }
+                        masks[k] |= 1u << e;
+                    }
+                    for (int e = 0; e < kBinades; ++e) {
+                        int k = 0;
+                        while (values[k] != delta[e]) {
+                            ++k;
+                        }
+                        deltas.same[axis][negative][e] = masks[k];
                     }
                 }
             }
@@ -497,8 +522,9 @@ struct DrawCache {
         for (int i = 0; i < 3 && same; ++i) {
             same = rules[i] == current[i]->Bytes();
         }
-        if (same && headings.Size() <= kMaxHeadings / 2 && memo.Size() <= kMaxEffects / 2 &&
-            leafOps.size() <= kMaxLeafOps / 2) {
+        // A full store of compiled expansions only stops compiling; the other two tables are
+        // rebuilt when they pass half their bound, so that a new view finds room.
+        if (same && headings.Size() <= kMaxHeadings / 2 && memo.Size() <= kMaxEffects / 2) {
             return;
         }
         for (int i = 0; i < 3; ++i) {
@@ -695,7 +721,10 @@ private:
             }
             // An expansion across the edge of the clip box is descended, so that its parts
             // outside can be skipped; one that is wholly visible is replayed.
-            if (depth <= kLeafDepths && (!straddles || depth == 1) && t.headingIndex >= 0 &&
+            // With a clip box, deep expansions are rarely seen whole: compiling them would cost
+            // a first draw more than it saves.
+            constexpr std::int32_t kCompiledDepth = Sink::kClipped ? 4 : kLeafDepths;
+            if (depth <= kCompiledDepth && (!straddles || depth == 1) && t.headingIndex >= 0 &&
                 RunLeaf(sink, symbol, depth, t)) {
                 continue;
             }

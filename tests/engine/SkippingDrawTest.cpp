@@ -258,6 +258,41 @@ TEST(SkippingDraw, PathOnTheLowerEdgeOfABinadeIsStillExact) {
     }
 }
 
+// The draw keeps its tables while the rules and the angle stay the same: a run of views of one
+// picture (moved, zoomed, deepened, turned) must each be exact with the tables of the ones
+// before, and again after the tables are dropped.
+TEST(SkippingDraw, TablesKeptFromDrawToDrawStayExact) {
+    std::mt19937 rng(88);
+    for (const char* rule : {"F-F++F-F", "F[+F]F[-F]F", "F+F-F-F+F"}) {
+        for (int view = 0; view < 40; ++view) {
+            if (view == 20) {
+                ForgetDrawTables();
+            }
+            CLSystem picture;
+            picture.SetFString(rule);
+            picture.m_angle = view % 3 == 0 ? 90 : 60;
+            picture.m_depth = 3 + static_cast<int>(rng() % 4);
+            picture.m_startAngle = static_cast<double>(rng() % 8) * 45.0;
+            picture.m_x0 = RandomCoordinate(rng);
+            picture.m_y0 = RandomCoordinate(rng);
+            Plain plain = RunPlain(picture, 300000);
+            ASSERT_GT(plain.budget, 0u);
+            const CRect box = RandomBoxAround(rng, plain.out);
+            std::vector<Segment> expected;
+            for (const Segment& s : plain.out) {
+                if (Touches(s, box)) {
+                    expected.push_back(s);
+                }
+            }
+            ClippedRecorder dc(box);
+            picture.Interpret(picture.GetAtom(), picture.m_depth, dc);
+            ASSERT_EQ(dc.Segments(), expected) << rule << " view " << view;
+            EXPECT_EQ(picture.m_x0, plain.px) << rule << " view " << view;
+            EXPECT_EQ(picture.m_y0, plain.py) << rule << " view " << view;
+        }
+    }
+}
+
 TEST(SkippingDraw, DeviceWithoutClipBoxSeesEverySegment) {
     std::mt19937 rng(81);
     for (int trial = 0; trial < 200; ++trial) {
