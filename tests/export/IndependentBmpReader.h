@@ -96,8 +96,7 @@ inline ReaderView ReadWithImageMagick(const std::string& path) {
     }
     // One line per pixel: "x,y: (r,g,b) ...", pixels of a row in order.
     std::string dump = RunAndCapture(
-        "/usr/bin/convert " + ShellQuote(path) + " -depth 8 -colorspace sRGB txt:- 2>&1",
-        status);
+        "/usr/bin/convert " + ShellQuote(path) + " -depth 8 -colorspace sRGB txt:- 2>&1", status);
     if (status != 0) {
         view.ok = false;
         view.failure = dump;
