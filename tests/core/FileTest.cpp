@@ -1,6 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <future>
 #include <string>
 
 #include "TempFolder.h"
@@ -129,6 +134,60 @@ TEST(ReadFileBytes, ReadsEveryByteAndNamesTheFileOnFailure) {
     EXPECT_TRUE(Contains(error, "cannot read")) << error;
     EXPECT_TRUE(Contains(error, "Is a directory")) << error;
     EXPECT_EQ(read, "kept");
+}
+
+// A FIFO named like a picture would make a plain open() wait for a writer forever, and a link
+// to /dev/zero or /dev/urandom would be read without end into memory. Both are refused at once,
+// and so is a file larger than the limit, without reading it.
+TEST(ReadFileBytes, RefusesFifosDevicesAndOversizedFilesWithoutWaiting) {
+    TempFolder folder;
+    const std::string fifo = folder.File("picture.frc");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", folder.File("zero.frc"));
+    std::filesystem::create_symlink("/dev/urandom", folder.File("fract.ini"));
+    const std::string large = folder.File("large.frc");
+    WriteBytes(large, "");
+    ASSERT_EQ(::truncate(large.c_str(), 1024 * 1024 + 1), 0);  // sparse: costs no disk
+    const std::string huge = folder.File("huge.frc");
+    WriteBytes(huge, "");
+    ASSERT_EQ(::truncate(huge.c_str(), static_cast<off_t>(zorvik::kMaxReadFileBytes) + 1), 0);
+
+    struct Case {
+        std::string path;
+        std::size_t limit;
+        std::string reason;
+    };
+    const Case cases[] = {{fifo, zorvik::kMaxReadFileBytes, "not a regular file"},
+                          {folder.File("zero.frc"), 1024 * 1024, "not a regular file"},
+                          {folder.File("fract.ini"), 1024 * 1024, "not a regular file"},
+                          {large, 1024 * 1024, "holds more than 1048576 bytes"},
+                          {huge, zorvik::kMaxReadFileBytes, "holds more than 268435456 bytes"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto read = std::async(std::launch::async, [&c] {
+            std::string bytes = "kept";
+            std::string error;
+            const bool ok = zorvik::ReadFileBytes(c.path, bytes, error, c.limit);
+            return std::make_tuple(ok, bytes, error);
+        });
+        if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "the read did not return";
+            // Give a FIFO a writer and an end, so that the waiting reader can finish.
+            ::close(::open(c.path.c_str(), O_WRONLY | O_NONBLOCK));
+        }
+        const auto [ok, bytes, error] = read.get();
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(bytes, "kept");
+        EXPECT_TRUE(Contains(error, "cannot read '" + c.path + "'")) << error;
+        EXPECT_TRUE(Contains(error, c.reason)) << error;
+    }
+
+    // A file exactly at the limit is still read whole.
+    WriteBytes(large, std::string(1000, 'a'));
+    std::string bytes;
+    std::string error;
+    ASSERT_TRUE(zorvik::ReadFileBytes(large, bytes, error, 1000)) << error;
+    EXPECT_EQ(bytes, std::string(1000, 'a'));
 }
 
 }  // namespace
