@@ -1,12 +1,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <future>
 #include <string>
+#include <vector>
 
 #include "TempFolder.h"
 #include "zorvik/core/AtomicFileWriter.h"
@@ -188,6 +190,54 @@ TEST(ReadFileBytes, RefusesFifosDevicesAndOversizedFilesWithoutWaiting) {
     std::string error;
     ASSERT_TRUE(zorvik::ReadFileBytes(large, bytes, error, 1000)) << error;
     EXPECT_EQ(bytes, std::string(1000, 'a'));
+}
+
+// Renaming over a device or a FIFO put a plain file in its place: as root, saving to /dev/null
+// replaced the system's null device. Such a target is refused and stays what it was.
+TEST(AtomicFileWriter, RefusesDevicesAndFifosAndLeavesThemInPlace) {
+    TempFolder folder;
+    std::vector<std::string> targets;
+    const std::string fifo = folder.File("picture.frc");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    targets.push_back(fifo);
+    const std::string device = folder.File("null");
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {  // needs root
+        targets.push_back(device);
+    }
+    const std::string link = folder.File("link.bmp");
+    std::filesystem::create_symlink(device, link);
+    targets.push_back(link);
+    for (const std::string& target : targets) {
+        SCOPED_TRACE(target);
+        struct stat before;
+        ASSERT_EQ(::stat(target.c_str(), &before), 0);
+        AtomicFileWriter writer(target);
+        EXPECT_FALSE(WriteAll(writer, "bytes"));
+        EXPECT_EQ(writer.Error(), "cannot write '" + target + "': not a regular file");
+        struct stat after;
+        ASSERT_EQ(::stat(target.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+    }
+    EXPECT_EQ(EntryCount(folder.Path()), static_cast<int>(targets.size()));
+}
+
+// Saving through a link replaced the link with a new file and left the file it points to
+// unchanged, so the next open of that file showed the old picture. The file the link points to
+// is replaced now, beside itself, and the link stays a link.
+TEST(AtomicFileWriter, WritesThroughALinkToTheFileItPointsTo) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder.Path() / "real");
+    const std::string real = folder.File("real/fract.ini");
+    WriteBytes(real, "old");
+    const std::string link = folder.File("fract.ini");
+    std::filesystem::create_symlink("real/fract.ini", link);
+    AtomicFileWriter writer(link);
+    ASSERT_TRUE(WriteAll(writer, "new")) << writer.Error();
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadBytes(real), "new");
+    EXPECT_EQ(EntryCount(folder.Path()), 2);
+    EXPECT_EQ(EntryCount(folder.Path() / "real"), 1);
 }
 
 }  // namespace
