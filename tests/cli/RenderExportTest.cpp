@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -198,6 +199,54 @@ TEST(RenderExport, AReadOnlyFolderKeepsItsFile) {
     fs::remove(errPath);
     ::chmod(dir.c_str(), 0755);
     fs::remove_all(dir);
+}
+
+// 65535 by 65535 at 1 bit is a BMP of 512 MiB, but the picture is drawn one byte per pixel
+// first: 4 GiB. Where the memory is not there the allocation failed and the renderer aborted
+// with an uncaught std::bad_alloc; it is a failure with a message now, and no file is written.
+// The child gets a 1 GiB address space (not under AddressSanitizer, whose shadow memory needs
+// far more).
+TEST(RenderExport, AnImageLargerThanTheMemoryIsAFailureNotAnAbort) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer cannot run in a limited address space";
+#else
+    const fs::path dir = ExportFolder("memory");
+    const fs::path target = dir / "huge.bmp";
+    const fs::path errPath = fs::path(ZORVIK_TEST_TMP) / ("memory-err" + std::to_string(getpid()));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!std::freopen(errPath.c_str(), "wb", stderr)) {
+            ::_exit(126);
+        }
+        const rlim_t oneGiB = rlim_t{1} << 30;
+        const rlimit limit{oneGiB, oneGiB};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) {
+            ::_exit(125);
+        }
+        std::string program = ZORVIK_RENDER_PATH;
+        std::string flag = "-o";
+        std::string out = target.string();
+        std::string sizeFlag = "--size";
+        std::string size = "65535x65535";
+        std::string bitsFlag = "--bits";
+        std::string bits = "1";
+        char* argv[] = {program.data(), flag.data(),     out.data(),  sizeFlag.data(),
+                        size.data(),    bitsFlag.data(), bits.data(), nullptr};
+        ::execv(program.c_str(), argv);
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the renderer ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string err = ReadWholeFile(errPath);
+    EXPECT_EQ(err, "zorvik-render: cannot export '" + target.string() +
+                       "': not enough memory for an image of 65535 by 65535 pixels\n");
+    EXPECT_TRUE(fs::is_empty(dir));
+    fs::remove(errPath);
+    fs::remove_all(dir);
+#endif
 }
 
 }  // namespace

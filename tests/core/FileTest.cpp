@@ -1,7 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <future>
 #include <string>
+#include <vector>
 
 #include "TempFolder.h"
 #include "zorvik/core/AtomicFileWriter.h"
@@ -129,6 +136,108 @@ TEST(ReadFileBytes, ReadsEveryByteAndNamesTheFileOnFailure) {
     EXPECT_TRUE(Contains(error, "cannot read")) << error;
     EXPECT_TRUE(Contains(error, "Is a directory")) << error;
     EXPECT_EQ(read, "kept");
+}
+
+// A FIFO named like a picture would make a plain open() wait for a writer forever, and a link
+// to /dev/zero or /dev/urandom would be read without end into memory. Both are refused at once,
+// and so is a file larger than the limit, without reading it.
+TEST(ReadFileBytes, RefusesFifosDevicesAndOversizedFilesWithoutWaiting) {
+    TempFolder folder;
+    const std::string fifo = folder.File("picture.frc");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", folder.File("zero.frc"));
+    std::filesystem::create_symlink("/dev/urandom", folder.File("fract.ini"));
+    const std::string large = folder.File("large.frc");
+    WriteBytes(large, "");
+    ASSERT_EQ(::truncate(large.c_str(), 1024 * 1024 + 1), 0);  // sparse: costs no disk
+    const std::string huge = folder.File("huge.frc");
+    WriteBytes(huge, "");
+    ASSERT_EQ(::truncate(huge.c_str(), static_cast<off_t>(zorvik::kMaxReadFileBytes) + 1), 0);
+
+    struct Case {
+        std::string path;
+        std::size_t limit;
+        std::string reason;
+    };
+    const Case cases[] = {{fifo, zorvik::kMaxReadFileBytes, "not a regular file"},
+                          {folder.File("zero.frc"), 1024 * 1024, "not a regular file"},
+                          {folder.File("fract.ini"), 1024 * 1024, "not a regular file"},
+                          {large, 1024 * 1024, "holds more than 1048576 bytes"},
+                          {huge, zorvik::kMaxReadFileBytes, "holds more than 268435456 bytes"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto read = std::async(std::launch::async, [&c] {
+            std::string bytes = "kept";
+            std::string error;
+            const bool ok = zorvik::ReadFileBytes(c.path, bytes, error, c.limit);
+            return std::make_tuple(ok, bytes, error);
+        });
+        if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "the read did not return";
+            // Give a FIFO a writer and an end, so that the waiting reader can finish.
+            ::close(::open(c.path.c_str(), O_WRONLY | O_NONBLOCK));
+        }
+        const auto [ok, bytes, error] = read.get();
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(bytes, "kept");
+        EXPECT_TRUE(Contains(error, "cannot read '" + c.path + "'")) << error;
+        EXPECT_TRUE(Contains(error, c.reason)) << error;
+    }
+
+    // A file exactly at the limit is still read whole.
+    WriteBytes(large, std::string(1000, 'a'));
+    std::string bytes;
+    std::string error;
+    ASSERT_TRUE(zorvik::ReadFileBytes(large, bytes, error, 1000)) << error;
+    EXPECT_EQ(bytes, std::string(1000, 'a'));
+}
+
+// Renaming over a device or a FIFO put a plain file in its place: as root, saving to /dev/null
+// replaced the system's null device. Such a target is refused and stays what it was.
+TEST(AtomicFileWriter, RefusesDevicesAndFifosAndLeavesThemInPlace) {
+    TempFolder folder;
+    std::vector<std::string> targets;
+    const std::string fifo = folder.File("picture.frc");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    targets.push_back(fifo);
+    const std::string device = folder.File("null");
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {  // needs root
+        targets.push_back(device);
+    }
+    const std::string link = folder.File("link.bmp");
+    std::filesystem::create_symlink(device, link);
+    targets.push_back(link);
+    for (const std::string& target : targets) {
+        SCOPED_TRACE(target);
+        struct stat before;
+        ASSERT_EQ(::stat(target.c_str(), &before), 0);
+        AtomicFileWriter writer(target);
+        EXPECT_FALSE(WriteAll(writer, "bytes"));
+        EXPECT_EQ(writer.Error(), "cannot write '" + target + "': not a regular file");
+        struct stat after;
+        ASSERT_EQ(::stat(target.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+    }
+    EXPECT_EQ(EntryCount(folder.Path()), static_cast<int>(targets.size()));
+}
+
+// Saving through a link replaced the link with a new file and left the file it points to
+// unchanged, so the next open of that file showed the old picture. The file the link points to
+// is replaced now, beside itself, and the link stays a link.
+TEST(AtomicFileWriter, WritesThroughALinkToTheFileItPointsTo) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder.Path() / "real");
+    const std::string real = folder.File("real/fract.ini");
+    WriteBytes(real, "old");
+    const std::string link = folder.File("fract.ini");
+    std::filesystem::create_symlink("real/fract.ini", link);
+    AtomicFileWriter writer(link);
+    ASSERT_TRUE(WriteAll(writer, "new")) << writer.Error();
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadBytes(real), "new");
+    EXPECT_EQ(EntryCount(folder.Path()), 2);
+    EXPECT_EQ(EntryCount(folder.Path() / "real"), 1);
 }
 
 }  // namespace

@@ -1,11 +1,19 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QUrl>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "AppFixture.h"
 #include "zorvik/app/resource.h"
@@ -74,6 +82,47 @@ TEST_F(DocumentFilesTest, SettingsFileReplacesThePictureOfTheCommandLineFileAtTh
     ASSERT_TRUE(Start({WorkPath("picture.frc")}));
     EXPECT_EQ(Picture().m_scale, 60000);
     EXPECT_EQ(Window()->windowTitle(), QStringLiteral("picture.frc - Zorvik"));
+}
+
+// A FIFO named fract.ini made the first paint wait in open() for a writer forever, so the
+// window never came up; a link to /dev/zero was read until the memory ran out. Both are
+// reported in the status bar now and the picture stays the one it was. A helper thread gives a
+// FIFO that is still waited on after a while a writer and an end, so that a fault fails the
+// test instead of hanging it.
+TEST_F(DocumentFilesTest, SettingsFileThatIsAFifoOrADeviceDoesNotHoldUpTheFirstPaint) {
+    WriteFile("picture.frc", FrcBytes(SamplePicture(90000)));
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "FIFO" : "link to /dev/zero");
+        const std::string settings = WorkPath("fract.ini");
+        std::filesystem::remove(settings);
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(settings.c_str(), 0644), 0);
+        } else {
+            std::filesystem::create_symlink("/dev/zero", settings);
+        }
+        std::atomic<bool> started{false};
+        std::atomic<bool> unblocked{false};
+        std::thread rescue([&] {
+            for (int i = 0; i < 200 && !started; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            if (!started && fifo) {
+                unblocked = true;
+                ::close(::open(settings.c_str(), O_WRONLY | O_NONBLOCK));
+            }
+        });
+        const bool ok = Start({WorkPath("picture.frc")});
+        started = true;
+        rescue.join();
+        ASSERT_TRUE(ok);
+        EXPECT_FALSE(unblocked) << "the first paint waited on the FIFO";
+        const std::string status = Frame()->GetStatusBar().GetPaneText(0);
+        EXPECT_NE(status.find("fract.ini"), std::string::npos) << status;
+        EXPECT_NE(status.find("not a regular file"), std::string::npos) << status;
+        ExpectSample(90000);
+        m_app->ExitInstance();
+        m_app.reset();
+    }
 }
 
 TEST_F(DocumentFilesTest, MissingFileOnTheCommandLineShowsTheMessageAndStartsNoWindow) {

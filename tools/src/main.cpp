@@ -1,6 +1,7 @@
 // zorvik-render: draws a picture without a window and reports what was drawn.
 #include <chrono>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -34,11 +35,21 @@ int ExportBitmap(CLSystem& picture, const RenderOptions& options) {
                      problem.c_str());
         return kExitFailure;
     }
-    const CRasterBitmap bitmap =
-        RenderPictureBitmap(picture, options.exportWidth, options.exportHeight, options.exportBits);
-    std::string error;
-    if (!WriteBitmapFile(path, bitmap, &error)) {
-        std::fprintf(stderr, "zorvik-render: %s\n", error.c_str());
+    // A size the BMP format holds can still be more pixels than the memory has room for (65535
+    // by 65535 takes 4 GiB before it is packed): that is a failure to report, not an abort.
+    try {
+        const CRasterBitmap bitmap = RenderPictureBitmap(picture, options.exportWidth,
+                                                         options.exportHeight, options.exportBits);
+        std::string error;
+        if (!WriteBitmapFile(path, bitmap, &error)) {
+            std::fprintf(stderr, "zorvik-render: %s\n", error.c_str());
+            return kExitFailure;
+        }
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr,
+                     "zorvik-render: cannot export '%s': not enough memory for an image of %d by "
+                     "%d pixels\n",
+                     path.c_str(), options.exportWidth, options.exportHeight);
         return kExitFailure;
     }
     return kExitOk;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -62,14 +63,33 @@ bool AtomicFileWriter::Open() {
     if (m_target.empty()) {
         return Fail("cannot write", ENOENT);
     }
-    std::string pattern = m_target + ".tmp-XXXXXX";
+    m_destination = m_target;
+    struct stat link;
+    if (::lstat(m_target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        // A dangling link keeps the old way: it is replaced by the new file.
+        if (char* resolved = ::realpath(m_target.c_str(), nullptr)) {
+            m_destination = resolved;
+            std::free(resolved);
+        }
+    }
+    struct stat existing;
+    if (::stat(m_destination.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        if (S_ISDIR(existing.st_mode)) {
+            return Fail("cannot replace", EISDIR);
+        }
+        if (m_error.empty()) {
+            m_error = "cannot write '" + m_target + "': not a regular file";
+        }
+        return false;
+    }
+    std::string pattern = m_destination + ".tmp-XXXXXX";
     // A target name at the folder's length limit has no room for the suffix; the temporary
     // file then gets a short name of its own in the same folder.
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     int fd = ::mkstemp(name.data());
     if (fd < 0 && errno == ENAMETOOLONG) {
-        pattern = FolderOf(m_target) + "/.zorvik-XXXXXX";
+        pattern = FolderOf(m_destination) + "/.zorvik-XXXXXX";
         name.assign(pattern.begin(), pattern.end());
         name.push_back('\0');
         fd = ::mkstemp(name.data());
@@ -79,7 +99,7 @@ bool AtomicFileWriter::Open() {
     }
     m_fd = fd;
     m_temporary = name.data();
-    ::fchmod(m_fd, ModeForTarget(m_target));
+    ::fchmod(m_fd, ModeForTarget(m_destination));
     return true;
 }
 
@@ -122,7 +142,7 @@ bool AtomicFileWriter::Commit() {
     if (::close(fd) != 0) {
         return Fail("cannot write", errno);
     }
-    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+    if (::rename(m_temporary.c_str(), m_destination.c_str()) != 0) {
         return Fail("cannot replace", errno);
     }
     m_temporary.clear();

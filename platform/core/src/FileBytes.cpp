@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace zorvik {
@@ -19,15 +20,46 @@ std::string Message(const char* what, const std::string& path, int error) {
 
 }  // namespace
 
-bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error,
+                   std::size_t maxBytes) {
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer forever. The
+    // flag is taken off again once the file is known to be a regular one.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         error = Message("cannot open", path, errno);
         return false;
     }
-    std::string data;
     struct stat info;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    if (::fstat(fd, &info) != 0) {
+        error = Message("cannot read", path, errno);
+        ::close(fd);
+        return false;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        error = Message("cannot read", path, EISDIR);
+        ::close(fd);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = "cannot read '" + path + "': not a regular file";
+        ::close(fd);
+        return false;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) {
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    const auto TooLarge = [&path, maxBytes] {
+        return "cannot read '" + path + "': the file holds more than " + std::to_string(maxBytes) +
+               " bytes";
+    };
+    if (info.st_size > 0 && static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+        error = TooLarge();
+        ::close(fd);
+        return false;
+    }
+    std::string data;
+    if (info.st_size > 0) {
         data.reserve(static_cast<std::size_t>(info.st_size));
     }
     char chunk[kChunk];
@@ -43,6 +75,12 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& err
         }
         if (got == 0) {
             break;
+        }
+        // A file can grow while it is read (or claim no size, as many in /proc do).
+        if (static_cast<std::size_t>(got) > maxBytes - data.size()) {
+            error = TooLarge();
+            ::close(fd);
+            return false;
         }
         data.append(chunk, static_cast<std::size_t>(got));
     }

@@ -11,6 +11,11 @@ namespace zorvik {
 // after everything was written and flushed to disk. A writer destroyed without Commit removes
 // its temporary file. Every failure is kept as a message naming the file and the system's
 // reason, for the caller to show.
+//
+// A target that is a link to an existing file is written through the link: the file it points
+// to is replaced (beside itself, in its own folder) and the link stays. A target that exists
+// and is neither a regular file nor a folder (a device such as /dev/null, a FIFO, a socket) is
+// refused by Open: renaming over it would put a plain file in place of the device.
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(std::string targetPath);
@@ -38,6 +43,7 @@ private:
     bool Fail(const std::string& what, int error);
 
     std::string m_target;
+    std::string m_destination;  // the target, or the file a link target points to
     std::string m_temporary;
     int m_fd = -1;
     std::size_t m_written = 0;
