@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include "CommandRunner.h"
@@ -109,6 +110,44 @@ TEST(RenderSegments, StringsAreTakenAsRawBytes) {
     CommandResult r = RunRender({"--set", "atom=F \xC0\xFF f", "--set", "depth=0", "--segments"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Lines(r.out).size(), 1u);
+}
+
+// The help and the statistics written to a full disk ended with exit status 0, as if they had
+// arrived; only the segments were checked. Every run that cannot write its standard output is
+// exit status 1 now, with the reason.
+TEST(RenderOutput, AStandardOutputThatCannotBeWrittenIsAFailure) {
+    const std::filesystem::path errPath =
+        std::filesystem::path(ZORVIK_TEST_TMP) / ("full-err" + std::to_string(getpid()));
+    std::filesystem::create_directories(errPath.parent_path());
+    struct Case {
+        std::string option;
+        std::string message;
+    } cases[] = {
+        {"--help", "zorvik-render: could not write to standard output: No space left on device\n"},
+        {"--stats", "zorvik-render: could not write to standard output: No space left on device\n"},
+        {"--segments", "zorvik-render: could not write the segments to standard output\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const int full = open("/dev/full", O_WRONLY);
+            if (full < 0 || dup2(full, 1) < 0 || !std::freopen(errPath.c_str(), "wb", stderr)) {
+                _exit(126);
+            }
+            std::string program = ZORVIK_RENDER_PATH;
+            std::string option = c.option;
+            char* argv[] = {program.data(), option.data(), nullptr};
+            execv(program.c_str(), argv);
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(ReadWholeFile(errPath), c.message);
+    }
+    std::filesystem::remove(errPath);
 }
 
 }  // namespace

@@ -368,4 +368,71 @@ TEST(SkippingDraw, SnowflakeAtTheDefaultViewVisitsFewSymbolsAndDrawsTheSamePixel
     EXPECT_LT(stats.segmentsSent, 20000u);
 }
 
+// The values a hostile file or a long run of keys can leave: turns and headings that are not
+// finite, denormal or too large for any step to change them, scales of 0, 1, -1 and both ends
+// of the 32-bit range, start points at the ends of the range, one-pixel and one-row areas, and
+// clip boxes on the edges of the range. The raster and the clipped recorder must still get
+// exactly what the plain interpreter gives.
+TEST(SkippingDraw, ExtremeValuesDrawWhatThePlainInterpreterDraws) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double angles[] = {nan,    inf,      -inf, 1e308, -1e308, 1.7976931348623157e308,
+                             1e-308, 4.9e-324, -0.0, 0.0,   5e15,   9.007199254740993e15,
+                             1e-320, 2.2e-308, 60,   90,    25};
+    const std::int32_t scales[] = {0,      1,       -1,     2, INT32_MAX, INT32_MIN, INT32_MIN + 1,
+                                   133000, -133000, 1 << 30};
+    const int sizes[][2] = {{1, 1}, {1, 50}, {50, 1}, {2, 2}, {37, 23}, {3, 90}};
+    std::mt19937 rng(2026);
+    int compared = 0;
+    std::uint64_t skipped = 0;
+    for (int trial = 0; trial < 400; ++trial) {
+        CLSystem picture = RandomPicture(rng);
+        if (rng() % 2) {
+            picture.m_angle = angles[rng() % std::size(angles)];
+        }
+        if (rng() % 2) {
+            picture.m_startAngle = angles[rng() % std::size(angles)];
+        }
+        if (rng() % 2) {
+            const std::int32_t edge = rng() % 2 ? INT32_MAX : INT32_MIN;
+            picture.m_x0 = edge - (edge > 0 ? 1 : -1) * static_cast<std::int32_t>(rng() % 5000);
+            picture.m_y0 = rng() % 2 ? static_cast<std::int32_t>(rng()) : -edge - 1;
+        }
+        picture.m_scale =
+            rng() % 3 ? scales[rng() % std::size(scales)] : static_cast<std::int32_t>(rng());
+        picture.m_depth = std::min(picture.m_depth, 6);
+        Plain plain = RunPlain(picture, 400000);
+        if (plain.budget == 0) {
+            continue;
+        }
+        ++compared;
+        const std::string what = "trial " + std::to_string(trial);
+        const auto& size = sizes[rng() % std::size(sizes)];
+        CLSystem drawn = picture;
+        ExpectSamePixels(drawn, size[0], size[1], what);
+
+        CRect box = RandomBoxAround(rng, plain.out);
+        if (rng() % 3 == 0) {
+            box = CRect{INT32_MIN, INT32_MIN, INT32_MIN + 100000, INT32_MAX};
+        } else if (rng() % 3 == 0) {
+            box = CRect{INT32_MAX - 1000, INT32_MIN, INT32_MAX, INT32_MAX};
+        }
+        std::vector<Segment> expected;
+        for (const Segment& s : plain.out) {
+            if (Touches(s, box)) {
+                expected.push_back(s);
+            }
+        }
+        ClippedRecorder dc(box);
+        picture.Interpret(picture.GetAtom(), picture.m_depth, dc);
+        skipped += LastDrawStatistics().expansionsSkipped;
+        ASSERT_EQ(dc.Segments(), expected) << what;
+        EXPECT_EQ(picture.m_x0, plain.px) << what;
+        EXPECT_EQ(picture.m_y0, plain.py) << what;
+        EXPECT_EQ(Bits(picture.m_startAngle), Bits(plain.heading)) << what;
+    }
+    EXPECT_GT(compared, 300);
+    EXPECT_GT(skipped, 0u);
+}
+
 }  // namespace

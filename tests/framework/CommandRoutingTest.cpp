@@ -1,10 +1,18 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QMainWindow>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
 
 #include "zorvik/core/CArchive.h"
 #include "zorvik/core/CDocument.h"
@@ -128,6 +136,62 @@ TEST(DocumentString, FieldsAreSeparatedByNewlines) {
     EXPECT_EQ(AfxDocStringField(kResource + 1, 1), "");
     EXPECT_EQ(AfxDocStringField(kResource + 1, 3), "Filter (*.x)");
     EXPECT_EQ(AfxDocStringField(kResource + 1, 5), "");
+}
+
+// QSettings reads its file whole when it is made: a FIFO in the settings file's place made the
+// program wait for a writer forever before its window came up, and a link to /dev/zero was read
+// without end. Such a file is passed over now (no recent files) and left as it is.
+TEST(RecentFileList, ASettingsFileThatIsAFifoOrADeviceIsPassedOverAndKept) {
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+    const std::string kept = oldConfig ? oldConfig : "";
+    ::setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
+    const std::filesystem::path folder =
+        std::filesystem::path(config.path().toStdString()) / "Zorvik Tests";
+    std::filesystem::create_directories(folder);
+    const std::string conf = (folder / "SettingsFileTest.conf").string();
+
+    // The file QSettings(organisation, application) uses is the one read.
+    std::ofstream(conf) << "[Recent%20File%20List]\nFile1=/kept.r\n";
+    {
+        CWinApp app("SettingsFileTest");
+        app.SetRegistryKey("Zorvik Tests");
+        app.LoadStdProfileSettings(4);
+        EXPECT_EQ(app.GetRecentFiles(), std::vector<std::string>{"/kept.r"});
+    }
+
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "FIFO" : "link to /dev/zero");
+        std::filesystem::remove(conf);
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(conf.c_str(), 0644), 0);
+        } else {
+            std::filesystem::create_symlink("/dev/zero", conf);
+        }
+        CWinApp app("SettingsFileTest");
+        app.SetRegistryKey("Zorvik Tests");
+        auto load = std::async(std::launch::async, [&app] { app.LoadStdProfileSettings(4); });
+        if (load.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "reading the settings did not return";
+            ::close(::open(conf.c_str(), O_WRONLY | O_NONBLOCK));  // lets a FIFO reader end
+        }
+        load.get();
+        EXPECT_TRUE(app.GetRecentFiles().empty());
+        if (fifo) {
+            app.AddToRecentFileList("/a.r");
+            EXPECT_EQ(app.GetRecentFiles(), std::vector<std::string>{"/a.r"});
+            struct stat info;
+            ASSERT_EQ(::stat(conf.c_str(), &info), 0);
+            EXPECT_TRUE(S_ISFIFO(info.st_mode));
+        }
+        EXPECT_EQ(std::filesystem::is_symlink(conf), !fifo);
+    }
+    if (oldConfig) {
+        ::setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // zorvik-render: draws a picture without a window and reports what was drawn.
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -61,9 +63,7 @@ int FileFailure(const std::string& message) {
     return kExitFailure;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     RenderOptions options;
     if (auto error = ParseRenderOptions(args, options)) {
@@ -131,4 +131,23 @@ int main(int argc, char** argv) {
         std::fprintf(out, "time: %.3f ms\n", milliseconds);
     }
     return kExitOk;
+}
+
+// What went to standard output (the help, the statistics) must have arrived: a full disk or a
+// closed file there is a failure, not a success.
+int FinishOutput(int status) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        if (status == kExitOk) {
+            std::fprintf(stderr, "zorvik-render: could not write to standard output: %s\n",
+                         std::strerror(errno));
+            return kExitFailure;
+        }
+    }
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return FinishOutput(Run(argc, argv));
 }

@@ -1,10 +1,15 @@
 #include "zorvik/framework/CWinApp.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
+#include <QFile>
 #include <QMainWindow>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QSettings>
+#include <QStandardPaths>
+#include <memory>
 
 #include "zorvik/core/CDocument.h"
 #include "zorvik/framework/CDocTemplate.h"
@@ -26,6 +31,26 @@ const CommandEntry<CWinApp> kApplicationMap[] = {
 
 QString Text(const std::string& utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+// The recent-file list holds a few lines; a settings file far larger is not the program's.
+constexpr off_t kLargestSettingsFile = 1024 * 1024;
+
+// The per-user settings file, the one QSettings(organisation, application) keeps on this
+// platform, opened by name so that nothing else is read. Null when the file is there but
+// cannot be a settings file: QSettings reads its file whole as it is constructed, so a FIFO
+// there would wait for a writer forever before the window came up, and a link to /dev/zero
+// would be read without end.
+std::unique_ptr<QSettings> OpenUserSettings(const QString& organisation,
+                                            const QString& application) {
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                         '/' + organisation + '/' + application + QStringLiteral(".conf");
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0 &&
+        (!S_ISREG(info.st_mode) || info.st_size > kLargestSettingsFile)) {
+        return nullptr;
+    }
+    return std::make_unique<QSettings>(path, QSettings::IniFormat);
 }
 
 }  // namespace
@@ -96,7 +121,12 @@ void CWinApp::LoadStdProfileSettings(int maxRecentFiles) {
     if (m_registryKey.empty()) {
         return;
     }
-    QSettings settings(Text(m_registryKey), Text(m_appName));
+    const std::unique_ptr<QSettings> opened =
+        OpenUserSettings(Text(m_registryKey), Text(m_appName));
+    if (!opened) {
+        return;
+    }
+    QSettings& settings = *opened;
     settings.beginGroup(QLatin1String(kRecentFileSection));
     for (int i = 1; i <= m_maxRecentFiles; ++i) {
         QString path = settings.value(QStringLiteral("File%1").arg(i)).toString();
@@ -110,7 +140,13 @@ void CWinApp::SaveStdProfileSettings() const {
     if (m_registryKey.empty() || m_maxRecentFiles <= 0) {
         return;
     }
-    QSettings settings(Text(m_registryKey), Text(m_appName));
+    // A file that cannot be read as settings is left as it is.
+    const std::unique_ptr<QSettings> opened =
+        OpenUserSettings(Text(m_registryKey), Text(m_appName));
+    if (!opened) {
+        return;
+    }
+    QSettings& settings = *opened;
     settings.beginGroup(QLatin1String(kRecentFileSection));
     for (int i = 1; i <= m_maxRecentFiles; ++i) {
         const QString key = QStringLiteral("File%1").arg(i);
