@@ -663,6 +663,7 @@ private:
                                                          : m_headings.Find(t.heading);
                     continue;
                 case '[':
+                    KeepSavedStatesBounded();
                     m_picture.m_branchStack.emplace_back(t.x, t.y, t.heading);
                     m_savedHeadings.push_back(t.headingIndex);
                     continue;
@@ -853,6 +854,24 @@ private:
             }
         }
         return true;
+    }
+
+    // As CLSystem::PushState: the newest kKeptBranchStates saved states are always kept. The
+    // saved heading indices belong to the newest states (older ones were saved before this run).
+    void KeepSavedStatesBounded() {
+        auto& stack = m_picture.m_branchStack;
+        constexpr std::size_t kKept = CLSystem::kKeptBranchStates;
+        if (stack.size() < 2 * kKept) {
+            return;
+        }
+        const std::size_t dropped = stack.size() - kKept;
+        const std::size_t savedBefore = stack.size() - m_savedHeadings.size();
+        stack.erase(stack.begin(), stack.begin() + static_cast<std::ptrdiff_t>(dropped));
+        if (dropped > savedBefore) {
+            m_savedHeadings.erase(
+                m_savedHeadings.begin(),
+                m_savedHeadings.begin() + static_cast<std::ptrdiff_t>(dropped - savedBefore));
+        }
     }
 
     void Pop(Turtle& t) {

@@ -400,4 +400,55 @@ TEST(SkippingDraw, ExtremeValuesDrawWhatThePlainInterpreterDraws) {
     EXPECT_GT(skipped, 0u);
 }
 
+// F -> "[F[F" saves 2^(d+1) states that no ']' restores: at depth 27 the saved states took
+// gigabytes until the allocation failed and the draw aborted. The newest kKeptBranchStates are
+// always kept (so every ']' within that reach restores what the plain interpreter restores)
+// and the memory stays bounded, in the fast draw and in PushState alike.
+TEST(SkippingDraw, UnmatchedBracketsKeepTheNewestStatesInBoundedMemory) {
+    constexpr std::size_t kKept = CLSystem::kKeptBranchStates;
+    {
+        CLSystem picture;
+        picture.SetAtom("F");
+        picture.SetFString("[F[F");
+        picture.m_depth = 22;  // 2^23 states saved, none restored
+        CRecordingDC dc;
+        picture.Interpret(picture.GetAtom(), picture.m_depth, dc);
+        EXPECT_EQ(dc.Segments().size(), std::size_t{1} << 22);
+        EXPECT_GE(picture.m_branchStack.size(), kKept);
+        EXPECT_LT(picture.m_branchStack.size(), 2 * kKept);
+    }
+    // More states saved than are kept, then as many restored as are kept: each ']' restores
+    // the state of its own '[', as in the plain interpreter.
+    const std::size_t saved = 2 * kKept + 5;
+    std::string text;
+    for (std::size_t i = 0; i < saved; ++i) {
+        text += "F[";
+    }
+    text += std::string(kKept, ']');
+    for (const bool viaDraw : {true, false}) {
+        SCOPED_TRACE(viaDraw ? "Interpret" : "PushState and PopState");
+        CLSystem picture;
+        picture.SetAtom(CString(text));
+        picture.m_startAngle = 0;
+        picture.m_x0 = 0;
+        picture.m_y0 = 0;
+        if (viaDraw) {
+            CRecordingDC dc;
+            picture.Interpret(picture.GetAtom(), 0, dc);
+        } else {
+            for (std::size_t i = 0; i < saved; ++i) {
+                picture.m_x0 += 1000;
+                picture.PushState();
+            }
+            for (std::size_t i = 0; i < kKept; ++i) {
+                picture.PopState();
+            }
+        }
+        // The state saved by '[' number saved - kKept + 1 (one-based), after as many steps.
+        EXPECT_EQ(picture.m_x0, static_cast<std::int32_t>((saved - kKept + 1) * 1000));
+        EXPECT_EQ(picture.m_y0, 0);
+        EXPECT_LT(picture.m_branchStack.size(), 2 * kKept);
+    }
+}
+
 }  // namespace
