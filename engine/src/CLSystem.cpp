@@ -62,6 +62,10 @@ void CLSystem::StepForward(CDC& dc) {
 }
 
 void CLSystem::PushState() {
+    if (m_branchStack.size() >= 2 * kKeptBranchStates) {
+        m_branchStack.erase(m_branchStack.begin(),
+                            m_branchStack.end() - static_cast<std::ptrdiff_t>(kKeptBranchStates));
+    }
     m_branchStack.emplace_back(m_x0, m_y0, m_startAngle);
 }
 

@@ -610,11 +610,16 @@ public:
     }
 
 private:
+    // `count` frames of one run: the same string and position at the depths depth,
+    // depth - 1, ..., depth - count + 1, the last the newest. A rule such as F -> "F+" at depth
+    // d leaves d frames that differ only in their depth; one frame per frame took memory in
+    // proportion to the depth (gigabytes at depth 10^8, until the allocation failed).
     struct Frame {
         const unsigned char* text;
         std::size_t position;
         std::size_t size;
         std::int32_t depth;
+        std::int64_t count;
     };
     struct Saved {
         std::int64_t x, y;
@@ -647,12 +652,14 @@ private:
                 if (frames.empty()) {
                     break;
                 }
-                const Frame& parent = frames.back();
+                Frame& parent = frames.back();
                 text = parent.text;
                 position = parent.position;
                 size = parent.size;
-                depth = parent.depth;
-                frames.pop_back();
+                depth = static_cast<std::int32_t>(parent.depth - parent.count + 1);
+                if (--parent.count == 0) {
+                    frames.pop_back();
+                }
                 continue;
             }
             const unsigned char command = text[position++];
@@ -689,6 +696,7 @@ private:
                                                          : m_headings.Find(t.heading);
                     continue;
                 case '[':
+                    KeepSavedStatesBounded();
                     m_picture.m_branchStack.emplace_back(t.x, t.y, t.heading);
                     m_savedHeadings.push_back(t.headingIndex);
                     continue;
@@ -731,7 +739,13 @@ private:
             // A replacement that is the last byte of its string replaces it: the parent has
             // nothing left to do, so a chain such as F -> "F" needs one frame at any depth.
             if (position < size) {
-                frames.push_back({text, position, size, depth});
+                if (!frames.empty() && frames.back().text == text &&
+                    frames.back().position == position && frames.back().size == size &&
+                    frames.back().depth - frames.back().count == depth) {
+                    ++frames.back().count;
+                } else {
+                    frames.push_back({text, position, size, depth, 1});
+                }
             }
             text = Text(rule);
             position = 0;
@@ -882,6 +896,24 @@ private:
             }
         }
         return true;
+    }
+
+    // As CLSystem::PushState: the newest kKeptBranchStates saved states are always kept. The
+    // saved heading indices belong to the newest states (older ones were saved before this run).
+    void KeepSavedStatesBounded() {
+        auto& stack = m_picture.m_branchStack;
+        constexpr std::size_t kKept = CLSystem::kKeptBranchStates;
+        if (stack.size() < 2 * kKept) {
+            return;
+        }
+        const std::size_t dropped = stack.size() - kKept;
+        const std::size_t savedBefore = stack.size() - m_savedHeadings.size();
+        stack.erase(stack.begin(), stack.begin() + static_cast<std::ptrdiff_t>(dropped));
+        if (dropped > savedBefore) {
+            m_savedHeadings.erase(
+                m_savedHeadings.begin(),
+                m_savedHeadings.begin() + static_cast<std::ptrdiff_t>(dropped - savedBefore));
+        }
     }
 
     void Pop(Turtle& t) {

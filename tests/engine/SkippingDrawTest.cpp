@@ -3,10 +3,14 @@
 // views, the segments that reach the clip box, the pixels and the final turtle state must be
 // the same, and a device without a clip box must still see every segment.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <random>
 #include <string>
@@ -433,6 +437,101 @@ TEST(SkippingDraw, ExtremeValuesDrawWhatThePlainInterpreterDraws) {
     }
     EXPECT_GT(compared, 300);
     EXPECT_GT(skipped, 0u);
+}
+
+// F -> "[F[F" saves 2^(d+1) states that no ']' restores: at depth 27 the saved states took
+// gigabytes until the allocation failed and the draw aborted. The newest kKeptBranchStates are
+// always kept (so every ']' within that reach restores what the plain interpreter restores)
+// and the memory stays bounded, in the fast draw and in PushState alike.
+TEST(SkippingDraw, UnmatchedBracketsKeepTheNewestStatesInBoundedMemory) {
+    constexpr std::size_t kKept = CLSystem::kKeptBranchStates;
+    {
+        CLSystem picture;
+        picture.SetAtom("F");
+        picture.SetFString("[F[F");
+        picture.m_depth = 22;  // 2^23 states saved, none restored
+        CRecordingDC dc;
+        picture.Interpret(picture.GetAtom(), picture.m_depth, dc);
+        EXPECT_EQ(dc.Segments().size(), std::size_t{1} << 22);
+        EXPECT_GE(picture.m_branchStack.size(), kKept);
+        EXPECT_LT(picture.m_branchStack.size(), 2 * kKept);
+    }
+    // More states saved than are kept, then as many restored as are kept: each ']' restores
+    // the state of its own '[', as in the plain interpreter.
+    const std::size_t saved = 2 * kKept + 5;
+    std::string text;
+    for (std::size_t i = 0; i < saved; ++i) {
+        text += "F[";
+    }
+    text += std::string(kKept, ']');
+    for (const bool viaDraw : {true, false}) {
+        SCOPED_TRACE(viaDraw ? "Interpret" : "PushState and PopState");
+        CLSystem picture;
+        picture.SetAtom(CString(text));
+        picture.m_startAngle = 0;
+        picture.m_x0 = 0;
+        picture.m_y0 = 0;
+        if (viaDraw) {
+            CRecordingDC dc;
+            picture.Interpret(picture.GetAtom(), 0, dc);
+        } else {
+            for (std::size_t i = 0; i < saved; ++i) {
+                picture.m_x0 += 1000;
+                picture.PushState();
+            }
+            for (std::size_t i = 0; i < kKept; ++i) {
+                picture.PopState();
+            }
+        }
+        // The state saved by '[' number saved - kKept + 1 (one-based), after as many steps.
+        EXPECT_EQ(picture.m_x0, static_cast<std::int32_t>((saved - kKept + 1) * 1000));
+        EXPECT_EQ(picture.m_y0, 0);
+        EXPECT_LT(picture.m_branchStack.size(), 2 * kKept);
+    }
+}
+
+// F -> "F+" at depth d leaves d frames to come back to, which differ only in their depth: one
+// record per frame took memory in proportion to the depth, about 1 GB at depth 3 * 10^7, until
+// the allocation failed and the draw aborted. The draw runs here in a child with 256 MiB of
+// address space beyond what it has (not under AddressSanitizer, whose shadow memory needs far
+// more).
+TEST(SkippingDraw, ALinearChainNeedsNoMemoryInProportionToItsDepth) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer cannot run in a limited address space";
+#else
+    for (const char* rule : {"F+", "[F]", "+F-"}) {
+        SCOPED_TRACE(rule);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            long pages = 0;
+            std::ifstream("/proc/self/statm") >> pages;
+            const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::getpagesize()) +
+                                 (rlim_t{256} << 20);
+            const rlimit bound{limit, limit};
+            if (pages <= 0 || ::setrlimit(RLIMIT_AS, &bound) != 0) {
+                ::_exit(3);
+            }
+            CLSystem picture;
+            picture.SetAtom("F");
+            picture.SetFString(rule);
+            picture.m_angle = 90;
+            picture.m_depth = 30000000;
+            picture.m_x0 = 0;
+            picture.m_y0 = 0;
+            CRecordingDC dc;
+            picture.Interpret(picture.GetAtom(), picture.m_depth, dc);
+            // One step at the bottom of the chain; with no turn before it, along +x.
+            const bool ok = dc.Segments().size() == 1 &&
+                            (rule[0] == '+' || dc.Segments()[0].to == CPoint{1000, 0});
+            ::_exit(ok ? 0 : 2);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << "the draw ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+#endif
 }
 
 }  // namespace

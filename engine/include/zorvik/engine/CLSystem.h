@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -44,4 +45,10 @@ public:
     CString m_yString;
     CString m_atom = "F++F++F";
     std::vector<CTurtleState> m_branchStack;  // states saved by '[' and not yet restored
+
+    // How many saved states are always kept. A rule such as F -> "[F[F" saves 2^(d+1) states
+    // that no ']' ever restores: at depth 27 that took gigabytes until the allocation failed
+    // and the program aborted. When twice this many are saved, the oldest half is let go; a
+    // ']' that would reach one of them does nothing, as with nothing saved.
+    static constexpr std::size_t kKeptBranchStates = std::size_t{1} << 20;
 };
