@@ -1,5 +1,4 @@
-// The interpreter against a second, deliberately plain implementation written straight from
-// the rules: recursion with a copy of each string per level, the step computed inline.
+// The interpreter against the deliberately plain implementation of PlainInterpreter.h.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,76 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "PlainInterpreter.h"
 #include "zorvik/device/CRecordingDC.h"
 #include "zorvik/engine/CLSystem.h"
 
 namespace {
-
-struct PlainTurtle {
-    std::string f, x, y;
-    double angle = 0;
-    std::int64_t px = 0, py = 0;
-    double heading = 0;
-    struct Saved {
-        std::int64_t x, y;
-        double h;
-    };
-    std::vector<Saved> stack;
-    std::vector<std::int64_t> out;  // x1 y1 x2 y2 per segment
-    std::uint64_t budget = 0;
-
-    static std::int64_t Truncate(double v, std::int64_t previous) {
-        if (std::isnan(v))
-            return previous;
-        if (v >= 2147483648.0)
-            return 2147483647;
-        if (v <= -2147483648.0)
-            return -2147483648LL;
-        return static_cast<std::int64_t>(std::trunc(v));
-    }
-
-    void Step() {
-        double q = 180.0 / heading;
-        double a = 3.1415926 / q;
-        std::int64_t nx = Truncate(std::cos(a) * 1000.0 + static_cast<double>(px), px);
-        std::int64_t ny = Truncate(std::sin(a) * 1000.0 + static_cast<double>(py), py);
-        out.insert(out.end(), {px, py, nx, ny});
-        px = nx;
-        py = ny;
-    }
-
-    void Run(std::string s, int d) {
-        for (std::size_t i = 0; i < s.size() && budget > 0; ++i) {
-            --budget;
-            char c = s[i];
-            if (c == 'F') {
-                if (d > 0)
-                    Run(f, d - 1);
-                else
-                    Step();
-            } else if (c == 'X') {
-                if (d > 0)
-                    Run(x, d - 1);
-            } else if (c == 'Y') {
-                if (d > 0)
-                    Run(y, d - 1);
-            } else if (c == '+') {
-                heading = heading - angle;
-            } else if (c == '-') {
-                heading = angle + heading;
-            } else if (c == '[') {
-                stack.push_back({px, py, heading});
-            } else if (c == ']') {
-                if (!stack.empty()) {
-                    px = stack.back().x;
-                    py = stack.back().y;
-                    heading = stack.back().h;
-                    stack.pop_back();
-                }
-            }
-        }
-    }
-};
 
 std::string RandomString(std::mt19937& rng, bool anyBytes) {
     static const char alphabet[] = "FFFFXY+-+-[]f ";
@@ -113,28 +47,16 @@ TEST(InterpreterDifferential, RandomSystemsMatchAPlainRecursiveInterpreter) {
             picture.m_x0 = 2147483000;  // near the edge of the range
         }
 
-        PlainTurtle plain;
-        plain.f = picture.GetFString().Bytes();
-        plain.x = picture.GetXString().Bytes();
-        plain.y = picture.GetYString().Bytes();
-        plain.angle = picture.m_angle;
-        plain.px = picture.m_x0;
-        plain.py = picture.m_y0;
-        plain.heading = picture.m_startAngle;
-        plain.budget = 2000000;
-        plain.Run(picture.GetAtom().Bytes(), picture.m_depth);
+        const Plain plain = RunPlain(picture, 2000000);
         if (plain.budget == 0) {
             continue;  // too large for a unit test; the case is skipped, not compared
         }
 
         CRecordingDC dc;
         picture.Draw(dc);
-        std::vector<std::int64_t> drawn;
-        for (const auto& s : dc.Segments()) {
-            drawn.insert(drawn.end(), {s.from.x, s.from.y, s.to.x, s.to.y});
-        }
-        ASSERT_EQ(drawn, plain.out) << "trial " << trial << " atom '" << picture.GetAtom().Bytes()
-                                    << "' F '" << picture.GetFString().Bytes() << "'";
+        ASSERT_EQ(dc.Segments(), plain.out)
+            << "trial " << trial << " atom '" << picture.GetAtom().Bytes() << "' F '"
+            << picture.GetFString().Bytes() << "'";
     }
 }
 

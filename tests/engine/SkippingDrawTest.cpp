@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "PlainInterpreter.h"
 #include "zorvik/device/CRasterBitmap.h"
 #include "zorvik/device/CRasterTarget.h"
 #include "zorvik/device/CRecordingDC.h"
@@ -26,68 +27,6 @@
 namespace {
 
 using Segment = CRecordingDC::Segment;
-
-struct Plain {
-    std::string f, x, y;
-    double angle = 0;
-    std::int32_t px = 0, py = 0;
-    double heading = 0;
-    std::vector<CTurtleState> stack;
-    std::vector<Segment> out;
-    std::uint64_t budget = 0;
-
-    static std::int32_t Truncate(double v, std::int32_t previous) {
-        if (std::isnan(v)) {
-            return previous;
-        }
-        if (v >= 2147483648.0) {
-            return std::numeric_limits<std::int32_t>::max();
-        }
-        if (v <= -2147483648.0) {
-            return std::numeric_limits<std::int32_t>::min();
-        }
-        return static_cast<std::int32_t>(std::trunc(v));
-    }
-
-    void Step() {
-        double q = 180.0 / heading;
-        double a = 3.1415926 / q;
-        std::int32_t nx = Truncate(std::cos(a) * 1000.0 + static_cast<double>(px), px);
-        std::int32_t ny = Truncate(std::sin(a) * 1000.0 + static_cast<double>(py), py);
-        out.push_back({{px, py}, {nx, ny}});
-        px = nx;
-        py = ny;
-    }
-
-    void Run(std::string s, int d) {
-        for (std::size_t i = 0; i < s.size() && budget > 0; ++i) {
-            --budget;
-            char c = s[i];
-            if (c == 'F') {
-                if (d > 0) {
-                    Run(f, d - 1);
-                } else {
-                    Step();
-                }
-            } else if (c == 'X' && d > 0) {
-                Run(x, d - 1);
-            } else if (c == 'Y' && d > 0) {
-                Run(y, d - 1);
-            } else if (c == '+') {
-                heading = heading - angle;
-            } else if (c == '-') {
-                heading = angle + heading;
-            } else if (c == '[') {
-                stack.emplace_back(px, py, heading);
-            } else if (c == ']' && !stack.empty()) {
-                px = stack.back().m_x;
-                py = stack.back().m_y;
-                heading = stack.back().m_heading;
-                stack.pop_back();
-            }
-        }
-    }
-};
 
 // A recording device that reports a clip box, so the draw may leave out what lies outside it.
 class ClippedRecorder : public CRecordingDC {
@@ -111,20 +50,6 @@ std::uint64_t Bits(double value) {
     std::uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     return bits;
-}
-
-Plain RunPlain(const CLSystem& picture, std::uint64_t budget) {
-    Plain plain;
-    plain.f = picture.GetFString().Bytes();
-    plain.x = picture.GetXString().Bytes();
-    plain.y = picture.GetYString().Bytes();
-    plain.angle = picture.m_angle;
-    plain.px = picture.m_x0;
-    plain.py = picture.m_y0;
-    plain.heading = picture.m_startAngle;
-    plain.budget = budget;
-    plain.Run(picture.GetAtom().Bytes(), picture.m_depth);
-    return plain;
 }
 
 // Rules that look like real pictures (curves, plants with brackets) mixed with random ones.
