@@ -46,6 +46,23 @@ protected:
         EXPECT_EQ(Picture().m_x0, -5000);
         EXPECT_EQ(Picture().m_startAngle, 15.0);
     }
+    // Picks `path` in the file dialog that the next command opens, then keeps the text of the
+    // message box that follows and closes it.
+    static void ChooseFileThenReadMessage(const std::string& path, QString& message) {
+        const QString chosen = QString::fromStdString(path);
+        WhenModalOpens([&message, chosen](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->selectFile(chosen);
+            static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+            WhenModalOpens([&message](QWidget* next) {
+                if (auto* box = qobject_cast<QMessageBox*>(next)) {
+                    message = box->text();
+                }
+                static_cast<QDialog*>(next)->reject();
+            });
+        });
+    }
     // Closes the next file dialog choosing path, or cancels it when path is empty.
     void ChooseInFileDialog(const std::string& path) {
         WhenModalOpens([path](QWidget* modal) {
@@ -174,20 +191,7 @@ TEST_F(DocumentFilesTest, DamagedFileIsReportedAndTheDocumentKept) {
                                        "F+F",
                                        4));
     QString message;
-    const QString path = QString::fromStdString(WorkPath("short.frc"));
-    WhenModalOpens([&message, path](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        ASSERT_NE(dialog, nullptr);
-        dialog->selectFile(path);
-        static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
-        // Then the message about the file.
-        WhenModalOpens([&message](QWidget* next) {
-            if (auto* box = qobject_cast<QMessageBox*>(next)) {
-                message = box->text();
-            }
-            static_cast<QDialog*>(next)->reject();
-        });
-    });
+    ChooseFileThenReadMessage(WorkPath("short.frc"), message);
     Action(ID_FILE_OPEN)->trigger();
     EXPECT_TRUE(message.contains(QStringLiteral("short.frc"))) << message.toStdString();
     EXPECT_EQ(Window()->windowTitle(), QStringLiteral("Untitled - Zorvik"));
@@ -212,19 +216,7 @@ TEST_F(DocumentFilesTest, SaveAsksForANameOnceAndWritesTheDocument) {
 TEST_F(DocumentFilesTest, FailedSaveIsReportedWithTheFileAndKeepsTheDocumentUnnamed) {
     ASSERT_TRUE(Start());
     QString message;
-    const QString path = QString::fromStdString(WorkPath("no-such-folder/picture.frc"));
-    WhenModalOpens([&message, path](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        ASSERT_NE(dialog, nullptr);
-        dialog->selectFile(path);
-        static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
-        WhenModalOpens([&message](QWidget* next) {
-            if (auto* box = qobject_cast<QMessageBox*>(next)) {
-                message = box->text();
-            }
-            static_cast<QDialog*>(next)->reject();
-        });
-    });
+    ChooseFileThenReadMessage(WorkPath("no-such-folder/picture.frc"), message);
     Action(ID_FILE_SAVE)->trigger();
     EXPECT_TRUE(message.contains(QStringLiteral("picture.frc"))) << message.toStdString();
     EXPECT_EQ(Window()->windowTitle(), QStringLiteral("Untitled - Zorvik"));
