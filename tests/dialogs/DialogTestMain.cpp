@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "ZorvikResources.h"
+#include "zorvik/resources/ZorvikResources.h"
 
 int main(int argc, char** argv) {
     // ctest sets the platform through the test's environment; the test discovery at build time

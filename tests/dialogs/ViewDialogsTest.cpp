@@ -21,14 +21,14 @@
 
 #include "ModalDriver.h"
 #include "TempFolder.h"
-#include "ZorvikResources.h"
 #include "zorvik/app/CMainFrame.h"
-#include "zorvik/app/resource.h"
 #include "zorvik/dialogs/CLSystemDialog.h"
 #include "zorvik/dialogs/CMyPropertySheet.h"
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/framework/CDocTemplate.h"
 #include "zorvik/framework/CWinApp.h"
+#include "zorvik/resources/ZorvikResources.h"
+#include "zorvik/resources/resource.h"
 #include "zorvik/view/CZorvikView.h"
 
 using namespace zorvik::test;

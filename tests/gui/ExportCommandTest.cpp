@@ -17,11 +17,11 @@
 #include "ModalDriver.h"
 #include "TempFolder.h"
 #include "zorvik/app/CZorvikApp.h"
-#include "zorvik/app/resource.h"
 #include "zorvik/core/AtomicFileWriter.h"
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/engine/CLSystem.h"
 #include "zorvik/framework/CFrameWnd.h"
+#include "zorvik/resources/resource.h"
 #include "zorvik/view/CZorvikView.h"
 
 namespace {

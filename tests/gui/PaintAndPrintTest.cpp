@@ -9,8 +9,8 @@
 #include <climits>
 
 #include "AppFixture.h"
-#include "zorvik/app/resource.h"
 #include "zorvik/device/CDC.h"
+#include "zorvik/resources/resource.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include <QProcess>
 #include <QStringList>
 
-#include "zorvik/app/resource.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/document/SettingsFile.h"
 #include "zorvik/engine/PictureMapping.h"
 #include "zorvik/framework/CFrameWnd.h"
+#include "zorvik/resources/resource.h"
 #include "zorvik/view/CZorvikView.h"
 #include "zorvik/view/PrintMapping.h"
 

@@ -1,10 +1,10 @@
-#include "DialogTemplates.h"
+#include "zorvik/resources/DialogTemplates.h"
 
 #include <string>
 
-#include "zorvik/app/resource.h"
 #include "zorvik/framework/CDialog.h"
 #include "zorvik/framework/DialogTemplate.h"
+#include "zorvik/resources/resource.h"
 
 namespace zorvik::resources {
 namespace {
