@@ -92,8 +92,8 @@ TEST_F(DocumentFilesTest, FileOnTheCommandLineIsOpened) {
 
 TEST_F(DocumentFilesTest, SettingsFileReplacesThePictureOfTheCommandLineFileAtTheFirstPaint) {
     SettingsValues values;
-    values.atom = "F";
-    values.scale = 60000;
+    values.picture.m_atom = "F";
+    values.picture.m_scale = 60000;
     WriteFile("fract.ini", SettingsText(values));
     WriteFile("picture.frc", FrcBytes(SamplePicture(90000)));
     ASSERT_TRUE(Start({WorkPath("picture.frc")}));
@@ -157,8 +157,8 @@ TEST_F(DocumentFilesTest, MissingFileOnTheCommandLineShowsTheMessageAndStartsNoW
 
 TEST_F(DocumentFilesTest, DroppedFileReplacesTheDocumentWithoutTheSettingsFile) {
     SettingsValues values;
-    values.atom = "F";
-    values.scale = 60000;
+    values.picture.m_atom = "F";
+    values.picture.m_scale = 60000;
     WriteFile("fract.ini", SettingsText(values));
     ASSERT_TRUE(Start());
     WriteFile("dropped.frc", FrcBytes(SamplePicture(80000)));

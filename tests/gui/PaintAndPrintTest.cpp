@@ -169,7 +169,7 @@ TEST_F(PaintAndPrintTest, PrintSetupShowsThePageSetupDialog) {
 
 TEST_F(PaintAndPrintTest, PrintingNeverAppliesTheSettingsFile) {
     SettingsValues values;
-    values.scale = 50000;
+    values.picture.m_scale = 50000;
     WriteFile("fract.ini", SettingsText(values));
     View()->m_settingsLoaded = 0;
     Picture().m_scale = 140000;
@@ -186,11 +186,11 @@ TEST_F(SettingsCycleTest, AppliedAtTheFirstPaintAndAgainOnlyAfterAReset) {
     values.moveStep = 111;
     values.rotateStep = 2.5;
     values.zoomStep = 222;
-    values.atom = "F+F";
-    values.angle = 90.0;
-    values.scale = 50000;
-    values.depth = 2;
-    values.x0 = -100;
+    values.picture.m_atom = "F+F";
+    values.picture.m_angle = 90.0;
+    values.picture.m_scale = 50000;
+    values.picture.m_depth = 2;
+    values.picture.m_x0 = -100;
     WriteFile("fract.ini", SettingsText(values));
     ASSERT_TRUE(Start());
     EXPECT_EQ(View()->m_settingsLoaded, 1);
