@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "CommandRunner.h"
 #include "IndependentBmpReader.h"
@@ -28,7 +29,7 @@ fs::path ExportFolder(const std::string& name) {
 std::string ExportedBytes(CLSystem picture, int width, int height, int bits, const fs::path& at) {
     const CRasterBitmap bitmap = RenderPictureBitmap(picture, width, height, bits);
     EXPECT_EQ(WriteBitmapFile(at.string(), bitmap), 1);
-    return ReadWholeFile(at);
+    return ReadBytes(at);
 }
 
 TEST(RenderExport, TheFileIsTheOneTheExportWritesForThatSizeAndDepth) {
@@ -52,7 +53,7 @@ TEST(RenderExport, TheFileIsTheOneTheExportWritesForThatSizeAndDepth) {
         CommandResult r = RunRender(args);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_TRUE(r.out.empty() && r.err.empty()) << r.out << r.err;
-        const std::string file = ReadWholeFile(dir / "render.bmp");
+        const std::string file = ReadBytes(dir / "render.bmp");
         EXPECT_EQ(file, ExportedBytes(CLSystem(), c.width, c.height, c.bits, dir / "own.bmp"));
         ASSERT_GE(file.size(), 26u);
         EXPECT_EQ(file.substr(18, 8),
@@ -159,7 +160,7 @@ TEST(RenderExport, AnUnwritableOutputIsExitOneWithTheReasonAndKeepsWhatWasThere)
         EXPECT_NE(r.err.find("'" + c.path.string() + "'"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
     }
-    EXPECT_EQ(ReadWholeFile(dir / "a-folder" / "inside"), "kept");
+    EXPECT_EQ(ReadBytes(dir / "a-folder" / "inside"), "kept");
     fs::remove_all(dir);
 }
 
@@ -193,9 +194,9 @@ TEST(RenderExport, AReadOnlyFolderKeepsItsFile) {
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    const std::string err = ReadWholeFile(errPath);
+    const std::string err = ReadBytes(errPath);
     EXPECT_NE(err.find("Permission denied"), std::string::npos) << err;
-    EXPECT_EQ(ReadWholeFile(target), "the old picture");
+    EXPECT_EQ(ReadBytes(target), "the old picture");
     fs::remove(errPath);
     ::chmod(dir.c_str(), 0755);
     fs::remove_all(dir);
@@ -240,7 +241,7 @@ TEST(RenderExport, AnImageLargerThanTheMemoryIsAFailureNotAnAbort) {
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status)) << "the renderer ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    const std::string err = ReadWholeFile(errPath);
+    const std::string err = ReadBytes(errPath);
     EXPECT_EQ(err, "zorvik-render: cannot export '" + target.string() +
                        "': not enough memory for an image of 65535 by 65535 pixels\n");
     EXPECT_TRUE(fs::is_empty(dir));
