@@ -84,13 +84,6 @@ protected:
         action->trigger();
     }
 
-    static void TypeFileName(QFileDialog* dialog, const std::string& path) {
-        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(edit, nullptr);
-        TypeInto(edit, QString::fromStdString(path));
-        QTest::keyClick(edit, Qt::Key_Return);
-    }
-
     std::string RendererFile(int width, int height, int bits, const std::string& path) {
         const std::string command = std::string(ZORVIK_RENDER_PATH) + " -o " + ShellQuote(path) +
                                     " --size " + std::to_string(width) + "x" +

@@ -130,7 +130,7 @@ TEST_F(PaintAndPrintTest, PrintingWithoutTheDialogGivesAPdfPageWithThePicture) {
 TEST_F(PaintAndPrintTest, CtrlPOpensThePrintDialogAndCancelPrintsNothing) {
     PdfPrinter("cancelled.pdf");
     bool sawPrintDialog = false;
-    WhenModalOpens([&](QWidget* modal) {
+    WhenModal([&](QWidget* modal) {
         sawPrintDialog = qobject_cast<QPrintDialog*>(modal) != nullptr;
         static_cast<QDialog*>(modal)->reject();
     });
@@ -143,7 +143,7 @@ TEST_F(PaintAndPrintTest, PrintPreviewShowsOnePageWithThePicture) {
     PdfPrinter("unused.pdf");
     int pages = -1;
     int dark = 0;
-    WhenModalOpens([&](QWidget* modal) {
+    WhenModal([&](QWidget* modal) {
         auto* preview = modal->findChild<QPrintPreviewWidget*>();
         if (preview) {
             preview->updatePreview();
@@ -159,7 +159,7 @@ TEST_F(PaintAndPrintTest, PrintPreviewShowsOnePageWithThePicture) {
 
 TEST_F(PaintAndPrintTest, PrintSetupShowsThePageSetupDialog) {
     QString dialogClass;
-    WhenModalOpens([&dialogClass](QWidget* modal) {
+    WhenModal([&dialogClass](QWidget* modal) {
         dialogClass = QString::fromLatin1(modal->metaObject()->className());
         static_cast<QDialog*>(modal)->reject();
     });

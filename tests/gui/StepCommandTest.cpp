@@ -60,7 +60,7 @@ protected:
     // null) and ends it with the given key or button.
     Seen RunStep(UINT command, const char* amount, const char* closeWith) {
         Seen seen;
-        WhenModalOpens([&seen, amount, closeWith](QWidget* dialog) {
+        WhenModal([&seen, amount, closeWith](QWidget* dialog) {
             seen.opened = true;
             seen.caption = dialog->windowTitle();
             auto* edit = dialog->findChild<QLineEdit*>();
@@ -141,11 +141,11 @@ TEST_F(StepCommandTest, TextThatIsNotA32BitIntegerIsRefusedAndTheDialogStaysOpen
         QString message;
         bool stayedOpen = false;
         bool focusOnField = false;
-        WhenModalOpens([&, text](QWidget* dialog) {
+        WhenModal([&, text](QWidget* dialog) {
             auto* edit = dialog->findChild<QLineEdit*>();
             edit->setText(QString::fromUtf8(text));
             // The refusal opens its own message on top of the dialog.
-            WhenModalOpens([&message](QWidget* box) {
+            WhenModal([&message](QWidget* box) {
                 if (auto* messageBox = qobject_cast<QMessageBox*>(box)) {
                     message = messageBox->text();
                 }
@@ -184,7 +184,7 @@ TEST_F(StepCommandTest, LargeAmountsWrapAroundThe32BitRange) {
 TEST_F(StepCommandTest, AboutBoxOpensAndClosesWithNothingChanged) {
     const CLSystem before = Picture();
     QString caption;
-    WhenModalOpens([&caption](QWidget* dialog) {
+    WhenModal([&caption](QWidget* dialog) {
         caption = dialog->windowTitle();
         QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
     });
