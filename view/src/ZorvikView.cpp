@@ -1,5 +1,6 @@
 #include <QProcess>
 #include <QStringList>
+#include <QUndoStack>
 
 #include "zorvik/device/CDC.h"
 #include "zorvik/document/CZorvikDoc.h"
@@ -32,6 +33,8 @@ const CommandEntry<CZorvikView> kViewMessageMap[] = {
     {ID_ZOOM_IN, &CZorvikView::OnZoomIn},
     {ID_MOVE_UP, &CZorvikView::OnMoveUp},
     {ID_PROPERTIES, &CZorvikView::OnProperties},
+    {ID_EDIT_UNDO, &CZorvikView::OnEditUndo},
+    {ID_EDIT_REDO, &CZorvikView::OnEditRedo},
     {ID_HELP_FINDER, &CZorvikView::OnShowHelp},
     {ID_HELP, &CZorvikView::OnShowHelp},
     {ID_FILE_PRINT, &CView::OnFilePrint},
@@ -41,14 +44,23 @@ const CommandEntry<CZorvikView> kViewMessageMap[] = {
 
 }  // namespace
 
-CZorvikView::CZorvikView() = default;
-CZorvikView::~CZorvikView() = default;
+CZorvikView::CZorvikView() {
+    CreateHistory();
+}
+// The history's signals reach the frame, which may be going already: they are cut first.
+CZorvikView::~CZorvikView() {
+    m_undoStack->disconnect();
+}
 
 CZorvikDoc* CZorvikView::GetDocument() const {
     return static_cast<CZorvikDoc*>(m_pDocument);
 }
 
 bool CZorvikView::OnCmdMsg(UINT id, CmdAction action) {
+    // Undo and redo are offered only when there is a step to take.
+    if (action == CmdAction::Query && (id == ID_EDIT_UNDO || id == ID_EDIT_REDO)) {
+        return id == ID_EDIT_UNDO ? m_undoStack->canUndo() : m_undoStack->canRedo();
+    }
     return DispatchCommand<CZorvikView>(*this, kViewMessageMap, id, action) ||
            CView::OnCmdMsg(id, action);
 }

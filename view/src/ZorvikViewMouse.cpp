@@ -3,6 +3,7 @@
 #include "zorvik/framework/ResourceImages.h"
 #include "zorvik/resources/resource.h"
 #include "zorvik/view/CZorvikView.h"
+#include "zorvik/view/PictureCommand.h"
 
 // Choosing a mode sets the view's cursor and the mode; it neither repaints nor touches a drag.
 void CZorvikView::OnModeMove() {
@@ -32,19 +33,24 @@ void CZorvikView::OnLButtonDown(UINT, CPoint point) {
         return;
     }
     std::int32_t& scale = document->m_lsystem.m_scale;
+    const PictureFields before = document->m_lsystem.Fields();
     switch (m_mouseMode) {
         case MODE_MOVE:
             m_lastMouse = point;
             m_dragging = 1;
+            // Every drag is a step of the history of its own.
+            ++m_dragGesture;
             break;
         case MODE_ZOOM_IN:
             if (scale > kClickZoomStep) {
                 scale = zorvik::WrapSub(scale, kClickZoomStep);
             }
+            RecordChange(PictureChange::Single, before);
             RepaintNow();
             break;
         case MODE_ZOOM_OUT:
             scale = zorvik::WrapAdd(scale, kClickZoomStep);
+            RecordChange(PictureChange::Single, before);
             RepaintNow();
             break;
         default:
@@ -64,12 +70,14 @@ void CZorvikView::OnMouseMove(UINT, CPoint point) {
     CZorvikDoc* document = GetDocument();
     if (m_dragging && m_mouseMode == MODE_MOVE && document) {
         CLSystem& picture = document->m_lsystem;
+        const PictureFields before = picture.Fields();
         const std::int32_t dx = zorvik::WrapSub(point.x, m_lastMouse.x);
         const std::int32_t dy = zorvik::WrapSub(point.y, m_lastMouse.y);
         const std::int32_t k = zorvik::WrapDiv(picture.m_scale, 400);
         picture.m_x0 = zorvik::WrapAdd(picture.m_x0, zorvik::WrapMul(dx, k));
         picture.m_y0 = zorvik::WrapSub(picture.m_y0, zorvik::WrapMul(dy, k));
         m_lastMouse = point;
+        RecordChange(PictureChange::Drag, before);
         RepaintNow();
     }
     Default();

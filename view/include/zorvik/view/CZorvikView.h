@@ -1,12 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "zorvik/core/Geometry.h"
 #include "zorvik/framework/CView.h"
 
 class CZorvikDoc;
+class QUndoStack;
+enum class PictureChange : int;
+struct PictureFields;
 struct SettingsValues;
 
 // The program's one view: paints the document's picture, prints it, and turns keys, the step
@@ -29,6 +33,10 @@ public:
 
     CZorvikDoc* GetDocument() const;
     bool OnCmdMsg(UINT id, CmdAction action) override;
+    // A document was opened or created: its history starts empty and clean.
+    void OnInitialUpdate() override;
+    // The picture on screen is the saved one: undoing back to it clears the modified mark.
+    void OnDocumentSaved() override;
 
     // Paint and print.
     void OnDraw(CDC* pDC) override;
@@ -78,6 +86,17 @@ public:
     // Help: the desktop's viewer on ZORVIK.hlp, not waited for.
     void OnShowHelp();
 
+    // The history of the picture (ZorvikViewHistory.cpp). Every change of the ten fields is a
+    // step; the document is modified exactly while the history is away from its clean step.
+    void OnEditUndo();
+    void OnEditRedo();
+    QUndoStack& GetUndoStack() { return *m_undoStack; }
+    // Records the change from before to the fields as they are now as one step; nothing when
+    // they did not change. Called by every handler that changes the picture, after the change.
+    void RecordChange(PictureChange kind, const PictureFields& before);
+    // Puts the fields into the picture and repaints: what undo and redo do.
+    void ShowFields(const PictureFields& fields);
+
     // View state.
     std::int32_t m_settingsLoaded = 0;  // 0 or 1
     std::int32_t m_zoomStep = 1000;     // logical units
@@ -88,6 +107,13 @@ public:
     std::int32_t m_dragging = 0;  // 0 or 1
 
 private:
+    void CreateHistory();
+    void OnCleanChanged(bool clean);
+    void UpdateFrameCommands();
+
+    std::unique_ptr<QUndoStack> m_undoStack;
+    std::uint64_t m_dragGesture = 0;  // counts the drags, so that each is a step of its own
+
     // Asks for an amount in the step dialog pre-filled with preset; false on Cancel.
     bool AskStep(std::int32_t preset, std::int32_t& step);
     void RepaintNow();
