@@ -1,5 +1,6 @@
 #include "zorvik/core/Int32Math.h"
 #include "zorvik/document/CZorvikDoc.h"
+#include "zorvik/engine/PictureMapping.h"
 #include "zorvik/framework/ResourceImages.h"
 #include "zorvik/resources/resource.h"
 #include "zorvik/view/CZorvikView.h"
@@ -40,6 +41,7 @@ void CZorvikView::OnLButtonDown(UINT, CPoint point) {
             m_dragging = 1;
             // Every drag is a step of the history of its own.
             ++m_dragGesture;
+            m_dragCarry = {};
             break;
         case MODE_ZOOM_IN:
             if (scale > kClickZoomStep) {
@@ -64,8 +66,10 @@ void CZorvikView::OnLButtonUp(UINT, CPoint) {
     Default();
 }
 
-// One drag step: k = m_scale / 400 first, so that k is 0 for scales from -399 to 399 and the
-// picture then stays put (though it still repaints).
+// One drag step: the pointer's movement goes through the window's mapping, so the point that
+// was grabbed stays under the pointer in every window size and scale (a fixed m_scale / 400
+// per pixel ran ahead of the pointer in a large window and lagged in a small one). Each step
+// repaints, also when the picture could not move.
 void CZorvikView::OnMouseMove(UINT, CPoint point) {
     CZorvikDoc* document = GetDocument();
     if (m_dragging && m_mouseMode == MODE_MOVE && document) {
@@ -73,9 +77,13 @@ void CZorvikView::OnMouseMove(UINT, CPoint point) {
         const PictureFields before = picture.Fields();
         const std::int32_t dx = zorvik::WrapSub(point.x, m_lastMouse.x);
         const std::int32_t dy = zorvik::WrapSub(point.y, m_lastMouse.y);
-        const std::int32_t k = zorvik::WrapDiv(picture.m_scale, 400);
-        picture.m_x0 = zorvik::WrapAdd(picture.m_x0, zorvik::WrapMul(dx, k));
-        picture.m_y0 = zorvik::WrapSub(picture.m_y0, zorvik::WrapMul(dy, k));
+        CRect client;
+        GetClientRect(&client);
+        const DragResult moved =
+            DragStartPoint(picture.m_x0, picture.m_y0, picture.m_scale, client.Width(),
+                           client.Height(), dx, dy, m_dragCarry);
+        picture.m_x0 = moved.x0;
+        picture.m_y0 = moved.y0;
         m_lastMouse = point;
         RecordChange(PictureChange::Drag, before);
         RepaintNow();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "zorvik/core/Geometry.h"
+#include "zorvik/engine/PictureMapping.h"
 #include "zorvik/framework/CView.h"
 
 class CZorvikDoc;
@@ -113,6 +114,7 @@ private:
 
     std::unique_ptr<QUndoStack> m_undoStack;
     std::uint64_t m_dragGesture = 0;  // counts the drags, so that each is a step of its own
+    DragCarry m_dragCarry;            // the drag's movement not yet taken by whole units
 
     // Asks for an amount in the step dialog pre-filled with preset; false on Cancel.
     bool AskStep(std::int32_t preset, std::int32_t& step);
