@@ -69,7 +69,7 @@ protected:
 TEST_F(DocumentFilesTest, FileOnTheCommandLineIsOpened) {
     WriteFile("picture.frc", FrcBytes(SamplePicture(90000)));
     ASSERT_TRUE(Start({WorkPath("picture.frc")}));
-    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("picture.frc - Zorvik"));
+    EXPECT_EQ(Frame()->GetWindowText(), "picture.frc - Zorvik");
     ExpectSample(90000);
     EXPECT_FALSE(Doc()->IsModified());
     EXPECT_EQ(m_app->GetRecentFiles().front(), WorkPath("picture.frc"));
@@ -83,7 +83,7 @@ TEST_F(DocumentFilesTest, SettingsFileReplacesThePictureOfTheCommandLineFileAtTh
     WriteFile("picture.frc", FrcBytes(SamplePicture(90000)));
     ASSERT_TRUE(Start({WorkPath("picture.frc")}));
     EXPECT_EQ(Picture().m_scale, 60000);
-    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("picture.frc - Zorvik"));
+    EXPECT_EQ(Frame()->GetWindowText(), "picture.frc - Zorvik");
 }
 
 // A FIFO named fract.ini made the first paint wait in open() for a writer forever, so the
@@ -156,7 +156,7 @@ TEST_F(DocumentFilesTest, DroppedFileReplacesTheDocumentWithoutTheSettingsFile) 
     QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(Window(), &drop);
 
-    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("dropped.frc - Zorvik"));
+    EXPECT_EQ(Frame()->GetWindowText(), "dropped.frc - Zorvik");
     ExpectSample(80000);
 }
 
@@ -165,7 +165,7 @@ TEST_F(DocumentFilesTest, OpenCommandReadsTheChosenFile) {
     WriteFile("chosen.frc", FrcBytes(SamplePicture(70000)));
     ChooseInFileDialog(WorkPath("chosen.frc"));
     Action(ID_FILE_OPEN)->trigger();
-    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("chosen.frc - Zorvik"));
+    EXPECT_EQ(Frame()->GetWindowText(), "chosen.frc - Zorvik");
     ExpectSample(70000);
 }
 
@@ -179,7 +179,7 @@ TEST_F(DocumentFilesTest, DamagedFileIsReportedAndTheDocumentKept) {
     ChooseFileThenReadMessage(WorkPath("short.frc"), message);
     Action(ID_FILE_OPEN)->trigger();
     EXPECT_TRUE(message.contains(QStringLiteral("short.frc"))) << message.toStdString();
-    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("Untitled - Zorvik"));
+    EXPECT_EQ(Frame()->GetWindowText(), "Untitled - Zorvik");
     EXPECT_EQ(Picture().m_scale, before.m_scale);
     EXPECT_EQ(Picture().GetAtom().Bytes(), before.GetAtom().Bytes());
 }
@@ -189,7 +189,7 @@ TEST_F(DocumentFilesTest, SaveAsksForANameOnceAndWritesTheDocument) {
     Picture() = SamplePicture(65000);
     ChooseInFileDialog(WorkPath("saved"));
     Action(ID_FILE_SAVE)->trigger();
-    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("saved.frc - Zorvik"));
+    EXPECT_EQ(Frame()->GetWindowText(), "saved.frc - Zorvik");
     EXPECT_EQ(ReadBytes(WorkPath("saved.frc")), FrcBytes(SamplePicture(65000)));
 
     // Named now: saving again writes without a dialog.
@@ -204,7 +204,7 @@ TEST_F(DocumentFilesTest, FailedSaveIsReportedWithTheFileAndKeepsTheDocumentUnna
     ChooseFileThenReadMessage(WorkPath("no-such-folder/picture.frc"), message);
     Action(ID_FILE_SAVE)->trigger();
     EXPECT_TRUE(message.contains(QStringLiteral("picture.frc"))) << message.toStdString();
-    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("Untitled - Zorvik"));
+    EXPECT_EQ(Frame()->GetWindowText(), "Untitled - Zorvik");
     EXPECT_TRUE(Doc()->GetPathName().empty());
 }
 
@@ -212,7 +212,7 @@ TEST_F(DocumentFilesTest, CancelledOpenChangesNothing) {
     ASSERT_TRUE(Start());
     ChooseInFileDialog("");
     Action(ID_FILE_OPEN)->trigger();
-    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("Untitled - Zorvik"));
+    EXPECT_EQ(Frame()->GetWindowText(), "Untitled - Zorvik");
 }
 
 }  // namespace

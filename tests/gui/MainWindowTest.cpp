@@ -38,7 +38,7 @@ protected:
 };
 
 TEST_F(MainWindowTest, TitleOfAnUnnamedDocument) {
-    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("Untitled - Zorvik"));
+    EXPECT_EQ(Frame()->GetWindowText(), "Untitled - Zorvik");
     EXPECT_TRUE(Window()->isVisible());
 }
 
@@ -61,7 +61,10 @@ TEST_F(MainWindowTest, MenuHasEveryEntryWithItsTextAndCommandInOrder) {
           {"&Строка состояния", ID_VIEW_STATUS_BAR},
           {"Свойства...", ID_PROPERTIES}}},
         {"&Действия",
-         {{"Сдвинуть Вверх...", ID_MOVE_UP},
+         {{"&Отменить\tCtrl+Z", ID_EDIT_UNDO},
+          {"&Повторить\tCtrl+Shift+Z", ID_EDIT_REDO},
+          {nullptr, 0},
+          {"Сдвинуть Вверх...", ID_MOVE_UP},
           {"Сдвинуть Вниз...", ID_MOVE_DOWN},
           {"Сдвинуть Вправо...", ID_MOVE_RIGHT},
           {"Сдвинуть Влево...", ID_MOVE_LEFT},
@@ -112,6 +115,9 @@ TEST_F(MainWindowTest, ToolbarButtonsInOrderWithImagesTooltipsAndPrompts) {
     const Button expected[] = {
         {ID_CREATE_LSYSTEM, "L-система", "Создать L-систему"},
         {0, nullptr, nullptr},
+        {ID_EDIT_UNDO, "Отменить", "Отменить последнее изменение изображения"},
+        {ID_EDIT_REDO, "Повторить", "Повторить отменённое изменение изображения"},
+        {0, nullptr, nullptr},
         {ID_MOVE_LEFT, "Сдвинуть влево", "Сдвинуть изображение влево"},
         {ID_MOVE_UP, "Сдвинуть вверх", "Сдвинуть изображение вверх"},
         {ID_MOVE_DOWN, "Сдвинуть вниз", "Сдвинуть изображение вниз"},
@@ -151,18 +157,24 @@ TEST_F(MainWindowTest, ToolbarButtonsInOrderWithImagesTooltipsAndPrompts) {
     }
 }
 
+// Undo and redo are enabled only while there is a step to take; everything else always is.
 TEST_F(MainWindowTest, EveryMenuEntryAndButtonHasAHandlerAndIsEnabled) {
     Frame()->UpdateCommandUI();
+    auto expectEnabled = [](QAction* action) {
+        const UINT id = action->data().toUInt();
+        const bool history = id == ID_EDIT_UNDO || id == ID_EDIT_REDO;
+        EXPECT_EQ(action->isEnabled(), !history) << action->text().toStdString();
+    };
     for (QAction* popup : Window()->menuBar()->actions()) {
         for (QAction* entry : popup->menu()->actions()) {
             if (!entry->isSeparator()) {
-                EXPECT_TRUE(entry->isEnabled()) << entry->text().toStdString();
+                expectEnabled(entry);
             }
         }
     }
     for (QAction* button : ToolBar()->actions()) {
         if (!button->isSeparator()) {
-            EXPECT_TRUE(button->isEnabled()) << button->toolTip().toStdString();
+            expectEnabled(button);
         }
     }
 }

@@ -67,7 +67,8 @@ TEST_P(KeyTableTest, KeyChangesItsFieldByItsStepAndRepaints) {
         EXPECT_TRUE(SameFields(Picture(), expected));
     }
     EXPECT_EQ(Paints() - paints, c.repaints ? 1 : 0);
-    EXPECT_FALSE(Doc()->IsModified());
+    // Every key that changes the picture marks the document modified; the others do not.
+    EXPECT_EQ(Doc()->IsModified(), c.field != Field::None);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -143,7 +144,7 @@ TEST_F(NavigationTest, DepthCommandsChangeByOneWithoutBoundAndRepaint) {
     Action(ID_DEPTH_UP)->trigger();
     EXPECT_EQ(Picture().m_depth, 1);
     EXPECT_EQ(Paints(), paints + 3);
-    EXPECT_FALSE(Doc()->IsModified());
+    EXPECT_TRUE(Doc()->IsModified());
 }
 
 }  // namespace

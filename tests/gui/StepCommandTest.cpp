@@ -99,7 +99,7 @@ TEST_P(StepTableTest, OkAppliesTheAmountToItsFieldAndRepaints) {
         EXPECT_EQ(Value(Picture(), c.field) - before, c.sign * std::atof(amount)) << amount;
         EXPECT_EQ(Redraws(), redraws + 1) << amount;
     }
-    EXPECT_FALSE(Doc()->IsModified());
+    EXPECT_TRUE(Doc()->IsModified());
 }
 
 TEST_P(StepTableTest, EnterAcceptsThePrefilledAmount) {

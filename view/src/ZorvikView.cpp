@@ -1,6 +1,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QStringList>
+#include <QUndoStack>
 #include <QWidget>
 #include <algorithm>
 
@@ -40,6 +41,8 @@ const CommandEntry<CZorvikView> kViewMessageMap[] = {
     {ID_ZOOM_IN, &CZorvikView::OnZoomIn},
     {ID_MOVE_UP, &CZorvikView::OnMoveUp},
     {ID_PROPERTIES, &CZorvikView::OnProperties},
+    {ID_EDIT_UNDO, &CZorvikView::OnEditUndo},
+    {ID_EDIT_REDO, &CZorvikView::OnEditRedo},
     {ID_HELP_FINDER, &CZorvikView::OnShowHelp},
     {ID_HELP, &CZorvikView::OnShowHelp},
     {ID_FILE_PRINT, &CView::OnFilePrint},
@@ -65,15 +68,22 @@ CZorvikView::CZorvikView() {
     // A draw that finished after its paint had stopped waiting: the window shows it now.
     m_screenDraw.connect(&m_screenDraw, &CScreenDraw::pictureChanged, &m_screenDraw,
                          [this] { RedrawWindow(RDW_INVALIDATE); });
+    CreateHistory();
 }
-
-CZorvikView::~CZorvikView() = default;
+// The history's signals reach the frame, which may be going already: they are cut first.
+CZorvikView::~CZorvikView() {
+    m_undoStack->disconnect();
+}
 
 CZorvikDoc* CZorvikView::GetDocument() const {
     return static_cast<CZorvikDoc*>(m_pDocument);
 }
 
 bool CZorvikView::OnCmdMsg(UINT id, CmdAction action) {
+    // Undo and redo are offered only when there is a step to take.
+    if (action == CmdAction::Query && (id == ID_EDIT_UNDO || id == ID_EDIT_REDO)) {
+        return id == ID_EDIT_UNDO ? m_undoStack->canUndo() : m_undoStack->canRedo();
+    }
     return DispatchCommand<CZorvikView>(*this, kViewMessageMap, id, action) ||
            CView::OnCmdMsg(id, action);
 }
