@@ -38,7 +38,8 @@ public:
     void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
 
     // The settings file fract.ini: all of it applied, or nothing (and the reason in the
-    // status bar).
+    // status bar). At the first paint of a document that was read from a file, only the three
+    // steps are taken from it and the document keeps its picture.
     void LoadSettings();
     bool SaveSettings(const SettingsValues& values, std::string& error) const;
 
@@ -88,6 +89,8 @@ public:
     std::int32_t m_dragging = 0;  // 0 or 1
 
 private:
+    bool m_settingsAppliedOnce = false;  // LoadSettings has run since the view was made
+
     // Asks for an amount in the step dialog pre-filled with preset; false on Cancel.
     bool AskStep(std::int32_t preset, std::int32_t& step);
     void RepaintNow();
