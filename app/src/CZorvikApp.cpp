@@ -1,11 +1,16 @@
 #include "zorvik/app/CZorvikApp.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QKeySequence>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMainWindow>
+#include <QTranslator>
 
 #include "zorvik/app/CAboutDialog.h"
 #include "zorvik/app/CMainFrame.h"
+#include "zorvik/core/Messages.h"
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/framework/CDocTemplate.h"
 #include "zorvik/framework/CFrameWnd.h"
@@ -33,6 +38,25 @@ void BindKeys(CFrameWnd& frame) {
     frame.GetWidget()->addAction(help);
 }
 
+// Qt's own texts (the buttons of message boxes, the file, print and page dialogs, the print
+// preview's toolbar) in Russian, from the translations the system installs with Qt
+// (qt6-translations-l10n on Debian). Installed once per process; without the files Qt keeps
+// its English texts.
+void InstallQtTranslations() {
+    static QTranslator* installed = nullptr;
+    if (installed) {
+        return;
+    }
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+        installed = translator;
+    } else {
+        delete translator;
+    }
+}
+
 }  // namespace
 
 CZorvikApp::CZorvikApp() = default;
@@ -43,6 +67,10 @@ bool CZorvikApp::OnCmdMsg(UINT id, CmdAction action) {
 }
 
 bool CZorvikApp::InitInstance() {
+    // The window is Russian throughout, whatever the session's locale: the program's own
+    // messages, those of the layers below it, and Qt's dialogs and buttons.
+    zorvik::SetMessageLanguage(zorvik::MessageLanguage::Russian);
+    InstallQtTranslations();
     RegisterZorvikResources();
     AfxEnableControlContainer();
     Enable3dControls();
@@ -61,6 +89,10 @@ bool CZorvikApp::InitInstance() {
     BindKeys(*m_pMainWnd);
     m_pMainWnd->ShowWindow(SW_SHOW);
     m_pMainWnd->UpdateWindow();
+    // The picture takes the keys from the start: arrows, X and Z work without a click first.
+    if (CView* view = m_pMainWnd->GetActiveView(); view && view->GetWidget()) {
+        view->GetWidget()->setFocus(Qt::OtherFocusReason);
+    }
     m_pMainWnd->DragAcceptFiles(true);
     return true;
 }

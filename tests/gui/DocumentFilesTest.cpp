@@ -179,7 +179,7 @@ TEST_F(DocumentFilesTest, SettingsFileThatIsAFifoOrADeviceDoesNotHoldUpTheFirstP
         EXPECT_FALSE(unblocked) << "the first paint waited on the FIFO";
         const std::string status = Frame()->GetStatusBar().GetPaneText(0);
         EXPECT_NE(status.find("fract.ini"), std::string::npos) << status;
-        EXPECT_NE(status.find("not a regular file"), std::string::npos) << status;
+        EXPECT_NE(status.find("это не обычный файл"), std::string::npos) << status;
         ExpectSample(90000);
         m_app->ExitInstance();
         m_app.reset();

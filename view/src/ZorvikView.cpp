@@ -105,6 +105,11 @@ void CZorvikView::LoadSettings() {
     m_settingsAppliedOnce = true;
     SettingsReadResult result = ReadSettingsFile(kSettingsFileName);
     if (!result.ok) {
+        // No settings file is the usual case of a first start, not worth a word; a file that
+        // is there and cannot be read or understood is named with the line that failed.
+        if (result.fileMissing) {
+            return;
+        }
         if (CFrameWnd* frame = GetParentFrame()) {
             frame->SetMessageText(result.error);
         }

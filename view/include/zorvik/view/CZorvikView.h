@@ -38,8 +38,8 @@ public:
     void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
 
     // The settings file fract.ini: all of it applied, or nothing (and the reason in the
-    // status bar). At the first paint of a document that was read from a file, only the three
-    // steps are taken from it and the document keeps its picture.
+    // status bar, unless there is no file at all). At the first paint of a document that was read
+    // from a file, only the three steps are taken from it and the document keeps its picture.
     void LoadSettings();
     bool SaveSettings(const SettingsValues& values, std::string& error) const;
 
