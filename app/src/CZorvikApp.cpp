@@ -22,15 +22,19 @@ namespace {
 
 const CommandEntry<CZorvikApp> kApplicationMessageMap[] = {
     {ID_APP_ABOUT, &CZorvikApp::OnAbout},
-    {ID_FILE_NEW, &CWinApp::OnFileNew},
+    {ID_FILE_NEW, &CZorvikApp::OnFileNew},
     {ID_FILE_OPEN, &CWinApp::OnFileOpen},
     {ID_FILE_PRINT_SETUP, &CWinApp::OnFilePrintSetup},
 };
 
-// The keys the menu texts promise (Ctrl+O, Ctrl+S, Ctrl+P), and F1 for help.
+// The keys the menu texts promise (Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+Shift+S, Ctrl+P), and F1 for
+// help.
 void BindKeys(CFrameWnd& frame) {
+    frame.GetCommandAction(ID_FILE_NEW)->setShortcut(QKeySequence(QKeySequence::New));
     frame.GetCommandAction(ID_FILE_OPEN)->setShortcut(QKeySequence(QKeySequence::Open));
     frame.GetCommandAction(ID_FILE_SAVE)->setShortcut(QKeySequence(QKeySequence::Save));
+    frame.GetCommandAction(ID_FILE_SAVE_AS)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     frame.GetCommandAction(ID_FILE_PRINT)->setShortcut(QKeySequence(QKeySequence::Print));
     QAction* help = frame.GetCommandAction(ID_HELP);
     help->setShortcut(QKeySequence(Qt::Key_F1));
@@ -95,6 +99,24 @@ bool CZorvikApp::InitInstance() {
     }
     m_pMainWnd->DragAcceptFiles(true);
     return true;
+}
+
+// A new document is the built-in picture, unnamed. The framework's new document keeps the
+// picture the document held (at start-up that is the built-in one, before the settings file's
+// first paint); the command starts afresh instead, as a new document of any program does.
+void CZorvikApp::OnFileNew() {
+    CDocTemplate* docTemplate = GetDocTemplate();
+    if (!docTemplate) {
+        return;
+    }
+    auto* document = static_cast<CZorvikDoc*>(docTemplate->OpenDocumentFile(std::string()));
+    if (!document) {
+        return;
+    }
+    document->m_lsystem = CLSystem();
+    if (CFrameWnd* frame = docTemplate->GetFrame(); frame && frame->GetActiveView()) {
+        frame->GetActiveView()->RedrawWindow();
+    }
 }
 
 void CZorvikApp::OnAbout() {
