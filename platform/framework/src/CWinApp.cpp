@@ -9,6 +9,8 @@
 #include <QPrinter>
 #include <QSettings>
 #include <QStandardPaths>
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "zorvik/core/CDocument.h"
@@ -105,7 +107,34 @@ int CWinApp::Run() {
 }
 
 bool CWinApp::OnCmdMsg(UINT id, CmdAction action) {
+    if (id >= kFirstRecentFileCommand &&
+        id < kFirstRecentFileCommand + static_cast<UINT>(std::max(m_maxRecentFiles, 0))) {
+        const std::size_t index = id - kFirstRecentFileCommand;
+        if (index >= m_recentFiles.size()) {
+            return false;
+        }
+        if (action == CmdAction::Execute) {
+            OpenRecentFile(index);
+        }
+        return true;
+    }
     return DispatchCommand<CWinApp>(*this, kApplicationMap, id, action);
+}
+
+void CWinApp::OpenRecentFile(std::size_t index) {
+    if (index >= m_recentFiles.size()) {
+        return;
+    }
+    const std::string path = m_recentFiles[index];
+    if (OpenDocumentFile(path)) {
+        return;
+    }
+    // The open path has said why; a file that no longer exists is not offered again.
+    std::error_code error;
+    if (!std::filesystem::exists(path, error) && !error) {
+        std::erase(m_recentFiles, path);
+        SaveStdProfileSettings();
+    }
 }
 
 void CWinApp::SetRegistryKey(const char* key) {
