@@ -1,5 +1,6 @@
 #include <QTest>
 #include <QToolButton>
+#include <ostream>
 
 #include "AppFixture.h"
 #include "zorvik/resources/resource.h"
@@ -54,6 +55,10 @@ struct DragCase {
     std::int32_t k;  // m_scale / 400, truncated before any multiplication
 };
 
+void PrintTo(const DragCase& c, std::ostream* out) {
+    *out << "scale " << c.scale << ", k " << c.k;
+}
+
 class DragTest : public MouseModeTest, public ::testing::WithParamInterface<DragCase> {};
 
 TEST_P(DragTest, EachMoveShiftsThePictureByThePixelsTimesK) {
@@ -107,6 +112,11 @@ struct ClickCase {
     std::int32_t scaleAfter;
     bool repaints;
 };
+
+void PrintTo(const ClickCase& c, std::ostream* out) {
+    *out << "mode " << c.modeCommand << ", scale " << c.scaleBefore << " -> " << c.scaleAfter
+         << (c.repaints ? ", repaints" : ", no repaint");
+}
 
 class ZoomClickTest : public MouseModeTest, public ::testing::WithParamInterface<ClickCase> {};
 
