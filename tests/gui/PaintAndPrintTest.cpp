@@ -72,7 +72,7 @@ protected:
         // snowflake fills the middle of it as on the screen, where it spans 368 by 424 of the
         // 600 pixels of the square: so its size and the place of its centre pin the mapping.
         const double square = kRenderDpi * 600.0 / 64.516;  // 465 pixels of the rendered page
-        const double margin = kRenderDpi / 2.0;            // half an inch at most
+        const double margin = kRenderDpi / 2.0;             // half an inch at most
         EXPECT_NEAR(box.right - box.left, square * 368 / 600, 6);
         EXPECT_NEAR(box.bottom - box.top, square * 424 / 600, 6);
         const double centreX = (box.left + box.right) / 2.0;
