@@ -25,6 +25,8 @@ CLSystem SamplePicture(std::int32_t scale) {
     CLSystem picture;
     picture.SetAtom("F+F+F+F");
     picture.SetFString("F-F+F");
+    picture.SetXString("X+YF");
+    picture.SetYString("-FX");
     picture.m_angle = 90.0;
     picture.m_scale = scale;
     picture.m_depth = 2;
@@ -36,11 +38,20 @@ CLSystem SamplePicture(std::int32_t scale) {
 
 class DocumentFilesTest : public AppFixture {
 protected:
+    // All ten fields of the picture, so that a field the file reader drops or mixes up shows.
     void ExpectSample(std::int32_t scale) {
-        EXPECT_EQ(Picture().m_scale, scale);
-        EXPECT_EQ(Picture().GetAtom().Bytes(), "F+F+F+F");
-        EXPECT_EQ(Picture().m_x0, -5000);
-        EXPECT_EQ(Picture().m_startAngle, 15.0);
+        const CLSystem expected = SamplePicture(scale);
+        const CLSystem& shown = Picture();
+        EXPECT_EQ(shown.GetAtom(), expected.GetAtom());
+        EXPECT_EQ(shown.GetFString(), expected.GetFString());
+        EXPECT_EQ(shown.GetXString(), expected.GetXString());
+        EXPECT_EQ(shown.GetYString(), expected.GetYString());
+        EXPECT_EQ(shown.m_angle, expected.m_angle);
+        EXPECT_EQ(shown.m_x0, expected.m_x0);
+        EXPECT_EQ(shown.m_y0, expected.m_y0);
+        EXPECT_EQ(shown.m_scale, expected.m_scale);
+        EXPECT_EQ(shown.m_startAngle, expected.m_startAngle);
+        EXPECT_EQ(shown.m_depth, expected.m_depth);
     }
     // Picks `path` in the file dialog that the next command opens, then keeps the text of the
     // message box that follows and closes it.

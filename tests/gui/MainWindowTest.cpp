@@ -258,13 +258,29 @@ TEST_F(MainWindowTest, ViewMenuHidesAndShowsTheBarsWithTheirTicks) {
     EXPECT_TRUE(statusBar->isVisible());
 }
 
-TEST_F(MainWindowTest, ToolbarDocksOnEverySideAndFloats) {
+// The frame docks the toolbar at the top and lets it go to any side: the toolbar itself allows
+// only the top until EnableDocking widens it, side by side as the flags say.
+TEST_F(MainWindowTest, ToolbarDocksWhereItsDockingFlagsAllow) {
     QToolBar* toolBar = ToolBar();
+    EXPECT_EQ(Window()->toolBarArea(toolBar), Qt::TopToolBarArea);
     EXPECT_EQ(toolBar->allowedAreas(), Qt::AllToolBarAreas);
-    EXPECT_TRUE(toolBar->isFloatable());
-    EXPECT_TRUE(toolBar->isMovable());
-    Window()->addToolBar(Qt::LeftToolBarArea, toolBar);
-    EXPECT_EQ(Window()->toolBarArea(toolBar), Qt::LeftToolBarArea);
+    const struct {
+        DWORD align;
+        Qt::ToolBarAreas areas;
+    } cases[] = {
+        {CBRS_ALIGN_LEFT, Qt::LeftToolBarArea},
+        {CBRS_ALIGN_TOP, Qt::TopToolBarArea},
+        {CBRS_ALIGN_RIGHT, Qt::RightToolBarArea},
+        {CBRS_ALIGN_BOTTOM, Qt::BottomToolBarArea},
+        {CBRS_ALIGN_LEFT | CBRS_ALIGN_BOTTOM, Qt::LeftToolBarArea | Qt::BottomToolBarArea},
+        {0, Qt::NoToolBarArea},
+        {CBRS_ALIGN_ANY, Qt::AllToolBarAreas},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.align);
+        Frame()->GetToolBar().EnableDocking(c.align);
+        EXPECT_EQ(toolBar->allowedAreas(), c.areas);
+    }
 }
 
 TEST_F(MainWindowTest, F1SendsTheHelpCommandToTheView) {

@@ -58,19 +58,30 @@ protected:
 #ifdef ZORVIK_GHOSTSCRIPT
         // Rendered independently: the page holds the snowflake's lines inside the page.
         const QString png = QString::fromStdString(WorkPath("page.png"));
+        constexpr int kRenderDpi = 50;
         QProcess gs;
         gs.start(QStringLiteral(ZORVIK_GHOSTSCRIPT),
-                 {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pnggray", "-r50", "-sOutputFile=" + png,
-                  pdf.fileName()});
+                 {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pnggray",
+                  "-r" + QString::number(kRenderDpi), "-sOutputFile=" + png, pdf.fileName()});
         ASSERT_TRUE(gs.waitForFinished(30000));
         QImage page(png);
         ASSERT_FALSE(page.isNull());
         BlackBox box = FindDark(page, 160);
         EXPECT_GT(box.count, 300);
-        // The picture's square starts at the printable area's top-left corner; the snowflake
-        // lies in its middle, well away from the page's right and bottom edges.
-        EXPECT_LT(box.right, page.width());
-        EXPECT_GT(box.left, page.width() / 8);
+        // The picture's square, dpi * dpi / 64.516 printer pixels (600 ppi: 9.3 inches), starts
+        // at the printable area's top-left corner, a few pixels in from the page's. The
+        // snowflake fills the middle of it as on the screen, where it spans 368 by 424 of the
+        // 600 pixels of the square: so its size and the place of its centre pin the mapping.
+        const double square = kRenderDpi * 600.0 / 64.516;  // 465 pixels of the rendered page
+        const double margin = kRenderDpi / 2.0;             // half an inch at most
+        EXPECT_NEAR(box.right - box.left, square * 368 / 600, 6);
+        EXPECT_NEAR(box.bottom - box.top, square * 424 / 600, 6);
+        const double centreX = (box.left + box.right) / 2.0;
+        const double centreY = (box.top + box.bottom) / 2.0;
+        EXPECT_GT(centreX, square / 2);
+        EXPECT_LT(centreX, square / 2 + margin);
+        EXPECT_GT(centreY, square / 2);
+        EXPECT_LT(centreY, square / 2 + margin);
 #endif
     }
 };
