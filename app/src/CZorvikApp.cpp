@@ -4,13 +4,13 @@
 #include <QKeySequence>
 #include <QMainWindow>
 
-#include "ZorvikResources.h"
 #include "zorvik/app/CAboutDialog.h"
 #include "zorvik/app/CMainFrame.h"
-#include "zorvik/app/resource.h"
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/framework/CDocTemplate.h"
 #include "zorvik/framework/CFrameWnd.h"
+#include "zorvik/resources/ZorvikResources.h"
+#include "zorvik/resources/resource.h"
 #include "zorvik/view/CZorvikView.h"
 
 namespace {

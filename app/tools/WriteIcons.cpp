@@ -4,10 +4,10 @@
 #include <QImage>
 #include <cstdio>
 
-#include "ZorvikResources.h"
-#include "zorvik/app/resource.h"
 #include "zorvik/framework/ResourceImages.h"
 #include "zorvik/framework/Resources.h"
+#include "zorvik/resources/ZorvikResources.h"
+#include "zorvik/resources/resource.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "zorvik/dialogs/CLSystemDialog.h"
 
-#include "DialogTemplates.h"
-#include "zorvik/app/resource.h"
+#include "zorvik/resources/DialogTemplates.h"
+#include "zorvik/resources/resource.h"
 
 CLSystemDialog::CLSystemDialog(QWidget* parent) : CDialog(IDD_LSYSTEM, parent) {
     zorvik::resources::RegisterDialogTemplates();

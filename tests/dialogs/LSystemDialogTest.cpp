@@ -9,11 +9,11 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "DialogTemplates.h"
 #include "ModalDriver.h"
-#include "zorvik/app/resource.h"
 #include "zorvik/dialogs/CLSystemDialog.h"
 #include "zorvik/framework/DialogTemplate.h"
+#include "zorvik/resources/DialogTemplates.h"
+#include "zorvik/resources/resource.h"
 
 using namespace zorvik::test;
 

@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "AppFixture.h"
-#include "zorvik/app/resource.h"
+#include "zorvik/resources/resource.h"
 
 namespace {
 
@@ -33,11 +33,6 @@ CLSystem SamplePicture(std::int32_t scale) {
     return picture;
 }
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class DocumentFilesTest : public AppFixture {
 protected:
     void ExpectSample(std::int32_t scale) {
@@ -49,34 +44,24 @@ protected:
     // Picks `path` in the file dialog that the next command opens, then keeps the text of the
     // message box that follows and closes it.
     static void ChooseFileThenReadMessage(const std::string& path, QString& message) {
-        const QString chosen = QString::fromStdString(path);
-        WhenModalOpens([&message, chosen](QWidget* modal) {
+        WhenModal([&message, path](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
-            dialog->selectFile(chosen);
-            static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
-            WhenModalOpens([&message](QWidget* next) {
-                if (auto* box = qobject_cast<QMessageBox*>(next)) {
-                    message = box->text();
-                }
-                static_cast<QDialog*>(next)->reject();
-            });
+            zorvik::test::AnswerMessageBox(&message);
+            zorvik::test::TypeFileName(dialog, path);
         });
     }
     // Closes the next file dialog choosing path, or cancels it when path is empty.
     void ChooseInFileDialog(const std::string& path) {
-        WhenModalOpens([path](QWidget* modal) {
+        WhenModal([path](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Zorvi Files (*.frc)")});
             if (path.empty()) {
-                dialog->reject();
+                zorvik::test::PressKey(dialog, Qt::Key_Escape);
                 return;
             }
-            dialog->selectFile(QString::fromStdString(path));
-            // As the dialog's own OK does once the name is typed, without waiting for the
-            // folder listing, which a loaded machine may take long to fill.
-            static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+            zorvik::test::TypeFileName(dialog, path);
         });
     }
 };
@@ -92,8 +77,8 @@ TEST_F(DocumentFilesTest, FileOnTheCommandLineIsOpened) {
 
 TEST_F(DocumentFilesTest, SettingsFileReplacesThePictureOfTheCommandLineFileAtTheFirstPaint) {
     SettingsValues values;
-    values.atom = "F";
-    values.scale = 60000;
+    values.picture.m_atom = "F";
+    values.picture.m_scale = 60000;
     WriteFile("fract.ini", SettingsText(values));
     WriteFile("picture.frc", FrcBytes(SamplePicture(90000)));
     ASSERT_TRUE(Start({WorkPath("picture.frc")}));
@@ -144,7 +129,7 @@ TEST_F(DocumentFilesTest, SettingsFileThatIsAFifoOrADeviceDoesNotHoldUpTheFirstP
 
 TEST_F(DocumentFilesTest, MissingFileOnTheCommandLineShowsTheMessageAndStartsNoWindow) {
     QString message;
-    WhenModalOpens([&message](QWidget* modal) {
+    WhenModal([&message](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         ASSERT_NE(box, nullptr);
         message = box->text();
@@ -157,8 +142,8 @@ TEST_F(DocumentFilesTest, MissingFileOnTheCommandLineShowsTheMessageAndStartsNoW
 
 TEST_F(DocumentFilesTest, DroppedFileReplacesTheDocumentWithoutTheSettingsFile) {
     SettingsValues values;
-    values.atom = "F";
-    values.scale = 60000;
+    values.picture.m_atom = "F";
+    values.picture.m_scale = 60000;
     WriteFile("fract.ini", SettingsText(values));
     ASSERT_TRUE(Start());
     WriteFile("dropped.frc", FrcBytes(SamplePicture(80000)));
@@ -205,12 +190,12 @@ TEST_F(DocumentFilesTest, SaveAsksForANameOnceAndWritesTheDocument) {
     ChooseInFileDialog(WorkPath("saved"));
     Action(ID_FILE_SAVE)->trigger();
     EXPECT_EQ(Window()->windowTitle(), QStringLiteral("saved.frc - Zorvik"));
-    EXPECT_EQ(ReadAll(WorkPath("saved.frc")), FrcBytes(SamplePicture(65000)));
+    EXPECT_EQ(ReadBytes(WorkPath("saved.frc")), FrcBytes(SamplePicture(65000)));
 
     // Named now: saving again writes without a dialog.
     Picture().m_scale = 64000;
     Action(ID_FILE_SAVE)->trigger();
-    EXPECT_EQ(ReadAll(WorkPath("saved.frc")), FrcBytes(Picture()));
+    EXPECT_EQ(ReadBytes(WorkPath("saved.frc")), FrcBytes(Picture()));
 }
 
 TEST_F(DocumentFilesTest, FailedSaveIsReportedWithTheFileAndKeepsTheDocumentUnnamed) {

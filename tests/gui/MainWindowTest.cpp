@@ -7,7 +7,7 @@
 #include <QToolButton>
 
 #include "AppFixture.h"
-#include "zorvik/app/resource.h"
+#include "zorvik/resources/resource.h"
 
 namespace {
 
@@ -25,9 +25,9 @@ protected:
     void SetUp() override {
         AppFixture::SetUp();
         SettingsValues values;
-        values.atom = "F";
-        values.scale = 133000;
-        values.depth = 1;
+        values.picture.m_atom = "F";
+        values.picture.m_scale = 133000;
+        values.picture.m_depth = 1;
         WriteFile("fract.ini", SettingsText(values));
         ASSERT_TRUE(Start());
     }

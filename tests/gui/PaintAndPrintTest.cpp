@@ -9,8 +9,9 @@
 #include <climits>
 
 #include "AppFixture.h"
-#include "zorvik/app/resource.h"
 #include "zorvik/device/CDC.h"
+#include "zorvik/engine/PictureMapping.h"
+#include "zorvik/resources/resource.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ protected:
 
 TEST_F(PaintAndPrintTest, PaintOf800By600ShowsTheBuiltInSnowflakeWhereItBelongs) {
     SetClientSize(800, 600);
-    QImage image = ViewWidget()->grab().toImage();
+    QImage image = SettledImage(*View());
     ASSERT_EQ(image.size(), QSize(800, 600));
     BlackBox box = FindDark(image);
     EXPECT_GT(box.count, 1000);
@@ -93,10 +94,16 @@ TEST_F(PaintAndPrintTest, PaintOf800By600ShowsTheBuiltInSnowflakeWhereItBelongs)
     EXPECT_EQ(image.pixel(5, 5), ViewWidget()->palette().color(QPalette::Window).rgb());
 }
 
+// The window's draw maps the picture onto the client area as it is when the draw is asked for:
+// an odd size puts the origin at the lower half.
 TEST_F(PaintAndPrintTest, OddClientSizePutsTheOriginAtTheLowerHalf) {
     SetClientSize(801, 601);
+    const DrawSnapshot snapshot = View()->TakeSnapshot(DrawSnapshot::Ground::Plain);
+    EXPECT_EQ(snapshot.width, 801);
+    EXPECT_EQ(snapshot.height, 601);
+    EXPECT_EQ(snapshot.picture.m_scale, 133000);
     CDC dc;
-    View()->OnDraw(&dc);
+    MapPictureToArea(dc, snapshot.picture.m_scale, snapshot.width, snapshot.height);
     EXPECT_EQ(dc.GetViewportOrg(), (CPoint{400, 300}));
     EXPECT_EQ(dc.GetWindowExt(), (CSize{133000, 133000}));
     EXPECT_EQ(dc.GetMapMode(), MM_ISOTROPIC);
@@ -104,11 +111,11 @@ TEST_F(PaintAndPrintTest, OddClientSizePutsTheOriginAtTheLowerHalf) {
 
 TEST_F(PaintAndPrintTest, ZeroScaleDrawsNothingAndNegativeTurnsThePictureOver) {
     SetClientSize(800, 600);
-    const BlackBox normal = FindDark(ViewWidget()->grab().toImage());
+    const BlackBox normal = FindDark(SettledImage(*View()));
     Picture().m_scale = 0;
-    EXPECT_EQ(FindDark(ViewWidget()->grab().toImage()).count, 0);
+    EXPECT_EQ(FindDark(SettledImage(*View())).count, 0);
     Picture().m_scale = -133000;
-    const BlackBox turned = FindDark(ViewWidget()->grab().toImage());
+    const BlackBox turned = FindDark(SettledImage(*View()));
     // Turned by 180 degrees about the centre (400, 300).
     EXPECT_NEAR(turned.left, 800 - normal.right, 2);
     EXPECT_NEAR(turned.right, 800 - normal.left, 2);
@@ -130,7 +137,7 @@ TEST_F(PaintAndPrintTest, PrintingWithoutTheDialogGivesAPdfPageWithThePicture) {
 TEST_F(PaintAndPrintTest, CtrlPOpensThePrintDialogAndCancelPrintsNothing) {
     PdfPrinter("cancelled.pdf");
     bool sawPrintDialog = false;
-    WhenModalOpens([&](QWidget* modal) {
+    WhenModal([&](QWidget* modal) {
         sawPrintDialog = qobject_cast<QPrintDialog*>(modal) != nullptr;
         static_cast<QDialog*>(modal)->reject();
     });
@@ -143,7 +150,7 @@ TEST_F(PaintAndPrintTest, PrintPreviewShowsOnePageWithThePicture) {
     PdfPrinter("unused.pdf");
     int pages = -1;
     int dark = 0;
-    WhenModalOpens([&](QWidget* modal) {
+    WhenModal([&](QWidget* modal) {
         auto* preview = modal->findChild<QPrintPreviewWidget*>();
         if (preview) {
             preview->updatePreview();
@@ -159,7 +166,7 @@ TEST_F(PaintAndPrintTest, PrintPreviewShowsOnePageWithThePicture) {
 
 TEST_F(PaintAndPrintTest, PrintSetupShowsThePageSetupDialog) {
     QString dialogClass;
-    WhenModalOpens([&dialogClass](QWidget* modal) {
+    WhenModal([&dialogClass](QWidget* modal) {
         dialogClass = QString::fromLatin1(modal->metaObject()->className());
         static_cast<QDialog*>(modal)->reject();
     });
@@ -169,7 +176,7 @@ TEST_F(PaintAndPrintTest, PrintSetupShowsThePageSetupDialog) {
 
 TEST_F(PaintAndPrintTest, PrintingNeverAppliesTheSettingsFile) {
     SettingsValues values;
-    values.scale = 50000;
+    values.picture.m_scale = 50000;
     WriteFile("fract.ini", SettingsText(values));
     View()->m_settingsLoaded = 0;
     Picture().m_scale = 140000;
@@ -186,11 +193,11 @@ TEST_F(SettingsCycleTest, AppliedAtTheFirstPaintAndAgainOnlyAfterAReset) {
     values.moveStep = 111;
     values.rotateStep = 2.5;
     values.zoomStep = 222;
-    values.atom = "F+F";
-    values.angle = 90.0;
-    values.scale = 50000;
-    values.depth = 2;
-    values.x0 = -100;
+    values.picture.m_atom = "F+F";
+    values.picture.m_angle = 90.0;
+    values.picture.m_scale = 50000;
+    values.picture.m_depth = 2;
+    values.picture.m_x0 = -100;
     WriteFile("fract.ini", SettingsText(values));
     ASSERT_TRUE(Start());
     EXPECT_EQ(View()->m_settingsLoaded, 1);

@@ -1,7 +1,7 @@
-#include "zorvik/app/resource.h"
 #include "zorvik/core/Int32Math.h"
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/framework/ResourceImages.h"
+#include "zorvik/resources/resource.h"
 #include "zorvik/view/CZorvikView.h"
 
 // Choosing a mode sets the view's cursor and the mode; it neither repaints nor touches a drag.

@@ -180,7 +180,8 @@ void CWinApp::SetCommandLine(std::vector<std::string> arguments) {
     m_commandLine = std::move(arguments);
 }
 
-// No argument: a new document. The first argument that is not an option: that file.
+// No argument: a new document. The first argument that is not an option: that file. After
+// "--" every argument is a file, also one whose name starts with a dash.
 void CWinApp::ParseCommandLine(CCommandLineInfo& info) const {
     std::vector<std::string> arguments = m_commandLine;
     if (!m_hasCommandLine) {
@@ -189,8 +190,13 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info) const {
             arguments.push_back(all[i].toStdString());
         }
     }
+    bool optionsEnded = false;
     for (const std::string& argument : arguments) {
-        if (argument.empty() || argument[0] == '-') {
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (argument.empty() || (!optionsEnded && argument[0] == '-')) {
             continue;
         }
         info.m_nShellCommand = CCommandLineInfo::FileOpen;

@@ -1,6 +1,6 @@
-#include "ZorvikResources.h"
-#include "zorvik/app/resource.h"
 #include "zorvik/framework/Resources.h"
+#include "zorvik/resources/ZorvikResources.h"
+#include "zorvik/resources/resource.h"
 
 // Toolbar 128: the sixteen buttons of 16 by 16 pixels in the 16-colour palette (letters as in
 // PaletteColour, '.' transparent).

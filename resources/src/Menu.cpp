@@ -1,6 +1,6 @@
-#include "ZorvikResources.h"
-#include "zorvik/app/resource.h"
 #include "zorvik/framework/Resources.h"
+#include "zorvik/resources/ZorvikResources.h"
+#include "zorvik/resources/resource.h"
 
 // Menu 128. Open and save stand in the file menu beside the picture's own commands.
 void RegisterMenuResources() {

@@ -1,6 +1,6 @@
-#include "ZorvikResources.h"
-#include "zorvik/app/resource.h"
 #include "zorvik/framework/Resources.h"
+#include "zorvik/resources/ZorvikResources.h"
+#include "zorvik/resources/resource.h"
 
 // The three mouse-mode cursors, 32 by 32, one bit per pixel with a mask: 'K' black, 'W' white,
 // '.' transparent.

@@ -1,4 +1,4 @@
-#include "ZorvikResources.h"
+#include "zorvik/resources/ZorvikResources.h"
 
 void RegisterZorvikResources() {
     RegisterStringResources();

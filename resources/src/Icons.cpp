@@ -1,6 +1,6 @@
-#include "ZorvikResources.h"
-#include "zorvik/app/resource.h"
 #include "zorvik/framework/Resources.h"
+#include "zorvik/resources/ZorvikResources.h"
+#include "zorvik/resources/resource.h"
 
 // Icon 128, the program (a white six-armed snowflake), and icon 129, the .frc document (the
 // letters FRC in dark blue), each 32 by 32 and 16 by 16 pixels.
