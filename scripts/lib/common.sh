@@ -15,6 +15,8 @@ ZORVIK_PACKAGES=(
     xvfb xauth fonts-dejavu-core
     ghostscript  # an independent PDF reader for the print test
     qt6-translations-l10n  # Qt's own dialogs and buttons in Russian
+    desktop-file-utils appstream  # the desktop entry's and the metainfo's validators
+    dpkg-dev lintian  # cpack -G DEB (dpkg-shlibdeps) and the check of the package
 )
 
 zorvik_sudo() {
