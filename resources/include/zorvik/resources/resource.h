@@ -41,6 +41,8 @@
 #define IDC_MOVE_STEP 1021
 #define IDC_ROTATE_STEP 1022
 #define IDC_ZOOM_STEP 1023
+#define IDC_SEGMENT_COUNT 1024
+#define IDC_RULE_WARNING 1025
 
 // The program's commands
 #define ID_CREATE_LSYSTEM 32771
