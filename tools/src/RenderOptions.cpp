@@ -48,6 +48,53 @@ UsageError BadNumber(const RenderOptions::Assignment& assignment, const char* ki
     return {"--set " + assignment.name + ": '" + assignment.value + "' is not " + kind};
 }
 
+// The format of -o and the options that fit it, decided before anything is drawn or written.
+std::optional<UsageError> ResolveImageFormat(RenderOptions& options) {
+    if (!options.outputPath) {
+        if (options.formatOption || options.pageGiven || options.dpiGiven) {
+            return UsageError{"--format, --page and --dpi describe the image export and need -o"};
+        }
+        return std::nullopt;
+    }
+    const std::string& path = *options.outputPath;
+    if (options.formatOption) {
+        options.format = *options.formatOption;
+    } else if (options.WritesToStandardOutput()) {
+        return UsageError{"-o - writes to standard output and needs --format (" +
+                          KnownImageFormats() + ")"};
+    } else {
+        bool hasExtension = false;
+        const std::optional<ImageFormat> format = ImageFormatFromPath(path, hasExtension);
+        if (hasExtension && !format) {
+            return UsageError{"-o '" + path + "': unknown image format '" +
+                              path.substr(path.rfind('.') + 1) + "'; the known ones are " +
+                              KnownImageFormats() + " (or give --format)"};
+        }
+        options.format = format.value_or(ImageFormat::Bmp);
+    }
+    const bool pdf = options.format == ImageFormat::Pdf;
+    const bool vector = pdf || options.format == ImageFormat::Svg;
+    if (pdf && options.exportSizeGiven) {
+        return UsageError{"--size does not apply to PDF: the page gives the size (--page)"};
+    }
+    if (vector && options.exportBitsGiven) {
+        return UsageError{"--bits applies to BMP and PNG only"};
+    }
+    if (!pdf && (options.pageGiven || options.dpiGiven)) {
+        return UsageError{"--page and --dpi apply to PDF only"};
+    }
+    if (!pdf && (options.exportWidth == 0 || options.exportHeight == 0)) {
+        return UsageError{"cannot export '" + path + "': the picture area is " +
+                          std::to_string(options.exportWidth) + " by " +
+                          std::to_string(options.exportHeight) +
+                          " pixels: an image needs at least one pixel each way"};
+    }
+    if (options.WritesToStandardOutput() && options.printSegments) {
+        return UsageError{"-o - fills standard output with the image: --segments cannot go there"};
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string RenderUsage() {
@@ -64,11 +111,18 @@ std::string RenderUsage() {
            PictureFilesUsage() +
            "  --help            show this text\n"
            "\n"
-           "BMP export:\n"
+           "Image export:\n"
            "  -o OUT.bmp        write the picture as the program's BMP export does for a\n"
            "                    client area of --size on a screen of --bits\n"
-           "  --size WxH        the client area in pixels (default 800x600)\n"
-           "  --bits N          the screen's bits per pixel, 1 to 32 (default 32)\n"
+           "  -o OUT.png|svg|pdf  the same picture as PNG (8-bit grey, 1-bit at --bits 1, the\n"
+           "                    picture's fields in a text chunk), SVG or PDF; the format comes\n"
+           "                    from the extension (any case; none: BMP)\n"
+           "  -o -              write to standard output (needs --format)\n"
+           "  --format F        bmp, png, svg or pdf, whatever the name says\n"
+           "  --size WxH        the client area in pixels (default 800x600): BMP, PNG, SVG\n"
+           "  --bits N          the screen's bits per pixel, 1 to 32 (default 32): BMP, PNG\n"
+           "  --page P          PDF page: A4 (default), Letter or WxHmm; a 10 mm margin\n"
+           "  --dpi N           PDF: the resolution whose pixels bound the detail (default 1200)\n"
            "\n"
            "Exit status: 0 on success, 1 when a file cannot be read or written, 2 on a usage "
            "error.\n";
@@ -127,6 +181,29 @@ std::optional<UsageError> ParseRenderOptions(const std::vector<std::string>& arg
             }
             options.exportBits = value;
             options.exportBitsGiven = true;
+        } else if (arg == "--format") {
+            std::optional<std::string> name = nextValue();
+            options.formatOption = name ? ImageFormatFromName(*name) : std::nullopt;
+            if (!options.formatOption) {
+                return UsageError{"--format needs one of " + KnownImageFormats() + ", got '" +
+                                  name.value_or("") + "'"};
+            }
+        } else if (arg == "--page") {
+            std::optional<std::string> page = nextValue();
+            if (!page || !ParsePageSize(*page, options.page)) {
+                return UsageError{"--page needs A4, Letter or WxHmm, got '" + page.value_or("") +
+                                  "'"};
+            }
+            options.pageGiven = true;
+        } else if (arg == "--dpi") {
+            std::optional<std::string> dpi = nextValue();
+            std::int32_t value = 0;
+            if (!dpi || !ParseInt32(*dpi, value) || value < 1 || value > 100000) {
+                return UsageError{"--dpi needs a resolution from 1 to 100000, got '" +
+                                  dpi.value_or("") + "'"};
+            }
+            options.page.dpi = value;
+            options.dpiGiven = true;
         } else if (std::string fileError;
                    TakePictureFileOption(args, i, options.files, fileError)) {
             if (!fileError.empty()) {
@@ -139,7 +216,7 @@ std::optional<UsageError> ParseRenderOptions(const std::vector<std::string>& arg
     if ((options.exportSizeGiven || options.exportBitsGiven) && !options.outputPath) {
         return UsageError{"--size and --bits describe the BMP export and need -o"};
     }
-    return std::nullopt;
+    return ResolveImageFormat(options);
 }
 
 std::optional<UsageError> ApplyAssignment(const RenderOptions::Assignment& assignment,

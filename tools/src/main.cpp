@@ -10,10 +10,12 @@
 #include "PictureFiles.h"
 #include "RenderOptions.h"
 #include "SegmentWriterDC.h"
+#include "zorvik/device/CDC.h"
 #include "zorvik/document/CZorvikDoc.h"
+#include "zorvik/document/PictureText.h"
 #include "zorvik/engine/CLSystem.h"
-#include "zorvik/export/BitmapFile.h"
-#include "zorvik/export/OffScreenPicture.h"
+#include "zorvik/engine/PictureMapping.h"
+#include "zorvik/export/ImageExport.h"
 
 namespace {
 
@@ -27,23 +29,37 @@ int UsageFailure(const std::string& message) {
 }
 
 // The program's export for a client area of the requested size on a screen of the requested
-// depth: the same off-screen drawing and the same file writer.
-int ExportBitmap(CLSystem& picture, const RenderOptions& options) {
+// depth, in the format asked for: BMP and PNG drawn band by band, so that any size runs in the
+// memory of one band; SVG and PDF streamed.
+int ExportImage(CLSystem& picture, const RenderOptions& options) {
     const std::string& path = *options.outputPath;
-    std::string problem =
-        CheckBitmapSize(options.exportWidth, options.exportHeight, options.exportBits);
-    if (!problem.empty()) {
-        std::fprintf(stderr, "zorvik-render: cannot export '%s': %s\n", path.c_str(),
-                     problem.c_str());
-        return kExitFailure;
+    ImageExportRequest request;
+    request.format = options.format;
+    request.width = options.exportWidth;
+    request.height = options.exportHeight;
+    request.bitsPerPixel = options.exportBits;
+    request.page = options.page;
+    request.pictureText = EncodePictureText(picture);
+    request.picture.map = [&picture](CDC& dc, int width, int height) {
+        MapPictureToArea(dc, picture.m_scale, width, height);
+    };
+    request.picture.draw = [&picture](CDC& dc) { picture.Draw(dc); };
+    std::string error;
+    if (options.WritesToStandardOutput()) {
+        auto write = [](const void* data, std::size_t size) {
+            return std::fwrite(data, 1, size, stdout) == size;
+        };
+        if (!WriteImage(request, write, &error)) {
+            std::fprintf(stderr, "zorvik-render: cannot export to standard output: %s\n",
+                         error.empty() ? std::strerror(errno) : error.c_str());
+            return kExitFailure;
+        }
+        return kExitOk;
     }
-    // A size the BMP format holds can still be more pixels than the memory has room for (65535
-    // by 65535 takes 4 GiB before it is packed): that is a failure to report, not an abort.
+    // A band is small whatever the image's size; the memory can still run out elsewhere (a
+    // deep picture's tables), which is a failure to report, not an abort.
     try {
-        const CRasterBitmap bitmap = RenderPictureBitmap(picture, options.exportWidth,
-                                                         options.exportHeight, options.exportBits);
-        std::string error;
-        if (!WriteBitmapFile(path, bitmap, &error)) {
+        if (!WriteImageFile(path, request, &error)) {
             std::fprintf(stderr, "zorvik-render: %s\n", error.c_str());
             return kExitFailure;
         }
@@ -96,7 +112,7 @@ int Run(int argc, char** argv) {
     }
 
     if (options.outputPath) {
-        if (int status = ExportBitmap(picture, options); status != kExitOk) {
+        if (int status = ExportImage(picture, options); status != kExitOk) {
             return status;
         }
     }
@@ -119,7 +135,8 @@ int Run(int argc, char** argv) {
 
     if (options.printStats) {
         // With --segments the statistics go to stderr, so stdout holds nothing but segments.
-        std::FILE* out = options.printSegments ? stderr : stdout;
+        std::FILE* out =
+            options.printSegments || options.WritesToStandardOutput() ? stderr : stdout;
         double milliseconds = std::chrono::duration<double, std::milli>(elapsed).count();
         std::fprintf(out, "segments: %llu\n", static_cast<unsigned long long>(dc.SegmentCount()));
         if (dc.HasPoints()) {

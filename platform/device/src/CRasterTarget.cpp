@@ -10,16 +10,35 @@ using zorvik::device::CeilDiv;
 using zorvik::device::FloorDiv;
 using zorvik::device::Wide;
 
+namespace {
+struct CWidePoint {
+    std::int64_t x;
+    std::int64_t y;
+};
+}  // namespace
+
 // A line of n = max(|dx|, |dy|) pixels, the end point left out. Pixel i (0 <= i < n) lies i
 // steps along the major axis from the start, and on the minor axis at the start plus
 // floor((2 i d_minor + n) / (2 n)) in the minor direction: the midpoint rule. Because that
 // position is a formula of i, the run of i whose major coordinate lies inside the bitmap is
 // found by division and only that run is walked, with the usual incremental error term.
 void CRasterTarget::DrawLine(CPoint from, CPoint to) {
-    if (Inside(from) && Inside(to)) {
-        DrawInsideLine(from, to);
+    // The band's offset moves both ends by the same whole number of rows, which moves every
+    // pixel of the midpoint rule by that many rows and changes nothing else.
+    const std::int64_t fromY = static_cast<std::int64_t>(from.y) - m_firstRow;
+    const std::int64_t toY = static_cast<std::int64_t>(to.y) - m_firstRow;
+    if (Inside(from.x, fromY) && Inside(to.x, toY)) {
+        DrawInsideLine({from.x, static_cast<std::int32_t>(fromY)},
+                       {to.x, static_cast<std::int32_t>(toY)});
         return;
     }
+    DrawClippedLine(from.x, fromY, to.x, toY);
+}
+
+void CRasterTarget::DrawClippedLine(std::int64_t fromX, std::int64_t fromY, std::int64_t toX,
+                                    std::int64_t toY) {
+    const CWidePoint from{fromX, fromY};
+    const CWidePoint to{toX, toY};
     const Wide dx = static_cast<Wide>(to.x) - from.x;
     const Wide dy = static_cast<Wide>(to.y) - from.y;
     const Wide adx = dx < 0 ? -dx : dx;
@@ -97,8 +116,8 @@ void CRasterTarget::DrawLine(CPoint from, CPoint to) {
     }
 }
 
-bool CRasterTarget::Inside(CPoint p) const {
-    return p.x >= 0 && p.y >= 0 && p.x < m_bitmap.Width() && p.y < m_bitmap.Height();
+bool CRasterTarget::Inside(std::int64_t x, std::int64_t y) const {
+    return x >= 0 && y >= 0 && x < m_bitmap.Width() && y < m_bitmap.Height();
 }
 
 // The same midpoint rule for a line whose two ends lie in the bitmap, so that every pixel does
@@ -136,7 +155,17 @@ void CRasterTarget::DrawInsideLine(CPoint from, CPoint to) {
 
 // The stock white brush fills the inside; the default pen outlines the edge, which is the
 // outermost row and column of pixels of the rectangle (right and bottom exclusive).
-void CRasterTarget::DrawRectangle(const CRect& rect) {
+void CRasterTarget::DrawRectangle(const CRect& deviceRect) {
+    const std::int64_t shiftedTop = static_cast<std::int64_t>(deviceRect.top) - m_firstRow;
+    const std::int64_t shiftedBottom = static_cast<std::int64_t>(deviceRect.bottom) - m_firstRow;
+    if (shiftedBottom <= 0 || shiftedTop >= m_bitmap.Height()) {
+        return;
+    }
+    // Clamped to one row beyond the band on each side: the edge rows keep their meaning.
+    const CRect rect{
+        deviceRect.left, static_cast<std::int32_t>(std::max<std::int64_t>(shiftedTop, -1)),
+        deviceRect.right,
+        static_cast<std::int32_t>(std::min<std::int64_t>(shiftedBottom, m_bitmap.Height() + 1))};
     const int left = std::max(rect.left, 0);
     const int top = std::max(rect.top, 0);
     const int right = std::min(rect.right, m_bitmap.Width());
@@ -159,6 +188,6 @@ void CRasterTarget::DrawRectangle(const CRect& rect) {
 }
 
 bool CRasterTarget::GetDeviceBounds(CRect& bounds) const {
-    bounds = {0, 0, m_bitmap.Width(), m_bitmap.Height()};
+    bounds = {0, m_firstRow, m_bitmap.Width(), m_firstRow + m_bitmap.Height()};
     return true;
 }
