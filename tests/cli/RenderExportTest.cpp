@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "CommandRunner.h"
@@ -252,6 +253,92 @@ TEST(RenderExport, AnImageLargerThanTheMemoryIsWrittenBandByBand) {
     fs::remove(errPath);
     fs::remove_all(dir);
 #endif
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RenderFormats, TheExtensionOrFormatPicksTheFormat) {
+    const fs::path dir = ExportFolder("formats");
+    struct Case {
+        std::vector<std::string> args;
+        const char* file;
+        std::string begins;
+    } cases[] = {
+        {{}, "a.png", "\x89PNG\r\n\x1A\n"},
+        {{}, "A.PNG", "\x89PNG\r\n\x1A\n"},
+        {{}, "a.Svg", "<?xml"},
+        {{}, "a.pdf", "%PDF-1.4"},
+        {{}, "a.bmp", "BM"},
+        {{}, "no-extension", "BM"},
+        {{"--format", "png"}, "a.bmp", "\x89PNG\r\n\x1A\n"},
+        {{"--format", "BMP"}, "a.svg", "BM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path path = dir / c.file;
+        std::vector<std::string> args = {"-o", path.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CommandResult r = RunRender(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(ReadWholeFile(path).substr(0, c.begins.size()), c.begins);
+        fs::remove(path);
+    }
+    fs::remove_all(dir);
+}
+
+TEST(RenderFormats, StandardOutputGetsTheFileTheNameWouldGet) {
+    const fs::path dir = ExportFolder("stdout");
+    for (const char* format : {"bmp", "png", "svg", "pdf"}) {
+        SCOPED_TRACE(format);
+        const fs::path path = dir / (std::string("a.") + format);
+        ASSERT_EQ(RunRender({"-o", path.string(), "--set", "depth=3"}).status, 0);
+        const CommandResult r =
+            RunRender({"-o", "-", "--format", format, "--set", "depth=3", "--stats"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, ReadWholeFile(path));
+        EXPECT_NE(r.err.find("segments: 192\n"), std::string::npos) << "--stats goes to stderr";
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.bmp", "a.pdf", "a.png", "a.svg"}));
+    fs::remove_all(dir);
+}
+
+TEST(RenderFormats, UsageErrorsOfTheFormatWriteNothing) {
+    const fs::path dir = ExportFolder("formaterrors");
+    const std::string base = (dir / "out").string();
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"-o", base + ".jpg"},
+         "unknown image format 'jpg'; the known ones are bmp, png, svg, pdf"},
+        {{"-o", base + ".PNG.gz"}, "the known ones are bmp, png, svg, pdf"},
+        {{"-o", "-"}, "needs --format"},
+        {{"-o", base + ".png", "--format", "gif"}, "--format needs one of bmp, png, svg, pdf"},
+        {{"-o", base + ".svg", "--bits", "8"}, "--bits applies to BMP and PNG only"},
+        {{"-o", base + ".pdf", "--size", "100x100"}, "--size does not apply to PDF"},
+        {{"-o", base + ".png", "--page", "A4"}, "--page and --dpi apply to PDF only"},
+        {{"-o", base + ".pdf", "--page", "A3"}, "--page needs A4, Letter or WxHmm"},
+        {{"-o", base + ".pdf", "--dpi", "0"}, "--dpi needs"},
+        {{"--format", "png"}, "need -o"},
+        {{"-o", "-", "--format", "png", "--segments"}, "--segments cannot go there"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        const CommandResult r = RunRender(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty());
+        EXPECT_TRUE(fs::is_empty(dir));
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace
