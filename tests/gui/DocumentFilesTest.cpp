@@ -63,12 +63,17 @@ protected:
             });
         });
     }
-    // Closes the next file dialog choosing path, or cancels it when path is empty.
+    // Closes the next file dialog choosing path, or cancels it when path is empty. The open
+    // dialog also lists the PNG files the image export writes, which open as documents.
     void ChooseInFileDialog(const std::string& path) {
         WhenModalOpens([path](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
-            EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Zorvi Files (*.frc)")});
+            QStringList filters{QStringLiteral("Zorvi Files (*.frc)")};
+            if (dialog->acceptMode() == QFileDialog::AcceptOpen) {
+                filters << QStringLiteral("Изображения Zorvik (*.png)");
+            }
+            EXPECT_EQ(dialog->nameFilters(), filters);
             if (path.empty()) {
                 dialog->reject();
                 return;

@@ -78,16 +78,20 @@ bool CZorvikView::OnPreparePrinting(CPrintInfo* pInfo) {
 
 void CZorvikView::OnBeginPrinting(CDC*, CPrintInfo*) {}
 
-// The page gets the picture in a square of the window's size scaled by the device's pixels per
-// inch; the settings file is never applied here.
+// The page gets the picture's square fitted into its printable area, centred: a square sized
+// by the window and the device's pixels per inch from the area's top-left corner could be
+// larger than the paper and leave it. Only a device that cannot tell its area falls back to
+// that square. The settings file is never applied here.
 void CZorvikView::OnPrint(CDC* pDC, CPrintInfo*) {
     CZorvikDoc* document = GetDocument();
     if (!document || !pDC) {
         return;
     }
-    CRect client;
-    GetClientRect(&client);
-    MapPictureToPrinterPage(*pDC, document->m_lsystem.m_scale, client.Width(), client.Height());
+    if (!MapPictureToPrintableArea(*pDC, document->m_lsystem.m_scale)) {
+        CRect client;
+        GetClientRect(&client);
+        MapPictureToPrinterPage(*pDC, document->m_lsystem.m_scale, client.Width(), client.Height());
+    }
     document->m_lsystem.Draw(*pDC);
 }
 
