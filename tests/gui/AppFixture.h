@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ViewSignals.h"
 #include "zorvik/app/CMainFrame.h"
 #include "zorvik/app/CZorvikApp.h"
 #include "zorvik/document/CZorvikDoc.h"
@@ -59,6 +60,7 @@ protected:
     void TearDown() override {
         delete WatcherOwner();
         WatcherOwner() = nullptr;
+        m_signals.reset();
         if (m_app) {
             m_app->ExitInstance();
             m_app.reset();
@@ -84,6 +86,7 @@ protected:
         if (!m_app->InitInstance()) {
             return false;
         }
+        m_signals = std::make_unique<ViewSignals>(*View());
         Window()->activateWindow();
         QApplication::setActiveWindow(Window());
         QApplication::processEvents();
@@ -97,6 +100,9 @@ protected:
     CZorvikDoc* Doc() const { return View()->GetDocument(); }
     CLSystem& Picture() const { return Doc()->m_lsystem; }
     QAction* Action(UINT id) const { return Frame()->GetCommandAction(id); }
+    // The view's paints, and the repaints the program asked for, since the start.
+    int Paints() const { return m_signals->Paints(); }
+    int Redraws() const { return m_signals->Redraws(); }
 
     // Resizes the window until the view's client area has the given size.
     void SetClientSize(int width, int height) {
@@ -147,6 +153,7 @@ protected:
     QTemporaryDir m_workDir;
     QString m_oldDir;
     std::unique_ptr<CZorvikApp> m_app;
+    std::unique_ptr<ViewSignals> m_signals;
 };
 
 // The settings file's text for these values, as the program writes it.

@@ -16,6 +16,7 @@
 #include "IndependentBmpReader.h"
 #include "ModalDriver.h"
 #include "TempFolder.h"
+#include "ViewSignals.h"
 #include "zorvik/app/CZorvikApp.h"
 #include "zorvik/app/resource.h"
 #include "zorvik/core/AtomicFileWriter.h"
@@ -160,8 +161,7 @@ TEST_F(ExportCommand, AnExportBeforeThePaintAppliesTheSettingsFileFirst) {
 TEST_F(ExportCommand, TheFileShowsTheWindowsPixels) {
     TempFolder folder;
     SetClientSize(400, 300);
-    const QImage window =
-        m_view->GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage window = SettledImage(*m_view).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(window.width(), 400);
     ASSERT_TRUE(m_view->ExportToFile(folder.File("window.bmp")));
     const ReaderView file = ReadWithPillow(folder.File("window.bmp"));

@@ -35,7 +35,7 @@ TEST_F(MouseModeTest, EachModeShowsItsCursorOverTheView) {
     EXPECT_EQ(View()->m_mouseMode, CZorvikView::MODE_NONE);
     EXPECT_EQ(ViewWidget()->cursor().shape(), Qt::ArrowCursor);
     for (const CursorCase& c : cases) {
-        const int paints = View()->GetPaintCount();
+        const int paints = Paints();
         ClickMode(c.command);
         EXPECT_EQ(View()->m_mouseMode, c.mode);
         const QCursor cursor = ViewWidget()->cursor();
@@ -45,7 +45,7 @@ TEST_F(MouseModeTest, EachModeShowsItsCursorOverTheView) {
             EXPECT_EQ(cursor.bitmap().size(), QSize(32, 32));
             EXPECT_EQ(cursor.mask().size(), QSize(32, 32));
         }
-        EXPECT_EQ(View()->GetPaintCount(), paints) << "choosing a mode does not repaint";
+        EXPECT_EQ(Paints(), paints) << "choosing a mode does not repaint";
     }
 }
 
@@ -62,10 +62,10 @@ TEST_P(DragTest, EachMoveShiftsThePictureByThePixelsTimesK) {
     Picture().m_scale = c.scale;
     Picture().m_x0 = 1000;
     Picture().m_y0 = 2000;
-    const int paints = View()->GetPaintCount();
+    const int paints = Paints();
     QTest::mousePress(ViewWidget(), Qt::LeftButton, {}, QPoint(100, 100));
     EXPECT_EQ(View()->m_dragging, 1);
-    EXPECT_EQ(View()->GetPaintCount(), paints);
+    EXPECT_EQ(Paints(), paints);
     QTest::mouseMove(ViewWidget(), QPoint(110, 95));
     EXPECT_EQ(Picture().m_x0, 1000 + 10 * c.k);
     EXPECT_EQ(Picture().m_y0, 2000 + 5 * c.k);
@@ -73,12 +73,12 @@ TEST_P(DragTest, EachMoveShiftsThePictureByThePixelsTimesK) {
     EXPECT_EQ(Picture().m_x0, 1000 + 10 * c.k - 20 * c.k);
     EXPECT_EQ(Picture().m_y0, 2000 + 5 * c.k - 25 * c.k);
     EXPECT_EQ(View()->m_lastMouse, (CPoint{90, 120}));
-    EXPECT_EQ(View()->GetPaintCount(), paints + 2);
+    EXPECT_EQ(Paints(), paints + 2);
     QTest::mouseRelease(ViewWidget(), Qt::LeftButton, {}, QPoint(90, 120));
     EXPECT_EQ(View()->m_dragging, 0);
     QTest::mouseMove(ViewWidget(), QPoint(200, 200));
     EXPECT_EQ(Picture().m_x0, 1000 - 10 * c.k);
-    EXPECT_EQ(View()->GetPaintCount(), paints + 2);
+    EXPECT_EQ(Paints(), paints + 2);
     EXPECT_EQ(Picture().m_scale, c.scale);
 }
 
@@ -116,11 +116,11 @@ TEST_P(ZoomClickTest, ClickZoomsByTenThousandAboutTheCentre) {
     for (QPoint where : {QPoint(10, 10), QPoint(700, 500)}) {
         Picture().m_scale = c.scaleBefore;
         const std::int32_t x0 = Picture().m_x0;
-        const int paints = View()->GetPaintCount();
+        const int paints = Paints();
         QTest::mouseClick(ViewWidget(), Qt::LeftButton, {}, where);
         EXPECT_EQ(Picture().m_scale, c.scaleAfter);
         EXPECT_EQ(Picture().m_x0, x0);
-        EXPECT_EQ(View()->GetPaintCount() - paints, c.repaints ? 1 : 0);
+        EXPECT_EQ(Paints() - paints, c.repaints ? 1 : 0);
     }
     EXPECT_EQ(View()->m_dragging, 0);
 }
@@ -151,19 +151,19 @@ TEST_F(MouseModeTest, MovesWithTheButtonHeldButNoDragDoNothing) {
     Picture().m_scale = 133000;
     QTest::mousePress(ViewWidget(), Qt::LeftButton, {}, QPoint(100, 100));
     const CLSystem before = Picture();
-    const int paints = View()->GetPaintCount();
+    const int paints = Paints();
     QTest::mouseMove(ViewWidget(), QPoint(150, 150));
     QTest::mouseRelease(ViewWidget(), Qt::LeftButton, {}, QPoint(150, 150));
     EXPECT_EQ(Picture().m_x0, before.m_x0);
     EXPECT_EQ(Picture().m_y0, before.m_y0);
-    EXPECT_EQ(View()->GetPaintCount(), paints);
+    EXPECT_EQ(Paints(), paints);
 }
 
 TEST_F(MouseModeTest, ClickWithNoModeChosenDoesNothing) {
-    const int paints = View()->GetPaintCount();
+    const int paints = Paints();
     QTest::mouseClick(ViewWidget(), Qt::LeftButton, {}, QPoint(100, 100));
     EXPECT_EQ(Picture().m_scale, 133000);
-    EXPECT_EQ(View()->GetPaintCount(), paints);
+    EXPECT_EQ(Paints(), paints);
 }
 
 }  // namespace
