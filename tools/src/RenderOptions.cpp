@@ -51,8 +51,9 @@ UsageError BadNumber(const RenderOptions::Assignment& assignment, const char* ki
 // The format of -o and the options that fit it, decided before anything is drawn or written.
 std::optional<UsageError> ResolveImageFormat(RenderOptions& options) {
     if (!options.outputPath) {
-        if (options.formatOption || options.pageGiven || options.dpiGiven) {
-            return UsageError{"--format, --page and --dpi describe the image export and need -o"};
+        if (options.formatOption || options.pageGiven || options.dpiGiven || options.fit) {
+            return UsageError{
+                "--format, --fit, --page and --dpi describe the image export and need -o"};
         }
         return std::nullopt;
     }
@@ -121,6 +122,8 @@ std::string RenderUsage() {
            "  --format F        bmp, png, svg or pdf, whatever the name says\n"
            "  --size WxH        the client area in pixels (default 800x600): BMP, PNG, SVG\n"
            "  --bits N          the screen's bits per pixel, 1 to 32 (default 32): BMP, PNG\n"
+           "  --fit             fit the whole picture into the image (its box, centred)\n"
+           "                    instead of the view of its start point and scale\n"
            "  --page P          PDF page: A4 (default), Letter or WxHmm; a 10 mm margin\n"
            "  --dpi N           PDF: the resolution whose pixels bound the detail (default 1200)\n"
            "\n"
@@ -188,6 +191,8 @@ std::optional<UsageError> ParseRenderOptions(const std::vector<std::string>& arg
                 return UsageError{"--format needs one of " + KnownImageFormats() + ", got '" +
                                   name.value_or("") + "'"};
             }
+        } else if (arg == "--fit") {
+            options.fit = true;
         } else if (arg == "--page") {
             std::optional<std::string> page = nextValue();
             if (!page || !ParsePageSize(*page, options.page)) {

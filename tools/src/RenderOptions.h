@@ -33,6 +33,7 @@ struct RenderOptions {
     std::optional<ImageFormat> formatOption;  // --format
     ImageFormat format = ImageFormat::Bmp;    // what is written, once parsing is done
     PdfPage page;                             // --page, --dpi: PDF
+    bool fit = false;  // --fit: the view fitted to the picture's box instead of its own
     bool pageGiven = false;
     bool dpiGiven = false;
     bool WritesToStandardOutput() const { return outputPath && *outputPath == "-"; }

@@ -16,6 +16,7 @@
 #include "zorvik/engine/CLSystem.h"
 #include "zorvik/engine/PictureMapping.h"
 #include "zorvik/export/ImageExport.h"
+#include "zorvik/export/PictureFit.h"
 
 namespace {
 
@@ -43,6 +44,15 @@ int ExportImage(CLSystem& picture, const RenderOptions& options) {
     request.picture.map = [&picture](CDC& dc, int width, int height) {
         MapPictureToArea(dc, picture.m_scale, width, height);
     };
+    if (options.fit) {
+        // Measured once: every band and every format maps the same box.
+        const std::optional<PictureBox> box = MeasurePictureBox(picture);
+        if (box) {
+            request.picture.map = [box](CDC& dc, int width, int height) {
+                MapBoxToArea(dc, *box, width, height, FitMargin(width, height));
+            };
+        }
+    }
     request.picture.draw = [&picture](CDC& dc) { picture.Draw(dc); };
     std::string error;
     if (options.WritesToStandardOutput()) {
