@@ -17,6 +17,10 @@
 
 #include "AppFixture.h"
 #include "zorvik/app/resource.h"
+#include "zorvik/device/CDC.h"
+#include "zorvik/document/PictureText.h"
+#include "zorvik/engine/PictureMapping.h"
+#include "zorvik/export/ImageExport.h"
 
 namespace {
 
@@ -226,6 +230,39 @@ TEST_F(DocumentFilesTest, FailedSaveIsReportedWithTheFileAndKeepsTheDocumentUnna
     EXPECT_TRUE(message.contains(QStringLiteral("picture.frc"))) << message.toStdString();
     EXPECT_EQ(Window()->windowTitle(), QStringLiteral("Untitled - Zorvik"));
     EXPECT_TRUE(Doc()->GetPathName().empty());
+}
+
+// A PNG of the image export: with its picture's text, or without (as any other program's).
+void WritePng(const std::string& path, CLSystem picture, bool withText) {
+    ImageExportRequest request;
+    request.format = ImageFormat::Png;
+    request.width = 40;
+    request.height = 30;
+    request.pictureText = withText ? EncodePictureText(picture) : std::string();
+    request.picture.map = [&picture](CDC& dc, int w, int h) {
+        MapPictureToArea(dc, picture.m_scale, w, h);
+    };
+    request.picture.draw = [&picture](CDC& dc) { picture.Draw(dc); };
+    std::string error;
+    ASSERT_EQ(WriteImageFile(path, request, &error), 1) << error;
+}
+
+TEST_F(DocumentFilesTest, OpenReadsThePictureOfAZorvikPngAndRefusesAnyOtherPng) {
+    ASSERT_TRUE(Start());
+    WritePng(WorkPath("sample.png"), SamplePicture(90000), true);
+    ChooseInFileDialog(WorkPath("sample.png"));
+    Action(ID_FILE_OPEN)->trigger();
+    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("sample.png - Zorvik"));
+    ExpectSample(90000);
+
+    WritePng(WorkPath("other.png"), CLSystem(), false);
+    QString message;
+    ChooseFileThenReadMessage(WorkPath("other.png"), message);
+    Action(ID_FILE_OPEN)->trigger();
+    EXPECT_TRUE(message.contains(QStringLiteral("записанное не программой Zorvik")))
+        << message.toStdString();
+    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("sample.png - Zorvik"));
+    ExpectSample(90000);
 }
 
 TEST_F(DocumentFilesTest, CancelledOpenChangesNothing) {

@@ -24,6 +24,7 @@ namespace {
 // widget and reach OnKeyDown and the mouse handlers there. A command's handler is one line here.
 const CommandEntry<CZorvikView> kViewMessageMap[] = {
     {ID_EXPORT_BMP, &CZorvikView::OnExportBmp},
+    {ID_EXPORT_IMAGE, &CZorvikView::OnExportImage},
     {ID_MOVE_DOWN, &CZorvikView::OnMoveDown},
     {ID_MOVE_LEFT, &CZorvikView::OnMoveLeft},
     {ID_CREATE_LSYSTEM, &CZorvikView::OnCreateLSystem},
