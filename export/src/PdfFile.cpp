@@ -108,27 +108,78 @@ public:
 protected:
     // The content stream works in grid pixels (see the page's matrix), so the device points
     // are the coordinates, integers as the screen's are.
-    void StartPolyline(CPoint, CPoint from, CPoint, CPoint to) override {
+    void StartPolyline(CPoint64, CPoint64 from, CPoint64, CPoint64 to) override {
         if (m_strokePoints >= kPointsPerStroke) {
             Stroke();
         }
-        Point(from);
-        m_out.Text() += "m ";
-        Point(to);
-        m_out.Text() += "l\n";
-        m_strokePoints += 2;
-        m_out.Pace();
+        m_last = from;
+        m_penDown = false;
+        Segment(to);
     }
 
-    void ContinuePolyline(CPoint, CPoint device) override {
-        Point(device);
-        m_out.Text() += "l\n";
+    void ContinuePolyline(CPoint64, CPoint64 device) override { Segment(device); }
+
+private:
+    // Device points this far out are cut to the page before they are written: a PDF reader
+    // keeps numbers to about 32 bits, and the turtle may be anywhere.
+    static constexpr std::int64_t kNear = std::int64_t{1} << 24;
+
+    bool Near(CPoint64 p) const {
+        return p.x > -kNear && p.x < kNear && p.y > -kNear && p.y < kNear;
+    }
+
+    void Segment(CPoint64 to) {
+        std::string& text = m_out.Text();
+        if (Near(m_last) && Near(to)) {
+            if (!m_penDown) {
+                Point(m_last);
+                text += "m ";
+            }
+            Point(to);
+            text += "l\n";
+            m_penDown = true;
+        } else {
+            WriteClipped(m_last, to);
+            m_penDown = false;
+        }
+        m_last = to;
         ++m_strokePoints;
         m_out.Pace();
     }
 
-private:
-    void Point(CPoint p) {
+    // The part of the line inside the grid area widened by two pixels (Liang-Barsky), as a
+    // path of its own; the clip path of the page cuts it exactly.
+    void WriteClipped(CPoint64 a, CPoint64 b) {
+        CRect area;
+        GetTarget()->GetDeviceBounds(area);
+        const double x0 = static_cast<double>(a.x), y0 = static_cast<double>(a.y);
+        const double dx = static_cast<double>(b.x) - x0, dy = static_cast<double>(b.y) - y0;
+        double t0 = 0, t1 = 1;
+        const double p[4] = {-dx, dx, -dy, dy};
+        const double q[4] = {x0 - (area.left - 2), (area.right + 2) - x0, y0 - (area.top - 2),
+                             (area.bottom + 2) - y0};
+        for (int i = 0; i < 4; ++i) {
+            if (p[i] == 0) {
+                if (q[i] < 0) {
+                    return;
+                }
+                continue;
+            }
+            const double t = q[i] / p[i];
+            if (p[i] < 0) {
+                t0 = std::max(t0, t);
+            } else {
+                t1 = std::min(t1, t);
+            }
+        }
+        if (t0 > t1) {
+            return;
+        }
+        m_out.Text() += Fixed(x0 + t0 * dx) + " " + Fixed(y0 + t0 * dy) + " m " +
+                        Fixed(x0 + t1 * dx) + " " + Fixed(y0 + t1 * dy) + " l\n";
+    }
+
+    void Point(CPoint64 p) {
         std::string& text = m_out.Text();
         AppendInteger(text, p.x);
         text += ' ';
@@ -136,6 +187,8 @@ private:
         text += ' ';
     }
 
+    CPoint64 m_last;
+    bool m_penDown = false;
     VectorOutput m_out;
     std::uint64_t m_strokePoints = 0;
 };

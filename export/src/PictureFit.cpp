@@ -12,20 +12,16 @@ namespace {
 // Collects the box of every point of a draw; no clip box, so every segment comes.
 class BoxDC : public CDC {
 public:
-    CPoint MoveTo(std::int32_t x, std::int32_t y) override {
+    CPoint64 MoveTo(std::int64_t x, std::int64_t y) override {
         Include(x, y);
         return CDC::MoveTo(x, y);
     }
-    bool LineTo(std::int32_t x, std::int32_t y) override {
+    bool LineTo(std::int64_t x, std::int64_t y) override {
         Include(x, y);
         return CDC::LineTo(x, y);
     }
-    int GetClipBox(CRect* logical) const override {
-        if (logical) {
-            *logical = CRect{};
-        }
-        return NULLREGION;
-    }
+    // Nothing may be left out: every point counts.
+    SegmentSinkInfo GetSegmentSinkInfo() const override { return {}; }
     std::optional<PictureBox> box;
 
 private:

@@ -39,7 +39,7 @@ public:
     }
 
 protected:
-    void StartPolyline(CPoint from, CPoint, CPoint to, CPoint) override {
+    void StartPolyline(CPoint64 from, CPoint64, CPoint64 to, CPoint64) override {
         if (m_inPath && m_pathPoints >= kPointsPerPath) {
             ClosePath();
         }
@@ -59,7 +59,7 @@ protected:
         m_out.Pace();
     }
 
-    void ContinuePolyline(CPoint logical, CPoint) override {
+    void ContinuePolyline(CPoint64 logical, CPoint64) override {
         m_out.Text() += ' ';
         Point(logical);
         ++m_pathPoints;
@@ -67,11 +67,13 @@ protected:
     }
 
 private:
-    void Point(CPoint p) {
+    // A sign turned over at the far end of the range stays in range: the turtle's positions
+    // keep well inside 64 bits.
+    void Point(CPoint64 p) {
         std::string& text = m_out.Text();
-        AppendInteger(text, m_signX * static_cast<std::int64_t>(p.x));
+        AppendInteger(text, m_signX * p.x);
         text += ' ';
-        AppendInteger(text, m_signY * static_cast<std::int64_t>(p.y));
+        AppendInteger(text, m_signY * p.y);
     }
 
     VectorOutput m_out;

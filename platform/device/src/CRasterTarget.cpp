@@ -10,35 +10,30 @@ using zorvik::device::CeilDiv;
 using zorvik::device::FloorDiv;
 using zorvik::device::Wide;
 
-namespace {
-struct CWidePoint {
-    std::int64_t x;
-    std::int64_t y;
-};
-}  // namespace
-
 // A line of n = max(|dx|, |dy|) pixels, the end point left out. Pixel i (0 <= i < n) lies i
 // steps along the major axis from the start, and on the minor axis at the start plus
 // floor((2 i d_minor + n) / (2 n)) in the minor direction: the midpoint rule. Because that
 // position is a formula of i, the run of i whose major coordinate lies inside the bitmap is
 // found by division and only that run is walked, with the usual incremental error term.
 void CRasterTarget::DrawLine(CPoint from, CPoint to) {
-    // The band's offset moves both ends by the same whole number of rows, which moves every
-    // pixel of the midpoint rule by that many rows and changes nothing else.
-    const std::int64_t fromY = static_cast<std::int64_t>(from.y) - m_firstRow;
-    const std::int64_t toY = static_cast<std::int64_t>(to.y) - m_firstRow;
-    if (Inside(from.x, fromY) && Inside(to.x, toY)) {
-        DrawInsideLine({from.x, static_cast<std::int32_t>(fromY)},
-                       {to.x, static_cast<std::int32_t>(toY)});
-        return;
-    }
-    DrawClippedLine(from.x, fromY, to.x, toY);
+    DrawLine64(from, to);
 }
 
-void CRasterTarget::DrawClippedLine(std::int64_t fromX, std::int64_t fromY, std::int64_t toX,
-                                    std::int64_t toY) {
-    const CWidePoint from{fromX, fromY};
-    const CWidePoint to{toX, toY};
+void CRasterTarget::DrawLine64(CPoint64 from, CPoint64 to) {
+    // Beyond 2^60 the products below would leave 128 bits; no device point of the program's
+    // mappings gets there (the device context limits them to that).
+    constexpr std::int64_t kLimit = std::int64_t{1} << 60;
+    from = {std::clamp(from.x, -kLimit, kLimit), std::clamp(from.y, -kLimit, kLimit)};
+    to = {std::clamp(to.x, -kLimit, kLimit), std::clamp(to.y, -kLimit, kLimit)};
+    // A band's offset moves both ends by the same whole number of rows, which moves every
+    // pixel of the midpoint rule by that many rows and changes nothing else.
+    from.y -= m_firstRow;
+    to.y -= m_firstRow;
+    if (Inside(from) && Inside(to)) {
+        DrawInsideLine({static_cast<std::int32_t>(from.x), static_cast<std::int32_t>(from.y)},
+                       {static_cast<std::int32_t>(to.x), static_cast<std::int32_t>(to.y)});
+        return;
+    }
     const Wide dx = static_cast<Wide>(to.x) - from.x;
     const Wide dy = static_cast<Wide>(to.y) - from.y;
     const Wide adx = dx < 0 ? -dx : dx;
@@ -116,8 +111,8 @@ void CRasterTarget::DrawClippedLine(std::int64_t fromX, std::int64_t fromY, std:
     }
 }
 
-bool CRasterTarget::Inside(std::int64_t x, std::int64_t y) const {
-    return x >= 0 && y >= 0 && x < m_bitmap.Width() && y < m_bitmap.Height();
+bool CRasterTarget::Inside(CPoint64 p) const {
+    return p.x >= 0 && p.y >= 0 && p.x < m_bitmap.Width() && p.y < m_bitmap.Height();
 }
 
 // The same midpoint rule for a line whose two ends lie in the bitmap, so that every pixel does

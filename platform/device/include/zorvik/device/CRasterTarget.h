@@ -17,19 +17,20 @@ public:
         : m_bitmap(bitmap), m_logPixels(logPixels), m_firstRow(firstRow) {}
 
     void DrawLine(CPoint from, CPoint to) override;
+    // The whole line by the same rule, however far its ends lie (within 2^60 pixels).
+    void DrawLine64(CPoint64 from, CPoint64 to) override;
     void DrawRectangle(const CRect& rect) override;
     bool GetDeviceBounds(CRect& bounds) const override;
     int GetLogPixelsX() const override { return m_logPixels; }
     int GetLogPixelsY() const override { return m_logPixels; }
+    bool LeavesOutEndPoints() const override { return true; }
+    CRasterTarget* DirectRasterTarget() override { return this; }
 
     CRasterBitmap& Bitmap() { return m_bitmap; }
     int FirstRow() const { return m_firstRow; }
 
 private:
-    bool Inside(std::int64_t x, std::int64_t y) const;
-    // Both in the bitmap's own coordinates (the band's rows counted from 0).
-    void DrawClippedLine(std::int64_t fromX, std::int64_t fromY, std::int64_t toX,
-                         std::int64_t toY);
+    bool Inside(CPoint64 p) const;  // in the bitmap's own rows
     void DrawInsideLine(CPoint from, CPoint to);
 
     CRasterBitmap& m_bitmap;
