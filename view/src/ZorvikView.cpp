@@ -25,6 +25,7 @@ namespace {
 // widget and reach OnKeyDown and the mouse handlers there. A command's handler is one line here.
 const CommandEntry<CZorvikView> kViewMessageMap[] = {
     {ID_EXPORT_BMP, &CZorvikView::OnExportBmp},
+    {ID_EXPORT_IMAGE, &CZorvikView::OnExportImage},
     {ID_MOVE_DOWN, &CZorvikView::OnMoveDown},
     {ID_MOVE_LEFT, &CZorvikView::OnMoveLeft},
     {ID_CREATE_LSYSTEM, &CZorvikView::OnCreateLSystem},
@@ -157,20 +158,25 @@ bool CZorvikView::OnPreparePrinting(CPrintInfo* pInfo) {
 
 void CZorvikView::OnBeginPrinting(CDC*, CPrintInfo*) {}
 
-// The page gets the picture in a square of the window's size scaled by the device's pixels per
-// inch; the settings file is never applied here. The draw runs as a job on the page's device
-// while the GUI thread waits under the progress dialog, which touches no painter meanwhile.
-// A cancelled print is aborted; a cancelled preview page keeps what was drawn and says so.
+// The page gets the picture's square fitted into its printable area, centred: a square sized
+// by the window and the device's pixels per inch from the area's top-left corner could be
+// larger than the paper and leave it. Only a device that cannot tell its area falls back to
+// that square. The settings file is never applied here. The draw runs as a job on the page's
+// device while the GUI thread waits under the progress dialog, which touches no painter
+// meanwhile. A cancelled print is aborted; a cancelled preview page keeps what was drawn and
+// says so.
 void CZorvikView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     CZorvikDoc* document = GetDocument();
     if (!document || !pDC) {
         return;
     }
-    CRect client;
-    GetClientRect(&client);
     CLSystem picture = document->m_lsystem;
     picture.m_branchStack.clear();
-    MapPictureToPrinterPage(*pDC, picture.m_scale, client.Width(), client.Height());
+    if (!MapPictureToPrintableArea(*pDC, picture.m_scale)) {
+        CRect client;
+        GetClientRect(&client);
+        MapPictureToPrinterPage(*pDC, picture.m_scale, client.Width(), client.Height());
+    }
     // The job has returned before RunJobWithProgress does: the references stay valid.
     CDrawJob job(
         [&picture, pDC](DrawContext& context) { return DrawPicture(picture, *pDC, context); },

@@ -62,6 +62,8 @@
 #define ID_MODE_OFF 32785
 #define ID_EXPORT_BMP 32786
 #define ID_PROPERTIES 32787
+#define ID_EXPORT_IMAGE 32788
+#define ID_FILE_PAGE_SETUP 32789
 
 // The framework's standard commands and strings
 #define AFX_IDS_APP_TITLE 57344

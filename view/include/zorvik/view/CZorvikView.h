@@ -6,6 +6,7 @@
 
 #include "zorvik/core/Geometry.h"
 #include "zorvik/engine/PictureMapping.h"
+#include "zorvik/export/ImageExport.h"
 #include "zorvik/framework/CView.h"
 #include "zorvik/view/CScreenDraw.h"
 #include "zorvik/view/DrawSnapshot.h"
@@ -91,6 +92,16 @@ public:
     // bits per pixel, as a BMP file at path. False on failure, with the reason in *error; false
     // with no reason when the user cancelled the drawing (no file is then written).
     bool ExportToFile(const std::string& path, std::string* error = nullptr);
+
+    // Image export (ZorvikViewImageExport.cpp): a save dialog with one filter per format, the
+    // size (the client area's at first) and the fit, then ExportImageToFile.
+    void OnExportImage();
+    // Writes the picture as a PNG, SVG, PDF or BMP of width by height pixels (a PDF: the page
+    // of the page setup), fitted to its box when fit is set, as a job under a progress dialog.
+    // False on failure with the reason in *error, or on cancel with *error empty; no file is
+    // written then.
+    bool ExportImageToFile(const std::string& path, ImageFormat format, int width, int height,
+                           bool fit, std::string* error = nullptr);
 
     // Help: the desktop's viewer on ZORVIK.hlp, not waited for.
     void OnShowHelp();
