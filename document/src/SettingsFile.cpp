@@ -111,16 +111,16 @@ SettingsReadResult ParseSettingsText(std::string_view text) {
         {nullptr, &v.rotateStep, nullptr},
         {&v.zoomStep, nullptr, nullptr},
         {},  // "endl" when the program wrote it; whatever it holds has no effect
-        {nullptr, nullptr, &v.atom},
-        {nullptr, nullptr, &v.fString},
-        {nullptr, nullptr, &v.xString},
-        {nullptr, nullptr, &v.yString},
-        {nullptr, &v.angle, nullptr},
-        {&v.x0, nullptr, nullptr},
-        {&v.y0, nullptr, nullptr},
-        {&v.scale, nullptr, nullptr},
-        {nullptr, &v.startAngle, nullptr},
-        {&v.depth, nullptr, nullptr}};
+        {nullptr, nullptr, &v.picture.m_atom},
+        {nullptr, nullptr, &v.picture.m_fString},
+        {nullptr, nullptr, &v.picture.m_xString},
+        {nullptr, nullptr, &v.picture.m_yString},
+        {nullptr, &v.picture.m_angle, nullptr},
+        {&v.picture.m_x0, nullptr, nullptr},
+        {&v.picture.m_y0, nullptr, nullptr},
+        {&v.picture.m_scale, nullptr, nullptr},
+        {nullptr, &v.picture.m_startAngle, nullptr},
+        {&v.picture.m_depth, nullptr, nullptr}};
     for (int i = 0; i < kLineCount; ++i) {
         const int number = i + 1;
         if (static_cast<std::size_t>(i) >= lines.size()) {
@@ -171,16 +171,16 @@ std::string FormatSettingsText(const SettingsValues& values) {
         << values.rotateStep << '\n'
         << values.zoomStep << '\n'
         << "endl" << '\n'
-        << values.atom.Bytes() << '\n'
-        << values.fString.Bytes() << '\n'
-        << values.xString.Bytes() << '\n'
-        << values.yString.Bytes() << '\n'
-        << values.angle << '\n'
-        << values.x0 << '\n'
-        << values.y0 << '\n'
-        << values.scale << '\n'
-        << values.startAngle << '\n'
-        << values.depth;
+        << values.picture.m_atom.Bytes() << '\n'
+        << values.picture.m_fString.Bytes() << '\n'
+        << values.picture.m_xString.Bytes() << '\n'
+        << values.picture.m_yString.Bytes() << '\n'
+        << values.picture.m_angle << '\n'
+        << values.picture.m_x0 << '\n'
+        << values.picture.m_y0 << '\n'
+        << values.picture.m_scale << '\n'
+        << values.picture.m_startAngle << '\n'
+        << values.picture.m_depth;
     return out.str();
 }
 
@@ -190,8 +190,10 @@ bool IsStorableSettingsString(const CString& text) {
 }
 
 bool WriteSettingsFile(const std::string& path, const SettingsValues& values, std::string& error) {
-    const std::pair<int, const CString*> strings[] = {
-        {5, &values.atom}, {6, &values.fString}, {7, &values.xString}, {8, &values.yString}};
+    const std::pair<int, const CString*> strings[] = {{5, &values.picture.m_atom},
+                                                      {6, &values.picture.m_fString},
+                                                      {7, &values.picture.m_xString},
+                                                      {8, &values.picture.m_yString}};
     for (const auto& [line, text] : strings) {
         if (!IsStorableSettingsString(*text)) {
             error = zorvik::LocalizedMessage(
@@ -211,16 +213,7 @@ bool WriteSettingsFile(const std::string& path, const SettingsValues& values, st
 }
 
 void ApplySettingsToPicture(const SettingsValues& values, CLSystem& picture) {
-    picture.SetAtom(values.atom);
-    picture.SetFString(values.fString);
-    picture.SetXString(values.xString);
-    picture.SetYString(values.yString);
-    picture.m_angle = values.angle;
-    picture.m_x0 = values.x0;
-    picture.m_y0 = values.y0;
-    picture.m_scale = values.scale;
-    picture.m_startAngle = values.startAngle;
-    picture.m_depth = values.depth;
+    picture.SetFields(values.picture);
 }
 
 SettingsValues MakeSettingsValues(const CLSystem& picture, std::int32_t moveStep, double rotateStep,
@@ -229,15 +222,6 @@ SettingsValues MakeSettingsValues(const CLSystem& picture, std::int32_t moveStep
     values.moveStep = moveStep;
     values.rotateStep = rotateStep;
     values.zoomStep = zoomStep;
-    values.atom = picture.GetAtom();
-    values.fString = picture.GetFString();
-    values.xString = picture.GetXString();
-    values.yString = picture.GetYString();
-    values.angle = picture.m_angle;
-    values.x0 = picture.m_x0;
-    values.y0 = picture.m_y0;
-    values.scale = picture.m_scale;
-    values.startAngle = picture.m_startAngle;
-    values.depth = picture.m_depth;
+    values.picture = picture.Fields();
     return values;
 }

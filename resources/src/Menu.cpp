@@ -35,6 +35,9 @@ void RegisterMenuResources() {
          }},
         {"&Действия",
          {
+             {"&Отменить\tCtrl+Z", ID_EDIT_UNDO},
+             {"&Повторить\tCtrl+Shift+Z", ID_EDIT_REDO},
+             kSeparator,
              {"Сдвинуть Вверх...", ID_MOVE_UP},
              {"Сдвинуть Вниз...", ID_MOVE_DOWN},
              {"Сдвинуть Вправо...", ID_MOVE_RIGHT},

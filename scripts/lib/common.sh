@@ -42,6 +42,17 @@ zorvik_install_packages() {
     fi
 }
 
+# The repository's C++ sources, NUL-separated: the files git knows of, or every .cpp and .h
+# outside the build folders in a copy without git.
+zorvik_sources() {
+    if git -C "$ZORVIK_ROOT" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git -C "$ZORVIK_ROOT" ls-files -z -- '*.cpp' '*.h' | sed -z "s|^|$ZORVIK_ROOT/|"
+    else
+        find "$ZORVIK_ROOT" -path "$ZORVIK_ROOT/build*" -prune -o \
+            \( -name '*.cpp' -o -name '*.h' \) -print0
+    fi
+}
+
 zorvik_jobs() {
     nproc 2>/dev/null || echo 2
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include "zorvik/device/CRecordingDC.h"
 #include "zorvik/engine/CLSystem.h"
@@ -53,11 +54,11 @@ TEST(LSystemDraw, BuiltInPictureHas768SegmentsStartingAsDocumented) {
     }
     EXPECT_EQ(segments.back().to, (CPoint{-36901, 20994}));
 
-    int minX = 0, maxX = 0, minY = 0, maxY = 0;
+    std::int64_t minX = 0, maxX = 0, minY = 0, maxY = 0;
     minX = maxX = segments[0].from.x;
     minY = maxY = segments[0].from.y;
     for (const Segment& s : segments) {
-        for (CPoint p : {s.from, s.to}) {
+        for (CPoint64 p : {s.from, s.to}) {
             minX = std::min(minX, p.x);
             maxX = std::max(maxX, p.x);
             minY = std::min(minY, p.y);
@@ -87,7 +88,7 @@ TEST(LSystemDraw, LastHeadingOfTheBuiltInPictureIsMinus240) {
     struct HeadingProbe : CRecordingDC {
         CLSystem* picture = nullptr;
         double lastHeading = 0;
-        bool LineTo(std::int32_t x, std::int32_t y) override {
+        bool LineTo(std::int64_t x, std::int64_t y) override {
             lastHeading = picture->m_startAngle;
             return CRecordingDC::LineTo(x, y);
         }
@@ -103,6 +104,10 @@ struct DepthCase {
     std::size_t segments;
 };
 
+void PrintTo(const DepthCase& c, std::ostream* out) {
+    *out << "depth " << c.depth << ", " << c.segments << " segments";
+}
+
 class LSystemDepth : public ::testing::TestWithParam<DepthCase> {};
 
 TEST_P(LSystemDepth, SegmentCountGrowsFourfoldPerLevel) {
@@ -113,8 +118,12 @@ TEST_P(LSystemDepth, SegmentCountGrowsFourfoldPerLevel) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, LSystemDepth,
                          ::testing::Values(DepthCase{0, 3}, DepthCase{1, 12}, DepthCase{2, 48},
-                                           DepthCase{3, 192}, DepthCase{5, 3072},
-                                           DepthCase{-3, 3}));
+                                           DepthCase{3, 192}, DepthCase{5, 3072}, DepthCase{-3, 3}),
+                         [](const ::testing::TestParamInfo<DepthCase>& info) {
+                             const int depth = info.param.depth;
+                             return std::string(depth < 0 ? "DepthMinus" : "Depth") +
+                                    std::to_string(depth < 0 ? -depth : depth);
+                         });
 
 TEST(LSystemDraw, DepthZeroAndNegativeDrawTheAtomItself) {
     for (int depth : {0, -3}) {

@@ -25,6 +25,8 @@ CLSystem SamplePicture(std::int32_t scale) {
     CLSystem picture;
     picture.SetAtom("F+F+F+F");
     picture.SetFString("F-F+F");
+    picture.SetXString("X+YF");
+    picture.SetYString("-FX");
     picture.m_angle = 90.0;
     picture.m_scale = scale;
     picture.m_depth = 2;
@@ -34,50 +36,44 @@ CLSystem SamplePicture(std::int32_t scale) {
     return picture;
 }
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class DocumentFilesTest : public AppFixture {
 protected:
+    // All ten fields of the picture, so that a field the file reader drops or mixes up shows.
     void ExpectSample(std::int32_t scale) {
-        EXPECT_EQ(Picture().m_scale, scale);
-        EXPECT_EQ(Picture().GetAtom().Bytes(), "F+F+F+F");
-        EXPECT_EQ(Picture().m_x0, -5000);
-        EXPECT_EQ(Picture().m_startAngle, 15.0);
+        const CLSystem expected = SamplePicture(scale);
+        const CLSystem& shown = Picture();
+        EXPECT_EQ(shown.GetAtom(), expected.GetAtom());
+        EXPECT_EQ(shown.GetFString(), expected.GetFString());
+        EXPECT_EQ(shown.GetXString(), expected.GetXString());
+        EXPECT_EQ(shown.GetYString(), expected.GetYString());
+        EXPECT_EQ(shown.m_angle, expected.m_angle);
+        EXPECT_EQ(shown.m_x0, expected.m_x0);
+        EXPECT_EQ(shown.m_y0, expected.m_y0);
+        EXPECT_EQ(shown.m_scale, expected.m_scale);
+        EXPECT_EQ(shown.m_startAngle, expected.m_startAngle);
+        EXPECT_EQ(shown.m_depth, expected.m_depth);
     }
     // Picks `path` in the file dialog that the next command opens, then keeps the text of the
     // message box that follows and closes it.
     static void ChooseFileThenReadMessage(const std::string& path, QString& message) {
-        const QString chosen = QString::fromStdString(path);
-        WhenModalOpens([&message, chosen](QWidget* modal) {
+        WhenModal([&message, path](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
-            dialog->selectFile(chosen);
-            static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
-            WhenModalOpens([&message](QWidget* next) {
-                if (auto* box = qobject_cast<QMessageBox*>(next)) {
-                    message = box->text();
-                }
-                static_cast<QDialog*>(next)->reject();
-            });
+            zorvik::test::AnswerMessageBox(&message);
+            zorvik::test::TypeFileName(dialog, path);
         });
     }
     // Closes the next file dialog choosing path, or cancels it when path is empty.
     void ChooseInFileDialog(const std::string& path) {
-        WhenModalOpens([path](QWidget* modal) {
+        WhenModal([path](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Zorvi Files (*.frc)")});
             if (path.empty()) {
-                dialog->reject();
+                zorvik::test::PressKey(dialog, Qt::Key_Escape);
                 return;
             }
-            dialog->selectFile(QString::fromStdString(path));
-            // As the dialog's own OK does once the name is typed, without waiting for the
-            // folder listing, which a loaded machine may take long to fill.
-            static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+            zorvik::test::TypeFileName(dialog, path);
         });
     }
 };
@@ -85,7 +81,7 @@ protected:
 TEST_F(DocumentFilesTest, FileOnTheCommandLineIsOpened) {
     WriteFile("picture.frc", FrcBytes(SamplePicture(90000)));
     ASSERT_TRUE(Start({WorkPath("picture.frc")}));
-    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("picture.frc - Zorvik"));
+    EXPECT_EQ(Frame()->GetWindowText(), "picture.frc - Zorvik");
     ExpectSample(90000);
     EXPECT_FALSE(Doc()->IsModified());
     EXPECT_EQ(m_app->GetRecentFiles().front(), WorkPath("picture.frc"));
@@ -99,11 +95,11 @@ TEST_F(DocumentFilesTest, CommandLineDocumentKeepsItsPictureAndSavesToTheSameByt
     values.moveStep = 123;
     values.rotateStep = 4.5;
     values.zoomStep = 678;
-    values.atom = "F";
-    values.fString = "FF";
-    values.angle = 45.0;
-    values.scale = 60000;
-    values.depth = 1;
+    values.picture.m_atom = "F";
+    values.picture.m_fString = "FF";
+    values.picture.m_angle = 45.0;
+    values.picture.m_scale = 60000;
+    values.picture.m_depth = 1;
     WriteFile("fract.ini", SettingsText(values));
     const std::string original = FrcBytes(SamplePicture(90000));
     WriteFile("picture.frc", original);
@@ -113,7 +109,7 @@ TEST_F(DocumentFilesTest, CommandLineDocumentKeepsItsPictureAndSavesToTheSameByt
     EXPECT_EQ(View()->m_moveStep, 123);
     EXPECT_EQ(View()->m_rotateStep, 4.5);
     EXPECT_EQ(View()->m_zoomStep, 678);
-    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("picture.frc - Zorvik"));
+    EXPECT_EQ(Frame()->GetWindowText(), "picture.frc - Zorvik");
 
     // The window shows the file's picture: the same pixels as the sample drawn into it, not
     // those of the settings file's picture.
@@ -128,21 +124,21 @@ TEST_F(DocumentFilesTest, CommandLineDocumentKeepsItsPictureAndSavesToTheSameByt
     // Ctrl+S, as the user presses it, writes the very bytes the file had.
     std::filesystem::remove(WorkPath("picture.frc"));
     QTest::keyClick(ViewWidget(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(ReadAll(WorkPath("picture.frc")), original);
+    EXPECT_EQ(ReadBytes(WorkPath("picture.frc")), original);
 }
 
 // Started without a document, the settings file gives the picture as well as the steps.
 TEST_F(DocumentFilesTest, WithoutADocumentTheSettingsFileGivesThePicture) {
     SettingsValues values;
-    values.atom = "F";
-    values.scale = 60000;
+    values.picture.m_atom = "F";
+    values.picture.m_scale = 60000;
     values.moveStep = 321;
     WriteFile("fract.ini", SettingsText(values));
     ASSERT_TRUE(Start());
     EXPECT_EQ(Picture().m_scale, 60000);
     EXPECT_EQ(Picture().GetAtom().Bytes(), "F");
     EXPECT_EQ(View()->m_moveStep, 321);
-    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("Untitled - Zorvik"));
+    EXPECT_EQ(Frame()->GetWindowText(), "Untitled - Zorvik");
 }
 
 // A FIFO named fract.ini made the first paint wait in open() for a writer forever, so the
@@ -188,7 +184,7 @@ TEST_F(DocumentFilesTest, SettingsFileThatIsAFifoOrADeviceDoesNotHoldUpTheFirstP
 
 TEST_F(DocumentFilesTest, MissingFileOnTheCommandLineShowsTheMessageAndStartsNoWindow) {
     QString message;
-    WhenModalOpens([&message](QWidget* modal) {
+    WhenModal([&message](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         ASSERT_NE(box, nullptr);
         message = box->text();
@@ -201,8 +197,8 @@ TEST_F(DocumentFilesTest, MissingFileOnTheCommandLineShowsTheMessageAndStartsNoW
 
 TEST_F(DocumentFilesTest, DroppedFileReplacesTheDocumentWithoutTheSettingsFile) {
     SettingsValues values;
-    values.atom = "F";
-    values.scale = 60000;
+    values.picture.m_atom = "F";
+    values.picture.m_scale = 60000;
     WriteFile("fract.ini", SettingsText(values));
     ASSERT_TRUE(Start());
     WriteFile("dropped.frc", FrcBytes(SamplePicture(80000)));
@@ -215,7 +211,7 @@ TEST_F(DocumentFilesTest, DroppedFileReplacesTheDocumentWithoutTheSettingsFile) 
     QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(Window(), &drop);
 
-    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("dropped.frc - Zorvik"));
+    EXPECT_EQ(Frame()->GetWindowText(), "dropped.frc - Zorvik");
     ExpectSample(80000);
 }
 
@@ -224,7 +220,7 @@ TEST_F(DocumentFilesTest, OpenCommandReadsTheChosenFile) {
     WriteFile("chosen.frc", FrcBytes(SamplePicture(70000)));
     ChooseInFileDialog(WorkPath("chosen.frc"));
     Action(ID_FILE_OPEN)->trigger();
-    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("chosen.frc - Zorvik"));
+    EXPECT_EQ(Frame()->GetWindowText(), "chosen.frc - Zorvik");
     ExpectSample(70000);
 }
 
@@ -238,7 +234,7 @@ TEST_F(DocumentFilesTest, DamagedFileIsReportedAndTheDocumentKept) {
     ChooseFileThenReadMessage(WorkPath("short.frc"), message);
     Action(ID_FILE_OPEN)->trigger();
     EXPECT_TRUE(message.contains(QStringLiteral("short.frc"))) << message.toStdString();
-    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("Untitled - Zorvik"));
+    EXPECT_EQ(Frame()->GetWindowText(), "Untitled - Zorvik");
     EXPECT_EQ(Picture().m_scale, before.m_scale);
     EXPECT_EQ(Picture().GetAtom().Bytes(), before.GetAtom().Bytes());
 }
@@ -248,13 +244,13 @@ TEST_F(DocumentFilesTest, SaveAsksForANameOnceAndWritesTheDocument) {
     Picture() = SamplePicture(65000);
     ChooseInFileDialog(WorkPath("saved"));
     Action(ID_FILE_SAVE)->trigger();
-    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("saved.frc - Zorvik"));
-    EXPECT_EQ(ReadAll(WorkPath("saved.frc")), FrcBytes(SamplePicture(65000)));
+    EXPECT_EQ(Frame()->GetWindowText(), "saved.frc - Zorvik");
+    EXPECT_EQ(ReadBytes(WorkPath("saved.frc")), FrcBytes(SamplePicture(65000)));
 
     // Named now: saving again writes without a dialog.
     Picture().m_scale = 64000;
     Action(ID_FILE_SAVE)->trigger();
-    EXPECT_EQ(ReadAll(WorkPath("saved.frc")), FrcBytes(Picture()));
+    EXPECT_EQ(ReadBytes(WorkPath("saved.frc")), FrcBytes(Picture()));
 }
 
 TEST_F(DocumentFilesTest, FailedSaveIsReportedWithTheFileAndKeepsTheDocumentUnnamed) {
@@ -263,7 +259,7 @@ TEST_F(DocumentFilesTest, FailedSaveIsReportedWithTheFileAndKeepsTheDocumentUnna
     ChooseFileThenReadMessage(WorkPath("no-such-folder/picture.frc"), message);
     Action(ID_FILE_SAVE)->trigger();
     EXPECT_TRUE(message.contains(QStringLiteral("picture.frc"))) << message.toStdString();
-    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("Untitled - Zorvik"));
+    EXPECT_EQ(Frame()->GetWindowText(), "Untitled - Zorvik");
     EXPECT_TRUE(Doc()->GetPathName().empty());
 }
 
@@ -271,7 +267,7 @@ TEST_F(DocumentFilesTest, CancelledOpenChangesNothing) {
     ASSERT_TRUE(Start());
     ChooseInFileDialog("");
     Action(ID_FILE_OPEN)->trigger();
-    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("Untitled - Zorvik"));
+    EXPECT_EQ(Frame()->GetWindowText(), "Untitled - Zorvik");
 }
 
 }  // namespace

@@ -22,11 +22,6 @@ CLSystem Square(std::int32_t x0) {
     return picture;
 }
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 bool SameFields(const CLSystem& a, const CLSystem& b) {
     return a.GetAtom().Bytes() == b.GetAtom().Bytes() &&
            a.GetFString().Bytes() == b.GetFString().Bytes() &&
@@ -55,11 +50,10 @@ protected:
         return visible;
     }
     static void ChooseInSaveDialog(const std::string& path) {
-        WhenModalOpens([path](QWidget* modal) {
+        WhenModal([path](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
-            dialog->selectFile(QString::fromStdString(path));
-            static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+            zorvik::test::TypeFileName(dialog, path);
         });
     }
 };
@@ -67,18 +61,18 @@ protected:
 TEST_F(FileMenuTest, CtrlNStartsAnUnnamedDocumentWithTheBuiltInPicture) {
     // Neither the opened file's picture nor the settings file's stays.
     SettingsValues values;
-    values.atom = "F";
-    values.scale = 60000;
+    values.picture.m_atom = "F";
+    values.picture.m_scale = 60000;
     WriteFile("fract.ini", SettingsText(values));
     WriteFile("square.frc", FrcBytes(Square(-500)));
     ASSERT_TRUE(Start({WorkPath("square.frc")}));
     ASSERT_TRUE(SameFields(Picture(), Square(-500)));
-    const int paints = View()->GetPaintCount();
+    const int paints = Paints();
     Press(Qt::Key_N, Qt::ControlModifier);
     EXPECT_TRUE(SameFields(Picture(), CLSystem()));
     EXPECT_TRUE(Doc()->GetPathName().empty());
-    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("Untitled - Zorvik"));
-    EXPECT_GT(View()->GetPaintCount(), paints) << "the new picture is shown";
+    EXPECT_EQ(Frame()->GetWindowText(), "Untitled - Zorvik");
+    EXPECT_GT(Paints(), paints) << "the new picture is shown";
 }
 
 TEST_F(FileMenuTest, SaveAsWritesUnderTheNewNameAndLaterSavesGoThere) {
@@ -87,15 +81,15 @@ TEST_F(FileMenuTest, SaveAsWritesUnderTheNewNameAndLaterSavesGoThere) {
     ASSERT_TRUE(Start({WorkPath("square.frc")}));
     ChooseInSaveDialog(WorkPath("copy"));
     Press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(ReadAll(WorkPath("copy.frc")), original);
-    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("copy.frc - Zorvik"));
+    EXPECT_EQ(ReadBytes(WorkPath("copy.frc")), original);
+    EXPECT_EQ(Frame()->GetWindowText(), "copy.frc - Zorvik");
 
     Picture().m_x0 = 700;
     // The window is the active one again once the dialog has gone, as the desktop makes it.
     QApplication::setActiveWindow(Window());
     Press(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(ReadAll(WorkPath("copy.frc")), FrcBytes(Square(700)));
-    EXPECT_EQ(ReadAll(WorkPath("square.frc")), original) << "the first file is left alone";
+    EXPECT_EQ(ReadBytes(WorkPath("copy.frc")), FrcBytes(Square(700)));
+    EXPECT_EQ(ReadBytes(WorkPath("square.frc")), original) << "the first file is left alone";
     EXPECT_EQ(m_app->GetRecentFiles().front(), WorkPath("copy.frc"));
 }
 
@@ -130,7 +124,7 @@ TEST_F(FileMenuTest, RecentFilesAreNumberedEntriesBeforeExitAndOpenTheirFile) {
     }
 
     older->trigger();
-    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("a&b.frc - Zorvik"));
+    EXPECT_EQ(Frame()->GetWindowText(), "a&b.frc - Zorvik");
     EXPECT_TRUE(SameFields(Picture(), Square(-100)));
     EXPECT_EQ(m_app->GetRecentFiles().front(), WorkPath("a&b.frc"));
 }
@@ -142,7 +136,7 @@ TEST_F(FileMenuTest, ARecentFileThatIsGoneIsReportedAndTakenOffTheList) {
     m_app->OnFileNew();
     std::filesystem::remove(WorkPath("gone.frc"));
     QString message;
-    WhenModalOpens([&message](QWidget* modal) {
+    WhenModal([&message](QWidget* modal) {
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             message = box->text();
         }
@@ -153,7 +147,7 @@ TEST_F(FileMenuTest, ARecentFileThatIsGoneIsReportedAndTakenOffTheList) {
     Action(ID_FILE_MRU_FILE1)->trigger();
     EXPECT_TRUE(message.contains(QStringLiteral("gone.frc"))) << message.toStdString();
     EXPECT_TRUE(m_app->GetRecentFiles().empty());
-    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("Untitled - Zorvik"));
+    EXPECT_EQ(Frame()->GetWindowText(), "Untitled - Zorvik");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "AppFixture.h"
 #include "zorvik/device/CDC.h"
+#include "zorvik/engine/PictureMapping.h"
 #include "zorvik/resources/resource.h"
 
 namespace {
@@ -57,26 +58,37 @@ protected:
 #ifdef ZORVIK_GHOSTSCRIPT
         // Rendered independently: the page holds the snowflake's lines inside the page.
         const QString png = QString::fromStdString(WorkPath("page.png"));
+        constexpr int kRenderDpi = 50;
         QProcess gs;
         gs.start(QStringLiteral(ZORVIK_GHOSTSCRIPT),
-                 {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pnggray", "-r50", "-sOutputFile=" + png,
-                  pdf.fileName()});
+                 {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pnggray",
+                  "-r" + QString::number(kRenderDpi), "-sOutputFile=" + png, pdf.fileName()});
         ASSERT_TRUE(gs.waitForFinished(30000));
         QImage page(png);
         ASSERT_FALSE(page.isNull());
         BlackBox box = FindDark(page, 160);
         EXPECT_GT(box.count, 300);
-        // The picture's square starts at the printable area's top-left corner; the snowflake
-        // lies in its middle, well away from the page's right and bottom edges.
-        EXPECT_LT(box.right, page.width());
-        EXPECT_GT(box.left, page.width() / 8);
+        // The picture's square, dpi * dpi / 64.516 printer pixels (600 ppi: 9.3 inches), starts
+        // at the printable area's top-left corner, a few pixels in from the page's. The
+        // snowflake fills the middle of it as on the screen, where it spans 368 by 424 of the
+        // 600 pixels of the square: so its size and the place of its centre pin the mapping.
+        const double square = kRenderDpi * 600.0 / 64.516;  // 465 pixels of the rendered page
+        const double margin = kRenderDpi / 2.0;             // half an inch at most
+        EXPECT_NEAR(box.right - box.left, square * 368 / 600, 6);
+        EXPECT_NEAR(box.bottom - box.top, square * 424 / 600, 6);
+        const double centreX = (box.left + box.right) / 2.0;
+        const double centreY = (box.top + box.bottom) / 2.0;
+        EXPECT_GT(centreX, square / 2);
+        EXPECT_LT(centreX, square / 2 + margin);
+        EXPECT_GT(centreY, square / 2);
+        EXPECT_LT(centreY, square / 2 + margin);
 #endif
     }
 };
 
 TEST_F(PaintAndPrintTest, PaintOf800By600ShowsTheBuiltInSnowflakeWhereItBelongs) {
     SetClientSize(800, 600);
-    QImage image = ViewWidget()->grab().toImage();
+    QImage image = SettledImage(*View());
     ASSERT_EQ(image.size(), QSize(800, 600));
     BlackBox box = FindDark(image);
     EXPECT_GT(box.count, 1000);
@@ -93,10 +105,16 @@ TEST_F(PaintAndPrintTest, PaintOf800By600ShowsTheBuiltInSnowflakeWhereItBelongs)
     EXPECT_EQ(image.pixel(5, 5), ViewWidget()->palette().color(QPalette::Window).rgb());
 }
 
+// The window's draw maps the picture onto the client area as it is when the draw is asked for:
+// an odd size puts the origin at the lower half.
 TEST_F(PaintAndPrintTest, OddClientSizePutsTheOriginAtTheLowerHalf) {
     SetClientSize(801, 601);
+    const DrawSnapshot snapshot = View()->TakeSnapshot(DrawSnapshot::Ground::Plain);
+    EXPECT_EQ(snapshot.width, 801);
+    EXPECT_EQ(snapshot.height, 601);
+    EXPECT_EQ(snapshot.picture.m_scale, 133000);
     CDC dc;
-    View()->OnDraw(&dc);
+    MapPictureToArea(dc, snapshot.picture.m_scale, snapshot.width, snapshot.height);
     EXPECT_EQ(dc.GetViewportOrg(), (CPoint{400, 300}));
     EXPECT_EQ(dc.GetWindowExt(), (CSize{133000, 133000}));
     EXPECT_EQ(dc.GetMapMode(), MM_ISOTROPIC);
@@ -104,11 +122,11 @@ TEST_F(PaintAndPrintTest, OddClientSizePutsTheOriginAtTheLowerHalf) {
 
 TEST_F(PaintAndPrintTest, ZeroScaleDrawsNothingAndNegativeTurnsThePictureOver) {
     SetClientSize(800, 600);
-    const BlackBox normal = FindDark(ViewWidget()->grab().toImage());
+    const BlackBox normal = FindDark(SettledImage(*View()));
     Picture().m_scale = 0;
-    EXPECT_EQ(FindDark(ViewWidget()->grab().toImage()).count, 0);
+    EXPECT_EQ(FindDark(SettledImage(*View())).count, 0);
     Picture().m_scale = -133000;
-    const BlackBox turned = FindDark(ViewWidget()->grab().toImage());
+    const BlackBox turned = FindDark(SettledImage(*View()));
     // Turned by 180 degrees about the centre (400, 300).
     EXPECT_NEAR(turned.left, 800 - normal.right, 2);
     EXPECT_NEAR(turned.right, 800 - normal.left, 2);
@@ -133,7 +151,7 @@ TEST_F(PaintAndPrintTest, PrintingWithoutTheDialogGivesAPdfPageWithThePicture) {
 TEST_F(PaintAndPrintTest, CtrlPOpensThePrintDialogAndCancelPrintsNothing) {
     PdfPrinter("cancelled.pdf");
     bool sawPrintDialog = false;
-    WhenModalOpens([&](QWidget* modal) {
+    WhenModal([&](QWidget* modal) {
         sawPrintDialog = qobject_cast<QPrintDialog*>(modal) != nullptr;
         static_cast<QDialog*>(modal)->reject();
     });
@@ -146,7 +164,7 @@ TEST_F(PaintAndPrintTest, PrintPreviewShowsOnePageWithThePicture) {
     PdfPrinter("unused.pdf");
     int pages = -1;
     int dark = 0;
-    WhenModalOpens([&](QWidget* modal) {
+    WhenModal([&](QWidget* modal) {
         auto* preview = modal->findChild<QPrintPreviewWidget*>();
         if (preview) {
             preview->updatePreview();
@@ -162,7 +180,7 @@ TEST_F(PaintAndPrintTest, PrintPreviewShowsOnePageWithThePicture) {
 
 TEST_F(PaintAndPrintTest, PrintSetupShowsThePageSetupDialog) {
     QString dialogClass;
-    WhenModalOpens([&dialogClass](QWidget* modal) {
+    WhenModal([&dialogClass](QWidget* modal) {
         dialogClass = QString::fromLatin1(modal->metaObject()->className());
         static_cast<QDialog*>(modal)->reject();
     });
@@ -172,7 +190,7 @@ TEST_F(PaintAndPrintTest, PrintSetupShowsThePageSetupDialog) {
 
 TEST_F(PaintAndPrintTest, PrintingNeverAppliesTheSettingsFile) {
     SettingsValues values;
-    values.scale = 50000;
+    values.picture.m_scale = 50000;
     WriteFile("fract.ini", SettingsText(values));
     View()->m_settingsLoaded = 0;
     Picture().m_scale = 140000;
@@ -189,11 +207,11 @@ TEST_F(SettingsCycleTest, AppliedAtTheFirstPaintAndAgainOnlyAfterAReset) {
     values.moveStep = 111;
     values.rotateStep = 2.5;
     values.zoomStep = 222;
-    values.atom = "F+F";
-    values.angle = 90.0;
-    values.scale = 50000;
-    values.depth = 2;
-    values.x0 = -100;
+    values.picture.m_atom = "F+F";
+    values.picture.m_angle = 90.0;
+    values.picture.m_scale = 50000;
+    values.picture.m_depth = 2;
+    values.picture.m_x0 = -100;
     WriteFile("fract.ini", SettingsText(values));
     ASSERT_TRUE(Start());
     EXPECT_EQ(View()->m_settingsLoaded, 1);

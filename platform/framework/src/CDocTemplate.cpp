@@ -144,22 +144,32 @@ bool CDocTemplate::DoSave(bool askForName) {
     if (AfxGetApp()) {
         AfxGetApp()->AddToRecentFileList(m_document->GetPathName());
     }
+    if (CView* view = m_frame->GetActiveView()) {
+        view->OnDocumentSaved();
+    }
     m_frame->OnUpdateFrameTitle();
     return true;
 }
 
+// Save, Discard or Cancel. Save asks for a name when the document has none, and a save that
+// fails or whose name is not given cancels the action that asked, so nothing is lost.
 bool CDocTemplate::SaveModified() {
     if (!m_document || !m_document->IsModified()) {
         return true;
     }
-    const QString text = QStringLiteral("Save changes to %1?").arg(Text(m_document->GetTitle()));
-    const auto answer = QMessageBox::question(
-        MainWidget(), Text(AfxGetApp() ? AfxGetApp()->GetAppName() : std::string()), text,
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
-    if (answer == QMessageBox::Cancel) {
-        return false;
+    QMessageBox box(QMessageBox::Question,
+                    Text(AfxGetApp() ? AfxGetApp()->GetAppName() : std::string()),
+                    QStringLiteral("Сохранить изменения?"),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, MainWidget());
+    box.setObjectName(QStringLiteral("saveChanges"));
+    box.setInformativeText(Text(m_document->GetTitle()));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    const int answer = box.exec();
+    if (answer == QMessageBox::Discard) {
+        return true;
     }
-    return answer == QMessageBox::No || DoFileSave();
+    return answer == QMessageBox::Save && DoFileSave();
 }
 
 bool AfxPromptFileName(std::string& path, bool open, const std::string& filter,

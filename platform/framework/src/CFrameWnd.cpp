@@ -306,13 +306,19 @@ CDocument* CFrameWnd::GetActiveDocument() const {
     return m_docTemplate ? m_docTemplate->GetDocument() : nullptr;
 }
 
+// The document's title with the modified mark's place ("[*]", an asterisk while the document
+// has changes that are not saved), then the program's name.
 void CFrameWnd::OnUpdateFrameTitle() {
     std::string title;
-    if (CDocument* document = GetActiveDocument()) {
-        title = document->GetTitle() + " - ";
+    CDocument* document = GetActiveDocument();
+    if (document) {
+        title = document->GetTitle() + "[*] - ";
     }
     title += m_docTemplate ? m_docTemplate->GetDocString(0) : std::string();
     SetWindowText(title);
+    if (m_window) {
+        m_window->setWindowModified(document && document->IsModified());
+    }
 }
 
 void CFrameWnd::SetWindowText(const std::string& text) {
@@ -321,13 +327,27 @@ void CFrameWnd::SetWindowText(const std::string& text) {
     }
 }
 
+// The caption as the window shows it: the modified mark's place holds an asterisk while the
+// document is modified and nothing otherwise.
 std::string CFrameWnd::GetWindowText() const {
-    return m_window ? m_window->windowTitle().toStdString() : std::string();
+    if (!m_window) {
+        return {};
+    }
+    QString title = m_window->windowTitle();
+    title.replace(QStringLiteral("[*]"),
+                  m_window->isWindowModified() ? QStringLiteral("*") : QString());
+    return title.toStdString();
 }
 
 void CFrameWnd::SetMessageText(const std::string& text) {
     if (m_messageBar) {
         m_messageBar->SetPaneText(0, text);
+    }
+}
+
+void CFrameWnd::SetStateText(const std::string& text) {
+    if (m_messageBar) {
+        m_messageBar->SetStateText(text);
     }
 }
 

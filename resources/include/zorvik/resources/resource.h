@@ -41,6 +41,8 @@
 #define IDC_MOVE_STEP 1021
 #define IDC_ROTATE_STEP 1022
 #define IDC_ZOOM_STEP 1023
+#define IDC_SEGMENT_COUNT 1024
+#define IDC_RULE_WARNING 1025
 
 // The program's commands
 #define ID_CREATE_LSYSTEM 32771
@@ -73,6 +75,8 @@
 #define ID_FILE_PRINT 57607
 #define ID_FILE_PRINT_DIRECT 57608
 #define ID_FILE_PRINT_PREVIEW 57609
+#define ID_EDIT_UNDO 57643
+#define ID_EDIT_REDO 57644
 #define ID_APP_ABOUT 57664
 #define ID_APP_EXIT 57665
 // The recent files of the file menu: ID_FILE_MRU_FILE1 is the newest, then one id each.
