@@ -150,7 +150,8 @@ TEST_F(DeepDrawTest, TenPressesOfZGiveTheDepthTenPicture) {
     const QImage shown = ViewWidget()->grab().toImage();
     CRasterBitmap expected;
     DrawContext context;
-    ASSERT_TRUE(RenderSnapshot(View()->TakeSnapshot(DrawSnapshot::Ground::Plain), expected, context));
+    ASSERT_TRUE(
+        RenderSnapshot(View()->TakeSnapshot(DrawSnapshot::Ground::Plain), expected, context));
     EXPECT_EQ(BlackOf(shown), BlackOf(expected));
     EXPECT_NE(StateText().find("Глубина 10, отрезков: 3 145 728"), std::string::npos)
         << StateText();
