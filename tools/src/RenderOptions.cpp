@@ -171,8 +171,9 @@ std::optional<UsageError> CheckCombination(RenderOptions& options) {
         outputs.push_back({"--save-ini", &options.files.saveSettingsPath});
     }
     if (outputs.empty() && !options.printSegments && !options.printStats) {
-        return UsageError{std::string("nothing to do: ") + kUsageLine +
-                          " with -o, --segments, --stats, --save-frc or --save-ini"};
+        return UsageError{
+            std::string("nothing to do: give -o, --segments, --stats, --save-frc or --save-ini; ") +
+            kUsageLine};
     }
     const std::size_t documents = options.documents.size();
     if (documents > 1 && options.printSegments) {
