@@ -467,7 +467,7 @@ void TurtleRun::Pop(Turtle& t) {
     m_stack.pop_back();
 }
 
-// The measuring run (MeasureRun.cpp) uses the loop with the clipped virtual sink.
+// The measuring run (PictureBounds.cpp) uses the loop with the clipped virtual sink.
 template void TurtleRun::Loop<VirtualSink<true>>(VirtualSink<true>&, const CString&, std::int32_t);
 
 }  // namespace zorvik::engine

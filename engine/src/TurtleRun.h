@@ -194,7 +194,6 @@ private:
     std::int64_t m_lastY = 0;
     // Measuring: the box of the points, relative to nothing (absolute).
     bool m_measuring = false;
-    bool m_hasPoints = false;
     Wide m_minX = 0, m_maxX = 0, m_minY = 0, m_maxY = 0;
 
     std::uint64_t m_work = 0;
