@@ -359,7 +359,7 @@ void TurtleRun::Loop(Sink& sink, const CString& s, std::int32_t startDepth) {
 }
 
 template <class Sink>
-void TurtleRun::Step(Sink& sink, Turtle& t) {
+inline void TurtleRun::Step(Sink& sink, Turtle& t) {
     if constexpr (!Sink::kClipped) {
         ++m_stats.segmentsSent;
     }
@@ -372,7 +372,7 @@ void TurtleRun::Step(Sink& sink, Turtle& t) {
 }
 
 template <class Sink>
-void TurtleRun::StepWith(Sink& sink, Turtle& t, double c, double s) {
+inline void TurtleRun::StepWith(Sink& sink, Turtle& t, double c, double s) {
     const std::int64_t x = StepAxis(c, t.x);
     const std::int64_t y = StepAxis(s, t.y);
     if constexpr (!Sink::kClipped) {

@@ -103,10 +103,11 @@ private:
 
     template <class Sink>
     void Loop(Sink& sink, const CString& s, std::int32_t startDepth);
+    // Inlined into the loops: a call per step costs a good part of the step itself.
     template <class Sink>
-    void Step(Sink& sink, Turtle& t);
+    [[gnu::always_inline]] inline void Step(Sink& sink, Turtle& t);
     template <class Sink>
-    void StepWith(Sink& sink, Turtle& t, double c, double s);
+    [[gnu::always_inline]] inline void StepWith(Sink& sink, Turtle& t, double c, double s);
     template <class Sink>
     bool RunLeaf(Sink& sink, int symbol, std::int32_t depth, Turtle& t);
 

@@ -25,6 +25,10 @@ def main():
         else:
             runs.setdefault(b.get("run_name", b["name"]), b)
     runs.update(medians)
+    # A case run a fixed number of times carries "/iterations:N" in its name.
+    for name in list(runs):
+        if "/iterations:" in name:
+            runs.setdefault(name[: name.index("/iterations:")], runs[name])
 
     def ms(name):
         b = runs.get(name)
