@@ -1,8 +1,9 @@
 #pragma once
 
 // A plain recursive interpreter written straight from the turtle's rules, with a copy of each
-// string per level and the step computed inline: the reference the engine's tests compare the
-// real draw with, bit for bit.
+// string per level and the step computed inline, positions in 64 bits: the reference the
+// engine's tests compare the real draw with, bit for bit.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -19,30 +20,41 @@ struct Plain {
 
     std::string f, x, y;
     double angle = 0;
-    std::int32_t px = 0, py = 0;
+    struct State {
+        std::int64_t m_x, m_y;
+        double m_heading;
+    };
+    std::int64_t px = 0, py = 0;
     double heading = 0;
-    std::vector<CTurtleState> stack;
+    std::vector<State> stack;
     std::vector<Segment> out;
     std::uint64_t budget = 0;
 
-    static std::int32_t Truncate(double v, std::int32_t previous) {
+    // The sum truncated toward zero; at the ends of the 64-bit range it stays on the end.
+    static std::int64_t Truncate(double v, std::int64_t previous) {
         if (std::isnan(v)) {
             return previous;
         }
-        if (v >= 2147483648.0) {
-            return std::numeric_limits<std::int32_t>::max();
+        if (v >= 9223372036854775808.0) {
+            return std::numeric_limits<std::int64_t>::max();
         }
-        if (v <= -2147483648.0) {
-            return std::numeric_limits<std::int32_t>::min();
+        if (v < -9223372036854775808.0) {
+            return std::numeric_limits<std::int64_t>::min();
         }
-        return static_cast<std::int32_t>(std::trunc(v));
+        return static_cast<std::int64_t>(std::trunc(v));
+    }
+
+    // What the record's 32-bit fields hold of a position.
+    static std::int32_t Narrow(std::int64_t v) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+            v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
     }
 
     void Step() {
         double q = 180.0 / heading;
         double a = 3.1415926 / q;
-        std::int32_t nx = Truncate(std::cos(a) * 1000.0 + static_cast<double>(px), px);
-        std::int32_t ny = Truncate(std::sin(a) * 1000.0 + static_cast<double>(py), py);
+        std::int64_t nx = Truncate(std::cos(a) * 1000.0 + static_cast<double>(px), px);
+        std::int64_t ny = Truncate(std::sin(a) * 1000.0 + static_cast<double>(py), py);
         out.push_back({{px, py}, {nx, ny}});
         px = nx;
         py = ny;
@@ -67,7 +79,7 @@ struct Plain {
             } else if (c == '-') {
                 heading = angle + heading;
             } else if (c == '[') {
-                stack.emplace_back(px, py, heading);
+                stack.push_back({px, py, heading});
             } else if (c == ']' && !stack.empty()) {
                 px = stack.back().m_x;
                 py = stack.back().m_y;

@@ -5,12 +5,14 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "AppFixture.h"
 #include "zorvik/app/resource.h"
 #include "zorvik/device/CRasterBitmap.h"
+#include "zorvik/engine/DrawContext.h"
 #include "zorvik/view/CDrawJob.h"
 #include "zorvik/view/CScreenDraw.h"
 
@@ -74,6 +76,20 @@ protected:
     CScreenDraw& Draws() const { return View()->ScreenDraw(); }
     std::string StateText() const { return Frame()->GetStatusBar().GetStateText(); }
     void Press(Qt::Key key) { QTest::keyClick(ViewWidget(), key); }
+    // Clicks the cancel button of the next modal window if it is the progress dialog of a draw;
+    // closes any other. saw tells which it was.
+    static void CancelTheProgressDialogWhenItOpens(bool& saw) {
+        WhenModalOpens([&saw](QWidget* modal) {
+            auto* progress = qobject_cast<QProgressDialog*>(modal);
+            saw = progress != nullptr;
+            QPushButton* cancel = progress ? progress->findChild<QPushButton*>() : nullptr;
+            if (cancel) {
+                QTest::mouseClick(cancel, Qt::LeftButton);
+            } else {
+                modal->close();
+            }
+        });
+    }
 };
 
 // Start-up paints the window at once, before a draw that takes hours has got anywhere; the
@@ -150,7 +166,8 @@ TEST_F(DeepDrawTest, TenPressesOfZGiveTheDepthTenPicture) {
     const QImage shown = ViewWidget()->grab().toImage();
     CRasterBitmap expected;
     DrawContext context;
-    ASSERT_TRUE(RenderSnapshot(View()->TakeSnapshot(DrawSnapshot::Ground::Plain), expected, context));
+    ASSERT_TRUE(
+        RenderSnapshot(View()->TakeSnapshot(DrawSnapshot::Ground::Plain), expected, context));
     EXPECT_EQ(BlackOf(shown), BlackOf(expected));
     EXPECT_NE(StateText().find("Глубина 10, отрезков: 3 145 728"), std::string::npos)
         << StateText();
@@ -174,15 +191,7 @@ TEST_F(DeepDrawTest, AnExportCancelledHalfWayWritesNothing) {
     WriteFile("old.bmp", "the old file");
     for (const std::string name : {"old.bmp", "new.bmp"}) {
         bool sawProgress = false;
-        WhenModalOpens([&sawProgress](QWidget* modal) {
-            auto* progress = qobject_cast<QProgressDialog*>(modal);
-            sawProgress = progress != nullptr;
-            if (progress) {
-                progress->cancel();
-            } else {
-                modal->close();
-            }
-        });
+        CancelTheProgressDialogWhenItOpens(sawProgress);
         std::string error = "unchanged";
         EXPECT_FALSE(View()->ExportToFile(WorkPath(name), &error));
         EXPECT_TRUE(sawProgress) << name;
@@ -205,15 +214,7 @@ TEST_F(DeepDrawTest, APrintCancelledHalfWayIsAborted) {
     ASSERT_TRUE(WaitUntilIdle(*View(), kPatienceMs));
     ApplySettingsToPicture(BackAndForth(), Picture());
     bool sawProgress = false;
-    WhenModalOpens([&sawProgress](QWidget* modal) {
-        auto* progress = qobject_cast<QProgressDialog*>(modal);
-        sawProgress = progress != nullptr;
-        if (progress) {
-            progress->cancel();
-        } else {
-            modal->close();
-        }
-    });
+    CancelTheProgressDialogWhenItOpens(sawProgress);
     ASSERT_TRUE(Frame()->RouteCommand(ID_FILE_PRINT_DIRECT, CmdAction::Execute));
     EXPECT_TRUE(sawProgress);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(WorkPath("cancelled.pdf"))));

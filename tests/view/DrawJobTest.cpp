@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "DrawContextForTests.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/device/CRasterBitmap.h"
 #include "zorvik/device/CRasterTarget.h"
 #include "zorvik/engine/CLSystem.h"
+#include "zorvik/engine/DrawContext.h"
 #include "zorvik/export/OffScreenPicture.h"
 #include "zorvik/view/CDrawJob.h"
 #include "zorvik/view/DrawSnapshot.h"

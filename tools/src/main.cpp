@@ -123,8 +123,10 @@ int Run(int argc, char** argv) {
         double milliseconds = std::chrono::duration<double, std::milli>(elapsed).count();
         std::fprintf(out, "segments: %llu\n", static_cast<unsigned long long>(dc.SegmentCount()));
         if (dc.HasPoints()) {
-            CRect b = dc.Bounds();
-            std::fprintf(out, "bounds: x %d..%d, y %d..%d\n", b.left, b.right, b.top, b.bottom);
+            const CRect64 b = dc.Bounds();
+            std::fprintf(out, "bounds: x %lld..%lld, y %lld..%lld\n",
+                         static_cast<long long>(b.left), static_cast<long long>(b.right),
+                         static_cast<long long>(b.top), static_cast<long long>(b.bottom));
         } else {
             std::fprintf(out, "bounds: none\n");
         }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "DrawContextShim.h"
+#include "zorvik/engine/DrawContext.h"
 #include "zorvik/view/CDrawJob.h"
 
 namespace {
@@ -35,9 +35,12 @@ CScreenDraw::~CScreenDraw() {
 }
 
 bool CScreenDraw::Request(const DrawSnapshot& snapshot) {
-    if (m_job ? m_jobSnapshot.SameAs(snapshot) : m_haveShown && m_shownSnapshot.SameAs(snapshot)) {
+    if (m_job ? m_jobSnapshot.SameAs(snapshot)
+              : (m_haveShown && m_shownSnapshot.SameAs(snapshot)) ||
+                    (m_haveStopped && m_stoppedSnapshot.SameAs(snapshot))) {
         return false;
     }
+    m_haveStopped = false;
     if (m_job) {
         m_job->Cancel();
         m_superseded.push_back(std::move(m_job));
@@ -69,6 +72,8 @@ bool CScreenDraw::Stop() {
         return false;
     }
     m_job->Cancel();
+    m_stoppedSnapshot = m_jobSnapshot;
+    m_haveStopped = true;
     m_superseded.push_back(std::move(m_job));
     m_progressTimer.stop();
     emit drawStopped();

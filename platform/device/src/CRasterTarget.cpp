@@ -16,10 +16,20 @@ using zorvik::device::Wide;
 // position is a formula of i, the run of i whose major coordinate lies inside the bitmap is
 // found by division and only that run is walked, with the usual incremental error term.
 void CRasterTarget::DrawLine(CPoint from, CPoint to) {
+    DrawLine64(from, to);
+}
+
+void CRasterTarget::DrawLine64(CPoint64 from, CPoint64 to) {
     if (Inside(from) && Inside(to)) {
-        DrawInsideLine(from, to);
+        DrawInsideLine({static_cast<std::int32_t>(from.x), static_cast<std::int32_t>(from.y)},
+                       {static_cast<std::int32_t>(to.x), static_cast<std::int32_t>(to.y)});
         return;
     }
+    // Beyond 2^60 the products below would leave 128 bits; no device point of the program's
+    // mappings gets there (the device context limits them to that).
+    constexpr std::int64_t kLimit = std::int64_t{1} << 60;
+    from = {std::clamp(from.x, -kLimit, kLimit), std::clamp(from.y, -kLimit, kLimit)};
+    to = {std::clamp(to.x, -kLimit, kLimit), std::clamp(to.y, -kLimit, kLimit)};
     const Wide dx = static_cast<Wide>(to.x) - from.x;
     const Wide dy = static_cast<Wide>(to.y) - from.y;
     const Wide adx = dx < 0 ? -dx : dx;
@@ -97,7 +107,7 @@ void CRasterTarget::DrawLine(CPoint from, CPoint to) {
     }
 }
 
-bool CRasterTarget::Inside(CPoint p) const {
+bool CRasterTarget::Inside(CPoint64 p) const {
     return p.x >= 0 && p.y >= 0 && p.x < m_bitmap.Width() && p.y < m_bitmap.Height();
 }
 

@@ -8,6 +8,7 @@
 #include "zorvik/engine/CTurtleState.h"
 
 class CDC;
+class DrawContext;
 
 // One picture: the L-system, its start point, heading, scale and depth. During a draw m_x0,
 // m_y0 and m_startAngle are the turtle's position and heading; Draw puts them back at its end.
@@ -26,10 +27,18 @@ public:
     void SetYString(CString rule) { m_yString = std::move(rule); }
 
     // Draws the whole picture: the atom rewritten m_depth times, each F of the result one step.
+    // With a context of its own: nothing is kept from one such draw to the next.
     void Draw(CDC& dc);
+    // The same with the context's tables, statistics, cancel flag and progress; false when the
+    // context's cancel flag stopped it. The turtle's fields are restored either way.
+    bool Draw(CDC& dc, DrawContext& context);
     // Acts on every byte of s at depth d. The strings are read in place: nothing changes them
-    // while a draw runs, so a copy per level would only cost time.
+    // while a draw runs, so a copy per level would only cost time. While it runs the turtle's
+    // position is kept in 64 bits; the fields get it narrowed (saturated) to 32.
     void Interpret(const CString& s, std::int32_t depth, CDC& dc);
+    bool Interpret(const CString& s, std::int32_t depth, CDC& dc, DrawContext& context);
+    // One step of the turtle from the fields: the step of every draw, its end narrowed to the
+    // 32-bit fields; the line goes to the exact 64-bit end.
     void StepForward(CDC& dc);
     void PushState();
     void PopState();

@@ -66,6 +66,9 @@ private:
     std::shared_ptr<CRasterBitmap> m_shown;
     DrawSnapshot m_shownSnapshot;
     bool m_haveShown = false;
+    // What Stop cancelled: a paint of the same picture does not draw it again.
+    DrawSnapshot m_stoppedSnapshot;
+    bool m_haveStopped = false;
     // The tables of the last completed draw, handed to the next one; a cancelled draw's are
     // not reused.
     std::shared_ptr<DrawContext> m_spareContext;
