@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -218,6 +219,40 @@ TEST_F(DeepDrawTest, APrintCancelledHalfWayIsAborted) {
     ASSERT_TRUE(Frame()->RouteCommand(ID_FILE_PRINT_DIRECT, CmdAction::Execute));
     EXPECT_TRUE(sawProgress);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(WorkPath("cancelled.pdf"))));
+}
+
+}  // namespace
+
+namespace {
+
+// A cancelled preview page keeps what was drawn and says so; the preview still shows its page.
+TEST_F(DeepDrawTest, APreviewPageCancelledHalfWayShowsWhatWasDrawnAndSaysSo) {
+    StartWith(BackAndForth());
+    m_app->GetPrinter()->setOutputFormat(QPrinter::PdfFormat);
+    m_app->GetPrinter()->setOutputFileName(QString::fromStdString(WorkPath("unused.pdf")));
+    bool cancelled = false;
+    int pages = -1;
+    // The progress dialog may open while the preview is being shown or over it: each modal
+    // window is dealt with as it comes, until the preview has been closed.
+    std::function<void(QWidget*)> step = [&](QWidget* modal) {
+        if (auto* progress = qobject_cast<QProgressDialog*>(modal)) {
+            cancelled = true;
+            QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+            WhenModalOpens(step);
+        } else if (auto* preview = qobject_cast<QPrintPreviewDialog*>(modal);
+                   preview && cancelled) {
+            pages = preview->findChild<QPrintPreviewWidget*>()->pageCount();
+            preview->reject();
+        } else {
+            WhenModalOpens(step);
+        }
+    };
+    WhenModalOpens(step);
+    Action(ID_FILE_PRINT_PREVIEW)->trigger();
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(Frame()->GetStatusBar().GetPaneText(0),
+              "Рисование страницы прервано: показана её часть");
 }
 
 }  // namespace
