@@ -231,6 +231,22 @@ TEST(ScreenDraw, ANewPictureSupersedesTheDrawUnderWay) {
     EXPECT_TRUE(SamePixels(*draw.Picture(), expected));
 }
 
+// Back to the picture shown before the new one is drawn: the draw is cancelled, none started.
+TEST(ScreenDraw, ReturningToThePictureShownOnlyCancels) {
+    CScreenDraw draw;
+    QSignalSpy idle(&draw, &CScreenDraw::idle);
+    ASSERT_TRUE(draw.Request(BackAndForth(3)));
+    ASSERT_TRUE(idle.count() == 1 || idle.wait(60000));
+    const CRasterBitmap* shown = draw.Picture();
+    ASSERT_TRUE(draw.Request(BackAndForth(26)));
+    QSignalSpy ended(&draw, &CScreenDraw::jobEnded);
+    EXPECT_FALSE(draw.Request(BackAndForth(3)));
+    EXPECT_FALSE(draw.IsDrawing());
+    EXPECT_EQ(draw.Picture(), shown);
+    ASSERT_TRUE(ended.wait(60000));
+    EXPECT_FALSE(draw.IsBusy());
+}
+
 TEST(DrawSnapshot, AnyChangedFieldMakesADifferentSnapshotAndNaNEqualsItself) {
     DrawSnapshot base;
     base.picture.m_angle = std::nan("");

@@ -41,6 +41,14 @@ bool CScreenDraw::Request(const DrawSnapshot& snapshot) {
         return false;
     }
     m_haveStopped = false;
+    // Back to the picture shown (X, then Z): the draw under way is only cancelled.
+    if (m_job && m_haveShown && m_shownSnapshot.SameAs(snapshot)) {
+        m_job->Cancel();
+        m_superseded.push_back(std::move(m_job));
+        m_progressTimer.stop();
+        emit drawFinished();
+        return false;
+    }
     if (m_job) {
         m_job->Cancel();
         m_superseded.push_back(std::move(m_job));

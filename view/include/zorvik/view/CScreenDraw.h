@@ -23,7 +23,8 @@ public:
     ~CScreenDraw() override;
 
     // Starts a draw of snapshot unless the picture shown, or the one being drawn, is already
-    // of it. True when a draw was started.
+    // of it; a request for the picture shown cancels the draw under way. True when a draw was
+    // started.
     bool Request(const DrawSnapshot& snapshot);
     // Waits at most milliseconds for the running draw; if it finished, its picture is shown
     // from now on.
