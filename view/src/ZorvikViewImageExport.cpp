@@ -11,10 +11,10 @@
 #include <QSpinBox>
 #include <memory>
 
-#include "DrawContextShim.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/document/PictureText.h"
+#include "zorvik/engine/DrawContext.h"
 #include "zorvik/engine/PictureMapping.h"
 #include "zorvik/export/ImageExport.h"
 #include "zorvik/export/PictureFit.h"
