@@ -16,6 +16,9 @@ ZORVIK_PACKAGES=(
     ghostscript  # an independent PDF reader for the print test
     libpng-dev zlib1g-dev  # the PNG export and the PDF export's compressed streams
     librsvg2-bin poppler-utils  # independent SVG and PDF readers for the export tests
+    qt6-translations-l10n  # Qt's own dialogs and buttons in Russian
+    desktop-file-utils appstream  # the desktop entry's and the metainfo's validators
+    dpkg-dev lintian  # cpack -G DEB (dpkg-shlibdeps) and the check of the package
 )
 
 zorvik_sudo() {
@@ -38,6 +41,17 @@ zorvik_install_packages() {
         echo "Installing: ${missing[*]}"
         zorvik_sudo apt-get update -q
         DEBIAN_FRONTEND=noninteractive zorvik_sudo apt-get install -y -q "${missing[@]}"
+    fi
+}
+
+# The repository's C++ sources, NUL-separated: the files git knows of, or every .cpp and .h
+# outside the build folders in a copy without git.
+zorvik_sources() {
+    if git -C "$ZORVIK_ROOT" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git -C "$ZORVIK_ROOT" ls-files -z -- '*.cpp' '*.h' | sed -z "s|^|$ZORVIK_ROOT/|"
+    else
+        find "$ZORVIK_ROOT" -path "$ZORVIK_ROOT/build*" -prune -o \
+            \( -name '*.cpp' -o -name '*.h' \) -print0
     fi
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <string>
 
@@ -157,7 +158,7 @@ TEST(PngDocument, AnyOtherPngIsRefusedInRussianAndChangesNothing) {
     // Ours with one bit of a chunk changed: the CRC no longer matches.
     const fs::path damaged = dir / "damaged.png";
     WritePng(CLSystem(), damaged);
-    std::string bytes = ReadWholeFile(damaged);
+    std::string bytes = ReadBytes(damaged);
     bytes[bytes.find("atom=") + 1] ^= 1;
     std::ofstream(damaged, std::ios::binary) << bytes;
     struct Case {
@@ -193,7 +194,7 @@ TEST(PngDocument, ZorvikRenderReadsThePictureOfItsOwnPng) {
     ASSERT_EQ(r.status, 0) << r.err;
     r = RunRender({png, "--save-frc", (dir / "again.frc").string()});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(ReadWholeFile(dir / "again.frc"), ReadWholeFile(dir / "direct.frc"));
+    EXPECT_EQ(ReadBytes(dir / "again.frc"), ReadBytes(dir / "direct.frc"));
     fs::remove_all(dir);
 }
 

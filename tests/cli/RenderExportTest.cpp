@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "CommandRunner.h"
+#include "FileSizeLimit.h"
 #include "IndependentBmpReader.h"
 #include "zorvik/device/CRasterBitmap.h"
 #include "zorvik/engine/CLSystem.h"
@@ -29,7 +31,7 @@ fs::path ExportFolder(const std::string& name) {
 std::string ExportedBytes(CLSystem picture, int width, int height, int bits, const fs::path& at) {
     const CRasterBitmap bitmap = RenderPictureBitmap(picture, width, height, bits);
     EXPECT_EQ(WriteBitmapFile(at.string(), bitmap), 1);
-    return ReadWholeFile(at);
+    return ReadBytes(at);
 }
 
 TEST(RenderExport, TheFileIsTheOneTheExportWritesForThatSizeAndDepth) {
@@ -53,7 +55,7 @@ TEST(RenderExport, TheFileIsTheOneTheExportWritesForThatSizeAndDepth) {
         CommandResult r = RunRender(args);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_TRUE(r.out.empty() && r.err.empty()) << r.out << r.err;
-        const std::string file = ReadWholeFile(dir / "render.bmp");
+        const std::string file = ReadBytes(dir / "render.bmp");
         EXPECT_EQ(file, ExportedBytes(CLSystem(), c.width, c.height, c.bits, dir / "own.bmp"));
         ASSERT_GE(file.size(), 26u);
         EXPECT_EQ(file.substr(18, 8),
@@ -156,6 +158,7 @@ TEST(RenderExport, AnUnwritableOutputIsExitOneWithTheReasonAndKeepsWhatWasThere)
         fs::path path;
         const char* reason;
     } cases[] = {{dir / "missing" / "out.bmp", "No such file or directory"},
+                 {dir / "a-folder" / "inside" / "out.bmp", "Not a directory"},
                  {dir / "a-folder", "Is a directory"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.string());
@@ -165,45 +168,30 @@ TEST(RenderExport, AnUnwritableOutputIsExitOneWithTheReasonAndKeepsWhatWasThere)
         EXPECT_NE(r.err.find("'" + c.path.string() + "'"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
     }
-    EXPECT_EQ(ReadWholeFile(dir / "a-folder" / "inside"), "kept");
+    EXPECT_EQ(ReadBytes(dir / "a-folder" / "inside"), "kept");
     fs::remove_all(dir);
 }
 
-// Root writes into any folder whatever its mode, so the renderer runs as the unprivileged user
-// "nobody" here, for whom the folder of mode 0555 is read-only.
-TEST(RenderExport, AReadOnlyFolderKeepsItsFile) {
-    const fs::path dir = ExportFolder("readonly");
+// A disk that fills up while the file is written: the renderer fails with the reason and the
+// old file stays. The limit on file sizes passes to the renderer and needs no privilege, so
+// this holds for root, whom permission bits do not stop, and for any other user.
+TEST(RenderExport, AWriteThatRunsOutOfSpaceKeepsTheOldFile) {
+    const fs::path dir = ExportFolder("full");
     const fs::path target = dir / "picture.bmp";
     std::ofstream(target) << "the old picture";
-    ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
-
-    const fs::path errPath =
-        fs::path(ZORVIK_TEST_TMP) / ("readonly-err" + std::to_string(getpid()));
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (!std::freopen(errPath.c_str(), "wb", stderr)) {
-            ::_exit(126);
-        }
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-            ::_exit(125);
-        }
-        std::string program = ZORVIK_RENDER_PATH;
-        std::string flag = "-o";
-        std::string out = target.string();
-        char* argv[] = {program.data(), flag.data(), out.data(), nullptr};
-        ::execv(program.c_str(), argv);
-        ::_exit(127);
+    CommandResult r;
+    {
+        const FileSizeLimit limit(4096);  // far below the 1,440,054 bytes of 800x600
+        ASSERT_TRUE(limit.Active());
+        r = RunRender({"-o", target.string()});
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    const std::string err = ReadWholeFile(errPath);
-    EXPECT_NE(err.find("Permission denied"), std::string::npos) << err;
-    EXPECT_EQ(ReadWholeFile(target), "the old picture");
-    fs::remove(errPath);
-    ::chmod(dir.c_str(), 0755);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+    EXPECT_NE(r.err.find("'" + target.string() + "'"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadBytes(target), "the old picture");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
+        << "no temporary left";
     fs::remove_all(dir);
 }
 
@@ -244,8 +232,8 @@ TEST(RenderExport, AnImageLargerThanTheMemoryIsWrittenBandByBand) {
     int status = 0;
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status)) << "the renderer ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadWholeFile(errPath);
-    const std::string png = ReadWholeFile(target);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadBytes(errPath);
+    const std::string png = ReadBytes(target);
     ASSERT_GE(png.size(), 33u);
     // IHDR: width, height, bit depth 1, colour type 0 (grey).
     EXPECT_EQ(png.substr(12, 4), "IHDR");
@@ -282,7 +270,7 @@ TEST(RenderFormats, TheExtensionOrFormatPicksTheFormat) {
         args.insert(args.end(), c.args.begin(), c.args.end());
         const CommandResult r = RunRender(args);
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(ReadWholeFile(path).substr(0, c.begins.size()), c.begins);
+        EXPECT_EQ(ReadBytes(path).substr(0, c.begins.size()), c.begins);
         fs::remove(path);
     }
     fs::remove_all(dir);
@@ -297,7 +285,7 @@ TEST(RenderFormats, StandardOutputGetsTheFileTheNameWouldGet) {
         const CommandResult r =
             RunRender({"-o", "-", "--format", format, "--set", "depth=3", "--stats"});
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out, ReadWholeFile(path));
+        EXPECT_EQ(r.out, ReadBytes(path));
         EXPECT_NE(r.err.find("segments: 192\n"), std::string::npos) << "--stats goes to stderr";
     }
     std::vector<std::string> names;
@@ -320,14 +308,15 @@ TEST(RenderFormats, UsageErrorsOfTheFormatWriteNothing) {
          "unknown image format 'jpg'; the known ones are bmp, png, svg, pdf"},
         {{"-o", base + ".PNG.gz"}, "the known ones are bmp, png, svg, pdf"},
         {{"-o", "-"}, "needs --format"},
-        {{"-o", base + ".png", "--format", "gif"}, "--format needs one of bmp, png, svg, pdf"},
+        {{"-o", base + ".png", "--format", "gif"},
+         "--format 'gif': needs one of bmp, png, svg, pdf"},
         {{"-o", base + ".svg", "--bits", "8"}, "--bits applies to BMP and PNG only"},
         {{"-o", base + ".pdf", "--size", "100x100"}, "--size does not apply to PDF"},
         {{"-o", base + ".png", "--page", "A4"}, "--page and --dpi apply to PDF only"},
-        {{"-o", base + ".pdf", "--page", "A3"}, "--page needs A4, Letter or WxHmm"},
-        {{"-o", base + ".pdf", "--dpi", "0"}, "--dpi needs"},
-        {{"--format", "png"}, "need -o"},
-        {{"-o", "-", "--format", "png", "--segments"}, "--segments cannot go there"},
+        {{"-o", base + ".pdf", "--page", "A3"}, "--page 'A3': needs A4, Letter or WxHmm"},
+        {{"-o", base + ".pdf", "--dpi", "0"}, "--dpi '0': needs a resolution"},
+        {{"--format", "png", "--stats"}, "need -o"},
+        {{"-o", "-", "--format", "png", "--segments"}, "both write to standard output"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);

@@ -21,11 +21,11 @@
 #include "TempFolder.h"
 #include "ViewSignals.h"
 #include "zorvik/app/CZorvikApp.h"
-#include "zorvik/app/resource.h"
 #include "zorvik/core/AtomicFileWriter.h"
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/engine/CLSystem.h"
 #include "zorvik/framework/CFrameWnd.h"
+#include "zorvik/resources/resource.h"
 #include "zorvik/view/CZorvikView.h"
 
 namespace {
@@ -86,13 +86,6 @@ protected:
             step(dialog);
         });
         action->trigger();
-    }
-
-    static void TypeFileName(QFileDialog* dialog, const std::string& path) {
-        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(edit, nullptr);
-        TypeInto(edit, QString::fromStdString(path));
-        QTest::keyClick(edit, Qt::Key_Return);
     }
 
     std::string RendererFile(int width, int height, int bits, const std::string& path) {
@@ -263,7 +256,9 @@ TEST_F(ExportCommand, AFailedExportIsShownKeepsTheOldFileAndTheCaption) {
         });
         TypeFileName(dialog, path);
     });
-    EXPECT_TRUE(shown.contains(QString::fromStdString("'" + path + "'"))) << shown.toStdString();
+    // In Russian as the rest of the window; the system's reason as the system gives it.
+    EXPECT_TRUE(shown.startsWith(QString::fromStdString("не удалось записать «" + path + "»")))
+        << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("No space left on device"))) << shown.toStdString();
     EXPECT_EQ(ReadBytes(path), "the old picture");
     EXPECT_EQ(EntryCount(folder.Path()), 1) << "no temporary file left";
@@ -278,7 +273,7 @@ TEST_F(ExportCommand, AClientAreaWithoutHeightWritesNoFile) {
     std::string error;
     EXPECT_FALSE(m_view->ExportToFile(folder.File("empty.bmp"), &error));
     widget->resize(size);
-    EXPECT_NE(error.find("by 0 pixels"), std::string::npos) << error;
+    EXPECT_NE(error.find("на 0 пикселей"), std::string::npos) << error;
     EXPECT_EQ(EntryCount(folder.Path()), 0);
 }
 

@@ -9,9 +9,9 @@
 #include <climits>
 
 #include "AppFixture.h"
-#include "zorvik/app/resource.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/engine/PictureMapping.h"
+#include "zorvik/resources/resource.h"
 
 namespace {
 
@@ -44,14 +44,19 @@ protected:
         ASSERT_TRUE(Start());
     }
 
+    // A4 with 10 mm margins, so that the printable area is known: 190 by 277 mm.
     QPrinter* PdfPrinter(const std::string& name) {
         QPrinter* printer = m_app->GetPrinter();
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(QString::fromStdString(WorkPath(name)));
+        printer->setPageSize(QPageSize(QPageSize::A4));
+        printer->setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
         return printer;
     }
 
-    // The page rendered independently, by ghostscript at 50 dpi.
+    static constexpr int kRenderDpi = 50;
+
+    // The page rendered independently, by ghostscript at kRenderDpi.
     QImage RenderedPage(const std::string& name) {
         QFile pdf(QString::fromStdString(WorkPath(name)));
         EXPECT_TRUE(pdf.open(QIODevice::ReadOnly)) << name;
@@ -60,8 +65,8 @@ protected:
         const QString png = QString::fromStdString(WorkPath("page.png"));
         QProcess gs;
         gs.start(QStringLiteral(ZORVIK_GHOSTSCRIPT),
-                 {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pnggray", "-r50", "-sOutputFile=" + png,
-                  pdf.fileName()});
+                 {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pnggray",
+                  "-r" + QString::number(kRenderDpi), "-sOutputFile=" + png, pdf.fileName()});
         EXPECT_TRUE(gs.waitForFinished(30000));
         return QImage(png);
 #else
@@ -75,10 +80,16 @@ protected:
         ASSERT_FALSE(page.isNull());
         BlackBox box = FindDark(page, 160);
         EXPECT_GT(box.count, 300);
-        // The picture's square fills the printable area's width; the snowflake lies in its
-        // middle, well away from the page's edges.
-        EXPECT_LT(box.right, page.width());
-        EXPECT_GT(box.left, page.width() / 8);
+        // The picture's square is the printable area's width (190 mm: 374 pixels of the
+        // rendered page), centred on the page. The snowflake fills the middle of it as on the
+        // screen, where it spans 368 by 424 of the 600 pixels of the square, its centre 16 and
+        // 11 of them right of and below the square's: so its size and the place of its centre
+        // pin the mapping.
+        const double square = 190 / 25.4 * kRenderDpi;
+        EXPECT_NEAR(box.right - box.left, square * 368 / 600, 6);
+        EXPECT_NEAR(box.bottom - box.top, square * 424 / 600, 6);
+        EXPECT_NEAR((box.left + box.right) / 2.0, page.width() / 2.0 + square * 16 / 600, 4);
+        EXPECT_NEAR((box.top + box.bottom) / 2.0, page.height() / 2.0 + square * 11 / 600, 4);
 #endif
     }
 };
@@ -131,8 +142,11 @@ TEST_F(PaintAndPrintTest, ZeroScaleDrawsNothingAndNegativeTurnsThePictureOver) {
     EXPECT_NEAR(turned.bottom, 600 - normal.top, 2);
 }
 
-TEST_F(PaintAndPrintTest, FailedSettingsFileIsReportedInTheStatusBar) {
-    EXPECT_NE(Frame()->GetStatusBar().GetPaneText(0).find("fract.ini"), std::string::npos);
+// The first start has no fract.ini: that is the usual case and the status bar says nothing of
+// it (it greeted the user with "cannot open 'fract.ini': No such file or directory").
+TEST_F(PaintAndPrintTest, AMissingSettingsFileIsNotReported) {
+    EXPECT_EQ(Frame()->GetStatusBar().GetPaneText(0).find("fract.ini"), std::string::npos)
+        << Frame()->GetStatusBar().GetPaneText(0);
 }
 
 TEST_F(PaintAndPrintTest, PrintingWithoutTheDialogGivesAPdfPageWithThePicture) {
@@ -172,7 +186,7 @@ TEST_F(PaintAndPrintTest, ThePrintedSquareFitsThePrintableAreaCentred) {
 TEST_F(PaintAndPrintTest, CtrlPOpensThePrintDialogAndCancelPrintsNothing) {
     PdfPrinter("cancelled.pdf");
     bool sawPrintDialog = false;
-    WhenModalOpens([&](QWidget* modal) {
+    WhenModal([&](QWidget* modal) {
         sawPrintDialog = qobject_cast<QPrintDialog*>(modal) != nullptr;
         static_cast<QDialog*>(modal)->reject();
     });
@@ -185,7 +199,7 @@ TEST_F(PaintAndPrintTest, PrintPreviewShowsOnePageWithThePicture) {
     PdfPrinter("unused.pdf");
     int pages = -1;
     int dark = 0;
-    WhenModalOpens([&](QWidget* modal) {
+    WhenModal([&](QWidget* modal) {
         auto* preview = modal->findChild<QPrintPreviewWidget*>();
         if (preview) {
             preview->updatePreview();
@@ -202,7 +216,7 @@ TEST_F(PaintAndPrintTest, PrintPreviewShowsOnePageWithThePicture) {
 TEST_F(PaintAndPrintTest, PrintSetupAndPageSetupShowThePageSetupDialog) {
     for (UINT id : {ID_FILE_PRINT_SETUP, ID_FILE_PAGE_SETUP}) {
         QString dialogClass;
-        WhenModalOpens([&dialogClass](QWidget* modal) {
+        WhenModal([&dialogClass](QWidget* modal) {
             dialogClass = QString::fromLatin1(modal->metaObject()->className());
             static_cast<QDialog*>(modal)->reject();
         });
@@ -213,7 +227,7 @@ TEST_F(PaintAndPrintTest, PrintSetupAndPageSetupShowThePageSetupDialog) {
 
 TEST_F(PaintAndPrintTest, PrintingNeverAppliesTheSettingsFile) {
     SettingsValues values;
-    values.scale = 50000;
+    values.picture.m_scale = 50000;
     WriteFile("fract.ini", SettingsText(values));
     View()->m_settingsLoaded = 0;
     Picture().m_scale = 140000;
@@ -230,11 +244,11 @@ TEST_F(SettingsCycleTest, AppliedAtTheFirstPaintAndAgainOnlyAfterAReset) {
     values.moveStep = 111;
     values.rotateStep = 2.5;
     values.zoomStep = 222;
-    values.atom = "F+F";
-    values.angle = 90.0;
-    values.scale = 50000;
-    values.depth = 2;
-    values.x0 = -100;
+    values.picture.m_atom = "F+F";
+    values.picture.m_angle = 90.0;
+    values.picture.m_scale = 50000;
+    values.picture.m_depth = 2;
+    values.picture.m_x0 = -100;
     WriteFile("fract.ini", SettingsText(values));
     ASSERT_TRUE(Start());
     EXPECT_EQ(View()->m_settingsLoaded, 1);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include "zorvik/device/CDC.h"
 #include "zorvik/view/PrintMapping.h"
@@ -27,6 +28,11 @@ struct PrintCase {
     CPoint origin;
     CSize isotropicExt;  // as the isotropic mode keeps it for a square window extent
 };
+
+// Readable in the test list in place of the bytes of the case.
+void PrintTo(const PrintCase& c, std::ostream* out) {
+    *out << c.width << "x" << c.height << " at " << c.dpi << " ppi";
+}
 
 class PrintMappingTest : public ::testing::TestWithParam<PrintCase> {};
 

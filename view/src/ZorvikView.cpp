@@ -1,17 +1,18 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QStringList>
+#include <QUndoStack>
 #include <QWidget>
 #include <algorithm>
 
 #include "DrawContextShim.h"
-#include "zorvik/app/resource.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/device/CRasterTarget.h"
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/document/SettingsFile.h"
 #include "zorvik/engine/PictureMapping.h"
 #include "zorvik/framework/CFrameWnd.h"
+#include "zorvik/resources/resource.h"
 #include "zorvik/view/CDrawJob.h"
 #include "zorvik/view/CZorvikView.h"
 #include "zorvik/view/JobProgress.h"
@@ -41,6 +42,8 @@ const CommandEntry<CZorvikView> kViewMessageMap[] = {
     {ID_ZOOM_IN, &CZorvikView::OnZoomIn},
     {ID_MOVE_UP, &CZorvikView::OnMoveUp},
     {ID_PROPERTIES, &CZorvikView::OnProperties},
+    {ID_EDIT_UNDO, &CZorvikView::OnEditUndo},
+    {ID_EDIT_REDO, &CZorvikView::OnEditRedo},
     {ID_HELP_FINDER, &CZorvikView::OnShowHelp},
     {ID_HELP, &CZorvikView::OnShowHelp},
     {ID_FILE_PRINT, &CView::OnFilePrint},
@@ -66,15 +69,22 @@ CZorvikView::CZorvikView() {
     // A draw that finished after its paint had stopped waiting: the window shows it now.
     m_screenDraw.connect(&m_screenDraw, &CScreenDraw::pictureChanged, &m_screenDraw,
                          [this] { RedrawWindow(RDW_INVALIDATE); });
+    CreateHistory();
 }
-
-CZorvikView::~CZorvikView() = default;
+// The history's signals reach the frame, which may be going already: they are cut first.
+CZorvikView::~CZorvikView() {
+    m_undoStack->disconnect();
+}
 
 CZorvikDoc* CZorvikView::GetDocument() const {
     return static_cast<CZorvikDoc*>(m_pDocument);
 }
 
 bool CZorvikView::OnCmdMsg(UINT id, CmdAction action) {
+    // Undo and redo are offered only when there is a step to take.
+    if (action == CmdAction::Query && (id == ID_EDIT_UNDO || id == ID_EDIT_REDO)) {
+        return id == ID_EDIT_UNDO ? m_undoStack->canUndo() : m_undoStack->canRedo();
+    }
     return DispatchCommand<CZorvikView>(*this, kViewMessageMap, id, action) ||
            CView::OnCmdMsg(id, action);
 }
@@ -189,8 +199,22 @@ void CZorvikView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
 void CZorvikView::OnEndPrinting(CDC*, CPrintInfo*) {}
 
 void CZorvikView::LoadSettings() {
+    // A document read from a file before the first paint (the command line, the shell, a drop)
+    // keeps its own picture: putting the settings file's picture in its place would show
+    // another picture under the file's name, and the next Save would write that picture over
+    // the user's file. Only the steps come from the settings file then. Started without a
+    // document, and after every confirmed Properties sheet, the whole file is applied.
+    CZorvikDoc* document = GetDocument();
+    const bool keepDocumentPicture =
+        !m_settingsAppliedOnce && document && !document->GetPathName().empty();
+    m_settingsAppliedOnce = true;
     SettingsReadResult result = ReadSettingsFile(kSettingsFileName);
     if (!result.ok) {
+        // No settings file is the usual case of a first start, not worth a word; a file that
+        // is there and cannot be read or understood is named with the line that failed.
+        if (result.fileMissing) {
+            return;
+        }
         if (CFrameWnd* frame = GetParentFrame()) {
             frame->SetMessageText(result.error);
         }
@@ -199,7 +223,7 @@ void CZorvikView::LoadSettings() {
     m_moveStep = result.values.moveStep;
     m_rotateStep = result.values.rotateStep;
     m_zoomStep = result.values.zoomStep;
-    if (CZorvikDoc* document = GetDocument()) {
+    if (document && !keepDocumentPicture) {
         ApplySettingsToPicture(result.values, document->m_lsystem);
     }
 }
