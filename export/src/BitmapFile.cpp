@@ -4,6 +4,7 @@
 #include <new>
 
 #include "zorvik/core/AtomicFileWriter.h"
+#include "zorvik/core/Messages.h"
 #include "zorvik/device/CRasterBitmap.h"
 
 namespace {
@@ -105,11 +106,13 @@ BitDepthChoice ChooseBitDepth(int surfaceBitsPerPixel) {
 
 std::string CheckBitmapSize(int width, int height, int bitsPerPixel) {
     if (width <= 0 || height <= 0) {
-        return "the picture area is " + std::to_string(width) + " by " + std::to_string(height) +
-               " pixels: an image needs at least one pixel each way";
+        return zorvik::LocalizedMessage(
+            "the picture area is %1 by %2 pixels: an image needs at least one pixel each way",
+            {std::to_string(width), std::to_string(height)});
     }
     if (bitsPerPixel < 1) {
-        return "a surface of " + std::to_string(bitsPerPixel) + " bits per pixel has no pixels";
+        return zorvik::LocalizedMessage("a surface of %1 bits per pixel has no pixels",
+                                        {std::to_string(bitsPerPixel)});
     }
     const BitDepthChoice depth = ChooseBitDepth(bitsPerPixel);
     const std::uint64_t image = RowLengthFor(static_cast<std::uint64_t>(depth.bitCount),
@@ -117,9 +120,10 @@ std::string CheckBitmapSize(int width, int height, int bitsPerPixel) {
                                 static_cast<std::uint64_t>(height);
     const std::uint64_t file = kFileHeaderBytes + kInfoHeaderBytes + 4u * depth.colourCount + image;
     if (file > kMaxFileBytes) {
-        return "an image of " + std::to_string(width) + " by " + std::to_string(height) +
-               " pixels at " + std::to_string(depth.bitCount) +
-               " bits per pixel does not fit in a BMP file (over 4 GiB)";
+        return zorvik::LocalizedMessage(
+            "an image of %1 by %2 pixels at %3 bits per pixel does not fit in a BMP file (over 4 "
+            "GiB)",
+            {std::to_string(width), std::to_string(height), std::to_string(depth.bitCount)});
     }
     return {};
 }
@@ -197,12 +201,13 @@ int WriteBitmapData(const CRasterBitmap& bitmap, const BitmapWriteFunction& writ
     std::vector<std::uint8_t> pixels;
     try {
         if (ReadBitmapRows(bitmap, *block, pixels) == 0) {
-            SetError(error, "the bitmap's pixels could not be read");
+            SetError(error, zorvik::LocalizedMessage("the bitmap's pixels could not be read"));
             return 0;
         }
     } catch (const std::bad_alloc&) {
-        SetError(error, "not enough memory for the image's " +
-                            std::to_string(block->header.biSizeImage) + " bytes of pixels");
+        SetError(error,
+                 zorvik::LocalizedMessage("not enough memory for the image's %1 bytes of pixels",
+                                          {std::to_string(block->header.biSizeImage)}));
         return 0;
     }
     const std::vector<std::uint8_t> fileHeader = FileHeaderBytes(MakeFileHeader(*block));
@@ -225,7 +230,7 @@ int WriteBitmapFile(const std::string& path, const CRasterBitmap& bitmap, std::s
     // written leaves no trace there.
     std::string problem = CheckBitmapSize(bitmap.Width(), bitmap.Height(), bitmap.BitsPerPixel());
     if (!problem.empty()) {
-        SetError(error, "cannot export '" + path + "': " + problem);
+        SetError(error, zorvik::LocalizedMessage("cannot export '%1': %2", {path, problem}));
         return 0;
     }
     zorvik::AtomicFileWriter file(path);
@@ -236,8 +241,9 @@ int WriteBitmapFile(const std::string& path, const CRasterBitmap& bitmap, std::s
     std::string dataError;
     auto write = [&file](const void* data, std::size_t size) { return file.Write(data, size); };
     if (!WriteBitmapData(bitmap, write, &dataError)) {
-        SetError(error,
-                 dataError.empty() ? file.Error() : "cannot export '" + path + "': " + dataError);
+        SetError(error, dataError.empty() ? file.Error()
+                                          : zorvik::LocalizedMessage("cannot export '%1': %2",
+                                                                     {path, dataError}));
         return 0;
     }
     if (!file.Commit()) {

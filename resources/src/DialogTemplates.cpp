@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "zorvik/core/Version.h"
 #include "zorvik/framework/CDialog.h"
 #include "zorvik/framework/DialogTemplate.h"
 #include "zorvik/resources/resource.h"
@@ -62,8 +63,9 @@ DialogTemplate AboutBox() {
         IDD_ABOUTBOX, "О программе Zorvik", 235, 252, kModalDialogStyle,
         {
             icon,
-            Item(kStaticControlId, Kind::Label, "Zorvik Версия 2.5", 40, 10, 119, 8,
-                 S::Visible | S::Child | S::Group | S::StaticNoPrefix),
+            // "Zorvik Версия 2.5": the number is the one of project(VERSION ...).
+            Item(kStaticControlId, Kind::Label, std::string("Zorvik Версия ") + kVersion, 40, 10,
+                 119, 8, S::Visible | S::Child | S::Group | S::StaticNoPrefix),
             Item(IDOK, Kind::DefaultPushButton, "OK", 93, 231, 50, 14, kButton | S::Group),
             Item(kStaticControlId, Kind::GroupBox, "О программе", 24, 119, 187, 102,
                  S::Visible | S::Child),

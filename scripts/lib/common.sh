@@ -14,6 +14,7 @@ ZORVIK_PACKAGES=(
     python3 python3-pil imagemagick
     xvfb xauth fonts-dejavu-core
     ghostscript  # an independent PDF reader for the print test
+    qt6-translations-l10n  # Qt's own dialogs and buttons in Russian
 )
 
 zorvik_sudo() {

@@ -31,6 +31,10 @@ protected:
         ASSERT_TRUE(m_workDir.isValid());
         m_oldDir = QDir::currentPath();
         QDir::setCurrent(m_workDir.path());
+        // The per-user settings (the recent-file list) of this test alone, in its folder.
+        m_oldConfigHome = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME",
+                QDir(m_workDir.path()).filePath(QStringLiteral("config")).toUtf8());
         WatcherOwner() = new QObject;
         // A modal window that no test step closes would hang the test: after a while it is
         // closed and the test fails instead.
@@ -64,6 +68,7 @@ protected:
             m_app.reset();
         }
         QDir::setCurrent(m_oldDir);
+        qputenv("XDG_CONFIG_HOME", m_oldConfigHome);
         EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty() || AllHidden())
             << "a window was left open";
     }
@@ -146,6 +151,7 @@ protected:
     int m_modalTicks = 0;
     QTemporaryDir m_workDir;
     QString m_oldDir;
+    QByteArray m_oldConfigHome;
     std::unique_ptr<CZorvikApp> m_app;
 };
 

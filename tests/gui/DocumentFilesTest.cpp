@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QTest>
 #include <QUrl>
 
 #include <atomic>
@@ -90,15 +91,58 @@ TEST_F(DocumentFilesTest, FileOnTheCommandLineIsOpened) {
     EXPECT_EQ(m_app->GetRecentFiles().front(), WorkPath("picture.frc"));
 }
 
-TEST_F(DocumentFilesTest, SettingsFileReplacesThePictureOfTheCommandLineFileAtTheFirstPaint) {
+// With a fract.ini in the working directory, "zorvik star.frc" showed the settings file's
+// picture under the file's name, and Ctrl+S then wrote that picture over star.frc: the user's
+// document was gone. The document keeps its picture now; only the steps come from fract.ini.
+TEST_F(DocumentFilesTest, CommandLineDocumentKeepsItsPictureAndSavesToTheSameBytes) {
+    SettingsValues values;
+    values.moveStep = 123;
+    values.rotateStep = 4.5;
+    values.zoomStep = 678;
+    values.picture.m_atom = "F";
+    values.picture.m_fString = "FF";
+    values.picture.m_angle = 45.0;
+    values.picture.m_scale = 60000;
+    values.picture.m_depth = 1;
+    WriteFile("fract.ini", SettingsText(values));
+    const std::string original = FrcBytes(SamplePicture(90000));
+    WriteFile("picture.frc", original);
+    ASSERT_TRUE(Start({WorkPath("picture.frc")}));
+    EXPECT_EQ(View()->m_settingsLoaded, 1);
+    ExpectSample(90000);
+    EXPECT_EQ(View()->m_moveStep, 123);
+    EXPECT_EQ(View()->m_rotateStep, 4.5);
+    EXPECT_EQ(View()->m_zoomStep, 678);
+    EXPECT_EQ(Frame()->GetWindowText(), "picture.frc - Zorvik");
+
+    // The window shows the file's picture: the same pixels as the sample drawn into it, not
+    // those of the settings file's picture.
+    SetClientSize(400, 300);
+    const QImage shown = ViewWidget()->grab().toImage();
+    Picture() = SamplePicture(90000);
+    EXPECT_TRUE(ViewWidget()->grab().toImage() == shown);
+    ApplySettingsToPicture(ParseSettingsText(SettingsText(values)).values, Picture());
+    EXPECT_FALSE(ViewWidget()->grab().toImage() == shown);
+    Picture() = SamplePicture(90000);
+
+    // Ctrl+S, as the user presses it, writes the very bytes the file had.
+    std::filesystem::remove(WorkPath("picture.frc"));
+    QTest::keyClick(ViewWidget(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(ReadAll(WorkPath("picture.frc")), original);
+}
+
+// Started without a document, the settings file gives the picture as well as the steps.
+TEST_F(DocumentFilesTest, WithoutADocumentTheSettingsFileGivesThePicture) {
     SettingsValues values;
     values.picture.m_atom = "F";
     values.picture.m_scale = 60000;
+    values.moveStep = 321;
     WriteFile("fract.ini", SettingsText(values));
-    WriteFile("picture.frc", FrcBytes(SamplePicture(90000)));
-    ASSERT_TRUE(Start({WorkPath("picture.frc")}));
+    ASSERT_TRUE(Start());
     EXPECT_EQ(Picture().m_scale, 60000);
-    EXPECT_EQ(Frame()->GetWindowText(), "picture.frc - Zorvik");
+    EXPECT_EQ(Picture().GetAtom().Bytes(), "F");
+    EXPECT_EQ(View()->m_moveStep, 321);
+    EXPECT_EQ(Frame()->GetWindowText(), "Untitled - Zorvik");
 }
 
 // A FIFO named fract.ini made the first paint wait in open() for a writer forever, so the
@@ -135,7 +179,7 @@ TEST_F(DocumentFilesTest, SettingsFileThatIsAFifoOrADeviceDoesNotHoldUpTheFirstP
         EXPECT_FALSE(unblocked) << "the first paint waited on the FIFO";
         const std::string status = Frame()->GetStatusBar().GetPaneText(0);
         EXPECT_NE(status.find("fract.ini"), std::string::npos) << status;
-        EXPECT_NE(status.find("not a regular file"), std::string::npos) << status;
+        EXPECT_NE(status.find("это не обычный файл"), std::string::npos) << status;
         ExpectSample(90000);
         m_app->ExitInstance();
         m_app.reset();

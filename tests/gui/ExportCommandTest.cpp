@@ -260,7 +260,9 @@ TEST_F(ExportCommand, AFailedExportIsShownKeepsTheOldFileAndTheCaption) {
         });
         TypeFileName(dialog, path);
     });
-    EXPECT_TRUE(shown.contains(QString::fromStdString("'" + path + "'"))) << shown.toStdString();
+    // In Russian as the rest of the window; the system's reason as the system gives it.
+    EXPECT_TRUE(shown.startsWith(QString::fromStdString("не удалось записать «" + path + "»")))
+        << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("No space left on device"))) << shown.toStdString();
     EXPECT_EQ(ReadBytes(path), "the old picture");
     EXPECT_EQ(EntryCount(folder.Path()), 1) << "no temporary file left";
@@ -275,7 +277,7 @@ TEST_F(ExportCommand, AClientAreaWithoutHeightWritesNoFile) {
     std::string error;
     EXPECT_FALSE(m_view->ExportToFile(folder.File("empty.bmp"), &error));
     widget->resize(size);
-    EXPECT_NE(error.find("by 0 pixels"), std::string::npos) << error;
+    EXPECT_NE(error.find("на 0 пикселей"), std::string::npos) << error;
     EXPECT_EQ(EntryCount(folder.Path()), 0);
 }
 

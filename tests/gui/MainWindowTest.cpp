@@ -47,8 +47,10 @@ TEST_F(MainWindowTest, MenuHasEveryEntryWithItsTextAndCommandInOrder) {
         {"&Файл",
          {{"Создать L-систему...", ID_CREATE_LSYSTEM},
           {nullptr, 0},
+          {"&Новый документ\tCtrl+N", ID_FILE_NEW},
           {"&Открыть...\tCtrl+O", ID_FILE_OPEN},
           {"&Сохранить\tCtrl+S", ID_FILE_SAVE},
+          {"Сохранить &как...\tCtrl+Shift+S", ID_FILE_SAVE_AS},
           {"&Экспорт в BMP...", ID_EXPORT_BMP},
           {nullptr, 0},
           {"&Печать...\tCtrl+P", ID_FILE_PRINT},
@@ -86,7 +88,14 @@ TEST_F(MainWindowTest, MenuHasEveryEntryWithItsTextAndCommandInOrder) {
         QMenu* menu = popups[static_cast<qsizetype>(p)]->menu();
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->title(), Text(expected[p].first));
-        const QList<QAction*> entries = menu->actions();
+        // The recent files' entries stay hidden while the list is empty (it is, in this test's
+        // own settings folder).
+        QList<QAction*> entries;
+        for (QAction* action : menu->actions()) {
+            if (action->isVisible()) {
+                entries.append(action);
+            }
+        }
         ASSERT_EQ(entries.size(), static_cast<qsizetype>(expected[p].second.size()))
             << expected[p].first;
         for (std::size_t e = 0; e < expected[p].second.size(); ++e) {
@@ -167,7 +176,8 @@ TEST_F(MainWindowTest, EveryMenuEntryAndButtonHasAHandlerAndIsEnabled) {
     };
     for (QAction* popup : Window()->menuBar()->actions()) {
         for (QAction* entry : popup->menu()->actions()) {
-            if (!entry->isSeparator()) {
+            // The recent files' places stay hidden while the list is empty.
+            if (!entry->isSeparator() && entry->isVisible()) {
                 expectEnabled(entry);
             }
         }
@@ -183,6 +193,8 @@ TEST_F(MainWindowTest, MenuOnlyEntriesHaveTheirPrompts) {
     const std::pair<UINT, const char*> prompts[] = {
         {ID_FILE_OPEN, "Открыть документ .frc"},
         {ID_FILE_SAVE, "Сохранить в формате .frc"},
+        {ID_FILE_NEW, "Начать новый документ со встроенной картиной"},
+        {ID_FILE_SAVE_AS, "Сохранить документ под другим именем"},
         {ID_FILE_PRINT, "Распечатать изображение"},
         {ID_FILE_PRINT_PREVIEW, "Предварительный просмотр изображения перед печатью"},
         {ID_FILE_PRINT_SETUP, "Настройка параметров печати"},

@@ -116,8 +116,11 @@ TEST_F(PaintAndPrintTest, ZeroScaleDrawsNothingAndNegativeTurnsThePictureOver) {
     EXPECT_NEAR(turned.bottom, 600 - normal.top, 2);
 }
 
-TEST_F(PaintAndPrintTest, FailedSettingsFileIsReportedInTheStatusBar) {
-    EXPECT_NE(Frame()->GetStatusBar().GetPaneText(0).find("fract.ini"), std::string::npos);
+// The first start has no fract.ini: that is the usual case and the status bar says nothing of
+// it (it greeted the user with "cannot open 'fract.ini': No such file or directory").
+TEST_F(PaintAndPrintTest, AMissingSettingsFileIsNotReported) {
+    EXPECT_EQ(Frame()->GetStatusBar().GetPaneText(0).find("fract.ini"), std::string::npos)
+        << Frame()->GetStatusBar().GetPaneText(0);
 }
 
 TEST_F(PaintAndPrintTest, PrintingWithoutTheDialogGivesAPdfPageWithThePicture) {

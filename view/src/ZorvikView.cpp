@@ -106,8 +106,22 @@ void CZorvikView::OnPrint(CDC* pDC, CPrintInfo*) {
 void CZorvikView::OnEndPrinting(CDC*, CPrintInfo*) {}
 
 void CZorvikView::LoadSettings() {
+    // A document read from a file before the first paint (the command line, the shell, a drop)
+    // keeps its own picture: putting the settings file's picture in its place would show
+    // another picture under the file's name, and the next Save would write that picture over
+    // the user's file. Only the steps come from the settings file then. Started without a
+    // document, and after every confirmed Properties sheet, the whole file is applied.
+    CZorvikDoc* document = GetDocument();
+    const bool keepDocumentPicture =
+        !m_settingsAppliedOnce && document && !document->GetPathName().empty();
+    m_settingsAppliedOnce = true;
     SettingsReadResult result = ReadSettingsFile(kSettingsFileName);
     if (!result.ok) {
+        // No settings file is the usual case of a first start, not worth a word; a file that
+        // is there and cannot be read or understood is named with the line that failed.
+        if (result.fileMissing) {
+            return;
+        }
         if (CFrameWnd* frame = GetParentFrame()) {
             frame->SetMessageText(result.error);
         }
@@ -116,7 +130,7 @@ void CZorvikView::LoadSettings() {
     m_moveStep = result.values.moveStep;
     m_rotateStep = result.values.rotateStep;
     m_zoomStep = result.values.zoomStep;
-    if (CZorvikDoc* document = GetDocument()) {
+    if (document && !keepDocumentPicture) {
         ApplySettingsToPicture(result.values, document->m_lsystem);
     }
 }

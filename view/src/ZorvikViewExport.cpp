@@ -1,6 +1,7 @@
 // The BMP export: the save dialog, the off-screen drawing through OnDraw, and the file.
 #include <QWidget>
 
+#include "zorvik/core/Messages.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/export/BitmapFile.h"
 #include "zorvik/export/OffScreenPicture.h"
@@ -53,7 +54,7 @@ bool CZorvikView::ExportToFile(const std::string& path, std::string* error) {
     const std::string problem = CheckBitmapSize(width, height, bitsPerPixel);
     if (!problem.empty()) {
         if (error) {
-            *error = "cannot export '" + path + "': " + problem;
+            *error = zorvik::LocalizedMessage("cannot export '%1': %2", {path, problem});
         }
         return false;
     }

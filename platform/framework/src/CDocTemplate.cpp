@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr UINT kFileSave = 57603;  // ID_FILE_SAVE
+constexpr UINT kFileSave = 57603;    // ID_FILE_SAVE
+constexpr UINT kFileSaveAs = 57604;  // ID_FILE_SAVE_AS
 
 QString Text(const std::string& utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
@@ -107,19 +108,29 @@ CDocument* CDocTemplate::OpenDocumentFile(const std::string& path) {
 }
 
 bool CDocTemplate::OnDocumentCmdMsg(UINT id, CmdAction action) {
-    if (id != kFileSave || !m_document) {
+    if ((id != kFileSave && id != kFileSaveAs) || !m_document) {
         return false;
     }
     if (action == CmdAction::Execute) {
-        DoFileSave();
+        DoSave(id == kFileSaveAs);
     }
     return true;
 }
 
 bool CDocTemplate::DoFileSave() {
+    return DoSave(false);
+}
+
+bool CDocTemplate::DoFileSaveAs() {
+    return DoSave(true);
+}
+
+// Save asks for a name only for an unnamed document; Save As always does, offering the
+// document's own file (or its title) to start from.
+bool CDocTemplate::DoSave(bool askForName) {
     std::string path = m_document->GetPathName();
-    if (path.empty()) {
-        path = m_document->GetTitle();
+    if (askForName || path.empty()) {
+        path = path.empty() ? m_document->GetTitle() : path;
         if (!AfxPromptFileName(path, false, GetDocString(3), GetDocString(4))) {
             return false;
         }

@@ -47,7 +47,8 @@ public:
     void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
 
     // The settings file fract.ini: all of it applied, or nothing (and the reason in the
-    // status bar).
+    // status bar, unless there is no file at all). At the first paint of a document that was read
+    // from a file, only the three steps are taken from it and the document keeps its picture.
     void LoadSettings();
     bool SaveSettings(const SettingsValues& values, std::string& error) const;
 
@@ -115,6 +116,7 @@ private:
     std::unique_ptr<QUndoStack> m_undoStack;
     std::uint64_t m_dragGesture = 0;  // counts the drags, so that each is a step of its own
     DragCarry m_dragCarry;            // the drag's movement not yet taken by whole units
+    bool m_settingsAppliedOnce = false;  // LoadSettings has run since the view was made
 
     // Asks for an amount in the step dialog pre-filled with preset; false on Cancel.
     bool AskStep(std::int32_t preset, std::int32_t& step);

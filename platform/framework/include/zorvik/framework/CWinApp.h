@@ -50,6 +50,14 @@ public:
     CDocument* OpenDocumentFile(const std::string& path);
     void AddToRecentFileList(const std::string& path);
     const std::vector<std::string>& GetRecentFiles() const { return m_recentFiles; }
+    int GetMaxRecentFiles() const { return m_maxRecentFiles; }
+    // Opens entry index of the recent-file list (0 the newest). A file that is gone is taken
+    // off the list.
+    void OpenRecentFile(std::size_t index);
+
+    // The commands of the recent files in the file menu: kFirstRecentFileCommand for the
+    // newest, then one each.
+    static constexpr UINT kFirstRecentFileCommand = 57616;  // ID_FILE_MRU_FILE1
 
     // The framework's application commands.
     void OnFileNew();
