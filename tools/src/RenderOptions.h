@@ -7,6 +7,7 @@
 
 #include "PictureFiles.h"
 #include "zorvik/engine/CLSystem.h"
+#include "zorvik/engine/FitPicture.h"
 
 // What the command line of zorvik-render asks for.
 struct RenderOptions {
@@ -34,6 +35,11 @@ struct RenderOptions {
     int exportBits = 32;  // --bits, 1 to 32
     bool exportSizeGiven = false;
     bool exportBitsGiven = false;
+    // --fit: before the picture is written or drawn, its start point and scale are set so that
+    // it fills the --size area with margin pixels free, as the window's fit command does.
+    bool fit = false;
+    int fitMargin = kDefaultFitMargin;  // --margin PX
+    bool fitMarginGiven = false;
     // --ini, --save-frc, --save-ini; documentPath stays empty here (see documents). The two
     // save names may hold %n as -o does.
     PictureFiles files;
