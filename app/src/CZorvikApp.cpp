@@ -36,6 +36,8 @@ void BindKeys(CFrameWnd& frame) {
     frame.GetCommandAction(ID_FILE_SAVE_AS)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     frame.GetCommandAction(ID_FILE_PRINT)->setShortcut(QKeySequence(QKeySequence::Print));
+    frame.GetCommandAction(ID_VIEW_FIT)->setShortcut(QKeySequence(Qt::Key_Home));
+    frame.GetCommandAction(ID_VIEW_KEEP_FIT)->setCheckable(true);
     frame.GetCommandAction(ID_EDIT_UNDO)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     frame.GetCommandAction(ID_EDIT_REDO)
         ->setShortcuts(

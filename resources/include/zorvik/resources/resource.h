@@ -62,6 +62,11 @@
 #define ID_MODE_OFF 32785
 #define ID_EXPORT_BMP 32786
 #define ID_PROPERTIES 32787
+#define ID_VIEW_FIT 32788
+#define ID_VIEW_KEEP_FIT 32789
+// The examples of the file menu's submenu: ID_EXAMPLE_FIRST for the first, then one id each.
+#define ID_EXAMPLE_FIRST 32800
+#define ID_EXAMPLE_LAST 32899
 
 // The framework's standard commands and strings
 #define AFX_IDS_APP_TITLE 57344

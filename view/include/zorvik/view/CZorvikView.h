@@ -88,6 +88,18 @@ public:
     // Help: the desktop's viewer on ZORVIK.hlp, not waited for.
     void OnShowHelp();
 
+    // Fit to the window (ZorvikViewFit.cpp): the whole picture fills the client area, centred,
+    // with a small margin; the status bar says when it cannot fit whole at this depth. With
+    // "Держать по размеру окна" on, every change of the depth, the heading, the angle or the
+    // strings, and every new window size, fits it again.
+    void OnFitToWindow();
+    void OnKeepFitToWindow();
+    void OnSize(UINT nType, int cx, int cy) override;
+    // Fits the picture's fields to the client area, without a step of the history of its own.
+    // False when there was nothing to fit.
+    bool FitFields();
+    bool m_keepFitted = false;
+
     // The history of the picture (ZorvikViewHistory.cpp). Every change of the ten fields is a
     // step; the document is modified exactly while the history is away from its clean step.
     void OnEditUndo();
@@ -114,8 +126,8 @@ private:
     void UpdateFrameCommands();
 
     std::unique_ptr<QUndoStack> m_undoStack;
-    std::uint64_t m_dragGesture = 0;  // counts the drags, so that each is a step of its own
-    DragCarry m_dragCarry;            // the drag's movement not yet taken by whole units
+    std::uint64_t m_dragGesture = 0;     // counts the drags, so that each is a step of its own
+    DragCarry m_dragCarry;               // the drag's movement not yet taken by whole units
     bool m_settingsAppliedOnce = false;  // LoadSettings has run since the view was made
 
     // Asks for an amount in the step dialog pre-filled with preset; false on Cancel.
