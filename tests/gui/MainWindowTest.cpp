@@ -49,6 +49,7 @@ TEST_F(MainWindowTest, MenuHasEveryEntryWithItsTextAndCommandInOrder) {
           {nullptr, 0},
           {"&Новый документ\tCtrl+N", ID_FILE_NEW},
           {"&Открыть...\tCtrl+O", ID_FILE_OPEN},
+          {"&Примеры", 0},  // the submenu of the examples
           {"&Сохранить\tCtrl+S", ID_FILE_SAVE},
           {"Сохранить &как...\tCtrl+Shift+S", ID_FILE_SAVE_AS},
           {"&Экспорт в BMP...", ID_EXPORT_BMP},
