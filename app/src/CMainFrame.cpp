@@ -1,5 +1,10 @@
 #include "zorvik/app/CMainFrame.h"
 
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
 #include "zorvik/resources/resource.h"
 
 namespace {
@@ -42,4 +47,29 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(&m_toolBar);
     return 0;
+}
+
+void CMainFrame::AddExamplesMenu(const std::vector<Example>& examples) {
+    QMainWindow* window = GetWidget();
+    const QList<QAction*> popups = window ? window->menuBar()->actions() : QList<QAction*>();
+    QMenu* fileMenu = popups.isEmpty() ? nullptr : popups.front()->menu();
+    if (!fileMenu) {
+        return;
+    }
+    QAction* open = GetCommandAction(ID_FILE_OPEN);
+    const QList<QAction*> entries = fileMenu->actions();
+    const qsizetype at = entries.indexOf(open);
+    QAction* before = at >= 0 && at + 1 < entries.size() ? entries[at + 1] : nullptr;
+    auto* submenu = new QMenu(QStringLiteral("&Примеры"), fileMenu);
+    submenu->setObjectName(QStringLiteral("examples"));
+    for (std::size_t i = 0; i < examples.size(); ++i) {
+        QAction* action = GetCommandAction(ID_EXAMPLE_FIRST + static_cast<UINT>(i));
+        const QString title = QString::fromStdString(examples[i].title);
+        action->setText(title);
+        action->setStatusTip(QStringLiteral("Открыть пример «%1» по размеру окна").arg(title));
+        submenu->addAction(action);
+    }
+    submenu->setEnabled(!examples.empty());
+    fileMenu->insertMenu(before, submenu);
+    UpdateCommandUI();
 }

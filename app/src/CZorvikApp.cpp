@@ -38,6 +38,8 @@ void BindKeys(CFrameWnd& frame) {
     frame.GetCommandAction(ID_FILE_SAVE_AS)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     frame.GetCommandAction(ID_FILE_PRINT)->setShortcut(QKeySequence(QKeySequence::Print));
+    frame.GetCommandAction(ID_VIEW_FIT)->setShortcut(QKeySequence(Qt::Key_Home));
+    frame.GetCommandAction(ID_VIEW_KEEP_FIT)->setCheckable(true);
     frame.GetCommandAction(ID_EDIT_UNDO)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     frame.GetCommandAction(ID_EDIT_REDO)
         ->setShortcuts(
@@ -72,6 +74,12 @@ void InstallQtTranslations() {
 CZorvikApp::CZorvikApp() = default;
 
 bool CZorvikApp::OnCmdMsg(UINT id, CmdAction action) {
+    if (id >= ID_EXAMPLE_FIRST && id < ID_EXAMPLE_FIRST + m_examples.size()) {
+        if (action == CmdAction::Execute) {
+            OpenExample(id - ID_EXAMPLE_FIRST);
+        }
+        return true;
+    }
     return DispatchCommand<CZorvikApp>(*this, kApplicationMessageMap, id, action) ||
            CWinApp::OnCmdMsg(id, action);
 }
@@ -93,11 +101,17 @@ bool CZorvikApp::InitInstance() {
                                           &CreateObject<CZorvikView, CView>));
     EnableShellOpen();
     RegisterShellFileTypes(true);
+    m_examples = FindExamples(ExamplesFolder());
+    constexpr std::size_t kExampleCommands = ID_EXAMPLE_LAST - ID_EXAMPLE_FIRST + 1;
+    if (m_examples.size() > kExampleCommands) {
+        m_examples.resize(kExampleCommands);
+    }
     CCommandLineInfo commandLine;
     ParseCommandLine(commandLine);
     if (!ProcessShellCommand(commandLine)) {
         return false;
     }
+    static_cast<CMainFrame*>(m_pMainWnd)->AddExamplesMenu(m_examples);
     BindKeys(*m_pMainWnd);
     m_pMainWnd->ShowWindow(SW_SHOW);
     m_pMainWnd->UpdateWindow();
@@ -124,6 +138,31 @@ void CZorvikApp::OnFileNew() {
     document->m_lsystem = CLSystem();
     if (CFrameWnd* frame = docTemplate->GetFrame(); frame && frame->GetActiveView()) {
         frame->GetActiveView()->RedrawWindow();
+    }
+}
+
+void CZorvikApp::OpenExample(std::size_t index) {
+    CDocTemplate* docTemplate = GetDocTemplate();
+    if (!docTemplate || index >= m_examples.size()) {
+        return;
+    }
+    const Example& example = m_examples[index];
+    CDocument* document = docTemplate->OpenDocumentFile(example.path);
+    if (!document) {
+        return;
+    }
+    const std::string title = document->GetTitle();
+    document->SetPathName(std::string());
+    document->SetTitle(title);
+    CFrameWnd* frame = docTemplate->GetFrame();
+    if (!frame) {
+        return;
+    }
+    frame->OnUpdateFrameTitle();
+    // Fitted as it opens: the fit is part of the opened picture, not a change to undo.
+    if (auto* view = dynamic_cast<CZorvikView*>(frame->GetActiveView())) {
+        view->FitFields();
+        view->RedrawWindow();
     }
 }
 

@@ -14,31 +14,6 @@ namespace {
 // left over, so two or three suffice.
 constexpr int kFitRounds = 12;
 
-// Collects the ends of every segment. No clip box and no collapse: every segment comes here.
-class BoundsDC : public CDC {
-public:
-    bool LineTo(std::int64_t x, std::int64_t y) override {
-        Add(GetCurrentPosition());
-        Add({x, y});
-        return CDC::LineTo(x, y);
-    }
-    SegmentSinkInfo GetSegmentSinkInfo() const override { return {}; }
-    const PictureBox& Box() const { return m_box; }
-
-private:
-    void Add(CPoint64 p) {
-        if (!m_box.hasPoints) {
-            m_box = {true, p.x, p.x, p.y, p.y};
-            return;
-        }
-        m_box.minX = std::min(m_box.minX, p.x);
-        m_box.maxX = std::max(m_box.maxX, p.x);
-        m_box.minY = std::min(m_box.minY, p.y);
-        m_box.maxY = std::max(m_box.maxY, p.y);
-    }
-    PictureBox m_box;
-};
-
 // The box's pixels on the area: left, right, top and bottom, inclusive.
 struct PixelBox {
     std::int64_t left, right, top, bottom;
@@ -71,12 +46,9 @@ std::int32_t Clamp32(long double value, bool& clamped) {
 
 }  // namespace
 
+// The bounds pass: exact, and cheap at any depth, since it applies whole expansions at once.
 bool MeasurePictureBox(const CLSystem& picture, DrawContext& context, PictureBox& box) {
-    CLSystem copy = picture;
-    BoundsDC dc;
-    const bool finished = copy.Draw(dc, context);
-    box = dc.Box();
-    return finished;
+    return MeasurePicture(picture, context, box);
 }
 
 FitResult FitPictureToArea(const CLSystem& picture, std::int32_t width, std::int32_t height,

@@ -34,6 +34,9 @@ void RegisterMenuResources() {
              {"&Панель инструментов", ID_VIEW_TOOLBAR},
              {"&Строка состояния", ID_VIEW_STATUS_BAR},
              {"Свойства...", ID_PROPERTIES},
+             kSeparator,
+             {"По размеру окна\tHome", ID_VIEW_FIT},
+             {"Держать по размеру окна", ID_VIEW_KEEP_FIT},
          }},
         {"&Действия",
          {

@@ -24,6 +24,8 @@
 #include "zorvik/core/AtomicFileWriter.h"
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/engine/CLSystem.h"
+#include "zorvik/engine/DrawContext.h"
+#include "zorvik/engine/FitPicture.h"
 #include "zorvik/framework/CFrameWnd.h"
 #include "zorvik/resources/resource.h"
 #include "zorvik/view/CZorvikView.h"
@@ -341,7 +343,13 @@ TEST_F(ImageExportCommand, TheDialogsSizeAndFitGiveTheRenderersFile) {
     CZorvikDoc opened;
     std::string error;
     ASSERT_TRUE(opened.OnOpenDocument(folder.File("snow.png"), error)) << error;
-    EXPECT_EQ(opened.m_lsystem.m_scale, 133000);
+    // The file holds the fitted picture, as the window's fit for that size would make it.
+    DrawContext context;
+    const FitResult fitted = FitPictureToArea(CLSystem(), 200, 120, kDefaultFitMargin, context);
+    ASSERT_TRUE(fitted.measured);
+    EXPECT_EQ(opened.m_lsystem.m_scale, fitted.scale);
+    EXPECT_EQ(opened.m_lsystem.m_x0, fitted.x0);
+    EXPECT_EQ(opened.m_lsystem.m_y0, fitted.y0);
     EXPECT_EQ(opened.m_lsystem.GetFString().Bytes(), "F-F++F-F");
 }
 

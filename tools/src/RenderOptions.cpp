@@ -101,8 +101,15 @@ std::optional<UsageError> CheckCombination(const RenderOptions& options) {
     if (options.showHelp || options.showVersion) {
         return std::nullopt;
     }
-    if ((options.exportSizeGiven || options.exportBitsGiven) && !options.outputPath) {
-        return UsageError{"--size and --bits describe the BMP export and need -o"};
+    if (options.exportSizeGiven && !options.outputPath && !options.fit) {
+        return UsageError{
+            "--size describes the BMP export or the fit's area and needs -o or --fit"};
+    }
+    if (options.exportBitsGiven && !options.outputPath) {
+        return UsageError{"--bits describes the BMP export and needs -o"};
+    }
+    if (options.fitMarginGiven && !options.fit) {
+        return UsageError{"--margin is the fit's margin and needs --fit"};
     }
     const bool toStandardOutput = options.outputPath && *options.outputPath == "-";
     if (toStandardOutput && options.printSegments) {
@@ -166,9 +173,8 @@ std::optional<UsageError> ResolveImageFormat(RenderOptions& options) {
         return std::nullopt;
     }
     if (!options.outputPath) {
-        if (options.formatOption || options.pageGiven || options.dpiGiven || options.fit) {
-            return UsageError{
-                "--format, --fit, --page and --dpi describe the image export and need -o"};
+        if (options.formatOption || options.pageGiven || options.dpiGiven) {
+            return UsageError{"--format, --page and --dpi describe the image export and need -o"};
         }
         return std::nullopt;
     }
@@ -313,11 +319,6 @@ const std::vector<RenderOption>& RenderOptionTable() {
              }
              return std::nullopt;
          }},
-        {"--fit", "", "", "fit the whole picture into the image, its box centred", "",
-         [](RenderOptions& o, const std::string&) -> std::optional<std::string> {
-             o.fit = true;
-             return std::nullopt;
-         }},
         {"--page", "", "P", "the PDF's page: A4 (default), Letter or WxHmm; 10 mm margins", "",
          [](RenderOptions& o, const std::string& value) -> std::optional<std::string> {
              if (!ParsePageSize(value, o.page)) {
@@ -334,6 +335,26 @@ const std::vector<RenderOption>& RenderOptionTable() {
              }
              o.page.dpi = dpi;
              o.dpiGiven = true;
+             return std::nullopt;
+         }},
+        {"--fit", "", "",
+         "set x0, y0 and scale so that the whole picture fills the --size\n"
+         "area, centred, as the window's \"По размеру окна\" does; before\n"
+         "anything is written or drawn",
+         "Fit:",
+         [](RenderOptions& o, const std::string&) -> std::
+                                                      optional<std::string> {
+                                                          o.fit = true;
+                                                          return std::nullopt;
+                                                      }},
+        {"--margin", "", "PX", "the pixels the fit leaves free on every side (default 8)", "",
+         [](RenderOptions& o, const std::string& value) -> std::optional<std::string> {
+             std::int32_t margin = 0;
+             if (!ParseInt32(value, margin) || margin < 0 || margin > 100000) {
+                 return "needs a whole number of pixels from 0 to 100000";
+             }
+             o.fitMargin = margin;
+             o.fitMarginGiven = true;
              return std::nullopt;
          }},
     };
@@ -381,6 +402,7 @@ std::string RenderUsage() {
         "  zorvik-render --set depth=11 --fit -o snowflake.svg\n"
         "  zorvik-render star.frc --size 30000x30000 -o poster.png\n"
         "  zorvik-render star.frc --page Letter --dpi 600 -o star.pdf\n"
+        "  zorvik-render --set depth=7 --fit --size 1024x768 -o deep.bmp\n"
         "\n"
         "Exit status: 0 on success, 1 when a file cannot be read or written, 2 on a usage "
         "error.\n";

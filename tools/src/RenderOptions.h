@@ -7,6 +7,7 @@
 
 #include "PictureFiles.h"
 #include "zorvik/engine/CLSystem.h"
+#include "zorvik/engine/FitPicture.h"
 #include "zorvik/export/ImageExport.h"
 
 // What the command line of zorvik-render asks for.
@@ -40,10 +41,14 @@ struct RenderOptions {
     std::optional<ImageFormat> formatOption;  // --format
     ImageFormat format = ImageFormat::Bmp;    // what is written, once parsing is done
     PdfPage page;                             // --page, --dpi: PDF
-    bool fit = false;  // --fit: the view fitted to the picture's box instead of its own
     bool pageGiven = false;
     bool dpiGiven = false;
     bool WritesToStandardOutput() const { return outputPath && *outputPath == "-"; }
+    // --fit: before the picture is written or drawn, its start point and scale are set so that
+    // it fills the --size area with margin pixels free, as the window's fit command does.
+    bool fit = false;
+    int fitMargin = kDefaultFitMargin;  // --margin PX
+    bool fitMarginGiven = false;
     // --ini, --save-frc, --save-ini; documentPath stays empty here (see documents). The two
     // save names may hold %n as -o does.
     PictureFiles files;

@@ -16,11 +16,11 @@
 #include "zorvik/document/PictureText.h"
 #include "zorvik/engine/CLSystem.h"
 #include "zorvik/engine/DrawContext.h"
+#include "zorvik/engine/FitPicture.h"
 #include "zorvik/engine/PictureBounds.h"
 #include "zorvik/engine/PictureMapping.h"
 #include "zorvik/engine/SegmentCount.h"
 #include "zorvik/export/ImageExport.h"
-#include "zorvik/export/PictureFit.h"
 
 namespace {
 
@@ -50,16 +50,7 @@ int ExportImage(CLSystem& picture, const RenderOptions& options, const std::stri
     request.picture.map = [&picture](CDC& dc, int width, int height) {
         MapPictureToArea(dc, picture.m_scale, width, height);
     };
-    if (options.fit) {
-        // Measured once: every band and every format maps the same box.
-        DrawContext context;
-        PictureBox box;
-        if (MeasurePictureBox(picture, context, box) && box.hasPoints) {
-            request.picture.map = [box](CDC& dc, int width, int height) {
-                MapBoxToArea(dc, box, width, height, kDefaultFitMargin);
-            };
-        }
-    }
+    // With --fit the start point and scale were fitted before: the picture maps as it stands.
     request.picture.draw = [&picture](CDC& dc) { picture.Draw(dc); };
     // A band is small whatever the image's size; the memory can still run out elsewhere (a
     // deep picture's tables), which is a failure to report, not an abort.
@@ -96,6 +87,28 @@ int FileFailure(const std::string& message) {
     return kExitFailure;
 }
 
+// The window's fit command for an area of --size: a picture that does not fit whole, or has
+// nothing to fit, is drawn all the same, with a line on stderr that says so.
+void FitToArea(CLSystem& picture, const RenderOptions& options, const std::string& documentPath) {
+    DrawContext context;
+    const FitResult fit = FitPictureToArea(picture, options.exportWidth, options.exportHeight,
+                                           options.fitMargin, context);
+    const std::string named = documentPath.empty() ? "the picture" : "'" + documentPath + "'";
+    if (!fit.measured) {
+        std::fprintf(stderr, "zorvik-render: --fit: %s has no segment to fit\n", named.c_str());
+        return;
+    }
+    picture.m_x0 = fit.x0;
+    picture.m_y0 = fit.y0;
+    picture.m_scale = fit.scale;
+    if (!fit.fits) {
+        std::fprintf(stderr,
+                     "zorvik-render: --fit: %s does not fit %dx%d whole at this depth; drawn at "
+                     "the largest scale\n",
+                     named.c_str(), options.exportWidth, options.exportHeight);
+    }
+}
+
 // Expands %n of an output name for the document; an empty name stays empty.
 std::string OutputName(const std::string& pattern, const std::string& documentPath) {
     return pattern.empty() ? pattern : ExpandOutputName(pattern, documentPath);
@@ -118,6 +131,9 @@ int RenderPicture(const RenderOptions& options, const std::string& documentPath)
     // The values were tried while the command line was read; they cannot fail here.
     for (const auto& assignment : options.assignments) {
         ApplyAssignment(assignment, picture);
+    }
+    if (options.fit) {
+        FitToArea(picture, options, documentPath);
     }
     if (auto error = SavePictureFiles(files, document, steps)) {
         return FileFailure(*error);

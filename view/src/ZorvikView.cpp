@@ -41,6 +41,8 @@ const CommandEntry<CZorvikView> kViewMessageMap[] = {
     {ID_ZOOM_IN, &CZorvikView::OnZoomIn},
     {ID_MOVE_UP, &CZorvikView::OnMoveUp},
     {ID_PROPERTIES, &CZorvikView::OnProperties},
+    {ID_VIEW_FIT, &CZorvikView::OnFitToWindow},
+    {ID_VIEW_KEEP_FIT, &CZorvikView::OnKeepFitToWindow},
     {ID_EDIT_UNDO, &CZorvikView::OnEditUndo},
     {ID_EDIT_REDO, &CZorvikView::OnEditRedo},
     {ID_HELP_FINDER, &CZorvikView::OnShowHelp},

@@ -39,7 +39,19 @@ void CZorvikView::OnEditRedo() {
 
 void CZorvikView::RecordChange(PictureChange kind, const PictureFields& before) {
     CZorvikDoc* document = GetDocument();
-    if (!document || document->m_lsystem.Fields() == before) {
+    if (!document) {
+        return;
+    }
+    // Kept fitted: a change of what the picture looks like (not of where it stands or how
+    // large it is, which the user chose) is fitted again within the same step.
+    const PictureFields& now = document->m_lsystem.Fields();
+    if (m_keepFitted && (now.m_depth != before.m_depth || now.m_angle != before.m_angle ||
+                         now.m_startAngle != before.m_startAngle || now.m_atom != before.m_atom ||
+                         now.m_fString != before.m_fString || now.m_xString != before.m_xString ||
+                         now.m_yString != before.m_yString)) {
+        FitFields();
+    }
+    if (document->m_lsystem.Fields() == before) {
         return;
     }
     const std::uint64_t gesture = kind == PictureChange::Drag ? m_dragGesture : 0;

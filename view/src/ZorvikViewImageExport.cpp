@@ -15,9 +15,9 @@
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/document/PictureText.h"
 #include "zorvik/engine/DrawContext.h"
+#include "zorvik/engine/FitPicture.h"
 #include "zorvik/engine/PictureMapping.h"
 #include "zorvik/export/ImageExport.h"
-#include "zorvik/export/PictureFit.h"
 #include "zorvik/framework/CDocTemplate.h"
 #include "zorvik/framework/CFrameWnd.h"
 #include "zorvik/framework/CWinApp.h"
@@ -185,14 +185,18 @@ bool CZorvikView::ExportImageToFile(const std::string& path, ImageFormat format,
                 MapPictureToArea(dc, picture.m_scale, w, h);
             };
             if (work->fit) {
-                PictureBox box;
-                if (!MeasurePictureBox(picture, context, box)) {
-                    return false;  // cancelled while measuring
+                // The window's fit for the export's area: the same start point and scale as
+                // "По размеру окна" and zorvik-render --fit give for that size.
+                const FitResult fitted =
+                    FitPictureToArea(picture, r.width, r.height, kDefaultFitMargin, context);
+                if (context.CancelRequested()) {
+                    return false;
                 }
-                if (box.hasPoints) {
-                    r.picture.map = [box](CDC& dc, int w, int h) {
-                        MapBoxToArea(dc, box, w, h, kDefaultFitMargin);
-                    };
+                if (fitted.measured) {
+                    picture.m_x0 = fitted.x0;
+                    picture.m_y0 = fitted.y0;
+                    picture.m_scale = fitted.scale;
+                    r.pictureText = EncodePictureText(picture);
                 }
             }
             // The job's context: Cancel stops a draw within milliseconds, and the progress of

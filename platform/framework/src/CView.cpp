@@ -10,6 +10,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QResizeEvent>
 #include <QScreen>
 
 #include "CViewWidget.h"
@@ -83,6 +84,11 @@ void CViewWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         m_view.OnLButtonUp(MouseFlags(*event), ClientPoint(*event));
     }
+}
+
+void CViewWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_view.OnSize(0, width(), height());
 }
 
 void CViewWidget::mouseMoveEvent(QMouseEvent* event) {
@@ -187,6 +193,7 @@ void CView::OnKeyDown(UINT, UINT, UINT) {}
 void CView::OnLButtonDown(UINT, CPoint) {}
 void CView::OnLButtonUp(UINT, CPoint) {}
 void CView::OnMouseMove(UINT, CPoint) {}
+void CView::OnSize(UINT, int, int) {}
 
 bool CView::DoPreparePrinting(CPrintInfo* pInfo) {
     QPrinter* printer = AfxGetApp() ? AfxGetApp()->GetPrinter() : nullptr;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <vector>
+
+#include "zorvik/app/ExampleLibrary.h"
 #include "zorvik/framework/CWinApp.h"
 
 // The application: registers the document template, reads the command line and shows the
@@ -14,4 +17,11 @@ public:
     void OnAbout();
     // "Новый документ": the built-in picture in an unnamed document.
     void OnFileNew();
+    // One of "Примеры": the example's picture fitted to the window, in a document without a
+    // file name (Save asks for one, so the installed example stays as it is), titled by it.
+    void OpenExample(std::size_t index);
+    const std::vector<Example>& GetExamples() const { return m_examples; }
+
+private:
+    std::vector<Example> m_examples;
 };

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "zorvik/engine/PictureBounds.h"
+
 class CLSystem;
 class DrawContext;
 
@@ -9,14 +11,8 @@ class DrawContext;
 // told otherwise. The window's command and zorvik-render --fit both use it.
 inline constexpr int kDefaultFitMargin = 8;
 
-// The logical box of every point of the picture: the ends of all its segments.
-struct PictureBox {
-    bool hasPoints = false;
-    std::int64_t minX = 0;
-    std::int64_t maxX = 0;
-    std::int64_t minY = 0;
-    std::int64_t maxY = 0;
-};
+// The logical box of every point of the picture, as the bounds pass finds it.
+using PictureBox = PictureBounds;
 
 // The box of the picture as it stands, start point, heading, angle and depth included. False
 // when the draw was cancelled through the context.

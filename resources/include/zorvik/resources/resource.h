@@ -64,6 +64,11 @@
 #define ID_PROPERTIES 32787
 #define ID_EXPORT_IMAGE 32788
 #define ID_FILE_PAGE_SETUP 32789
+#define ID_VIEW_FIT 32790
+#define ID_VIEW_KEEP_FIT 32791
+// The examples of the file menu's submenu: ID_EXAMPLE_FIRST for the first, then one id each.
+#define ID_EXAMPLE_FIRST 32800
+#define ID_EXAMPLE_LAST 32899
 
 // The framework's standard commands and strings
 #define AFX_IDS_APP_TITLE 57344

@@ -109,6 +109,18 @@ public:
     // The window's draws, and what a draw of the picture as it stands would need.
     CScreenDraw& ScreenDraw() { return m_screenDraw; }
     DrawSnapshot TakeSnapshot(DrawSnapshot::Ground ground) const;
+    // Fit to the window (ZorvikViewFit.cpp): the whole picture fills the client area, centred,
+    // with a small margin; the status bar says when it cannot fit whole at this depth. With
+    // "Держать по размеру окна" on, every change of the depth, the heading, the angle or the
+    // strings, and every new window size, fits it again.
+    void OnFitToWindow();
+    void OnKeepFitToWindow();
+    void OnSize(UINT nType, int cx, int cy) override;
+    // Fits the picture's fields to the client area, without a step of the history of its own.
+    // False when there was nothing to fit.
+    bool FitFields();
+    bool m_keepFitted = false;
+
     // The history of the picture (ZorvikViewHistory.cpp). Every change of the ten fields is a
     // step; the document is modified exactly while the history is away from its clean step.
     void OnEditUndo();

@@ -17,6 +17,7 @@ enum class PictureChange : int {
     ZoomKeys,
     RotateKeys,
     Drag,
+    Resize,  // the refits of a window being resized, with "Держать по размеру окна" on
 };
 
 // One change of the picture in the view's history: the ten fields before and after it. Undo

@@ -52,6 +52,8 @@ public:
     virtual void OnLButtonDown(UINT nFlags, CPoint point);
     virtual void OnLButtonUp(UINT nFlags, CPoint point);
     virtual void OnMouseMove(UINT nFlags, CPoint point);
+    // The client area got a new size, in pixels.
+    virtual void OnSize(UINT nType, int cx, int cy);
     // Passes the current message on to the default handling, which does nothing more here.
     void Default() {}
 

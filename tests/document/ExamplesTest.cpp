@@ -1,0 +1,65 @@
+// Every example that comes with the program opens as a document, draws a picture of its own,
+// and fits the program's first window whole.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "zorvik/device/CRecordingDC.h"
+#include "zorvik/document/CZorvikDoc.h"
+#include "zorvik/engine/DrawContext.h"
+#include "zorvik/engine/FitPicture.h"
+
+namespace {
+
+struct Listed {
+    std::string file;
+    std::string title;
+};
+
+std::vector<Listed> ReadIndex() {
+    std::vector<Listed> listed;
+    std::ifstream index(std::string(ZORVIK_EXAMPLES_DIR) + "/index.txt");
+    std::string line;
+    while (std::getline(index, line)) {
+        const std::size_t tab = line.find('\t');
+        EXPECT_NE(tab, std::string::npos) << line;
+        if (tab != std::string::npos) {
+            listed.push_back({line.substr(0, tab), line.substr(tab + 1)});
+        }
+    }
+    return listed;
+}
+
+TEST(Examples, EachOpensDrawsAPictureOfItsOwnAndFitsTheWindow) {
+    const std::vector<Listed> listed = ReadIndex();
+    ASSERT_GE(listed.size(), 18u);
+    std::set<std::string> titles;
+    std::vector<std::vector<CRecordingDC::Segment>> pictures;
+    for (const Listed& example : listed) {
+        SCOPED_TRACE(example.file);
+        EXPECT_TRUE(titles.insert(example.title).second) << "a title of its own";
+        CZorvikDoc document;
+        std::string error;
+        ASSERT_TRUE(
+            document.OnOpenDocument(std::string(ZORVIK_EXAMPLES_DIR) + "/" + example.file, error))
+            << error;
+        CRecordingDC dc;
+        document.m_lsystem.Draw(dc);
+        const std::vector<CRecordingDC::Segment> segments = dc.Segments();
+        EXPECT_GE(segments.size(), 50u) << "a picture, not a line or two";
+        for (const auto& other : pictures) {
+            EXPECT_FALSE(other == segments) << "a picture of its own";
+        }
+        pictures.push_back(segments);
+        DrawContext context;
+        const FitResult fit = FitPictureToArea(document.m_lsystem, 800, 600, 8, context);
+        EXPECT_TRUE(fit.fits);
+        // Written fitted to 800x600, so it opens looking right even before it is fitted.
+        EXPECT_EQ(fit.scale, document.m_lsystem.m_scale);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+#include <QAction>
+
+#include "zorvik/document/CZorvikDoc.h"
+#include "zorvik/engine/DrawContext.h"
+#include "zorvik/engine/FitPicture.h"
+#include "zorvik/framework/CFrameWnd.h"
+#include "zorvik/resources/resource.h"
+#include "zorvik/view/CZorvikView.h"
+#include "zorvik/view/PictureCommand.h"
+
+namespace {
+
+constexpr const char* kDoesNotFit =
+    "Изображение целиком не помещается в окно при этой глубине: взят самый крупный масштаб";
+constexpr const char* kNothingToFit = "В изображении нет ни одного отрезка: вписывать нечего";
+
+}  // namespace
+
+bool CZorvikView::FitFields() {
+    CZorvikDoc* document = GetDocument();
+    if (!document) {
+        return false;
+    }
+    CRect client;
+    GetClientRect(&client);
+    CLSystem& picture = document->m_lsystem;
+    DrawContext context;
+    const FitResult fit =
+        FitPictureToArea(picture, client.Width(), client.Height(), kDefaultFitMargin, context);
+    CFrameWnd* frame = GetParentFrame();
+    if (!fit.measured) {
+        if (frame) {
+            frame->SetMessageText(kNothingToFit);
+        }
+        return false;
+    }
+    picture.m_x0 = fit.x0;
+    picture.m_y0 = fit.y0;
+    picture.m_scale = fit.scale;
+    if (!fit.fits && frame) {
+        frame->SetMessageText(kDoesNotFit);
+    }
+    return true;
+}
+
+void CZorvikView::OnFitToWindow() {
+    CZorvikDoc* document = GetDocument();
+    if (!document) {
+        return;
+    }
+    const PictureFields before = document->m_lsystem.Fields();
+    FitFields();
+    RecordChange(PictureChange::Single, before);
+    RepaintNow();
+}
+
+// On: the picture is fitted at once and after every change that follows; off: it stays where
+// it is. The entry's tick shows the state.
+void CZorvikView::OnKeepFitToWindow() {
+    m_keepFitted = !m_keepFitted;
+    if (CFrameWnd* frame = GetParentFrame()) {
+        QAction* action = frame->GetCommandAction(ID_VIEW_KEEP_FIT);
+        action->setCheckable(true);
+        action->setChecked(m_keepFitted);
+    }
+    if (m_keepFitted) {
+        OnFitToWindow();
+    }
+}
+
+void CZorvikView::OnSize(UINT, int, int) {
+    CZorvikDoc* document = GetDocument();
+    if (!m_keepFitted || !document) {
+        return;
+    }
+    const PictureFields before = document->m_lsystem.Fields();
+    FitFields();
+    // The window paints its new size next; the refits of one resize are one step.
+    RecordChange(PictureChange::Resize, before);
+}
