@@ -314,9 +314,9 @@ TEST(RenderFormats, UsageErrorsOfTheFormatWriteNothing) {
         {{"-o", base + ".pdf", "--size", "100x100"}, "--size does not apply to PDF"},
         {{"-o", base + ".png", "--page", "A4"}, "--page and --dpi apply to PDF only"},
         {{"-o", base + ".pdf", "--page", "A3"}, "--page 'A3': needs A4, Letter or WxHmm"},
-        {{"-o", base + ".pdf", "--dpi", "0"}, "--dpi '0': needs"},
-        {{"--format", "png"}, "need -o"},
-        {{"-o", "-", "--format", "png", "--segments"}, "--segments cannot go there"},
+        {{"-o", base + ".pdf", "--dpi", "0"}, "--dpi '0': needs a resolution"},
+        {{"--format", "png", "--stats"}, "need -o"},
+        {{"-o", "-", "--format", "png", "--segments"}, "both write to standard output"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);

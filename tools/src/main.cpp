@@ -38,8 +38,7 @@ int UsageFailure(const std::string& message) {
 
 // The program's export for a client area of the requested size on a screen of the requested
 // depth, in the format asked for: BMP and PNG drawn band by band, so that any size runs in the
-// memory of one band; SVG and PDF streamed.
-// "-" sends the file's bytes to standard output.
+// memory of one band; SVG and PDF streamed. "-" sends the file's bytes to standard output.
 int ExportImage(CLSystem& picture, const RenderOptions& options, const std::string& path) {
     ImageExportRequest request;
     request.format = options.format;
@@ -62,22 +61,22 @@ int ExportImage(CLSystem& picture, const RenderOptions& options, const std::stri
         }
     }
     request.picture.draw = [&picture](CDC& dc) { picture.Draw(dc); };
-    std::string error;
-    if (path == kStandardOutput) {
-        auto write = [](const void* data, std::size_t size) {
-            return std::fwrite(data, 1, size, stdout) == size;
-        };
-        if (!WriteImage(request, write, &error)) {
-            std::fprintf(stderr, "zorvik-render: cannot export to standard output: %s\n",
-                         error.empty() ? std::strerror(errno) : error.c_str());
-            return kExitFailure;
-        }
-        return kExitOk;
-    }
     // A band is small whatever the image's size; the memory can still run out elsewhere (a
     // deep picture's tables), which is a failure to report, not an abort.
     try {
-        if (!WriteImageFile(path, request, &error)) {
+        std::string error;
+        if (path == kStandardOutput) {
+            auto toStandardOutput = [](const void* data, std::size_t size) {
+                return std::fwrite(data, 1, size, stdout) == size;
+            };
+            if (!WriteImage(request, toStandardOutput, &error)) {
+                std::fprintf(stderr,
+                             "zorvik-render: could not write the image to standard "
+                             "output%s%s\n",
+                             error.empty() ? "" : ": ", error.c_str());
+                return kExitFailure;
+            }
+        } else if (!WriteImageFile(path, request, &error)) {
             std::fprintf(stderr, "zorvik-render: %s\n", error.c_str());
             return kExitFailure;
         }
