@@ -199,10 +199,16 @@ bool CZorvikView::ExportImageToFile(const std::string& path, ImageFormat format,
                     r.pictureText = EncodePictureText(picture);
                 }
             }
-            // The job's context: Cancel stops a draw within milliseconds, and the progress of
-            // each draw (a band's, or the vector file's one draw) shows in the dialog.
-            r.picture.draw = [&picture, &context](CDC& dc) { picture.Draw(dc, context); };
-            r.progress = [&context](double) { return !context.CancelRequested(); };
+            // The bands' draws keep the tables of a context of their own; the job's context
+            // carries the share of the whole image done and the cancel, asked between bands
+            // and between blocks of a vector file.
+            r.picture.draw = [&picture](CDC& dc) { picture.Draw(dc); };
+            r.progress = [&context](double done) {
+                if (done >= 0) {
+                    context.SetProgress(done);
+                }
+                return !context.CancelRequested();
+            };
             if (context.CancelRequested()) {
                 return false;
             }
