@@ -12,34 +12,26 @@
 #include <QUrl>
 
 #include "zorvik/core/CDocument.h"
-#include "zorvik/framework/CDocTemplate.h"
+#include "zorvik/framework/CAppContext.h"
+#include "zorvik/framework/CDocumentHost.h"
 #include "zorvik/framework/CView.h"
-#include "zorvik/framework/CWinApp.h"
 #include "zorvik/framework/ResourceImages.h"
 #include "zorvik/framework/Resources.h"
+#include "zorvik/framework/StandardIds.h"
 
 namespace {
-
-constexpr UINT kIdleMessage = 57345;      // AFX_IDS_IDLEMESSAGE
-constexpr UINT kHelpModeMessage = 57346;  // AFX_IDS_HELPMODEMESSAGE
-constexpr UINT kViewToolBar = 59392;      // ID_VIEW_TOOLBAR, also the toolbar's window id
-constexpr UINT kViewStatusBar = 59393;    // ID_VIEW_STATUS_BAR, also the status bar's id
-constexpr UINT kHelpFinder = 57667;
-constexpr UINT kContextHelp = 57669;
-constexpr UINT kHelp = 57670;
-constexpr UINT kDefaultHelp = 57671;
 
 QString Text(const std::string& utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 const CommandEntry<CFrameWnd> kFrameMap[] = {
-    {kViewToolBar, &CFrameWnd::OnBarCheckToolBar},
-    {kViewStatusBar, &CFrameWnd::OnBarCheckStatusBar},
-    {kHelpFinder, &CFrameWnd::OnHelpFinder},
-    {kHelp, &CFrameWnd::OnHelp},
-    {kContextHelp, &CFrameWnd::OnContextHelp},
-    {kDefaultHelp, &CFrameWnd::OnHelpFinder},
+    {ID_VIEW_TOOLBAR, &CFrameWnd::OnBarCheckToolBar},
+    {ID_VIEW_STATUS_BAR, &CFrameWnd::OnBarCheckStatusBar},
+    {ID_HELP_FINDER, &CFrameWnd::OnHelpFinder},
+    {ID_HELP, &CFrameWnd::OnHelp},
+    {ID_CONTEXT_HELP, &CFrameWnd::OnContextHelp},
+    {ID_DEFAULT_HELP, &CFrameWnd::OnHelpFinder},
 };
 
 }  // namespace
@@ -68,8 +60,8 @@ protected:
         }
     }
     void closeEvent(QCloseEvent* event) override {
-        CDocTemplate* docTemplate = m_frame.GetDocTemplate();
-        if (docTemplate && !docTemplate->SaveModified()) {
+        CDocumentHost* host = m_frame.GetDocumentHost();
+        if (host && !host->SaveModified()) {
             event->ignore();
             return;
         }
@@ -178,19 +170,19 @@ bool CFrameWnd::RouteCommand(UINT id, CmdAction action) {
     if (m_view && m_view->OnCmdMsg(id, action)) {
         return true;
     }
-    if (m_docTemplate && m_docTemplate->OnDocumentCmdMsg(id, action)) {
+    if (m_documentHost && m_documentHost->OnDocumentCmdMsg(id, action)) {
         return true;
     }
     if (OnCmdMsg(id, action)) {
         return true;
     }
-    return AfxGetApp() && AfxGetApp()->OnCmdMsg(id, action);
+    return CAppContext::Current() && CAppContext::Current()->OnCmdMsg(id, action);
 }
 
 void CFrameWnd::UpdateCommandUI() {
     for (auto& [id, action] : m_actions) {
         action->setEnabled(RouteCommand(id, CmdAction::Query));
-        if (id == kViewToolBar || id == kViewStatusBar) {
+        if (id == ID_VIEW_TOOLBAR || id == ID_VIEW_STATUS_BAR) {
             action->setCheckable(true);
             action->setChecked(IsControlBarVisible(id));
         }
@@ -234,11 +226,11 @@ bool CFrameWnd::IsControlBarVisible(UINT barId) const {
 }
 
 void CFrameWnd::OnBarCheckToolBar() {
-    ShowControlBar(kViewToolBar, !IsControlBarVisible(kViewToolBar));
+    ShowControlBar(ID_VIEW_TOOLBAR, !IsControlBarVisible(ID_VIEW_TOOLBAR));
 }
 
 void CFrameWnd::OnBarCheckStatusBar() {
-    ShowControlBar(kViewStatusBar, !IsControlBarVisible(kViewStatusBar));
+    ShowControlBar(ID_VIEW_STATUS_BAR, !IsControlBarVisible(ID_VIEW_STATUS_BAR));
 }
 
 void CFrameWnd::OnHelp() {
@@ -248,15 +240,15 @@ void CFrameWnd::OnHelp() {
 void CFrameWnd::OnHelpFinder() {
     // The program's own help command (the view's) takes these commands first; the frame's
     // fallback only says where help would be.
-    SetMessageText(AfxLoadString(kIdleMessage));
+    SetMessageText(AfxLoadString(AFX_IDS_IDLEMESSAGE));
 }
 
 void CFrameWnd::OnContextHelp() {
-    SetMessageText(AfxLoadString(kHelpModeMessage));
+    SetMessageText(AfxLoadString(AFX_IDS_HELPMODEMESSAGE));
 }
 
 CDocument* CFrameWnd::GetActiveDocument() const {
-    return m_docTemplate ? m_docTemplate->GetDocument() : nullptr;
+    return m_documentHost ? m_documentHost->GetDocument() : nullptr;
 }
 
 void CFrameWnd::OnUpdateFrameTitle() {
@@ -264,7 +256,7 @@ void CFrameWnd::OnUpdateFrameTitle() {
     if (CDocument* document = GetActiveDocument()) {
         title = document->GetTitle() + " - ";
     }
-    title += m_docTemplate ? m_docTemplate->GetDocString(0) : std::string();
+    title += m_documentHost ? m_documentHost->GetDocString(0) : std::string();
     SetWindowText(title);
 }
 
@@ -308,8 +300,8 @@ QMainWindow* CFrameWnd::GetWidget() const {
 
 // A single-document program opens the first file dropped.
 void CFrameWnd::OnDropFiles(const std::vector<std::string>& paths) {
-    if (!paths.empty() && AfxGetApp()) {
+    if (!paths.empty() && CAppContext::Current()) {
         m_window->activateWindow();
-        AfxGetApp()->OpenDocumentFile(paths.front());
+        CAppContext::Current()->OpenDocumentFile(paths.front());
     }
 }

@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "zorvik/framework/CAppContext.h"
 #include "zorvik/framework/CCmdTarget.h"
 
 class CDocTemplate;
 class CDocument;
 class CFrameWnd;
 class QPrinter;
+class QWidget;
 
 // The command line of a document program: nothing, or one file to open.
 struct CCommandLineInfo {
@@ -20,7 +22,7 @@ struct CCommandLineInfo {
 
 // The application object: start-up through InitInstance, the per-user settings with the
 // recent-file list, the document template, the printer, and the application's commands.
-class CWinApp : public CCmdTarget {
+class CWinApp : public CCmdTarget, public CAppContext {
 public:
     // Without a name the application takes string AFX_IDS_APP_TITLE.
     explicit CWinApp(const char* appName = nullptr);
@@ -47,8 +49,8 @@ public:
     void ParseCommandLine(CCommandLineInfo& info) const;
     bool ProcessShellCommand(CCommandLineInfo& info);
 
-    CDocument* OpenDocumentFile(const std::string& path);
-    void AddToRecentFileList(const std::string& path);
+    CDocument* OpenDocumentFile(const std::string& path) override;
+    void AddToRecentFileList(const std::string& path) override;
     const std::vector<std::string>& GetRecentFiles() const { return m_recentFiles; }
 
     // The framework's application commands.
@@ -57,9 +59,12 @@ public:
     void OnFilePrintSetup();
     void OnAppExit();
 
-    QPrinter* GetPrinter();
+    QPrinter* GetPrinter() override;
     CDocTemplate* GetDocTemplate() const { return m_docTemplate.get(); }
-    const std::string& GetAppName() const { return m_appName; }
+    const std::string& GetAppName() const override { return m_appName; }
+    CFrameWnd* GetMainWnd() const override { return m_pMainWnd; }
+    void SetMainWnd(CFrameWnd* frame) override { m_pMainWnd = frame; }
+    QWidget* GetMainWidget() const override;
     const std::string& GetRegistryKey() const { return m_registryKey; }
 
     CFrameWnd* m_pMainWnd = nullptr;
