@@ -33,7 +33,6 @@ public:
     void Discard();
 
     const std::string& Error() const { return m_error; }
-    const std::string& TargetPath() const { return m_target; }
 
     // Makes every writer fail with "No space left on device" once it has written this many
     // bytes in all, so that tests can show what a full disk does. nullopt switches it off.

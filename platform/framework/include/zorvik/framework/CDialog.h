@@ -56,7 +56,6 @@ protected:
     bool CreateControls(QWidget* host);
     void DestroyControls();
     QWidget* FirstTabStop() const;
-    QWidget* Host() const { return m_host; }
 
 private:
     friend class zorvik::DialogWindow;

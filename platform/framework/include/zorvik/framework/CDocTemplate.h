@@ -38,9 +38,7 @@ public:
     bool SaveModified() override;
     bool DoFileSave();
 
-    UINT GetResourceId() const { return m_resourceId; }
     CDocument* GetDocument() const override { return m_document.get(); }
-    CFrameWnd* GetFrame() const { return m_frame.get(); }
     // Field of the document string: 0 window title, 3 filter, 4 extension.
     std::string GetDocString(int field) const override;
 

@@ -96,7 +96,6 @@ public:
     void UpdateCommandUI();
     // The one action of a command, shared by menu and toolbar; made on first use.
     QAction* GetCommandAction(UINT id);
-    bool HasCommandAction(UINT id) const { return m_actions.count(id) != 0; }
 
     void EnableDocking(DWORD align);
     void DockControlBar(CToolBar* bar);

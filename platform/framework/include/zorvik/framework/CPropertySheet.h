@@ -32,9 +32,6 @@ public:
     void AddPage(CPropertyPage* page);
     int GetPageCount() const { return static_cast<int>(m_pages.size()); }
     CPropertyPage* GetPage(int index) const;
-    // The page on top while the sheet is open; the start page before.
-    int GetActiveIndex() const { return m_active; }
-    const QString& GetCaption() const { return m_caption; }
 
     // IDOK or IDCANCEL; -1 when a page's template is not in the registry.
     virtual int DoModal();

@@ -60,12 +60,10 @@ public:
     void OnAppExit();
 
     QPrinter* GetPrinter() override;
-    CDocTemplate* GetDocTemplate() const { return m_docTemplate.get(); }
     const std::string& GetAppName() const override { return m_appName; }
     CFrameWnd* GetMainWnd() const override { return m_pMainWnd; }
     void SetMainWnd(CFrameWnd* frame) override { m_pMainWnd = frame; }
     QWidget* GetMainWidget() const override;
-    const std::string& GetRegistryKey() const { return m_registryKey; }
 
     CFrameWnd* m_pMainWnd = nullptr;
 
