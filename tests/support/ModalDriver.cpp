@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -116,6 +117,22 @@ void Click(QWidget* widget) {
 void PressKey(QWidget* window, int key) {
     QWidget* target = QApplication::focusWidget();
     QTest::keyClick(target != nullptr ? target : window, static_cast<Qt::Key>(key));
+}
+
+bool WaitUntilActive(QWidget* window) {
+    if (window->isActiveWindow()) {
+        return true;
+    }
+    constexpr int kPatienceMilliseconds = 20000;
+    QEventLoop loop;
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &loop, [&loop, window] {
+        if (window->isActiveWindow()) {
+            loop.quit();
+        }
+    });
+    QTimer::singleShot(kPatienceMilliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+    return window->isActiveWindow();
 }
 
 bool CloseLeftoverModals() {

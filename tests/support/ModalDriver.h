@@ -36,6 +36,11 @@ void Click(QWidget* widget);
 // A key press and release at the widget that has the keyboard focus (or the window).
 void PressKey(QWidget* window, int key);
 
+// Returns once window is the active window again (after a message box over it has closed),
+// woken by the change of the focus window, not by a poll; false if it is not active within
+// the watchdog's time.
+bool WaitUntilActive(QWidget* window);
+
 // Closes every modal window still open (after a failed step); true if one was.
 bool CloseLeftoverModals();
 
