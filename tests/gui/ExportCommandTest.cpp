@@ -13,11 +13,11 @@
 #include <cstdlib>
 #include <optional>
 
+#include "FileSizeLimit.h"
 #include "IndependentBmpReader.h"
 #include "ModalDriver.h"
 #include "TempFolder.h"
 #include "zorvik/app/CZorvikApp.h"
-#include "zorvik/core/AtomicFileWriter.h"
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/engine/CLSystem.h"
 #include "zorvik/framework/CFrameWnd.h"
@@ -46,10 +46,7 @@ protected:
         m_title = m_frame->GetWindowText();
     }
 
-    void TearDown() override {
-        zorvik::AtomicFileWriter::SetFailAfterBytesForTesting(std::nullopt);
-        EXPECT_FALSE(CloseLeftoverModals()) << "a window was left open";
-    }
+    void TearDown() override { EXPECT_FALSE(CloseLeftoverModals()) << "a window was left open"; }
 
     // Resizes the main window so that the view's client area is width by height pixels.
     void SetClientSize(int width, int height) {
@@ -236,7 +233,8 @@ TEST_F(ExportCommand, AFailedExportIsShownKeepsTheOldFileAndTheCaption) {
     SetClientSize(330, 250);
     const std::string path = folder.File("kept.bmp");
     WriteBytes(path, "the old picture");
-    zorvik::AtomicFileWriter::SetFailAfterBytesForTesting(1000);
+    const FileSizeLimit full(1000);  // the disk fills up after 1000 bytes
+    ASSERT_TRUE(full.Active());
     QString shown;
     RunExportCommand([&](QFileDialog* dialog) {
         WhenModal([&shown](QWidget* confirm) {
@@ -254,7 +252,7 @@ TEST_F(ExportCommand, AFailedExportIsShownKeepsTheOldFileAndTheCaption) {
         TypeFileName(dialog, path);
     });
     EXPECT_TRUE(shown.contains(QString::fromStdString("'" + path + "'"))) << shown.toStdString();
-    EXPECT_TRUE(shown.contains(QStringLiteral("No space left on device"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("File too large"))) << shown.toStdString();
     EXPECT_EQ(ReadBytes(path), "the old picture");
     EXPECT_EQ(EntryCount(folder.Path()), 1) << "no temporary file left";
     EXPECT_EQ(m_frame->GetWindowText(), m_title);

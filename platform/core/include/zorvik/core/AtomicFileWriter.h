@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 
 namespace zorvik {
@@ -34,10 +33,6 @@ public:
 
     const std::string& Error() const { return m_error; }
 
-    // Makes every writer fail with "No space left on device" once it has written this many
-    // bytes in all, so that tests can show what a full disk does. nullopt switches it off.
-    static void SetFailAfterBytesForTesting(std::optional<std::size_t> bytes);
-
 private:
     bool Fail(const std::string& what, int error);
 
@@ -45,7 +40,6 @@ private:
     std::string m_destination;  // the target, or the file a link target points to
     std::string m_temporary;
     int m_fd = -1;
-    std::size_t m_written = 0;
     std::string m_error;
 };
 
