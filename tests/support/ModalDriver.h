@@ -41,6 +41,10 @@ void PressKey(QWidget* window, int key);
 // the watchdog's time.
 bool WaitUntilActive(QWidget* window);
 
+// Returns once the window is shown on the screen (exposed), woken by its expose event, not by
+// a poll; false if it is not within the watchdog's time.
+bool WaitUntilExposed(QWidget* window);
+
 // Closes every modal window still open (after a failed step); true if one was.
 bool CloseLeftoverModals();
 
