@@ -25,7 +25,7 @@
 #include "ReferencePath.h"
 #include "zorvik/device/CRasterBitmap.h"
 #include "zorvik/device/CRasterTarget.h"
-#include "zorvik/engine/DrawStatistics.h"
+#include "zorvik/engine/DrawContext.h"
 #include "zorvik/engine/PictureMapping.h"
 #include "zorvik/export/BitmapFile.h"
 #include "zorvik/export/OffScreenPicture.h"
@@ -44,28 +44,29 @@ void SetRate(benchmark::State& state, Shape shape, int depth) {
         benchmark::Counter(segments, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void SetDrawStatistics(benchmark::State& state) {
-    const DrawStatistics& stats = LastDrawStatistics();
+void SetDrawStatistics(benchmark::State& state, const DrawContext& context) {
+    const DrawStatistics& stats = context.Statistics();
     state.counters["visited"] = static_cast<double>(stats.symbolsVisited);
     state.counters["sent"] = static_cast<double>(stats.segmentsSent);
     state.counters["memo"] = static_cast<double>(stats.effectsMemoised);
 }
 
-void SetTableSizes(benchmark::State& state) {
-    const DrawStatistics& stats = LastDrawStatistics();
+void SetTableSizes(benchmark::State& state, const DrawContext& context) {
+    const DrawStatistics& stats = context.Statistics();
     state.counters["headings"] = static_cast<double>(stats.headingsCached);
     state.counters["compiled"] = static_cast<double>(stats.compiledOperations);
 }
 
 void EngineZorvik(benchmark::State& state, Shape shape, int depth) {
     CLSystem picture = MakePicture(shape, depth);
+    DrawContext context;
     for (auto _ : state) {
         CountingDC dc;
-        picture.Draw(dc);
+        picture.Draw(dc, context);
         benchmark::DoNotOptimize(dc.segments);
     }
     SetRate(state, shape, depth);
-    SetTableSizes(state);
+    SetTableSizes(state, context);
 }
 
 void EngineReference(benchmark::State& state, Shape shape, int depth) {
@@ -82,31 +83,33 @@ void EngineReference(benchmark::State& state, Shape shape, int depth) {
 void RasterZorvik(benchmark::State& state, CLSystem picture, Shape shape, int depth) {
     CRasterBitmap bitmap(kViewWidth, kViewHeight);
     CRasterTarget target(bitmap);
+    DrawContext context;
     for (auto _ : state) {
         bitmap.Fill(CRasterBitmap::kWhite);
         CDC dc(&target);
         MapPictureToArea(dc, picture.m_scale, kViewWidth, kViewHeight);
-        picture.Draw(dc);
+        picture.Draw(dc, context);
         benchmark::DoNotOptimize(bitmap.Row(0));
     }
     SetRate(state, shape, depth);
-    SetDrawStatistics(state);
+    SetDrawStatistics(state, context);
 }
 
 // The same repaint with the draw's tables dropped before each one: a first draw.
 void RasterZorvikCold(benchmark::State& state, CLSystem picture, Shape shape, int depth) {
     CRasterBitmap bitmap(kViewWidth, kViewHeight);
     CRasterTarget target(bitmap);
+    DrawContext context;
     for (auto _ : state) {
-        ForgetDrawTables();
+        context.ForgetTables();
         bitmap.Fill(CRasterBitmap::kWhite);
         CDC dc(&target);
         MapPictureToArea(dc, picture.m_scale, kViewWidth, kViewHeight);
-        picture.Draw(dc);
+        picture.Draw(dc, context);
         benchmark::DoNotOptimize(bitmap.Row(0));
     }
     SetRate(state, shape, depth);
-    SetDrawStatistics(state);
+    SetDrawStatistics(state, context);
 }
 
 void RasterReference(benchmark::State& state, CLSystem picture, Shape shape, int depth) {
@@ -236,12 +239,13 @@ int MemoryProbe() {
     MapPictureToArea(dc, picture.m_scale, kViewWidth, kViewHeight);
     const long idle = PeakResidentKiB();
     const auto started = std::chrono::steady_clock::now();
-    picture.Draw(dc);
+    DrawContext context;
+    picture.Draw(dc, context);
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
             .count();
     const long peak = PeakResidentKiB();
-    const DrawStatistics& stats = LastDrawStatistics();
+    const DrawStatistics& stats = context.Statistics();
     std::printf(
         "{\"idle_kib\": %ld, \"peak_kib\": %ld, \"above_idle_kib\": %ld, \"draw_ms\": %.3f, "
         "\"visited\": %llu, \"sent\": %llu, \"memo\": %llu}\n",

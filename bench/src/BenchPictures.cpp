@@ -10,11 +10,11 @@ namespace {
 // Keeps the bounding box of every point of a draw.
 class BoundsDC : public CDC {
 public:
-    CPoint MoveTo(std::int32_t x, std::int32_t y) override {
+    CPoint64 MoveTo(std::int64_t x, std::int64_t y) override {
         Include(x, y);
         return CDC::MoveTo(x, y);
     }
-    bool LineTo(std::int32_t x, std::int32_t y) override {
+    bool LineTo(std::int64_t x, std::int64_t y) override {
         Include(x, y);
         ++segments;
         return CDC::LineTo(x, y);
@@ -96,11 +96,11 @@ std::uint64_t SegmentCount(Shape shape, int depth) {
     return dc.segments;
 }
 
-CPoint CountingDC::MoveTo(std::int32_t, std::int32_t) {
+CPoint64 CountingDC::MoveTo(std::int64_t, std::int64_t) {
     return {};
 }
 
-bool CountingDC::LineTo(std::int32_t, std::int32_t) {
+bool CountingDC::LineTo(std::int64_t, std::int64_t) {
     ++segments;
     return true;
 }

@@ -24,7 +24,7 @@ std::uint64_t SegmentCount(Shape shape, int depth);
 // A device with no clip box that only counts the segments it is sent: the engine alone.
 class CountingDC : public CDC {
 public:
-    CPoint MoveTo(std::int32_t x, std::int32_t y) override;
-    bool LineTo(std::int32_t x, std::int32_t y) override;
+    CPoint64 MoveTo(std::int64_t x, std::int64_t y) override;
+    bool LineTo(std::int64_t x, std::int64_t y) override;
     std::uint64_t segments = 0;
 };

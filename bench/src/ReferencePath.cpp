@@ -1,6 +1,6 @@
 #include "ReferencePath.h"
 
-#include <QLine>
+#include <QLineF>
 #include <QPainter>
 #include <QPen>
 #include <QTransform>
@@ -13,6 +13,7 @@ ReferencePainter::ReferencePainter(QPainter& painter, int width, int height, std
     m_painter.setTransform(QTransform(k, 0, 0, -k, width / 2, height / 2));
 }
 
-void ReferencePainter::Segment(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
-    m_painter.drawLine(QLine(x0, y0, x1, y1));
+void ReferencePainter::Segment(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
+    m_painter.drawLine(QLineF(static_cast<double>(x0), static_cast<double>(y0),
+                              static_cast<double>(x1), static_cast<double>(y1)));
 }

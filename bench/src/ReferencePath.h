@@ -12,7 +12,7 @@ class QPainter;
 // Counts the reference's segments: the reference for the engine alone.
 struct ReferenceCounter : PlainSink {
     std::uint64_t segments = 0;
-    void Segment(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override { ++segments; }
+    void Segment(std::int64_t, std::int64_t, std::int64_t, std::int64_t) override { ++segments; }
 };
 
 // Draws each segment with its own QPainter::drawLine, in logical units under the view's
@@ -20,7 +20,7 @@ struct ReferenceCounter : PlainSink {
 class ReferencePainter : public PlainSink {
 public:
     ReferencePainter(QPainter& painter, int width, int height, std::int32_t scale);
-    void Segment(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) override;
+    void Segment(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) override;
 
 private:
     QPainter& m_painter;

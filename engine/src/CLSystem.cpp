@@ -1,64 +1,54 @@
 #include "zorvik/engine/CLSystem.h"
 
-#include <cmath>
-
-#include "zorvik/core/Int32Math.h"
-#include "zorvik/device/CDC.h"
-
+#include "StepArithmetic.h"
 #include "TurtleRun.h"
+#include "zorvik/device/CDC.h"
+#include "zorvik/engine/DrawContext.h"
 
-namespace {
-
-// The program's value of pi: the double nearest to 3.1415926, not pi itself. The difference
-// shows in the coordinates, and saved pictures depend on it.
-constexpr double kPi = 3.1415926;
-constexpr double kStepLength = 1000.0;  // logical units per step
-
-// A coordinate after a step: the sum truncated toward zero. Sums beyond the 32-bit range
-// saturate at its ends. A sum that is not a number (a heading or turn angle that is infinite or
-// NaN) leaves the coordinate where it was, so such a step draws a segment of no length.
-std::int32_t StepCoordinate(double sum, std::int32_t previous) {
-    if (std::isnan(sum)) {
-        return previous;
-    }
-    return zorvik::TruncateToInt32(sum);
-}
-
-}  // namespace
+using zorvik::engine::NarrowCoordinate;
+using zorvik::engine::StepAxis;
+using zorvik::engine::StepVectorOf;
 
 void CLSystem::Draw(CDC& dc) {
+    DrawContext context;
+    Draw(dc, context);
+}
+
+bool CLSystem::Draw(CDC& dc, DrawContext& context) {
     const std::int32_t x0 = m_x0;
     const std::int32_t y0 = m_y0;
     const double startAngle = m_startAngle;
     // Every draw starts and ends with an empty stack, so a '[' without its ']' cannot pile up
     // states from one repaint to the next.
     m_branchStack.clear();
-    Interpret(m_atom, m_depth, dc);
+    const bool finished = Interpret(m_atom, m_depth, dc, context);
     m_branchStack.clear();
     m_startAngle = startAngle;
     m_x0 = x0;
     m_y0 = y0;
+    return finished;
+}
+
+void CLSystem::Interpret(const CString& s, std::int32_t depth, CDC& dc) {
+    DrawContext context;
+    Interpret(s, depth, dc, context);
 }
 
 // The interpreter itself lives in TurtleRun.cpp: depth first with an explicit stack of frames,
 // so that no depth can overflow the machine stack, and without the work that cannot change a
 // pixel of the device.
-void CLSystem::Interpret(const CString& s, std::int32_t depth, CDC& dc) {
-    zorvik::engine::RunTurtle(*this, s, depth, dc);
+bool CLSystem::Interpret(const CString& s, std::int32_t depth, CDC& dc, DrawContext& context) {
+    return zorvik::engine::RunTurtle(*this, s, depth, dc, context);
 }
 
 void CLSystem::StepForward(CDC& dc) {
     dc.MoveTo(m_x0, m_y0);
-    const double heading = m_startAngle;
-    // Two divisions in this order, as the saved pictures were drawn: for a heading of 0 the
-    // first gives infinity and the second 0, so the step goes along +x.
-    const double q = 180.0 / heading;
-    const double a = kPi / q;
-    const double x = std::cos(a) * kStepLength + static_cast<double>(m_x0);
-    m_x0 = StepCoordinate(x, m_x0);
-    const double y = std::sin(a) * kStepLength + static_cast<double>(m_y0);
-    m_y0 = StepCoordinate(y, m_y0);
-    dc.LineTo(m_x0, m_y0);
+    const zorvik::engine::StepVector step = StepVectorOf(m_startAngle);
+    const std::int64_t x = StepAxis(step.c, m_x0);
+    const std::int64_t y = StepAxis(step.s, m_y0);
+    m_x0 = NarrowCoordinate(x);
+    m_y0 = NarrowCoordinate(y);
+    dc.LineTo(x, y);
 }
 
 void CLSystem::PushState() {

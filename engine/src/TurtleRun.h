@@ -1,18 +1,207 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
+#include <vector>
 
+#include "BinadeMath.h"
+#include "CompiledExpansions.h"
+#include "DrawTables.h"
+#include "EffectMemo.h"
+#include "HeadingTable.h"
 #include "zorvik/core/CString.h"
+#include "zorvik/engine/DrawStatistics.h"
 
 class CDC;
 class CLSystem;
+class DrawContext;
 
 namespace zorvik::engine {
 
-// Interprets s at the given depth for the picture, drawing on dc: the work behind
-// CLSystem::Interpret. The segments, their order and the turtle's final state are those of the
-// plain recursive interpreter; segments wholly outside the device's clip box are not sent, and
-// whole expansions that lie outside it are applied without descending where that is exact.
-void RunTurtle(CLSystem& picture, const CString& s, std::int32_t depth, CDC& dc);
+// Interprets s at the given depth for the picture, drawing on dc with the context's tables:
+// the work behind CLSystem::Interpret and Draw. The segments, their order and the turtle's
+// final state are those of the plain recursive interpreter; what the device says it may leave
+// out (segments and expansions outside its clip box, expansions inside one of its pixels) is
+// left out where that is exact. False when the context's cancel flag stopped it.
+bool RunTurtle(CLSystem& picture, const CString& s, std::int32_t depth, CDC& dc,
+               DrawContext& context);
+
+// Reaches the private parts of a context for the engine.
+struct DrawContextAccess {
+    static DrawTables& Tables(DrawContext& context);
+    static DrawStatistics& Statistics(DrawContext& context);
+    static void SetProgress(DrawContext& context, double progress);
+};
+
+// Inclusive logical bounds of what the device can show.
+struct ClipBox {
+    Wide minX, maxX, minY, maxY;
+
+    bool Outside(Wide x0, Wide x1, Wide y0, Wide y1) const {
+        return x1 < minX || x0 > maxX || y1 < minY || y0 > maxY;
+    }
+    bool Contains(Wide x0, Wide x1, Wide y0, Wide y1) const {
+        return x0 >= minX && x1 <= maxX && y0 >= minY && y1 <= maxY;
+    }
+};
+
+constexpr ClipBox kNothingVisible{
+    std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min(),
+    std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()};
+
+// Units of work between two looks at the cancel flag: a few microseconds.
+constexpr std::uint64_t kCheckInterval = 4096;
+
+// One run of the interpreter over a string; see the comment at the top of TurtleRun.cpp.
+class TurtleRun {
+public:
+    TurtleRun(CLSystem& picture, CDC& dc, DrawTables& tables, DrawContext& context);
+
+    // False when cancelled.
+    bool Run(const CString& s, std::int32_t depth);
+
+    // The box of every point of a plain expansion of s at depth from the record's start, start
+    // included, without drawing: the same effects as the skipping draw. False when cancelled.
+    bool Measure(const CString& s, std::int32_t depth, bool& hasPoints, Wide& minX, Wide& maxX,
+                 Wide& minY, Wide& maxY);
+
+    const DrawStatistics& Statistics() const { return m_stats; }
+
+private:
+    // `count` frames of one run: the same string and position at the depths depth,
+    // depth - 1, ..., depth - count + 1, the last the newest. base and weight carry the share
+    // of the progress of the replacements that were last in their strings and left no frame
+    // between the previous frame and this one.
+    struct Frame {
+        const unsigned char* text;
+        std::size_t position;
+        std::size_t size;
+        std::int32_t depth;
+        std::int64_t count;
+        double base;
+        double weight;
+    };
+    struct Saved {
+        std::int64_t x, y;
+        std::int32_t heading;
+    };
+    // A state saved by '[', in 64 bits; the record's 32-bit stack gets them at the end.
+    struct SavedState {
+        std::int64_t x, y;
+        double heading;
+        std::int32_t headingIndex;  // -1 when unknown (saved before this run, or table full)
+    };
+    // The turtle's state while a run is in progress, kept in locals of the loop and handed to
+    // the helpers by reference.
+    struct Turtle {
+        std::int64_t x;
+        std::int64_t y;
+        double heading;
+        std::int32_t headingIndex;  // in m_headings, or -1 when the table is full
+    };
+    enum class SkipResult { Applied, Straddles, Descend };
+
+    template <class Sink>
+    void Loop(Sink& sink, const CString& s, std::int32_t startDepth);
+    template <class Sink>
+    void Step(Sink& sink, Turtle& t);
+    template <class Sink>
+    void StepWith(Sink& sink, Turtle& t, double c, double s);
+    template <class Sink>
+    bool RunLeaf(Sink& sink, int symbol, std::int32_t depth, Turtle& t);
+
+    // Counts work and, at bounded intervals, looks at the cancel flag; true once cancelled.
+    bool Interrupted(std::uint64_t work) {
+        m_work += work;
+        if (m_work < m_nextCheck) {
+            return m_cancelled;
+        }
+        return CheckCancel();
+    }
+    bool CheckCancel();
+    void UpdateProgress(std::size_t position, std::size_t size, double base, double weight);
+
+    std::int32_t CompileLeaf(int symbol, std::int32_t depth, std::int32_t heading);
+    bool Flatten(int symbol, std::int32_t depth, std::int32_t& current, std::size_t first);
+
+    void KeepSavedStatesBounded();
+    void Push(const Turtle& t);
+    void Pop(Turtle& t);
+    void PrepareBalance();
+    SkipResult TrySkip(int symbol, std::int32_t depth, Turtle& t);
+    bool GetEffect(int symbol, std::int32_t depth, std::int32_t heading, std::uint8_t classX,
+                   std::uint8_t classY, Effect& out);
+    std::size_t Bytes() const;
+    void TakeBytes() {
+        const std::size_t bytes = Bytes();
+        if (bytes > m_stats.peakTableBytes) {
+            m_stats.peakTableBytes = bytes;
+        }
+    }
+
+    static const unsigned char* Text(const CString& s) {
+        return reinterpret_cast<const unsigned char*>(s.Data());
+    }
+    static int SymbolOf(unsigned char command) {
+        switch (command) {
+            case 'F':
+                return 0;
+            case 'X':
+                return 1;
+            case 'Y':
+                return 2;
+            default:
+                return -1;
+        }
+    }
+
+    static constexpr std::int32_t kMaxSkipDepth = 200;
+
+    CLSystem& m_picture;
+    CDC& m_dc;
+    DrawContext& m_context;
+    DrawTables& m_tables;
+    const CString* m_rules[3];
+    HeadingTable& m_headings;
+    EffectMemo& m_memo;
+    std::vector<SavedState> m_stack;
+    std::vector<Saved> m_effectStack;
+    std::vector<Frame> m_frames;
+    bool m_balanced[3][kMaxSkipDepth + 1] = {};
+    bool m_stringBalanced[3] = {};
+    bool m_selfRule[3] = {};  // the rule is the symbol's own letter alone
+    std::vector<LeafOp>& m_leafOps;
+    std::vector<LeafRule>& m_leafRules;
+    std::vector<std::int32_t> m_compileStack;
+    // Positions saved by the '[' of a compiled expansion. Its brackets balance inside it, so
+    // every ']' there takes back what a '[' there saved, and the saved states are left as they
+    // were: only the order of the work differs, not a segment or the final state.
+    struct Position {
+        std::int64_t x, y;
+    };
+    std::vector<Position> m_leafStack;
+    ClipBox m_box{0, 0, 0, 0};
+    bool m_clipped = false;
+    bool m_collapse = false;  // the device allows the sub-pixel collapse
+
+    std::int64_t m_x = 0;
+    std::int64_t m_y = 0;
+    double m_heading = 0.0;
+    std::int32_t m_headingIndex = -1;
+    bool m_anyStep = false;
+    bool m_pendingEnd = false;  // the last step's segment was not sent
+    std::int64_t m_lastX = 0;
+    std::int64_t m_lastY = 0;
+    // Measuring: the box of the points, relative to nothing (absolute).
+    bool m_measuring = false;
+    bool m_hasPoints = false;
+    Wide m_minX = 0, m_maxX = 0, m_minY = 0, m_maxY = 0;
+
+    std::uint64_t m_work = 0;
+    std::uint64_t m_nextCheck = 0;
+    bool m_cancelled = false;
+    double m_progress = 0.0;
+    DrawStatistics m_stats;
+};
 
 }  // namespace zorvik::engine

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "zorvik/core/Version.h"
 #include "zorvik/framework/CDialog.h"
 #include "zorvik/framework/DialogTemplate.h"
 #include "zorvik/resources/resource.h"
@@ -62,8 +63,9 @@ DialogTemplate AboutBox() {
         IDD_ABOUTBOX, "О программе Zorvik", 235, 252, kModalDialogStyle,
         {
             icon,
-            Item(kStaticControlId, Kind::Label, "Zorvik Версия 2.5", 40, 10, 119, 8,
-                 S::Visible | S::Child | S::Group | S::StaticNoPrefix),
+            // "Zorvik Версия 2.5": the number is the one of project(VERSION ...).
+            Item(kStaticControlId, Kind::Label, std::string("Zorvik Версия ") + kVersion, 40, 10,
+                 119, 8, S::Visible | S::Child | S::Group | S::StaticNoPrefix),
             Item(IDOK, Kind::DefaultPushButton, "OK", 93, 231, 50, 14, kButton | S::Group),
             Item(kStaticControlId, Kind::GroupBox, "О программе", 24, 119, 187, 102,
                  S::Visible | S::Child),
@@ -123,8 +125,11 @@ DialogTemplate DefaultsPage() {
         });
 }
 
+// The editor's own fields keep their places; to their right stand the legend of the symbols,
+// the segment count at the depth typed and the warnings about the strings, which the dialog
+// fills while the user types.
 DialogTemplate LSystemEditor() {
-    return Template(IDD_LSYSTEM, "Dialog", 240, 190, kModalDialogStyle,
+    return Template(IDD_LSYSTEM, "Dialog", 372, 190, kModalDialogStyle,
                     {
                         Item(IDOK, Kind::DefaultPushButton, "OK", 49, 169, 50, 14, kButton),
                         Item(IDCANCEL, Kind::PushButton, "Cancel", 141, 169, 50, 14, kButton),
@@ -148,6 +153,18 @@ DialogTemplate LSystemEditor() {
                         Edit(IDC_START_ANGLE, 184, 129, 45, 14),
                         Label("Глубина", 71, 155, 28, 8),
                         Edit(IDC_DEPTH, 119, 152, 50, 14),
+                        Item(kStaticControlId, Kind::GroupBox, "Символы", 240, 7, 125, 90,
+                             S::Visible | S::Child),
+                        Label("F  шаг вперёд с линией\n"
+                              "X, Y  только заменяются, не рисуют\n"
+                              "+  поворот по часовой стрелке на угол\n"
+                              "-  поворот против часовой стрелки\n"
+                              "[  запомнить положение и направление\n"
+                              "]  вернуться к запомненному\n"
+                              "прочие символы пропускаются",
+                              246, 18, 115, 76),
+                        Item(IDC_SEGMENT_COUNT, Kind::Label, "", 240, 103, 125, 18, kLabel),
+                        Item(IDC_RULE_WARNING, Kind::Label, "", 240, 123, 125, 60, kLabel),
                     });
 }
 

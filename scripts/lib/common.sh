@@ -5,7 +5,7 @@ ZORVIK_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 # Compiler and build, Qt 6 with print support, the test and benchmark libraries, the tools the
 # tests use (clang for the fuzzers and sanitizers, Pillow and ImageMagick as independent BMP
-# readers, Xvfb for looking at the program as a user does).
+# and PNG readers, Xvfb for looking at the program as a user does).
 ZORVIK_PACKAGES=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev libx11-dev  # X11: the lock-key indicators
@@ -14,6 +14,11 @@ ZORVIK_PACKAGES=(
     python3 python3-pil imagemagick
     xvfb xauth fonts-dejavu-core
     ghostscript  # an independent PDF reader for the print test
+    qt6-translations-l10n  # Qt's own dialogs and buttons in Russian
+    desktop-file-utils appstream  # the desktop entry's and the metainfo's validators
+    dpkg-dev lintian  # cpack -G DEB (dpkg-shlibdeps) and the check of the package
+    libpng-dev zlib1g-dev  # the PNG export and the PDF export's compressed streams
+    librsvg2-bin poppler-utils  # independent SVG and PDF readers for the export tests
 )
 
 zorvik_sudo() {

@@ -175,7 +175,7 @@ TEST_F(PictureFiles, FileOptionsWithoutAFileAreUsageErrors) {
     } cases[] = {{{"--ini"}, "--ini"},
                  {{"--save-frc"}, "--save-frc"},
                  {{"--save-ini="}, "--save-ini"},
-                 {{"a.frc", "b.frc"}, "b.frc"},
+                 {{"a.frc", "b.frc", "--save-frc", Path("x.frc")}, "%n"},
                  {{"--save-frc", Path("x.frc"), "--set", "depth=x"}, "depth"}};
     for (const Case& c : cases) {
         CommandResult r = RunRender(c.args);

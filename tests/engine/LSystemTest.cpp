@@ -54,11 +54,11 @@ TEST(LSystemDraw, BuiltInPictureHas768SegmentsStartingAsDocumented) {
     }
     EXPECT_EQ(segments.back().to, (CPoint{-36901, 20994}));
 
-    int minX = 0, maxX = 0, minY = 0, maxY = 0;
+    std::int64_t minX = 0, maxX = 0, minY = 0, maxY = 0;
     minX = maxX = segments[0].from.x;
     minY = maxY = segments[0].from.y;
     for (const Segment& s : segments) {
-        for (CPoint p : {s.from, s.to}) {
+        for (CPoint64 p : {s.from, s.to}) {
             minX = std::min(minX, p.x);
             maxX = std::max(maxX, p.x);
             minY = std::min(minY, p.y);
@@ -88,7 +88,7 @@ TEST(LSystemDraw, LastHeadingOfTheBuiltInPictureIsMinus240) {
     struct HeadingProbe : CRecordingDC {
         CLSystem* picture = nullptr;
         double lastHeading = 0;
-        bool LineTo(std::int32_t x, std::int32_t y) override {
+        bool LineTo(std::int64_t x, std::int64_t y) override {
             lastHeading = picture->m_startAngle;
             return CRecordingDC::LineTo(x, y);
         }

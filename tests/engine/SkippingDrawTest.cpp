@@ -21,7 +21,7 @@
 #include "zorvik/device/CRasterTarget.h"
 #include "zorvik/device/CRecordingDC.h"
 #include "zorvik/engine/CLSystem.h"
-#include "zorvik/engine/DrawStatistics.h"
+#include "zorvik/engine/DrawContext.h"
 #include "zorvik/engine/PictureMapping.h"
 
 namespace {
@@ -32,8 +32,8 @@ using Segment = CRecordingDC::Segment;
 class ClippedRecorder : public CRecordingDC {
 public:
     explicit ClippedRecorder(CRect box) : m_box(box) {}
-    int GetClipBox(CRect* logical) const override {
-        *logical = m_box;
+    int GetClipBox64(CRect64* logical) const override {
+        *logical = {m_box.left, m_box.top, m_box.right, m_box.bottom};
         return SIMPLEREGION;
     }
 
@@ -88,7 +88,7 @@ std::int32_t RandomCoordinate(std::mt19937& rng) {
 }
 
 CRect RandomBoxAround(std::mt19937& rng, const std::vector<Segment>& segments) {
-    CPoint centre{0, 0};
+    CPoint64 centre{0, 0};
     if (!segments.empty()) {
         centre = segments[rng() % segments.size()].to;
     }
@@ -138,20 +138,21 @@ TEST(SkippingDraw, ClippedDeviceGetsExactlyTheSegmentsThatReachItAndTheSameFinal
 
         // Interpret rather than Draw, so that the final state is left in the record.
         ClippedRecorder dc(box);
-        picture.Interpret(picture.GetAtom(), picture.m_depth, dc);
-        skipped += LastDrawStatistics().expansionsSkipped;
+        DrawContext context;
+        picture.Interpret(picture.GetAtom(), picture.m_depth, dc, context);
+        skipped += context.Statistics().expansionsSkipped;
         const std::string what =
             "trial " + std::to_string(trial) + " atom '" + picture.GetAtom().Bytes() + "' F '" +
             picture.GetFString().Bytes() + "' X '" + picture.GetXString().Bytes() + "' Y '" +
             picture.GetYString().Bytes() + "'";
         ASSERT_EQ(dc.Segments(), expected) << what;
-        EXPECT_EQ(picture.m_x0, plain.px) << what;
-        EXPECT_EQ(picture.m_y0, plain.py) << what;
+        EXPECT_EQ(picture.m_x0, Plain::Narrow(plain.px)) << what;
+        EXPECT_EQ(picture.m_y0, Plain::Narrow(plain.py)) << what;
         EXPECT_EQ(Bits(picture.m_startAngle), Bits(plain.heading)) << what;
         ASSERT_EQ(picture.m_branchStack.size(), plain.stack.size()) << what;
         for (std::size_t i = 0; i < plain.stack.size(); ++i) {
-            EXPECT_EQ(picture.m_branchStack[i].m_x, plain.stack[i].m_x) << what;
-            EXPECT_EQ(picture.m_branchStack[i].m_y, plain.stack[i].m_y) << what;
+            EXPECT_EQ(picture.m_branchStack[i].m_x, Plain::Narrow(plain.stack[i].m_x)) << what;
+            EXPECT_EQ(picture.m_branchStack[i].m_y, Plain::Narrow(plain.stack[i].m_y)) << what;
             EXPECT_EQ(Bits(picture.m_branchStack[i].m_heading), Bits(plain.stack[i].m_heading))
                 << what;
         }
@@ -181,8 +182,8 @@ TEST(SkippingDraw, PathOnTheLowerEdgeOfABinadeIsStillExact) {
             Plain plain = RunPlain(picture, 1000);
             ClippedRecorder dc(CRect{0, 0, 10, 10});  // far from every point
             picture.Interpret(picture.GetAtom(), picture.m_depth, dc);
-            EXPECT_EQ(picture.m_x0, plain.px) << y << " " << heading;
-            EXPECT_EQ(picture.m_y0, plain.py) << y << " " << heading;
+            EXPECT_EQ(picture.m_x0, Plain::Narrow(plain.px)) << y << " " << heading;
+            EXPECT_EQ(picture.m_y0, Plain::Narrow(plain.py)) << y << " " << heading;
         }
     }
 }
@@ -192,10 +193,11 @@ TEST(SkippingDraw, PathOnTheLowerEdgeOfABinadeIsStillExact) {
 // before, and again after the tables are dropped.
 TEST(SkippingDraw, TablesKeptFromDrawToDrawStayExact) {
     std::mt19937 rng(88);
+    DrawContext context;
     for (const char* rule : {"F-F++F-F", "F[+F]F[-F]F", "F+F-F-F+F"}) {
         for (int view = 0; view < 40; ++view) {
             if (view == 20) {
-                ForgetDrawTables();
+                context.ForgetTables();
             }
             CLSystem picture;
             picture.SetFString(rule);
@@ -214,10 +216,10 @@ TEST(SkippingDraw, TablesKeptFromDrawToDrawStayExact) {
                 }
             }
             ClippedRecorder dc(box);
-            picture.Interpret(picture.GetAtom(), picture.m_depth, dc);
+            picture.Interpret(picture.GetAtom(), picture.m_depth, dc, context);
             ASSERT_EQ(dc.Segments(), expected) << rule << " view " << view;
-            EXPECT_EQ(picture.m_x0, plain.px) << rule << " view " << view;
-            EXPECT_EQ(picture.m_y0, plain.py) << rule << " view " << view;
+            EXPECT_EQ(picture.m_x0, Plain::Narrow(plain.px)) << rule << " view " << view;
+            EXPECT_EQ(picture.m_y0, Plain::Narrow(plain.py)) << rule << " view " << view;
         }
     }
 }
@@ -233,9 +235,10 @@ TEST(SkippingDraw, DeviceWithoutClipBoxSeesEverySegment) {
         }
         ++compared;
         CRecordingDC dc;
-        picture.Draw(dc);
+        DrawContext context;
+        picture.Draw(dc, context);
         ASSERT_EQ(dc.Segments(), plain.out) << "trial " << trial;
-        EXPECT_EQ(LastDrawStatistics().expansionsSkipped, 0u);
+        EXPECT_EQ(context.Statistics().expansionsSkipped, 0u);
     }
     EXPECT_GT(compared, 150);  // of 200
 }
@@ -292,8 +295,9 @@ TEST(SkippingDraw, SnowflakeAtTheDefaultViewVisitsFewSymbolsAndDrawsTheSamePixel
     CRasterTarget target(bitmap);
     CDC dc(&target);
     MapPictureToArea(dc, picture.m_scale, 800, 600);
-    picture.Draw(dc);
-    const DrawStatistics& stats = LastDrawStatistics();
+    DrawContext context;
+    picture.Draw(dc, context);
+    const DrawStatistics& stats = context.Statistics();
     EXPECT_TRUE(stats.clipped);
     EXPECT_GT(stats.expansionsSkipped, 0u);
     EXPECT_LT(stats.symbolsVisited, 100000u);
@@ -356,11 +360,12 @@ TEST(SkippingDraw, ExtremeValuesDrawWhatThePlainInterpreterDraws) {
             }
         }
         ClippedRecorder dc(box);
-        picture.Interpret(picture.GetAtom(), picture.m_depth, dc);
-        skipped += LastDrawStatistics().expansionsSkipped;
+        DrawContext context;
+        picture.Interpret(picture.GetAtom(), picture.m_depth, dc, context);
+        skipped += context.Statistics().expansionsSkipped;
         ASSERT_EQ(dc.Segments(), expected) << what;
-        EXPECT_EQ(picture.m_x0, plain.px) << what;
-        EXPECT_EQ(picture.m_y0, plain.py) << what;
+        EXPECT_EQ(picture.m_x0, Plain::Narrow(plain.px)) << what;
+        EXPECT_EQ(picture.m_y0, Plain::Narrow(plain.py)) << what;
         EXPECT_EQ(Bits(picture.m_startAngle), Bits(plain.heading)) << what;
     }
     EXPECT_GT(compared, 300);

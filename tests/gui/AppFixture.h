@@ -16,6 +16,7 @@
 
 #include "FileBytes.h"
 #include "ModalDriver.h"
+#include "ViewSignals.h"
 #include "zorvik/app/CMainFrame.h"
 #include "zorvik/app/CZorvikApp.h"
 #include "zorvik/document/CZorvikDoc.h"
@@ -33,14 +34,20 @@ protected:
         ASSERT_TRUE(m_workDir.isValid());
         m_oldDir = QDir::currentPath();
         QDir::setCurrent(m_workDir.path());
+        // The per-user settings (the recent-file list) of this test alone, in its folder.
+        m_oldConfigHome = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME",
+                QDir(m_workDir.path()).filePath(QStringLiteral("config")).toUtf8());
     }
 
     void TearDown() override {
+        m_signals.reset();
         if (m_app) {
             m_app->ExitInstance();
             m_app.reset();
         }
         QDir::setCurrent(m_oldDir);
+        qputenv("XDG_CONFIG_HOME", m_oldConfigHome);
         EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty() || AllHidden())
             << "a window was left open";
     }
@@ -61,6 +68,7 @@ protected:
         if (!m_app->InitInstance()) {
             return false;
         }
+        m_signals = std::make_unique<ViewSignals>(*View());
         Window()->activateWindow();
         QApplication::setActiveWindow(Window());
         QApplication::processEvents();
@@ -74,6 +82,9 @@ protected:
     CZorvikDoc* Doc() const { return View()->GetDocument(); }
     CLSystem& Picture() const { return Doc()->m_lsystem; }
     QAction* Action(UINT id) const { return Frame()->GetCommandAction(id); }
+    // The view's paints, and the repaints the program asked for, since the start.
+    int Paints() const { return m_signals->Paints(); }
+    int Redraws() const { return m_signals->Redraws(); }
 
     // Resizes the window until the view's client area has the given size.
     void SetClientSize(int width, int height) {
@@ -100,7 +111,9 @@ protected:
     zorvik::test::ModalWatchdog m_modalWatchdog;
     QTemporaryDir m_workDir;
     QString m_oldDir;
+    QByteArray m_oldConfigHome;
     std::unique_ptr<CZorvikApp> m_app;
+    std::unique_ptr<ViewSignals> m_signals;
 };
 
 // The settings file's text for these values, as the program writes it.

@@ -1,9 +1,10 @@
 #pragma once
 
 // A plain recursive interpreter written straight from the turtle's rules, with a copy of each
-// string per level and the two divisions, the cosine and the sine at every step: the reference
-// the engine's tests compare the real draw with, bit for bit, and the path the benchmarks
-// measure the program against.
+// string per level and the two divisions, the cosine and the sine at every step, positions in
+// 64 bits: the reference the engine's tests compare the real draw with, bit for bit, and the
+// path the benchmarks measure the program against.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -16,7 +17,7 @@
 // Takes each segment as it is computed, in place of the recorded list.
 struct PlainSink {
     virtual ~PlainSink() = default;
-    virtual void Segment(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) = 0;
+    virtual void Segment(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) = 0;
 };
 
 // budget counts the characters still to be read; a run that uses it up stops early and is too
@@ -26,31 +27,42 @@ struct Plain {
 
     std::string f, x, y;
     double angle = 0;
-    std::int32_t px = 0, py = 0;
+    struct State {
+        std::int64_t m_x, m_y;
+        double m_heading;
+    };
+    std::int64_t px = 0, py = 0;
     double heading = 0;
-    std::vector<CTurtleState> stack;
+    std::vector<State> stack;
     std::vector<Segment> out;
     std::uint64_t budget = 0;
     PlainSink* sink = nullptr;  // null: segments go to out
 
-    static std::int32_t Truncate(double v, std::int32_t previous) {
+    // The sum truncated toward zero; at the ends of the 64-bit range it stays on the end.
+    static std::int64_t Truncate(double v, std::int64_t previous) {
         if (std::isnan(v)) {
             return previous;
         }
-        if (v >= 2147483648.0) {
-            return std::numeric_limits<std::int32_t>::max();
+        if (v >= 9223372036854775808.0) {
+            return std::numeric_limits<std::int64_t>::max();
         }
-        if (v <= -2147483648.0) {
-            return std::numeric_limits<std::int32_t>::min();
+        if (v < -9223372036854775808.0) {
+            return std::numeric_limits<std::int64_t>::min();
         }
-        return static_cast<std::int32_t>(std::trunc(v));
+        return static_cast<std::int64_t>(std::trunc(v));
+    }
+
+    // What the record's 32-bit fields hold of a position.
+    static std::int32_t Narrow(std::int64_t v) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+            v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
     }
 
     void Step() {
         double q = 180.0 / heading;
         double a = 3.1415926 / q;
-        std::int32_t nx = Truncate(std::cos(a) * 1000.0 + static_cast<double>(px), px);
-        std::int32_t ny = Truncate(std::sin(a) * 1000.0 + static_cast<double>(py), py);
+        std::int64_t nx = Truncate(std::cos(a) * 1000.0 + static_cast<double>(px), px);
+        std::int64_t ny = Truncate(std::sin(a) * 1000.0 + static_cast<double>(py), py);
         if (sink != nullptr) {
             sink->Segment(px, py, nx, ny);
         } else {
@@ -79,7 +91,7 @@ struct Plain {
             } else if (c == '-') {
                 heading = angle + heading;
             } else if (c == '[') {
-                stack.emplace_back(px, py, heading);
+                stack.push_back({px, py, heading});
             } else if (c == ']' && !stack.empty()) {
                 px = stack.back().m_x;
                 py = stack.back().m_y;

@@ -5,7 +5,7 @@
 
 namespace {
 constexpr std::size_t kBufferSize = 1 << 16;
-constexpr std::size_t kLineMax = 4 * 12;  // four 32-bit numbers with sign and separator
+constexpr std::size_t kLineMax = 4 * 21;  // four 64-bit numbers with sign and separator
 }  // namespace
 
 SegmentWriterDC::SegmentWriterDC(std::FILE* out) : m_out(out) {
@@ -18,7 +18,7 @@ SegmentWriterDC::~SegmentWriterDC() {
     Flush();
 }
 
-void SegmentWriterDC::Include(std::int32_t x, std::int32_t y) {
+void SegmentWriterDC::Include(std::int64_t x, std::int64_t y) {
     if (!m_hasPoints) {
         m_bounds = {x, y, x, y};
         m_hasPoints = true;
@@ -30,22 +30,22 @@ void SegmentWriterDC::Include(std::int32_t x, std::int32_t y) {
     m_bounds.bottom = std::max(m_bounds.bottom, y);
 }
 
-CPoint SegmentWriterDC::MoveTo(std::int32_t x, std::int32_t y) {
+CPoint64 SegmentWriterDC::MoveTo(std::int64_t x, std::int64_t y) {
     Include(x, y);
     return CDC::MoveTo(x, y);
 }
 
-bool SegmentWriterDC::LineTo(std::int32_t x, std::int32_t y) {
+bool SegmentWriterDC::LineTo(std::int64_t x, std::int64_t y) {
     Include(x, y);
     ++m_segments;
     if (m_out) {
         if (m_used + kLineMax > m_buffer.size()) {
             Flush();
         }
-        CPoint from = GetCurrentPosition();
+        const CPoint64 from = GetCurrentPosition();
         char* p = m_buffer.data() + m_used;
         char* end = m_buffer.data() + m_buffer.size();
-        const std::int32_t values[4] = {from.x, from.y, x, y};
+        const std::int64_t values[4] = {from.x, from.y, x, y};
         for (int i = 0; i < 4; ++i) {
             p = std::to_chars(p, end, values[i]).ptr;
             *p++ = i == 3 ? '\n' : ' ';
@@ -55,9 +55,9 @@ bool SegmentWriterDC::LineTo(std::int32_t x, std::int32_t y) {
     return CDC::LineTo(x, y);
 }
 
-int SegmentWriterDC::GetClipBox(CRect* logical) const {
+int SegmentWriterDC::GetClipBox64(CRect64* logical) const {
     if (logical) {
-        *logical = CRect{};
+        *logical = CRect64{};
     }
     return NULLREGION;
 }

@@ -8,16 +8,17 @@
 #include "zorvik/device/CDC.h"
 
 // A device context that counts the segments of a draw, keeps the bounding box of every point
-// the turtle reaches, and optionally writes each segment as a text line "x1 y1 x2 y2". It has
-// no clip box, so the draw sends it every segment.
+// the turtle reaches, and optionally writes each segment as a text line "x1 y1 x2 y2" (64-bit
+// numbers). It has no clip box, so the draw sends it every segment.
 class SegmentWriterDC : public CDC {
 public:
     explicit SegmentWriterDC(std::FILE* out = nullptr);
     ~SegmentWriterDC() override;
 
-    CPoint MoveTo(std::int32_t x, std::int32_t y) override;
-    bool LineTo(std::int32_t x, std::int32_t y) override;
-    int GetClipBox(CRect* logical) const override;
+    CPoint64 MoveTo(std::int64_t x, std::int64_t y) override;
+    bool LineTo(std::int64_t x, std::int64_t y) override;
+    int GetClipBox64(CRect64* logical) const override;
+    SegmentSinkInfo GetSegmentSinkInfo() const override { return {}; }
 
     // Writes what is still buffered; false if the stream reported an error.
     bool Flush();
@@ -25,10 +26,10 @@ public:
     std::uint64_t SegmentCount() const { return m_segments; }
     bool HasPoints() const { return m_hasPoints; }
     // Inclusive bounds of all points: left/top are the minima, right/bottom the maxima.
-    CRect Bounds() const { return m_bounds; }
+    CRect64 Bounds() const { return m_bounds; }
 
 private:
-    void Include(std::int32_t x, std::int32_t y);
+    void Include(std::int64_t x, std::int64_t y);
 
     std::FILE* m_out;
     std::vector<char> m_buffer;
@@ -36,5 +37,5 @@ private:
     bool m_failed = false;
     std::uint64_t m_segments = 0;
     bool m_hasPoints = false;
-    CRect m_bounds;
+    CRect64 m_bounds;
 };

@@ -1,25 +1,33 @@
 #include "zorvik/device/CRecordingDC.h"
 
-CPoint CRecordingDC::MoveTo(std::int32_t x, std::int32_t y) {
+CPoint64 CRecordingDC::MoveTo(std::int64_t x, std::int64_t y) {
     m_calls.push_back({Call::Move, {x, y}});
     return CDC::MoveTo(x, y);
 }
 
-bool CRecordingDC::LineTo(std::int32_t x, std::int32_t y) {
+bool CRecordingDC::LineTo(std::int64_t x, std::int64_t y) {
     m_calls.push_back({Call::Line, {x, y}});
     return CDC::LineTo(x, y);
 }
 
-int CRecordingDC::GetClipBox(CRect* logical) const {
+int CRecordingDC::GetClipBox64(CRect64* logical) const {
     if (logical) {
-        *logical = CRect{};
+        *logical = CRect64{};
     }
     return NULLREGION;
 }
 
+// Skipping outside a clip box is allowed (the recorder then sees the segments that reach the
+// box), but never the sub-pixel collapse or the direct path: every call must be seen.
+SegmentSinkInfo CRecordingDC::GetSegmentSinkInfo() const {
+    SegmentSinkInfo info;
+    info.maySkipInvisible = true;
+    return info;
+}
+
 std::vector<CRecordingDC::Segment> CRecordingDC::Segments() const {
     std::vector<Segment> segments;
-    CPoint current{0, 0};
+    CPoint64 current{0, 0};
     for (const Call& call : m_calls) {
         if (call.kind == Call::Line) {
             segments.push_back({current, call.point});

@@ -114,19 +114,29 @@ CDocument* CDocTemplate::OpenDocumentFile(const std::string& path) {
 }
 
 bool CDocTemplate::OnDocumentCmdMsg(UINT id, CmdAction action) {
-    if (id != ID_FILE_SAVE || !m_document) {
+    if ((id != ID_FILE_SAVE && id != ID_FILE_SAVE_AS) || !m_document) {
         return false;
     }
     if (action == CmdAction::Execute) {
-        DoFileSave();
+        DoSave(id == ID_FILE_SAVE_AS);
     }
     return true;
 }
 
 bool CDocTemplate::DoFileSave() {
+    return DoSave(false);
+}
+
+bool CDocTemplate::DoFileSaveAs() {
+    return DoSave(true);
+}
+
+// Save asks for a name only for an unnamed document; Save As always does, offering the
+// document's own file (or its title) to start from.
+bool CDocTemplate::DoSave(bool askForName) {
     std::string path = m_document->GetPathName();
-    if (path.empty()) {
-        path = m_document->GetTitle();
+    if (askForName || path.empty()) {
+        path = path.empty() ? m_document->GetTitle() : path;
         if (!AfxPromptFileName(path, false, GetDocString(3), GetDocString(4))) {
             return false;
         }
@@ -138,29 +148,41 @@ bool CDocTemplate::DoFileSave() {
     }
     m_document->SetPathName(AbsolutePath(path));
     AddToRecentFiles(m_document->GetPathName());
+    if (CView* view = m_frame->GetActiveView()) {
+        view->OnDocumentSaved();
+    }
     m_frame->OnUpdateFrameTitle();
     return true;
 }
 
+// Save, Discard or Cancel. Save asks for a name when the document has none, and a save that
+// fails or whose name is not given cancels the action that asked, so nothing is lost.
 bool CDocTemplate::SaveModified() {
     if (!m_document || !m_document->IsModified()) {
         return true;
     }
-    const QString text = QStringLiteral("Save changes to %1?").arg(Text(m_document->GetTitle()));
-    const auto answer = QMessageBox::question(
-        MainWidget(), Text(AppName()), text,
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
-    if (answer == QMessageBox::Cancel) {
-        return false;
+    QMessageBox box(QMessageBox::Question, Text(AppName()), QStringLiteral("Сохранить изменения?"),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, MainWidget());
+    box.setObjectName(QStringLiteral("saveChanges"));
+    box.setInformativeText(Text(m_document->GetTitle()));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    const int answer = box.exec();
+    if (answer == QMessageBox::Discard) {
+        return true;
     }
-    return answer == QMessageBox::No || DoFileSave();
+    return answer == QMessageBox::Save && DoFileSave();
 }
 
 bool AfxPromptFileName(std::string& path, bool open, const std::string& filter,
                        const std::string& extension) {
     FileDialogSetup setup;
     setup.open = open;
-    setup.nameFilters = QStringList{Text(filter)};
+    // Several filters come separated by ";;" (or by line ends), as Qt's setNameFilter takes them.
+    const QString filters = Text(filter);
+    setup.nameFilters = filters.split(
+        filters.contains(QStringLiteral(";;")) ? QStringLiteral(";;") : QStringLiteral("\n"),
+        Qt::SkipEmptyParts);
     setup.defaultSuffix =
         Text(extension.empty() || extension[0] != '.' ? extension : extension.substr(1));
     if (!open) {

@@ -9,6 +9,8 @@
 #include <QPrinter>
 #include <QSettings>
 #include <QStandardPaths>
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "zorvik/core/CDocument.h"
@@ -108,7 +110,34 @@ int CWinApp::Run() {
 }
 
 bool CWinApp::OnCmdMsg(UINT id, CmdAction action) {
+    if (id >= ID_FILE_MRU_FILE1 &&
+        id < ID_FILE_MRU_FILE1 + static_cast<UINT>(std::max(m_maxRecentFiles, 0))) {
+        const std::size_t index = id - ID_FILE_MRU_FILE1;
+        if (index >= m_recentFiles.size()) {
+            return false;
+        }
+        if (action == CmdAction::Execute) {
+            OpenRecentFile(index);
+        }
+        return true;
+    }
     return DispatchCommand<CWinApp>(*this, kApplicationMap, id, action);
+}
+
+void CWinApp::OpenRecentFile(std::size_t index) {
+    if (index >= m_recentFiles.size()) {
+        return;
+    }
+    const std::string path = m_recentFiles[index];
+    if (OpenDocumentFile(path)) {
+        return;
+    }
+    // The open path has said why; a file that no longer exists is not offered again.
+    std::error_code error;
+    if (!std::filesystem::exists(path, error) && !error) {
+        std::erase(m_recentFiles, path);
+        SaveStdProfileSettings();
+    }
 }
 
 void CWinApp::SetRegistryKey(const char* key) {
@@ -183,7 +212,8 @@ void CWinApp::SetCommandLine(std::vector<std::string> arguments) {
     m_commandLine = std::move(arguments);
 }
 
-// No argument: a new document. The first argument that is not an option: that file.
+// No argument: a new document. The first argument that is not an option: that file. After
+// "--" every argument is a file, also one whose name starts with a dash.
 void CWinApp::ParseCommandLine(CCommandLineInfo& info) const {
     std::vector<std::string> arguments = m_commandLine;
     if (!m_hasCommandLine) {
@@ -192,8 +222,13 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info) const {
             arguments.push_back(all[i].toStdString());
         }
     }
+    bool optionsEnded = false;
     for (const std::string& argument : arguments) {
-        if (argument.empty() || argument[0] == '-') {
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (argument.empty() || (!optionsEnded && argument[0] == '-')) {
             continue;
         }
         info.m_nShellCommand = CCommandLineInfo::FileOpen;
@@ -225,8 +260,12 @@ void CWinApp::OnFileOpen() {
         return;
     }
     std::string path;
-    if (AfxPromptFileName(path, true, m_docTemplate->GetDocString(3),
-                          m_docTemplate->GetDocString(4))) {
+    // The dialog's list form: the entries one after the other, ";;" between them.
+    std::string filters = m_docTemplate->GetDocString(3);
+    for (const std::string& filter : m_openFilters) {
+        filters += ";;" + filter;
+    }
+    if (AfxPromptFileName(path, true, filters, m_docTemplate->GetDocString(4))) {
         OpenDocumentFile(path);
     }
 }

@@ -6,14 +6,20 @@
 
 #include "zorvik/core/CString.h"
 #include "zorvik/engine/CTurtleState.h"
+#include "zorvik/engine/PictureFields.h"
 
 class CDC;
+class DrawContext;
 
 // One picture: the L-system, its start point, heading, scale and depth. During a draw m_x0,
 // m_y0 and m_startAngle are the turtle's position and heading; Draw puts them back at its end.
-class CLSystem {
+//
+// The ten parameters (m_x0 to m_atom, in that order) are the record's PictureFields, so that
+// whoever copies, compares or stores the picture takes them as one value through Fields() and
+// SetFields(); the branch stack is working state and is no part of them.
+class CLSystem : public PictureFields {
 public:
-    CLSystem() = default;
+    CLSystem() : PictureFields(BuiltInPicture()) {}
     virtual ~CLSystem() = default;
 
     CString GetAtom() const { return m_atom; }
@@ -26,24 +32,22 @@ public:
     void SetYString(CString rule) { m_yString = std::move(rule); }
 
     // Draws the whole picture: the atom rewritten m_depth times, each F of the result one step.
+    // With a context of its own: nothing is kept from one such draw to the next.
     void Draw(CDC& dc);
+    // The same with the context's tables, statistics, cancel flag and progress; false when the
+    // context's cancel flag stopped it. The turtle's fields are restored either way.
+    bool Draw(CDC& dc, DrawContext& context);
     // Acts on every byte of s at depth d. The strings are read in place: nothing changes them
-    // while a draw runs, so a copy per level would only cost time.
+    // while a draw runs, so a copy per level would only cost time. While it runs the turtle's
+    // position is kept in 64 bits; the fields get it narrowed (saturated) to 32.
     void Interpret(const CString& s, std::int32_t depth, CDC& dc);
+    bool Interpret(const CString& s, std::int32_t depth, CDC& dc, DrawContext& context);
+    // One step of the turtle from the fields: the step of every draw, its end narrowed to the
+    // 32-bit fields; the line goes to the exact 64-bit end.
     void StepForward(CDC& dc);
     void PushState();
     void PopState();
 
-    std::int32_t m_x0 = -37000;     // start X, logical units; the turtle's X during a draw
-    std::int32_t m_y0 = 21000;      // start Y, logical units; the turtle's Y during a draw
-    std::int32_t m_depth = 4;       // recursion depth; 0 and below draw the atom itself
-    std::int32_t m_scale = 133000;  // logical units across the shorter side of the drawing
-    double m_startAngle = 0.0;      // degrees; the turtle's heading during a draw
-    double m_angle = 60.0;          // turn angle, degrees
-    CString m_fString = "F-F++F-F";
-    CString m_xString;
-    CString m_yString;
-    CString m_atom = "F++F++F";
     std::vector<CTurtleState> m_branchStack;  // states saved by '[' and not yet restored
 
     // How many saved states are always kept. A rule such as F -> "[F[F" saves 2^(d+1) states

@@ -41,6 +41,8 @@
 #define IDC_MOVE_STEP 1021
 #define IDC_ROTATE_STEP 1022
 #define IDC_ZOOM_STEP 1023
+#define IDC_SEGMENT_COUNT 1024
+#define IDC_RULE_WARNING 1025
 
 // The program's commands
 #define ID_CREATE_LSYSTEM 32771
@@ -60,6 +62,8 @@
 #define ID_MODE_OFF 32785
 #define ID_EXPORT_BMP 32786
 #define ID_PROPERTIES 32787
+#define ID_EXPORT_IMAGE 32788
+#define ID_FILE_PAGE_SETUP 32789
 
 // The framework's standard commands, strings and bars, which the framework itself handles.
 #include "zorvik/framework/StandardIds.h"

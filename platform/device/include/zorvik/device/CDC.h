@@ -10,6 +10,8 @@ enum MapMode : int { MM_TEXT = 1, MM_ISOTROPIC = 7 };
 enum DeviceCap : int { LOGPIXELSX = 88, LOGPIXELSY = 90 };
 enum ClipBoxResult : int { CLIP_ERROR = 0, NULLREGION = 1, SIMPLEREGION = 2 };
 
+class CRasterTarget;
+
 // The surface behind a device context. It works in device pixels only; the mapping from
 // logical units lives in CDC. Every target draws with the one pen the program uses: solid,
 // black, one pixel wide, the end point of a line left out.
@@ -18,6 +20,12 @@ public:
     virtual ~CDrawTarget() = default;
 
     virtual void DrawLine(CPoint from, CPoint to) = 0;
+    // A line whose device end points may lie beyond the 32-bit range (a turtle far outside the
+    // picture, or a tiny scale). The default cuts the line, in 128-bit arithmetic, to the part
+    // that lies within a square of 2^30 pixels about the origin and draws that with DrawLine;
+    // a line within the 32-bit range is handed on unchanged. The raster target draws the
+    // whole line exactly instead.
+    virtual void DrawLine64(CPoint64 from, CPoint64 to);
     // The platform's Rectangle with the stock white brush: the inside filled white, the edge
     // outlined with the pen. Right and bottom are exclusive.
     virtual void DrawRectangle(const CRect& rect) = 0;
@@ -25,6 +33,26 @@ public:
     virtual bool GetDeviceBounds(CRect& bounds) const = 0;
     virtual int GetLogPixelsX() const { return 96; }
     virtual int GetLogPixelsY() const { return 96; }
+
+    // True when a line's end point is left out, so that a line whose two ends fall into one
+    // device pixel draws nothing at all: a draw may then leave out every part of the picture
+    // that lies inside one pixel. A raster surface says so; a vector surface (the printer's
+    // painter) does not, since it draws even a line of no length.
+    virtual bool LeavesOutEndPoints() const { return false; }
+    // The raster target behind this surface, for the draw's direct line path (the same
+    // mapping and rasteriser as LineTo, without the virtual round trips); null for any other.
+    virtual CRasterTarget* DirectRasterTarget() { return nullptr; }
+};
+
+// What a draw may do on a device context beyond calling MoveTo and LineTo for every segment.
+struct SegmentSinkInfo {
+    // Segments and whole parts of the picture that lie outside the clip box (GetClipBox64) may
+    // be left out, the turtle moved by what they would have moved it.
+    bool maySkipInvisible = false;
+    // Parts of the picture whose every point maps into one device pixel may be left out too.
+    bool mayCollapseSubPixel = false;
+    // Lines may be mapped and sent straight to this raster target.
+    CRasterTarget* directRaster = nullptr;
 };
 
 // A device context: the mapping state of the platform (mode, window extent, viewport extent
@@ -53,20 +81,31 @@ public:
     // Logical to device, rounded to nearest with halves toward +infinity. Results beyond the
     // 32-bit range saturate at its ends. A zero window extent maps nothing: such a mapping is
     // no valid mapping on the platform, and the draw calls below then draw nothing.
-    CPoint LPtoDP(CPoint logical) const;
+    CPoint LPtoDP(CPoint64 logical) const;
+    // The same, saturated at the ends of the 64-bit range instead.
+    CPoint64 LPtoDP64(CPoint64 logical) const;
     bool HasValidMapping() const;
 
-    // The two line operations of the turtle, in logical coordinates.
-    virtual CPoint MoveTo(std::int32_t x, std::int32_t y);
-    virtual bool LineTo(std::int32_t x, std::int32_t y);
-    CPoint GetCurrentPosition() const { return m_current; }
+    // The two line operations of the turtle, in logical coordinates of 64 bits: the turtle's
+    // position may leave the 32-bit range. A line is mapped to the device without narrowing.
+    virtual CPoint64 MoveTo(std::int64_t x, std::int64_t y);
+    virtual bool LineTo(std::int64_t x, std::int64_t y);
+    CPoint64 GetCurrentPosition() const { return m_current; }
+
+    // What a draw may leave out on this device context and how it may reach the surface. The
+    // plain device context allows skipping outside its clip box, the sub-pixel collapse when
+    // its target leaves out end points, and the direct path to a raster target. A device
+    // context that records or counts the calls it is sent must override this.
+    virtual SegmentSinkInfo GetSegmentSinkInfo() const;
 
     // The logical rectangle of every logical point whose device point lies within the target's
     // bounds, exact for LPtoDP and inclusive at both ends: right and bottom are the last
     // logical units that reach the device. A segment whose two ends lie beyond one edge touches
     // no pixel. Empty (left > right or top > bottom) when no logical point reaches the device;
     // NULLREGION when the target has no bounds (everything may be seen) or there is no target.
-    virtual int GetClipBox(CRect* logical) const;
+    virtual int GetClipBox64(CRect64* logical) const;
+    // The same box narrowed to 32 bits (each edge saturated at the ends of the range).
+    int GetClipBox(CRect* logical) const;
 
     int GetDeviceCaps(int index) const;
     // A size in device units to 0.01 mm, by the device's pixels per inch, rounded to nearest
@@ -84,5 +123,5 @@ private:
     CSize m_windowExt{1, 1};
     CSize m_viewportExt{1, 1};
     CPoint m_viewportOrg{0, 0};
-    CPoint m_current{0, 0};  // logical units
+    CPoint64 m_current{0, 0};  // logical units
 };

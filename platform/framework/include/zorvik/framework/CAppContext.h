@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "zorvik/framework/CCmdTarget.h"
 
@@ -23,6 +24,9 @@ public:
     virtual bool OnCmdMsg(UINT id, CmdAction action) = 0;
     virtual CDocument* OpenDocumentFile(const std::string& path) = 0;
     virtual void AddToRecentFileList(const std::string& path) = 0;
+    // The recent-file list, newest first, and how many entries it keeps.
+    virtual const std::vector<std::string>& GetRecentFiles() const = 0;
+    virtual int GetMaxRecentFiles() const = 0;
     // The main window, which the first frame made becomes; null before there is one.
     virtual CFrameWnd* GetMainWnd() const = 0;
     virtual void SetMainWnd(CFrameWnd* frame) = 0;

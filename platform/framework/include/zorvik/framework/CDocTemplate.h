@@ -37,13 +37,18 @@ public:
     // Asks to save a modified document; false when the user cancels.
     bool SaveModified() override;
     bool DoFileSave();
+    // Asks for a file name whatever the document's own, then saves there; the document takes
+    // the new name. False when cancelled or when the file could not be written.
+    bool DoFileSaveAs();
 
     CDocument* GetDocument() const override { return m_document.get(); }
+    CFrameWnd* GetFrame() const { return m_frame.get(); }
     // Field of the document string: 0 window title, 3 filter, 4 extension.
     std::string GetDocString(int field) const override;
 
 private:
     bool CreateFrame();
+    bool DoSave(bool askForName);
 
     UINT m_resourceId;
     DocumentFactory m_newDocument;

@@ -15,6 +15,7 @@ class CView;
 class QAction;
 class QActionGroup;
 class QLabel;
+class QMenu;
 class QMainWindow;
 class QStatusBar;
 class QToolBar;
@@ -64,6 +65,10 @@ public:
     // Pane 0 is the message pane.
     void SetPaneText(int index, const std::string& text);
     std::string GetPaneText(int index) const;
+    // The pane of the view's state, left of the indicators: what the picture costs and
+    // whether it is being drawn. Made on first use.
+    void SetStateText(const std::string& text);
+    std::string GetStateText() const;
     QStatusBar* GetStatusBar() const { return m_bar; }
 
 private:
@@ -73,6 +78,7 @@ private:
     QStatusBar* m_bar = nullptr;
     std::vector<UINT> m_ids;
     std::vector<QLabel*> m_panes;  // null for the message pane
+    QLabel* m_statePane = nullptr;
 };
 
 // The main frame window: menu, control bars, the view in the client area, the title, command
@@ -112,6 +118,8 @@ public:
     void SetWindowText(const std::string& text);
     std::string GetWindowText() const;
     void SetMessageText(const std::string& text);
+    // The status bar's pane of the view's state.
+    void SetStateText(const std::string& text);
     void ShowWindow(int command);
     void UpdateWindow();
     void DragAcceptFiles(bool accept = true);
@@ -130,11 +138,15 @@ private:
     void OnCommand(UINT id);
     void OnDropFiles(const std::vector<std::string>& paths);
     void BuildMenu(const struct MenuResource& menu);
+    void AddRecentFileEntries(QMenu& menu);
+    void UpdateRecentFileEntries();
 
     std::unique_ptr<CView> m_view;
     CFrameWidget* m_window = nullptr;
     CDocumentHost* m_documentHost = nullptr;
     std::map<UINT, QAction*> m_actions;
+    std::vector<QAction*> m_recentFileActions;  // the file menu's recent files, newest first
+    QAction* m_recentFileSeparator = nullptr;
     std::map<UINT, QWidget*> m_controlBars;
     CStatusBar* m_messageBar = nullptr;
 };

@@ -51,7 +51,11 @@ public:
 
     CDocument* OpenDocumentFile(const std::string& path) override;
     void AddToRecentFileList(const std::string& path) override;
-    const std::vector<std::string>& GetRecentFiles() const { return m_recentFiles; }
+    const std::vector<std::string>& GetRecentFiles() const override { return m_recentFiles; }
+    int GetMaxRecentFiles() const override { return m_maxRecentFiles; }
+    // Opens entry index of the recent-file list (0 the newest). A file that is gone is taken
+    // off the list.
+    void OpenRecentFile(std::size_t index);
 
     // The framework's application commands.
     void OnFileNew();
@@ -59,7 +63,12 @@ public:
     void OnFilePrintSetup();
     void OnAppExit();
 
+    // Further entries of the open dialog's filter list, after the document's own ("text
+    // (*.ext)"): other files the document reads.
+    void AddOpenFileFilter(const std::string& filter) { m_openFilters.push_back(filter); }
+
     QPrinter* GetPrinter() override;
+    CDocTemplate* GetDocTemplate() const { return m_docTemplate.get(); }
     const std::string& GetAppName() const override { return m_appName; }
     CFrameWnd* GetMainWnd() const override { return m_pMainWnd; }
     void SetMainWnd(CFrameWnd* frame) override { m_pMainWnd = frame; }
@@ -76,6 +85,7 @@ private:
     std::vector<std::string> m_recentFiles;
     std::unique_ptr<CDocTemplate> m_docTemplate;
     std::unique_ptr<QPrinter> m_printer;
+    std::vector<std::string> m_openFilters;
 };
 
 CWinApp* AfxGetApp();

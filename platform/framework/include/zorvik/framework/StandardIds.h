@@ -9,12 +9,17 @@
 #define ID_FILE_NEW 57600
 #define ID_FILE_OPEN 57601
 #define ID_FILE_SAVE 57603
+#define ID_FILE_SAVE_AS 57604
 #define ID_FILE_PRINT_SETUP 57606
 #define ID_FILE_PRINT 57607
 #define ID_FILE_PRINT_DIRECT 57608
 #define ID_FILE_PRINT_PREVIEW 57609
+#define ID_EDIT_UNDO 57643
+#define ID_EDIT_REDO 57644
 #define ID_APP_ABOUT 57664
 #define ID_APP_EXIT 57665
+// The recent files of the file menu: ID_FILE_MRU_FILE1 is the newest, then one id each.
+#define ID_FILE_MRU_FILE1 57616
 #define ID_HELP_FINDER 57667
 #define ID_CONTEXT_HELP 57669
 #define ID_HELP 57670

@@ -1,0 +1,279 @@
+// The effects of expansions and the decision to apply one without descending (see the comment
+// at the top of TurtleRun.cpp).
+#include <algorithm>
+#include <limits>
+
+#include "TurtleRun.h"
+#include "zorvik/device/CDC.h"
+#include "zorvik/engine/CLSystem.h"
+
+namespace zorvik::engine {
+
+namespace {
+
+// Offsets of an effect stay within this bound, so that two of them add up inside 64 bits. An
+// expansion that moves further cannot be applied from any start (its box would leave the
+// binades of one sign), so nothing is lost.
+constexpr std::int64_t kOffsetLimit = (std::int64_t{1} << 62) - 1;
+
+// Expansions visible on a device that allows the collapse, and smaller than this many pixels
+// on both axes, are descended rather than replayed whole: their parts mostly lie inside one
+// pixel each.
+constexpr Wide kSmallPixels = 8;
+
+std::int64_t Saturate(Wide v) {
+    return static_cast<std::int64_t>(std::clamp<Wide>(v, std::numeric_limits<std::int64_t>::min(),
+                                                      std::numeric_limits<std::int64_t>::max()));
+}
+
+}  // namespace
+
+// m_balanced[symbol][depth]: the expansion's rule string and those of every expansion below it
+// balance their brackets by themselves.
+void TurtleRun::PrepareBalance() {
+    bool uses[3][3] = {};
+    for (int symbol = 0; symbol < 3; ++symbol) {
+        const CString& rule = *m_rules[symbol];
+        long level = 0;
+        bool ok = true;
+        for (std::size_t i = 0; i < rule.Size(); ++i) {
+            const unsigned char command = rule[i];
+            if (command == '[') {
+                ++level;
+            } else if (command == ']') {
+                ok = ok && level > 0;
+                --level;
+            } else if (int child = SymbolOf(command); child >= 0) {
+                uses[symbol][child] = true;
+            }
+        }
+        m_stringBalanced[symbol] = ok && level == 0;
+        m_selfRule[symbol] = rule.Size() == 1 && SymbolOf(rule[0]) == symbol;
+    }
+    for (int symbol = 0; symbol < 3; ++symbol) {
+        m_balanced[symbol][0] = true;
+        m_balanced[symbol][1] = m_stringBalanced[symbol];
+    }
+    for (int depth = 2; depth <= kMaxSkipDepth; ++depth) {
+        for (int symbol = 0; symbol < 3; ++symbol) {
+            bool ok = m_stringBalanced[symbol];
+            for (int child = 0; child < 3 && ok; ++child) {
+                if (uses[symbol][child] && !m_rules[child]->IsEmpty()) {
+                    ok = m_balanced[child][depth - 1];
+                }
+            }
+            m_balanced[symbol][depth] = ok;
+        }
+    }
+}
+
+TurtleRun::SkipResult TurtleRun::TrySkip(int symbol, std::int32_t depth, Turtle& t) {
+    if (depth > kMaxSkipDepth || !m_balanced[symbol][depth] || t.headingIndex < 0) {
+        return SkipResult::Descend;
+    }
+    const std::uint8_t classX = ClassOf(t.x);
+    const std::uint8_t classY = ClassOf(t.y);
+    if (classX == kNoClass || classY == kNoClass) {
+        return SkipResult::Descend;
+    }
+    Effect effect;
+    if (!GetEffect(symbol, depth, t.headingIndex, classX, classY, effect) || !effect.valid) {
+        return SkipResult::Descend;
+    }
+    const Wide minX = Wide{t.x} + effect.minX;
+    const Wide maxX = Wide{t.x} + effect.maxX;
+    const Wide minY = Wide{t.y} + effect.minY;
+    const Wide maxY = Wide{t.y} + effect.maxY;
+    bool collapsed = false;
+    if (!m_box.Outside(minX, maxX, minY, maxY)) {
+        const bool inside = m_box.Contains(minX, maxX, minY, maxY);
+        if (!m_collapse) {
+            return inside ? SkipResult::Descend : SkipResult::Straddles;
+        }
+        // The mapping is monotone on each axis, so the box lies in one pixel when its corners
+        // do.
+        const CPoint64 low = m_dc.LPtoDP64({Saturate(minX), Saturate(minY)});
+        const CPoint64 high = m_dc.LPtoDP64({Saturate(maxX), Saturate(maxY)});
+        if (low != high) {
+            const Wide spanX = Wide{high.x} - low.x;
+            const Wide spanY = Wide{high.y} - low.y;
+            const bool small = spanX < kSmallPixels && spanX > -kSmallPixels &&
+                               spanY < kSmallPixels && spanY > -kSmallPixels;
+            return inside && !small ? SkipResult::Descend : SkipResult::Straddles;
+        }
+        collapsed = true;
+    }
+    if (!InsideRun(classX, effect.maskX, minX, maxX) ||
+        !InsideRun(classY, effect.maskY, minY, maxY)) {
+        return SkipResult::Straddles;  // across binades: its parts may still be skipped
+    }
+    if (m_measuring) {
+        m_minX = std::min(m_minX, minX);
+        m_maxX = std::max(m_maxX, maxX);
+        m_minY = std::min(m_minY, minY);
+        m_maxY = std::max(m_maxY, maxY);
+    }
+    if (effect.hasStep) {
+        m_anyStep = true;
+        m_pendingEnd = true;
+        m_lastX = t.x + effect.lastX;
+        m_lastY = t.y + effect.lastY;
+    }
+    t.x += effect.tx;
+    t.y += effect.ty;
+    t.headingIndex = effect.endHeading;
+    t.heading = m_headings[t.headingIndex].heading;
+    ++m_stats.expansionsSkipped;
+    if (collapsed) {
+        ++m_stats.expansionsCollapsed;
+    }
+    return SkipResult::Applied;
+}
+
+// The effect of the symbol expanded at depth (its rule read at depth - 1) from the heading and
+// start classes given; false when a table is full or the draw was cancelled.
+bool TurtleRun::GetEffect(int symbol, std::int32_t depth, std::int32_t heading, std::uint8_t classX,
+                          std::uint8_t classY, Effect& out) {
+    // Effects are kept per zone of binades rather than per binade: every step below moves the
+    // same in all binades of the start's zone, so the effect is the same from any of them. An
+    // effect is stored under the zones as they stand after it was computed (its own steps'
+    // deltas taken), and zones only split later, so a zone found by a lookup lies within the
+    // one the effect was computed for.
+    if (m_memo.Find(EffectMemo::Key(symbol, depth, heading, m_headings.ZoneOf(0, classX),
+                                    m_headings.ZoneOf(1, classY)),
+                    out)) {
+        return true;
+    }
+    if (m_memo.Full() || m_cancelled) {
+        return false;
+    }
+    const bool negativeX = (classX & kNegativeClass) != 0;
+    const bool negativeY = (classY & kNegativeClass) != 0;
+    const int binadeX = classX & kBinadeBits;
+    const int binadeY = classY & kBinadeBits;
+    const CString& rule = *m_rules[symbol];
+    const std::int32_t childDepth = depth - 1;
+    const std::size_t base = m_effectStack.size();
+
+    std::int64_t tx = 0, ty = 0, minX = 0, maxX = 0, minY = 0, maxY = 0;
+    std::int64_t lastX = 0, lastY = 0;
+    std::uint64_t maskX = kAllBinades, maskY = kAllBinades;
+    bool hasStep = false;
+    bool valid = true;
+    std::int32_t current = heading;
+    auto include = [&](std::int64_t px, std::int64_t py) {
+        minX = std::min(minX, px);
+        maxX = std::max(maxX, px);
+        minY = std::min(minY, py);
+        maxY = std::max(maxY, py);
+    };
+    for (std::size_t i = 0; i < rule.Size() && valid; ++i) {
+        if (Interrupted(1)) {
+            m_effectStack.resize(base);
+            return false;
+        }
+        const unsigned char command = rule[i];
+        int child = -1;
+        switch (command) {
+            case 'F':
+                if (childDepth <= 0) {
+                    const HeadingTable::Deltas& d = m_headings.DeltasOf(current);
+                    maskX &= d.same[0][negativeX][binadeX];
+                    maskY &= d.same[1][negativeY][binadeY];
+                    tx += d.delta[0][negativeX][binadeX];
+                    ty += d.delta[1][negativeY][binadeY];
+                    include(tx, ty);
+                    lastX = tx;
+                    lastY = ty;
+                    hasStep = true;
+                } else {
+                    child = 0;
+                }
+                break;
+            case 'X':
+                child = childDepth > 0 ? 1 : -1;
+                break;
+            case 'Y':
+                child = childDepth > 0 ? 2 : -1;
+                break;
+            case '+':
+                current = m_headings.Plus(current);
+                break;
+            case '-':
+                current = m_headings.Minus(current);
+                break;
+            case '[':
+                m_effectStack.push_back({tx, ty, current});
+                break;
+            case ']':
+                if (m_effectStack.size() == base) {
+                    valid = false;  // cannot happen for a balanced rule; kept safe
+                    break;
+                }
+                tx = m_effectStack.back().x;
+                ty = m_effectStack.back().y;
+                current = m_effectStack.back().heading;
+                m_effectStack.pop_back();
+                break;
+            default:
+                break;
+        }
+        if (current < 0) {
+            m_effectStack.resize(base);
+            return false;  // the heading table is full
+        }
+        if (child >= 0 && !m_rules[child]->IsEmpty()) {
+            Effect inner;
+            if (!GetEffect(child, childDepth, current, classX, classY, inner)) {
+                m_effectStack.resize(base);
+                return false;
+            }
+            if (!inner.valid) {
+                valid = false;
+                break;
+            }
+            include(tx + inner.minX, ty + inner.minY);
+            include(tx + inner.maxX, ty + inner.maxY);
+            if (inner.hasStep) {
+                lastX = tx + inner.lastX;
+                lastY = ty + inner.lastY;
+                hasStep = true;
+            }
+            tx += inner.tx;
+            ty += inner.ty;
+            maskX &= inner.maskX;
+            maskY &= inner.maskY;
+            current = inner.endHeading;
+        }
+        // Every offset lies inside the box, so the bound on the box bounds them all.
+        if (minX < -kOffsetLimit || maxX > kOffsetLimit || minY < -kOffsetLimit ||
+            maxY > kOffsetLimit) {
+            valid = false;
+        }
+    }
+    m_effectStack.resize(base);
+
+    Effect effect;
+    effect.valid = valid;
+    if (valid) {
+        effect.tx = tx;
+        effect.ty = ty;
+        effect.minX = minX;
+        effect.maxX = maxX;
+        effect.minY = minY;
+        effect.maxY = maxY;
+        effect.lastX = lastX;
+        effect.lastY = lastY;
+        effect.maskX = maskX;
+        effect.maskY = maskY;
+        effect.endHeading = current;
+        effect.hasStep = hasStep;
+    }
+    m_memo.Insert(EffectMemo::Key(symbol, depth, heading, m_headings.ZoneOf(0, classX),
+                                  m_headings.ZoneOf(1, classY)),
+                  effect);
+    out = effect;
+    return true;
+}
+
+}  // namespace zorvik::engine
