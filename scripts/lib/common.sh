@@ -14,11 +14,11 @@ ZORVIK_PACKAGES=(
     python3 python3-pil imagemagick
     xvfb xauth fonts-dejavu-core
     ghostscript  # an independent PDF reader for the print test
+    libpng-dev zlib1g-dev  # the PNG export and the PDF export's compressed streams
+    librsvg2-bin poppler-utils  # independent SVG and PDF readers for the export tests
     qt6-translations-l10n  # Qt's own dialogs and buttons in Russian
     desktop-file-utils appstream  # the desktop entry's and the metainfo's validators
     dpkg-dev lintian  # cpack -G DEB (dpkg-shlibdeps) and the check of the package
-    libpng-dev zlib1g-dev  # the PNG export and the PDF export's compressed streams
-    librsvg2-bin poppler-utils  # independent SVG and PDF readers for the export tests
 )
 
 zorvik_sudo() {

@@ -314,9 +314,9 @@ TEST(RenderFormats, UsageErrorsOfTheFormatWriteNothing) {
         {{"-o", base + ".pdf", "--size", "100x100"}, "--size does not apply to PDF"},
         {{"-o", base + ".png", "--page", "A4"}, "--page and --dpi apply to PDF only"},
         {{"-o", base + ".pdf", "--page", "A3"}, "--page 'A3': needs A4, Letter or WxHmm"},
-        {{"-o", base + ".pdf", "--dpi", "0"}, "--dpi '0': needs"},
-        {{"--format", "png"}, "need -o"},
-        {{"-o", "-", "--format", "png", "--segments"}, "--segments cannot go there"},
+        {{"-o", base + ".pdf", "--dpi", "0"}, "--dpi '0': needs a resolution"},
+        {{"--format", "png", "--stats"}, "need -o"},
+        {{"-o", "-", "--format", "png", "--segments"}, "both write to standard output"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
@@ -327,6 +327,42 @@ TEST(RenderFormats, UsageErrorsOfTheFormatWriteNothing) {
         EXPECT_TRUE(r.out.empty());
         EXPECT_TRUE(fs::is_empty(dir));
     }
+    fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// --fit maps the picture's box into the area: far from its own view (the snowflake at depth 6
+// is 9 times the default one), it fills the area less the margin on one axis, centred.
+TEST(RenderFormats, FitPutsTheWholePictureInsideTheMargin) {
+    const fs::path dir = ExportFolder("fit");
+    const std::string path = (dir / "fit.bmp").string();
+    const CommandResult r =
+        RunRender({"--set", "depth=6", "--fit", "--size", "300x200", "-o", path});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const ReaderView view = ReadWithPillow(path);
+    ASSERT_TRUE(view.ok) << view.failure;
+    int left = 300, right = -1, top = 200, bottom = -1;
+    for (int y = 1; y < 199; ++y) {
+        for (int x = 1; x < 299; ++x) {
+            if (view.rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == 'B') {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    const int margin = 8;
+    EXPECT_GE(left, margin - 1);
+    EXPECT_LE(right, 300 - margin);
+    EXPECT_GE(top, margin - 1);
+    EXPECT_LE(bottom, 200 - margin);
+    EXPECT_NEAR(bottom - top, 200 - 2 * margin, 3) << "the taller axis fills the room";
+    EXPECT_NEAR(left + right, 300, 3) << "centred";
+    EXPECT_NEAR(top + bottom, 200, 3);
     fs::remove_all(dir);
 }
 

@@ -3,14 +3,17 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "AppFixture.h"
-#include "zorvik/app/resource.h"
 #include "zorvik/device/CRasterBitmap.h"
+#include "zorvik/engine/DrawContext.h"
+#include "zorvik/resources/resource.h"
 #include "zorvik/view/CDrawJob.h"
 #include "zorvik/view/CScreenDraw.h"
 
@@ -22,13 +25,13 @@ constexpr int kPatienceMs = 60000;
 
 SettingsValues Snowflake(std::int32_t depth) {
     SettingsValues values;
-    values.atom = "F++F++F";
-    values.fString = "F-F++F-F";
-    values.angle = 60;
-    values.x0 = -37000;
-    values.y0 = 21000;
-    values.scale = 133000;
-    values.depth = depth;
+    values.picture.m_atom = "F++F++F";
+    values.picture.m_fString = "F-F++F-F";
+    values.picture.m_angle = 60;
+    values.picture.m_x0 = -37000;
+    values.picture.m_y0 = 21000;
+    values.picture.m_scale = 133000;
+    values.picture.m_depth = depth;
     return values;
 }
 
@@ -36,12 +39,12 @@ SettingsValues Snowflake(std::int32_t depth) {
 // three visible segments of the next level, 3^depth segments in all (about 2.8 * 10^11 here).
 SettingsValues BackAndForth(std::int32_t depth = 24) {
     SettingsValues values;
-    values.atom = "F";
-    values.fString = "F+F+F";
-    values.angle = 180;
-    values.x0 = -20000;
-    values.scale = 100000;
-    values.depth = depth;
+    values.picture.m_atom = "F";
+    values.picture.m_fString = "F+F+F";
+    values.picture.m_angle = 180;
+    values.picture.m_x0 = -20000;
+    values.picture.m_scale = 100000;
+    values.picture.m_depth = depth;
     return values;
 }
 
@@ -74,6 +77,20 @@ protected:
     CScreenDraw& Draws() const { return View()->ScreenDraw(); }
     std::string StateText() const { return Frame()->GetStatusBar().GetStateText(); }
     void Press(Qt::Key key) { QTest::keyClick(ViewWidget(), key); }
+    // Clicks the cancel button of the next modal window if it is the progress dialog of a draw;
+    // closes any other. saw tells which it was.
+    static void CancelTheProgressDialogWhenItOpens(bool& saw) {
+        WhenModal([&saw](QWidget* modal) {
+            auto* progress = qobject_cast<QProgressDialog*>(modal);
+            saw = progress != nullptr;
+            QPushButton* cancel = progress ? progress->findChild<QPushButton*>() : nullptr;
+            if (cancel) {
+                QTest::mouseClick(cancel, Qt::LeftButton);
+            } else {
+                modal->close();
+            }
+        });
+    }
 };
 
 // Start-up paints the window at once, before a draw that takes hours has got anywhere; the
@@ -175,15 +192,7 @@ TEST_F(DeepDrawTest, AnExportCancelledHalfWayWritesNothing) {
     WriteFile("old.bmp", "the old file");
     for (const std::string name : {"old.bmp", "new.bmp"}) {
         bool sawProgress = false;
-        WhenModalOpens([&sawProgress](QWidget* modal) {
-            auto* progress = qobject_cast<QProgressDialog*>(modal);
-            sawProgress = progress != nullptr;
-            if (progress) {
-                progress->cancel();
-            } else {
-                modal->close();
-            }
-        });
+        CancelTheProgressDialogWhenItOpens(sawProgress);
         std::string error = "unchanged";
         EXPECT_FALSE(View()->ExportToFile(WorkPath(name), &error));
         EXPECT_TRUE(sawProgress) << name;
@@ -206,18 +215,44 @@ TEST_F(DeepDrawTest, APrintCancelledHalfWayIsAborted) {
     ASSERT_TRUE(WaitUntilIdle(*View(), kPatienceMs));
     ApplySettingsToPicture(BackAndForth(), Picture());
     bool sawProgress = false;
-    WhenModalOpens([&sawProgress](QWidget* modal) {
-        auto* progress = qobject_cast<QProgressDialog*>(modal);
-        sawProgress = progress != nullptr;
-        if (progress) {
-            progress->cancel();
-        } else {
-            modal->close();
-        }
-    });
+    CancelTheProgressDialogWhenItOpens(sawProgress);
     ASSERT_TRUE(Frame()->RouteCommand(ID_FILE_PRINT_DIRECT, CmdAction::Execute));
     EXPECT_TRUE(sawProgress);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(WorkPath("cancelled.pdf"))));
+}
+
+}  // namespace
+
+namespace {
+
+// A cancelled preview page keeps what was drawn and says so; the preview still shows its page.
+TEST_F(DeepDrawTest, APreviewPageCancelledHalfWayShowsWhatWasDrawnAndSaysSo) {
+    StartWith(BackAndForth());
+    m_app->GetPrinter()->setOutputFormat(QPrinter::PdfFormat);
+    m_app->GetPrinter()->setOutputFileName(QString::fromStdString(WorkPath("unused.pdf")));
+    bool cancelled = false;
+    int pages = -1;
+    // The progress dialog may open while the preview is being shown or over it: each modal
+    // window is dealt with as it comes, until the preview has been closed.
+    std::function<void(QWidget*)> step = [&](QWidget* modal) {
+        if (auto* progress = qobject_cast<QProgressDialog*>(modal)) {
+            cancelled = true;
+            QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+            WhenModal(step);
+        } else if (auto* preview = qobject_cast<QPrintPreviewDialog*>(modal);
+                   preview && cancelled) {
+            pages = preview->findChild<QPrintPreviewWidget*>()->pageCount();
+            preview->reject();
+        } else {
+            WhenModal(step);
+        }
+    };
+    WhenModal(step);
+    Action(ID_FILE_PRINT_PREVIEW)->trigger();
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(Frame()->GetStatusBar().GetPaneText(0),
+              "Рисование страницы прервано: показана её часть");
 }
 
 }  // namespace

@@ -44,14 +44,19 @@ protected:
         ASSERT_TRUE(Start());
     }
 
+    // A4 with 10 mm margins, so that the printable area is known: 190 by 277 mm.
     QPrinter* PdfPrinter(const std::string& name) {
         QPrinter* printer = m_app->GetPrinter();
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(QString::fromStdString(WorkPath(name)));
+        printer->setPageSize(QPageSize(QPageSize::A4));
+        printer->setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
         return printer;
     }
 
-    // The page rendered independently, by ghostscript at 50 dpi.
+    static constexpr int kRenderDpi = 50;
+
+    // The page rendered independently, by ghostscript at kRenderDpi.
     QImage RenderedPage(const std::string& name) {
         QFile pdf(QString::fromStdString(WorkPath(name)));
         EXPECT_TRUE(pdf.open(QIODevice::ReadOnly)) << name;
@@ -60,8 +65,8 @@ protected:
         const QString png = QString::fromStdString(WorkPath("page.png"));
         QProcess gs;
         gs.start(QStringLiteral(ZORVIK_GHOSTSCRIPT),
-                 {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pnggray", "-r50", "-sOutputFile=" + png,
-                  pdf.fileName()});
+                 {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pnggray",
+                  "-r" + QString::number(kRenderDpi), "-sOutputFile=" + png, pdf.fileName()});
         EXPECT_TRUE(gs.waitForFinished(30000));
         return QImage(png);
 #else
@@ -75,14 +80,16 @@ protected:
         ASSERT_FALSE(page.isNull());
         BlackBox box = FindDark(page, 160);
         EXPECT_GT(box.count, 300);
-        // The picture's square fills the printable area's width; the snowflake lies in its
-        // middle, well away from the page's edges.
-        EXPECT_LT(box.right, page.width());
-        EXPECT_GT(box.left, page.width() / 8);
-        // Centred on the page: the snowflake sits near the middle of its square, and the
-        // square in the middle of the printable area.
-        EXPECT_NEAR((box.left + box.right) / 2.0, page.width() / 2.0, page.width() * 0.1);
-        EXPECT_NEAR((box.top + box.bottom) / 2.0, page.height() / 2.0, page.height() * 0.1);
+        // The picture's square is the printable area's width (190 mm: 374 pixels of the
+        // rendered page), centred on the page. The snowflake fills the middle of it as on the
+        // screen, where it spans 368 by 424 of the 600 pixels of the square, its centre 16 and
+        // 11 of them right of and below the square's: so its size and the place of its centre
+        // pin the mapping.
+        const double square = 190 / 25.4 * kRenderDpi;
+        EXPECT_NEAR(box.right - box.left, square * 368 / 600, 6);
+        EXPECT_NEAR(box.bottom - box.top, square * 424 / 600, 6);
+        EXPECT_NEAR((box.left + box.right) / 2.0, page.width() / 2.0 + square * 16 / 600, 4);
+        EXPECT_NEAR((box.top + box.bottom) / 2.0, page.height() / 2.0 + square * 11 / 600, 4);
 #endif
     }
 };

@@ -61,8 +61,110 @@ std::optional<std::string> TakeFileName(std::string& field, const std::string& v
     return std::nullopt;
 }
 
+const char kUsageLine[] = "usage: zorvik-render [OPTION]... [FILE.frc]...";
+
+std::string HelpLine(std::string left, std::string_view help) {
+    constexpr std::size_t kColumn = 20;  // where the help text of every option starts
+    left = "  " + left;
+    std::string text;
+    if (left.size() + 2 > kColumn) {
+        text = left + "\n";
+        left.clear();
+    }
+    std::size_t start = 0;
+    while (start <= help.size()) {
+        std::size_t end = help.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = help.size();
+        }
+        left.resize(kColumn, ' ');
+        text += left;
+        text += help.substr(start, end - start);
+        text += '\n';
+        left.clear();
+        start = end + 1;
+    }
+    return text;
+}
+
+const RenderOption* FindOption(std::string_view name) {
+    for (const RenderOption& option : RenderOptionTable()) {
+        if (option.name == name || (!option.alias.empty() && option.alias == name)) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+// The checks that look at the whole command line, after every option was read.
+std::optional<UsageError> CheckCombination(const RenderOptions& options) {
+    if (options.showHelp || options.showVersion) {
+        return std::nullopt;
+    }
+    if ((options.exportSizeGiven || options.exportBitsGiven) && !options.outputPath) {
+        return UsageError{"--size and --bits describe the BMP export and need -o"};
+    }
+    const bool toStandardOutput = options.outputPath && *options.outputPath == "-";
+    if (toStandardOutput && options.printSegments) {
+        return UsageError{"-o - and --segments both write to standard output"};
+    }
+    struct Output {
+        const char* option;
+        const std::string* name;
+    };
+    std::vector<Output> outputs;
+    if (options.outputPath) {
+        outputs.push_back({"-o", &*options.outputPath});
+    }
+    if (!options.files.saveDocumentPath.empty()) {
+        outputs.push_back({"--save-frc", &options.files.saveDocumentPath});
+    }
+    if (!options.files.saveSettingsPath.empty()) {
+        outputs.push_back({"--save-ini", &options.files.saveSettingsPath});
+    }
+    if (outputs.empty() && !options.printSegments && !options.printStats) {
+        return UsageError{std::string("nothing to do: ") + kUsageLine +
+                          " with -o, --segments, --stats, --save-frc or --save-ini"};
+    }
+    const std::size_t documents = options.documents.size();
+    if (documents > 1 && options.printSegments) {
+        return UsageError{"--segments prints one picture, got " + std::to_string(documents) +
+                          " documents"};
+    }
+    for (const Output& output : outputs) {
+        const std::string& name = *output.name;
+        const std::string named = std::string(output.option) + " '" + name + "'";
+        if (std::string_view(output.option) != "-o" && name == "-") {
+            return UsageError{named + ": only -o writes to standard output"};
+        }
+        if (NamesTheDocument(name) && documents == 0) {
+            return UsageError{named +
+                              ": %n stands for a document's name, but no document is given"};
+        }
+        if (documents > 1 && !NamesTheDocument(name)) {
+            return UsageError{named + ": with " + std::to_string(documents) +
+                              " documents the name needs %n, the document's base name"};
+        }
+        // Two documents of the same base name would write the same file, the second over the
+        // first.
+        for (std::size_t a = 0; a < documents; ++a) {
+            for (std::size_t b = a + 1; b < documents; ++b) {
+                const std::string first = ExpandOutputName(name, options.documents[a]);
+                if (first == ExpandOutputName(name, options.documents[b])) {
+                    return UsageError{named + ": '" + options.documents[a] + "' and '" +
+                                      options.documents[b] + "' would both write '" + first + "'"};
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 // The format of -o and the options that fit it, decided before anything is drawn or written.
 std::optional<UsageError> ResolveImageFormat(RenderOptions& options) {
+    if (options.showHelp || options.showVersion) {
+        return std::nullopt;
+    }
     if (!options.outputPath) {
         if (options.formatOption || options.pageGiven || options.dpiGiven || options.fit) {
             return UsageError{
@@ -102,109 +204,6 @@ std::optional<UsageError> ResolveImageFormat(RenderOptions& options) {
                           std::to_string(options.exportWidth) + " by " +
                           std::to_string(options.exportHeight) +
                           " pixels: an image needs at least one pixel each way"};
-    }
-    if (options.WritesToStandardOutput() && options.printSegments) {
-        return UsageError{"-o - fills standard output with the image: --segments cannot go there"};
-    }
-    return std::nullopt;
-}
-
-const char kUsageLine[] = "usage: zorvik-render [OPTION]... [FILE.frc]...";
-
-std::string HelpLine(std::string left, std::string_view help) {
-    constexpr std::size_t kColumn = 20;  // where the help text of every option starts
-    left = "  " + left;
-    std::string text;
-    if (left.size() + 2 > kColumn) {
-        text = left + "\n";
-        left.clear();
-    }
-    std::size_t start = 0;
-    while (start <= help.size()) {
-        std::size_t end = help.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = help.size();
-        }
-        left.resize(kColumn, ' ');
-        text += left;
-        text += help.substr(start, end - start);
-        text += '\n';
-        left.clear();
-        start = end + 1;
-    }
-    return text;
-}
-
-const RenderOption* FindOption(std::string_view name) {
-    for (const RenderOption& option : RenderOptionTable()) {
-        if (option.name == name || (!option.alias.empty() && option.alias == name)) {
-            return &option;
-        }
-    }
-    return nullptr;
-}
-
-// The checks that look at the whole command line, after every option was read.
-std::optional<UsageError> CheckCombination(RenderOptions& options) {
-    if (options.showHelp || options.showVersion) {
-        return std::nullopt;
-    }
-    // The image format first: an export that cannot be written is named before anything else.
-    if (std::optional<UsageError> problem = ResolveImageFormat(options)) {
-        return problem;
-    }
-    if ((options.exportSizeGiven || options.exportBitsGiven) && !options.outputPath) {
-        return UsageError{"--size and --bits describe the BMP export and need -o"};
-    }
-    struct Output {
-        const char* option;
-        const std::string* name;
-    };
-    std::vector<Output> outputs;
-    if (options.outputPath) {
-        outputs.push_back({"-o", &*options.outputPath});
-    }
-    if (!options.files.saveDocumentPath.empty()) {
-        outputs.push_back({"--save-frc", &options.files.saveDocumentPath});
-    }
-    if (!options.files.saveSettingsPath.empty()) {
-        outputs.push_back({"--save-ini", &options.files.saveSettingsPath});
-    }
-    if (outputs.empty() && !options.printSegments && !options.printStats) {
-        return UsageError{
-            std::string("nothing to do: give -o, --segments, --stats, --save-frc or --save-ini; ") +
-            kUsageLine};
-    }
-    const std::size_t documents = options.documents.size();
-    if (documents > 1 && options.printSegments) {
-        return UsageError{"--segments prints one picture, got " + std::to_string(documents) +
-                          " documents"};
-    }
-    for (const Output& output : outputs) {
-        const std::string& name = *output.name;
-        const std::string named = std::string(output.option) + " '" + name + "'";
-        if (std::string_view(output.option) != "-o" && name == "-") {
-            return UsageError{named + ": only -o writes to standard output"};
-        }
-        if (NamesTheDocument(name) && documents == 0) {
-            return UsageError{named +
-                              ": %n stands for a document's name, but no document is given"};
-        }
-        if (documents > 1 && !NamesTheDocument(name)) {
-            return UsageError{named + ": with " + std::to_string(documents) +
-                              " documents the name needs %n, the document's base name"};
-        }
-        // Two documents of the same base name would write the same file, the second over the
-        // first.
-        for (std::size_t a = 0; a < documents; ++a) {
-            for (std::size_t b = a + 1; b < documents; ++b) {
-                const std::string first = ExpandOutputName(name, options.documents[a]);
-                if (first == ExpandOutputName(name, options.documents[b])) {
-                    return UsageError{named + ": '" + options.documents[a] + "' and '" +
-                                      options.documents[b] + "' would both write '" + first + "'"};
-                }
-            }
-        }
     }
     return std::nullopt;
 }
@@ -271,13 +270,11 @@ const std::vector<RenderOption>& RenderOptionTable() {
              o.showVersion = true;
              return std::nullopt;
          }},
-        {"-o", "", "OUT",
+        {"-o", "", "OUT.bmp",
          "write the picture as the program's BMP export does for a\n"
-         "client area of --size on a screen of --bits; OUT.png, .svg or\n"
-         ".pdf: the same picture as PNG (8-bit grey, 1-bit at --bits 1, the\n"
-         "picture's fields in a text chunk), SVG or PDF, the format from\n"
-         "the extension (any case; none: BMP); - is standard output\n"
-         "(needs --format)",
+         "client area of --size on a screen of --bits; OUT.png, OUT.svg\n"
+         "and OUT.pdf give those formats (the extension in any case;\n"
+         "none: BMP); - is standard output and needs --format",
          "Image export:",
          [](RenderOptions& o, const std::string& value) -> std::optional<std::string> {
              if (value.empty()) {
@@ -304,7 +301,11 @@ const std::vector<RenderOption>& RenderOptionTable() {
              o.exportBitsGiven = true;
              return std::nullopt;
          }},
-        {"--format", "", "F", "bmp, png, svg or pdf, whatever the name says", "",
+        {"--format", "", "F",
+         "bmp, png, svg or pdf, whatever the name of -o says. PNG: 8-bit\n"
+         "grey (1-bit at --bits 1), the picture's fields in a text chunk;\n"
+         "SVG and PDF: vector paths of what the grid of pixels can show",
+         "",
          [](RenderOptions& o, const std::string& value) -> std::optional<std::string> {
              o.formatOption = ImageFormatFromName(value);
              if (!o.formatOption) {
@@ -312,15 +313,12 @@ const std::vector<RenderOption>& RenderOptionTable() {
              }
              return std::nullopt;
          }},
-        {"--fit", "", "",
-         "fit the whole picture into the image (its box, centred)\n"
-         "instead of the view of its start point and scale",
-         "",
+        {"--fit", "", "", "fit the whole picture into the image, its box centred", "",
          [](RenderOptions& o, const std::string&) -> std::optional<std::string> {
              o.fit = true;
              return std::nullopt;
          }},
-        {"--page", "", "P", "PDF page: A4 (default), Letter or WxHmm; a 10 mm margin", "",
+        {"--page", "", "P", "the PDF's page: A4 (default), Letter or WxHmm; 10 mm margins", "",
          [](RenderOptions& o, const std::string& value) -> std::optional<std::string> {
              if (!ParsePageSize(value, o.page)) {
                  return "needs A4, Letter or WxHmm";
@@ -328,7 +326,7 @@ const std::vector<RenderOption>& RenderOptionTable() {
              o.pageGiven = true;
              return std::nullopt;
          }},
-        {"--dpi", "", "N", "PDF: the resolution whose pixels bound the detail (default 1200)", "",
+        {"--dpi", "", "N", "the PDF's grid, pixels per inch, 1 to 100000 (default 1200)", "",
          [](RenderOptions& o, const std::string& value) -> std::optional<std::string> {
              std::int32_t dpi = 0;
              if (!ParseInt32(value, dpi) || dpi < 1 || dpi > 100000) {
@@ -351,7 +349,8 @@ std::string RenderUsage() {
                        "--ini, then each --set.\n"
                        "\n" +
                        HelpLine("FILE.frc",
-                                "start from the picture of this document file; several\n"
+                                "start from the picture of this document file (or of a\n"
+                                "PNG the image export wrote); several\n"
                                 "documents are drawn one after another");
     for (const RenderOption& option : RenderOptionTable()) {
         if (!option.section.empty()) {
@@ -378,7 +377,10 @@ std::string RenderUsage() {
         "  zorvik-render drawings/*.frc -o 'pictures/%n.bmp'\n"
         "  zorvik-render star.frc --ini fract.ini --stats\n"
         "  zorvik-render --set atom=F --set depth=0 --segments\n"
-        "  zorvik-render star.frc -o - > star.bmp\n"
+        "  zorvik-render star.frc -o - --format bmp > star.bmp\n"
+        "  zorvik-render --set depth=11 --fit -o snowflake.svg\n"
+        "  zorvik-render star.frc --size 30000x30000 -o poster.png\n"
+        "  zorvik-render star.frc --page Letter --dpi 600 -o star.pdf\n"
         "\n"
         "Exit status: 0 on success, 1 when a file cannot be read or written, 2 on a usage "
         "error.\n";
@@ -457,7 +459,10 @@ std::optional<UsageError> ParseRenderOptions(const std::vector<std::string>& arg
             return UsageError{name + " '" + value + "': " + *problem};
         }
     }
-    return CheckCombination(options);
+    if (auto error = CheckCombination(options)) {
+        return error;
+    }
+    return ResolveImageFormat(options);
 }
 
 namespace {

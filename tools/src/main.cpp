@@ -1,4 +1,5 @@
 // zorvik-render: draws a picture without a window and reports what was drawn.
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -14,7 +15,10 @@
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/document/PictureText.h"
 #include "zorvik/engine/CLSystem.h"
+#include "zorvik/engine/DrawContext.h"
+#include "zorvik/engine/PictureBounds.h"
 #include "zorvik/engine/PictureMapping.h"
+#include "zorvik/engine/SegmentCount.h"
 #include "zorvik/export/ImageExport.h"
 #include "zorvik/export/PictureFit.h"
 
@@ -34,8 +38,7 @@ int UsageFailure(const std::string& message) {
 
 // The program's export for a client area of the requested size on a screen of the requested
 // depth, in the format asked for: BMP and PNG drawn band by band, so that any size runs in the
-// memory of one band; SVG and PDF streamed.
-// "-" sends the file's bytes to standard output.
+// memory of one band; SVG and PDF streamed. "-" sends the file's bytes to standard output.
 int ExportImage(CLSystem& picture, const RenderOptions& options, const std::string& path) {
     ImageExportRequest request;
     request.format = options.format;
@@ -49,30 +52,31 @@ int ExportImage(CLSystem& picture, const RenderOptions& options, const std::stri
     };
     if (options.fit) {
         // Measured once: every band and every format maps the same box.
-        const std::optional<PictureBox> box = MeasurePictureBox(picture);
-        if (box) {
+        DrawContext context;
+        PictureBox box;
+        if (MeasurePictureBox(picture, context, box) && box.hasPoints) {
             request.picture.map = [box](CDC& dc, int width, int height) {
-                MapBoxToArea(dc, *box, width, height, FitMargin(width, height));
+                MapBoxToArea(dc, box, width, height, kDefaultFitMargin);
             };
         }
     }
     request.picture.draw = [&picture](CDC& dc) { picture.Draw(dc); };
-    std::string error;
-    if (path == kStandardOutput) {
-        auto write = [](const void* data, std::size_t size) {
-            return std::fwrite(data, 1, size, stdout) == size;
-        };
-        if (!WriteImage(request, write, &error)) {
-            std::fprintf(stderr, "zorvik-render: cannot export to standard output: %s\n",
-                         error.empty() ? std::strerror(errno) : error.c_str());
-            return kExitFailure;
-        }
-        return kExitOk;
-    }
     // A band is small whatever the image's size; the memory can still run out elsewhere (a
     // deep picture's tables), which is a failure to report, not an abort.
     try {
-        if (!WriteImageFile(path, request, &error)) {
+        std::string error;
+        if (path == kStandardOutput) {
+            auto toStandardOutput = [](const void* data, std::size_t size) {
+                return std::fwrite(data, 1, size, stdout) == size;
+            };
+            if (!WriteImage(request, toStandardOutput, &error)) {
+                std::fprintf(stderr,
+                             "zorvik-render: could not write the image to standard "
+                             "output%s%s\n",
+                             error.empty() ? "" : ": ", error.c_str());
+                return kExitFailure;
+            }
+        } else if (!WriteImageFile(path, request, &error)) {
             std::fprintf(stderr, "zorvik-render: %s\n", error.c_str());
             return kExitFailure;
         }
@@ -134,16 +138,27 @@ int RenderPicture(const RenderOptions& options, const std::string& documentPath)
         return kExitOk;
     }
 
-    SegmentWriterDC dc(options.printSegments ? stdout : nullptr);
+    // The statistics need no draw: the count comes from the rules and the box from the
+    // bounds pass, so they cost milliseconds at any depth.
+    DrawContext context;
     auto started = std::chrono::steady_clock::now();
-    picture.Draw(dc);
-    auto elapsed = std::chrono::steady_clock::now() - started;
-    if (!dc.Flush()) {
-        std::fprintf(stderr, "zorvik-render: could not write the segments to standard output\n");
-        return kExitFailure;
+    std::uint64_t peakBytes = 0;
+    if (options.printSegments) {
+        SegmentWriterDC dc(stdout);
+        picture.Draw(dc, context);
+        peakBytes = context.Statistics().peakTableBytes;
+        if (!dc.Flush()) {
+            std::fprintf(stderr,
+                         "zorvik-render: could not write the segments to standard output\n");
+            return kExitFailure;
+        }
     }
-
     if (options.printStats) {
+        const SegmentCount count = CountSegments(picture);
+        PictureBounds bounds;
+        MeasurePicture(picture, context, bounds);
+        peakBytes = std::max(peakBytes, context.Statistics().peakTableBytes);
+        auto elapsed = std::chrono::steady_clock::now() - started;
         // With --segments or an image on standard output the statistics go to stderr, so
         // stdout holds nothing but the segments or the image.
         const bool standardOutputTaken = options.printSegments || outputPath == kStandardOutput;
@@ -152,15 +167,20 @@ int RenderPicture(const RenderOptions& options, const std::string& documentPath)
             std::fprintf(out, "document: %s\n", documentPath.c_str());
         }
         double milliseconds = std::chrono::duration<double, std::milli>(elapsed).count();
-        std::fprintf(out, "segments: %llu\n", static_cast<unsigned long long>(dc.SegmentCount()));
-        if (dc.HasPoints()) {
-            const CRect64 b = dc.Bounds();
+        if (count.saturated) {
+            std::fprintf(out, "segments: more than %llu\n",
+                         static_cast<unsigned long long>(SegmentCount::kLimit));
+        } else {
+            std::fprintf(out, "segments: %llu\n", static_cast<unsigned long long>(count.value));
+        }
+        if (bounds.hasPoints) {
             std::fprintf(out, "bounds: x %lld..%lld, y %lld..%lld\n",
-                         static_cast<long long>(b.left), static_cast<long long>(b.right),
-                         static_cast<long long>(b.top), static_cast<long long>(b.bottom));
+                         static_cast<long long>(bounds.minX), static_cast<long long>(bounds.maxX),
+                         static_cast<long long>(bounds.minY), static_cast<long long>(bounds.maxY));
         } else {
             std::fprintf(out, "bounds: none\n");
         }
+        std::fprintf(out, "table bytes: %llu\n", static_cast<unsigned long long>(peakBytes));
         std::fprintf(out, "time: %.3f ms\n", milliseconds);
     }
     return kExitOk;

@@ -5,7 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "DrawContextShim.h"
+#include "zorvik/engine/DrawContext.h"
 
 namespace {
 

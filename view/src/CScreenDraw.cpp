@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "DrawContextShim.h"
+#include "zorvik/engine/DrawContext.h"
 #include "zorvik/view/CDrawJob.h"
 
 namespace {
@@ -35,7 +35,18 @@ CScreenDraw::~CScreenDraw() {
 }
 
 bool CScreenDraw::Request(const DrawSnapshot& snapshot) {
-    if (m_job ? m_jobSnapshot.SameAs(snapshot) : m_haveShown && m_shownSnapshot.SameAs(snapshot)) {
+    if (m_job ? m_jobSnapshot.SameAs(snapshot)
+              : (m_haveShown && m_shownSnapshot.SameAs(snapshot)) ||
+                    (m_haveStopped && m_stoppedSnapshot.SameAs(snapshot))) {
+        return false;
+    }
+    m_haveStopped = false;
+    // Back to the picture shown (X, then Z): the draw under way is only cancelled.
+    if (m_job && m_haveShown && m_shownSnapshot.SameAs(snapshot)) {
+        m_job->Cancel();
+        m_superseded.push_back(std::move(m_job));
+        m_progressTimer.stop();
+        emit drawFinished();
         return false;
     }
     if (m_job) {
@@ -69,6 +80,8 @@ bool CScreenDraw::Stop() {
         return false;
     }
     m_job->Cancel();
+    m_stoppedSnapshot = m_jobSnapshot;
+    m_haveStopped = true;
     m_superseded.push_back(std::move(m_job));
     m_progressTimer.stop();
     emit drawStopped();

@@ -1,15 +1,14 @@
-#include <QPrinter>
 #include <QProcess>
 #include <QStringList>
 #include <QUndoStack>
 #include <QWidget>
 #include <algorithm>
 
-#include "DrawContextShim.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/device/CRasterTarget.h"
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/document/SettingsFile.h"
+#include "zorvik/engine/DrawContext.h"
 #include "zorvik/engine/PictureMapping.h"
 #include "zorvik/framework/CFrameWnd.h"
 #include "zorvik/resources/resource.h"
@@ -178,9 +177,8 @@ void CZorvikView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
         MapPictureToPrinterPage(*pDC, picture.m_scale, client.Width(), client.Height());
     }
     // The job has returned before RunJobWithProgress does: the references stay valid.
-    CDrawJob job(
-        [&picture, pDC](DrawContext& context) { return DrawPicture(picture, *pDC, context); },
-        nullptr);
+    CDrawJob job([&picture, pDC](DrawContext& context) { return picture.Draw(*pDC, context); },
+                 nullptr);
     const bool preview = pInfo && pInfo->m_bPreview;
     const QString label =
         preview ? QStringLiteral("Предварительный просмотр...") : QStringLiteral("Печать...");
@@ -191,8 +189,8 @@ void CZorvikView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
         if (CFrameWnd* frame = GetParentFrame()) {
             frame->SetMessageText("Рисование страницы прервано: показана её часть");
         }
-    } else if (pInfo && pInfo->m_pPrinter) {
-        pInfo->m_pPrinter->abort();
+    } else if (pInfo) {
+        pInfo->m_bContinuePrinting = false;
     }
 }
 

@@ -11,10 +11,10 @@
 #include <QSpinBox>
 #include <memory>
 
-#include "DrawContextShim.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/document/PictureText.h"
+#include "zorvik/engine/DrawContext.h"
 #include "zorvik/engine/PictureMapping.h"
 #include "zorvik/export/ImageExport.h"
 #include "zorvik/export/PictureFit.h"
@@ -185,19 +185,20 @@ bool CZorvikView::ExportImageToFile(const std::string& path, ImageFormat format,
                 MapPictureToArea(dc, picture.m_scale, w, h);
             };
             if (work->fit) {
-                if (const std::optional<PictureBox> box = MeasurePictureBox(picture)) {
+                PictureBox box;
+                if (!MeasurePictureBox(picture, context, box)) {
+                    return false;  // cancelled while measuring
+                }
+                if (box.hasPoints) {
                     r.picture.map = [box](CDC& dc, int w, int h) {
-                        MapBoxToArea(dc, *box, w, h, FitMargin(w, h));
+                        MapBoxToArea(dc, box, w, h, kDefaultFitMargin);
                     };
                 }
             }
-            r.picture.draw = [&picture](CDC& dc) { picture.Draw(dc); };
-            r.progress = [&context](double done) {
-                if (done >= 0) {
-                    context.SetProgress(done);
-                }
-                return !context.CancelRequested();
-            };
+            // The job's context: Cancel stops a draw within milliseconds, and the progress of
+            // each draw (a band's, or the vector file's one draw) shows in the dialog.
+            r.picture.draw = [&picture, &context](CDC& dc) { picture.Draw(dc, context); };
+            r.progress = [&context](double) { return !context.CancelRequested(); };
             if (context.CancelRequested()) {
                 return false;
             }
