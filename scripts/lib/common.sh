@@ -55,8 +55,14 @@ zorvik_sources() {
     fi
 }
 
+# Parallel jobs for builds and tests: ZORVIK_JOBS when set (on a machine shared with other
+# builds), else every core.
 zorvik_jobs() {
-    nproc 2>/dev/null || echo 2
+    if [ -n "${ZORVIK_JOBS:-}" ]; then
+        echo "$ZORVIK_JOBS"
+    else
+        nproc 2>/dev/null || echo 2
+    fi
 }
 
 # zorvik_build DIR [cmake options...]

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "TempFolder.h"
 #include "zorvik/core/AtomicFileWriter.h"
 #include "zorvik/core/FileBytes.h"
@@ -21,14 +22,6 @@ using zorvik::AtomicFileWriter;
 bool WriteAll(AtomicFileWriter& writer, const std::string& bytes) {
     return writer.Open() && writer.Write(bytes.data(), bytes.size()) && writer.Commit();
 }
-
-// Switches the full-disk hook off again however the test ends.
-struct FullDiskAfter {
-    explicit FullDiskAfter(std::size_t bytes) {
-        AtomicFileWriter::SetFailAfterBytesForTesting(bytes);
-    }
-    ~FullDiskAfter() { AtomicFileWriter::SetFailAfterBytesForTesting(std::nullopt); }
-};
 
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -68,11 +61,14 @@ TEST(AtomicFileWriter, FullDiskFailsWithTheReasonAndKeepsTheOldFile) {
     const std::string path = folder.File("picture.frc");
     WriteBytes(path, "old contents");
     for (std::size_t limit : {0u, 1u, 50u}) {
-        FullDiskAfter full(limit);
         AtomicFileWriter writer(path);
-        EXPECT_FALSE(WriteAll(writer, std::string(100, 'x'))) << limit;
+        {
+            const FileSizeLimit full(limit);
+            ASSERT_TRUE(full.Active());
+            EXPECT_FALSE(WriteAll(writer, std::string(100, 'x'))) << limit;
+        }
         EXPECT_TRUE(Contains(writer.Error(), path)) << writer.Error();
-        EXPECT_TRUE(Contains(writer.Error(), "No space left on device")) << writer.Error();
+        EXPECT_TRUE(Contains(writer.Error(), "File too large")) << writer.Error();
         EXPECT_FALSE(writer.Commit()) << "a failed writer never commits";
         EXPECT_EQ(ReadBytes(path), "old contents");
         EXPECT_EQ(EntryCount(folder.Path()), 1);

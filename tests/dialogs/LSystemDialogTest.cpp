@@ -115,13 +115,13 @@ TEST_F(LSystemDialogTest, TheFirstBadFieldInExchangeOrderIsReported) {
         TypeInto(Edit(dialog, IDC_ANGLE), "abc");
         AnswerMessageBox(&firstMessage);
         Click(FindButton(window, "OK"));
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        EXPECT_TRUE(WaitUntilActive(window));
         firstFocusOnAngle = QApplication::focusWidget() == Edit(dialog, IDC_ANGLE);
 
         TypeInto(Edit(dialog, IDC_ANGLE), "22.5");
         AnswerMessageBox(&secondMessage);
         Click(FindButton(window, "OK"));
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        EXPECT_TRUE(WaitUntilActive(window));
         secondFocusOnDepth = QApplication::focusWidget() == Edit(dialog, IDC_DEPTH);
 
         TypeInto(Edit(dialog, IDC_DEPTH), "-3");

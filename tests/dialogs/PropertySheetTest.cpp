@@ -154,7 +154,7 @@ TEST_F(PropertySheetTest, ABadFieldKeepsItsPageOnTopWhenLeftOrConfirmed) {
         TypeInto(Edit(sheet.m_page1, IDC_PAGE_ANGLE), "1,5");
         AnswerMessageBox(&leaveMessage);
         ChooseTab(window, 1);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        EXPECT_TRUE(WaitUntilActive(window));
         pageAfterLeaving = tabs->currentIndex();
         focusOnAngle = QApplication::focusWidget() == Edit(sheet.m_page1, IDC_PAGE_ANGLE);
 
@@ -163,7 +163,7 @@ TEST_F(PropertySheetTest, ABadFieldKeepsItsPageOnTopWhenLeftOrConfirmed) {
         TypeInto(Edit(sheet.m_page2, IDC_ZOOM_STEP), "1.5");
         AnswerMessageBox(&okMessage);
         Click(FindButton(window, "OK"));
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        EXPECT_TRUE(WaitUntilActive(window));
         openAfterOk = window->isVisible();
         pageAfterOk = tabs->currentIndex();
         focusOnZoom = QApplication::focusWidget() == Edit(sheet.m_page2, IDC_ZOOM_STEP);

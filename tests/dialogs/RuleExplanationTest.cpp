@@ -1,6 +1,7 @@
 // What the L-system editor says about the strings while the user types: the segment count at
 // the depth typed, and warnings for brackets that do not balance and symbols the turtle skips.
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,12 @@ struct ExplainCase {
     const char* count;    // UTF-8
     const char* warning;  // UTF-8
 };
+
+// Readable in the test list in place of the bytes of the case.
+void PrintTo(const ExplainCase& c, std::ostream* out) {
+    *out << c.name << ": atom '" << c.atom << "', F '" << c.fString << "', X '" << c.xString
+         << "', Y '" << c.yString << "'";
+}
 
 class ExplainTest : public ::testing::TestWithParam<ExplainCase> {};
 

@@ -94,7 +94,7 @@ TEST_F(StepDialogTest, RefusedTextKeepsTheDialogOpenWithTheFocusOnTheField) {
             AnswerMessageBox(&message);
             Click(FindButton(window, "OK"));
             openAfterRefusal = window->isVisible();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+            EXPECT_TRUE(WaitUntilActive(window));
             focusOnField = QApplication::focusWidget() == edit;
             selected = edit->selectedText();
             PressKey(window, Qt::Key_Escape);

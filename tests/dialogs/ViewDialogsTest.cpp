@@ -83,7 +83,7 @@ protected:
         m_frame = m_app->m_pMainWnd;
         m_frame->GetWidget()->resize(480, 360);
         m_frame->ShowWindow(SW_SHOW);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame->GetWidget()));
+        ASSERT_TRUE(WaitUntilExposed(m_frame->GetWidget()));
         m_view = dynamic_cast<CZorvikView*>(m_frame->GetActiveView());
         ASSERT_NE(m_view, nullptr);
         m_signals = std::make_unique<ViewSignals>(*m_view);

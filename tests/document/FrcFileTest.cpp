@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "FileSizeLimit.h"
 #include "TempFolder.h"
-#include "zorvik/core/AtomicFileWriter.h"
 #include "zorvik/core/CArchive.h"
 #include "zorvik/document/CZorvikDoc.h"
 
@@ -256,12 +256,15 @@ TEST(FrcFile, AFailedSaveSaysSoAndKeepsTheOldFile) {
     CZorvikDoc doc;
     MakeOdd(doc.m_lsystem);
     std::string error;
-    zorvik::AtomicFileWriter::SetFailAfterBytesForTesting(20);
-    const bool saved = doc.OnSaveDocument(path, error);
-    zorvik::AtomicFileWriter::SetFailAfterBytesForTesting(std::nullopt);
+    bool saved = true;
+    {
+        const FileSizeLimit full(20);  // the disk fills up after 20 bytes
+        ASSERT_TRUE(full.Active());
+        saved = doc.OnSaveDocument(path, error);
+    }
     EXPECT_FALSE(saved);
     EXPECT_TRUE(Contains(error, "'" + path + "'")) << error;
-    EXPECT_TRUE(Contains(error, "No space left on device")) << error;
+    EXPECT_TRUE(Contains(error, "File too large")) << error;
     EXPECT_EQ(ReadBytes(path), kBuiltInFile);
     EXPECT_EQ(EntryCount(folder.Path()), 1);
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "TempFolder.h"
-#include "zorvik/core/AtomicFileWriter.h"
 #include "zorvik/document/SettingsFile.h"
 #include "zorvik/engine/CLSystem.h"
 
@@ -254,13 +254,16 @@ TEST(SettingsFile, AFailedWriteSaysSoAndKeepsTheOldFile) {
     TempFolder folder;
     const std::string path = folder.File("fract.ini");
     WriteBytes(path, "old contents");
-    zorvik::AtomicFileWriter::SetFailAfterBytesForTesting(10);
     std::string error;
-    const bool written = WriteSettingsFile(path, BuiltInValues(), error);
-    zorvik::AtomicFileWriter::SetFailAfterBytesForTesting(std::nullopt);
+    bool written = true;
+    {
+        const FileSizeLimit full(10);  // the disk fills up after 10 bytes
+        ASSERT_TRUE(full.Active());
+        written = WriteSettingsFile(path, BuiltInValues(), error);
+    }
     EXPECT_FALSE(written);
     EXPECT_NE(error.find("fract.ini"), std::string::npos) << error;
-    EXPECT_NE(error.find("No space left"), std::string::npos) << error;
+    EXPECT_NE(error.find("File too large"), std::string::npos) << error;
     EXPECT_EQ(ReadBytes(path), "old contents");
     EXPECT_EQ(EntryCount(folder.Path()), 1);
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <algorithm>
 #include <string>
@@ -24,6 +25,12 @@ struct FitCase {
     std::int32_t height;
     std::int32_t scale;  // before the fit: the sign is kept
 };
+
+// Readable in the test list in place of the bytes of the case.
+void PrintTo(const FitCase& c, std::ostream* out) {
+    *out << c.name << ": atom '" << c.atom << "', depth " << c.depth << ", " << c.width << "x"
+         << c.height << ", scale " << c.scale;
+}
 
 // The pixels of the picture's box as the area shows it.
 struct Pixels {

@@ -11,7 +11,6 @@
 #include "ExportTestSupport.h"
 #include "FileSizeLimit.h"
 #include "IndependentBmpReader.h"
-#include "zorvik/core/AtomicFileWriter.h"
 #include "zorvik/device/CRasterBitmap.h"
 #include "zorvik/engine/CLSystem.h"
 #include "zorvik/export/OffScreenPicture.h"
@@ -328,16 +327,9 @@ TEST(BitmapFileFailures, AWriteThatRunsOutOfSpaceKeepsTheOldFileAndTheReasonIsGi
     EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"picture.bmp"});
 }
 
-class FullDisk : public ::testing::Test {
-protected:
-    void TearDown() override {
-        zorvik::AtomicFileWriter::SetFailAfterBytesForTesting(std::nullopt);
-    }
-};
-
 // The disk fills up in each part of the file: the file header, the header block, a row, the
 // last byte. The old file stays as it was and no temporary file is left behind.
-TEST_F(FullDisk, TheOldFileSurvivesWhereverTheWriteStops) {
+TEST(FullDisk, TheOldFileSurvivesWhereverTheWriteStops) {
     TempFolder folder;
     const std::string path = folder.File("picture.bmp");
     const CRasterBitmap bitmap(20, 10, 8);  // 1078 + 10 * 20 bytes
@@ -346,15 +338,18 @@ TEST_F(FullDisk, TheOldFileSurvivesWhereverTheWriteStops) {
          {std::size_t{0}, std::size_t{9}, std::size_t{100}, std::size_t{1078 + 45}, fileSize - 1}) {
         SCOPED_TRACE("room for " + std::to_string(room) + " bytes");
         WriteBytes(path, "the old picture");
-        zorvik::AtomicFileWriter::SetFailAfterBytesForTesting(room);
         std::string error;
-        EXPECT_EQ(WriteBitmapFile(path, bitmap, &error), 0);
+        {
+            const FileSizeLimit full(room);
+            ASSERT_TRUE(full.Active());
+            EXPECT_EQ(WriteBitmapFile(path, bitmap, &error), 0);
+        }
         EXPECT_NE(error.find("'" + path + "'"), std::string::npos) << error;
-        EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+        EXPECT_NE(error.find("File too large"), std::string::npos) << error;
         EXPECT_EQ(ReadBytes(path), "the old picture");
         EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"picture.bmp"});
     }
-    zorvik::AtomicFileWriter::SetFailAfterBytesForTesting(fileSize);
+    const FileSizeLimit full(fileSize);
     EXPECT_EQ(WriteBitmapFile(path, bitmap), 1) << "exactly enough room";
     EXPECT_EQ(ReadBytes(path).size(), fileSize);
 }

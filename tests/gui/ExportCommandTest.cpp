@@ -16,12 +16,12 @@
 #include <cstdlib>
 #include <optional>
 
+#include "FileSizeLimit.h"
 #include "IndependentBmpReader.h"
 #include "ModalDriver.h"
 #include "TempFolder.h"
 #include "ViewSignals.h"
 #include "zorvik/app/CZorvikApp.h"
-#include "zorvik/core/AtomicFileWriter.h"
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/engine/CLSystem.h"
 #include "zorvik/engine/DrawContext.h"
@@ -52,10 +52,7 @@ protected:
         m_title = m_frame->GetWindowText();
     }
 
-    void TearDown() override {
-        zorvik::AtomicFileWriter::SetFailAfterBytesForTesting(std::nullopt);
-        EXPECT_FALSE(CloseLeftoverModals()) << "a window was left open";
-    }
+    void TearDown() override { EXPECT_FALSE(CloseLeftoverModals()) << "a window was left open"; }
 
     // Resizes the main window so that the view's client area is width by height pixels.
     void SetClientSize(int width, int height) {
@@ -241,7 +238,8 @@ TEST_F(ExportCommand, AFailedExportIsShownKeepsTheOldFileAndTheCaption) {
     SetClientSize(330, 250);
     const std::string path = folder.File("kept.bmp");
     WriteBytes(path, "the old picture");
-    zorvik::AtomicFileWriter::SetFailAfterBytesForTesting(1000);
+    const FileSizeLimit full(1000);  // the disk fills up after 1000 bytes
+    ASSERT_TRUE(full.Active());
     QString shown;
     RunExportCommand([&](QFileDialog* dialog) {
         WhenModal([&shown](QWidget* confirm) {
@@ -261,7 +259,7 @@ TEST_F(ExportCommand, AFailedExportIsShownKeepsTheOldFileAndTheCaption) {
     // In Russian as the rest of the window; the system's reason as the system gives it.
     EXPECT_TRUE(shown.startsWith(QString::fromStdString("не удалось записать «" + path + "»")))
         << shown.toStdString();
-    EXPECT_TRUE(shown.contains(QStringLiteral("No space left on device"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("File too large"))) << shown.toStdString();
     EXPECT_EQ(ReadBytes(path), "the old picture");
     EXPECT_EQ(EntryCount(folder.Path()), 1) << "no temporary file left";
     EXPECT_EQ(m_frame->GetWindowText(), m_title);

@@ -1,5 +1,6 @@
 #include <QTest>
 #include <QToolButton>
+#include <ostream>
 
 #include <vector>
 
@@ -59,6 +60,11 @@ struct DragCase {
     int height;
     std::int32_t scale;
 };
+
+// Readable in the test list in place of the bytes of the case.
+void PrintTo(const DragCase& c, std::ostream* out) {
+    *out << c.name << ": " << c.width << "x" << c.height << ", scale " << c.scale;
+}
 
 // The start point's device pixel in the view as it is now.
 QPoint StartPixel(const CLSystem& picture, int width, int height) {

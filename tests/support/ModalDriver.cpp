@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -116,6 +117,60 @@ void Click(QWidget* widget) {
 void PressKey(QWidget* window, int key) {
     QWidget* target = QApplication::focusWidget();
     QTest::keyClick(target != nullptr ? target : window, static_cast<Qt::Key>(key));
+}
+
+bool WaitUntilActive(QWidget* window) {
+    if (window->isActiveWindow()) {
+        return true;
+    }
+    constexpr int kPatienceMilliseconds = 20000;
+    QEventLoop loop;
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &loop, [&loop, window] {
+        if (window->isActiveWindow()) {
+            loop.quit();
+        }
+    });
+    QTimer::singleShot(kPatienceMilliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+    return window->isActiveWindow();
+}
+
+namespace {
+
+// Ends a wait when the window it watches has been exposed.
+class ExposeWatcher : public QObject {
+public:
+    explicit ExposeWatcher(QEventLoop& loop) : m_loop(loop) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            m_loop.quit();
+        }
+        return false;
+    }
+
+private:
+    QEventLoop& m_loop;
+};
+
+}  // namespace
+
+bool WaitUntilExposed(QWidget* window) {
+    QWindow* handle = window->windowHandle();
+    if (handle == nullptr) {
+        ADD_FAILURE() << "the window has not been shown";
+        return false;
+    }
+    if (handle->isExposed()) {
+        return true;
+    }
+    constexpr int kPatienceMilliseconds = 20000;
+    QEventLoop loop;
+    ExposeWatcher watcher(loop);
+    handle->installEventFilter(&watcher);
+    QTimer::singleShot(kPatienceMilliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+    handle->removeEventFilter(&watcher);
+    return handle->isExposed();
 }
 
 bool CloseLeftoverModals() {

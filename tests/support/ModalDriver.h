@@ -36,6 +36,15 @@ void Click(QWidget* widget);
 // A key press and release at the widget that has the keyboard focus (or the window).
 void PressKey(QWidget* window, int key);
 
+// Returns once window is the active window again (after a message box over it has closed),
+// woken by the change of the focus window, not by a poll; false if it is not active within
+// the watchdog's time.
+bool WaitUntilActive(QWidget* window);
+
+// Returns once the window is shown on the screen (exposed), woken by its expose event, not by
+// a poll; false if it is not within the watchdog's time.
+bool WaitUntilExposed(QWidget* window);
+
 // Closes every modal window still open (after a failed step); true if one was.
 bool CloseLeftoverModals();
 

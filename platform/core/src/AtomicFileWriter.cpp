@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -15,8 +14,6 @@
 namespace zorvik {
 
 namespace {
-
-std::optional<std::size_t> g_failAfterBytes;
 
 std::string FolderOf(const std::string& path) {
     std::size_t slash = path.rfind('/');
@@ -42,10 +39,6 @@ mode_t ModeForTarget(const std::string& target) {
 }
 
 }  // namespace
-
-void AtomicFileWriter::SetFailAfterBytesForTesting(std::optional<std::size_t> bytes) {
-    g_failAfterBytes = bytes;
-}
 
 AtomicFileWriter::AtomicFileWriter(std::string targetPath) : m_target(std::move(targetPath)) {}
 
@@ -111,14 +104,7 @@ bool AtomicFileWriter::Write(const void* data, std::size_t size) {
     }
     const char* bytes = static_cast<const char*>(data);
     while (size > 0) {
-        std::size_t chunk = size;
-        if (g_failAfterBytes) {
-            if (m_written >= *g_failAfterBytes) {
-                return Fail("cannot write '%1': %2", ENOSPC);
-            }
-            chunk = std::min(chunk, *g_failAfterBytes - m_written);
-        }
-        ssize_t done = ::write(m_fd, bytes, chunk);
+        ssize_t done = ::write(m_fd, bytes, size);
         if (done < 0) {
             if (errno == EINTR) {
                 continue;
@@ -127,7 +113,6 @@ bool AtomicFileWriter::Write(const void* data, std::size_t size) {
         }
         bytes += done;
         size -= static_cast<std::size_t>(done);
-        m_written += static_cast<std::size_t>(done);
     }
     return true;
 }

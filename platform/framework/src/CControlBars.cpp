@@ -10,15 +10,12 @@
 #include "zorvik/framework/CFrameWnd.h"
 #include "zorvik/framework/ResourceImages.h"
 #include "zorvik/framework/Resources.h"
+#include "zorvik/framework/StandardIds.h"
 
 // The frame's control bars: the toolbar and the status bar.
 
 namespace {
 
-constexpr UINT kIdleMessage = 57345;  // AFX_IDS_IDLEMESSAGE
-constexpr UINT kIndicatorCaps = 59137;
-constexpr UINT kIndicatorNum = 59138;
-constexpr UINT kIndicatorScroll = 59139;
 constexpr int kIndicatorPollMs = 250;
 constexpr DWORD kVisibleStyle = 0x10000000;  // WS_VISIBLE
 
@@ -145,7 +142,7 @@ bool CStatusBar::Create(CFrameWnd* parent, DWORD style, UINT id) {
 
 void CStatusBar::ShowIdleText(const QString& message) {
     if (message.isEmpty()) {
-        m_bar->showMessage(Text(AfxLoadString(kIdleMessage)));
+        m_bar->showMessage(Text(AfxLoadString(AFX_IDS_IDLEMESSAGE)));
     }
 }
 
@@ -161,9 +158,9 @@ void CStatusBar::UpdateIndicators() {
         if (!pane) {
             continue;
         }
-        bool on = (m_ids[i] == kIndicatorCaps && locks.capsLock) ||
-                  (m_ids[i] == kIndicatorNum && locks.numLock) ||
-                  (m_ids[i] == kIndicatorScroll && locks.scrollLock);
+        bool on = (m_ids[i] == ID_INDICATOR_CAPS && locks.capsLock) ||
+                  (m_ids[i] == ID_INDICATOR_NUM && locks.numLock) ||
+                  (m_ids[i] == ID_INDICATOR_SCRL && locks.scrollLock);
         const QString text = on ? Text(AfxLoadString(m_ids[i])) : QString();
         if (pane->text() != text) {
             pane->setText(text);
@@ -190,7 +187,7 @@ bool CStatusBar::SetIndicators(const UINT* ids, int count) {
         m_bar->addPermanentWidget(pane);
         m_panes.push_back(pane);
     }
-    m_bar->showMessage(Text(AfxLoadString(kIdleMessage)));
+    m_bar->showMessage(Text(AfxLoadString(AFX_IDS_IDLEMESSAGE)));
     KeyboardLocks locks;
     if (ReadKeyboardLocks(locks)) {
         // The lock keys may change in any window, so their state is polled, not followed.
@@ -210,7 +207,7 @@ void CStatusBar::SetPaneText(int index, const std::string& text) {
         pane->setText(Text(text));
     } else if (m_bar) {
         if (text.empty()) {
-            m_bar->showMessage(Text(AfxLoadString(kIdleMessage)));
+            m_bar->showMessage(Text(AfxLoadString(AFX_IDS_IDLEMESSAGE)));
         } else {
             m_bar->showMessage(Text(text));
         }

@@ -7,7 +7,6 @@
 
 #include <QLineEdit>
 
-#include "zorvik/framework/CDialog.h"
 #include "zorvik/framework/Cp1251.h"
 
 void CDataExchange::Fail(QWidget* control, QString message) {

@@ -7,9 +7,7 @@
 #include <QMessageBox>
 
 #include "TemplateWidgets.h"
-#include "zorvik/framework/CFrameWnd.h"
-#include "zorvik/framework/CWinApp.h"
-#include "zorvik/framework/ResourceImages.h"
+#include "zorvik/framework/CAppContext.h"
 
 namespace zorvik {
 namespace {
@@ -40,24 +38,19 @@ QWidget* DialogOwnerWindow() {
     if (QWidget* owner = RegisteredOwner()) {
         return owner;
     }
-    if (CFrameWnd* frame = AfxGetMainWnd()) {
-        if (QWidget* main = frame->GetWidget()) {
+    if (CAppContext* app = CAppContext::Current()) {
+        if (QWidget* main = app->GetMainWidget()) {
             return main;
         }
     }
     return QApplication::activeWindow();
 }
 
-// The program's icon resource, or the application's window icon when it has none.
-QIcon LoadDialogIcon(int iconResource) {
-    const QIcon icon = AfxLoadIcon(static_cast<UINT>(iconResource));
-    return icon.isNull() ? QApplication::windowIcon() : icon;
-}
-
 void ShowRefusalMessage(QWidget* parent, const QString& message) {
     // The application's title, as on the framework's other message boxes.
-    QString title = AfxGetApp() != nullptr ? QString::fromStdString(AfxGetApp()->GetAppName())
-                                           : QApplication::applicationDisplayName();
+    CAppContext* app = CAppContext::Current();
+    QString title = app != nullptr ? QString::fromStdString(app->GetAppName())
+                                   : QApplication::applicationDisplayName();
     if (title.isEmpty()) {
         title = QStringLiteral("Zorvik");
     }

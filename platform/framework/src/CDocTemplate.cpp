@@ -1,29 +1,36 @@
 #include "zorvik/framework/CDocTemplate.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMessageBox>
 
+#include "FileDialogSetup.h"
 #include "zorvik/core/CDocument.h"
+#include "zorvik/framework/CAppContext.h"
 #include "zorvik/framework/CFrameWnd.h"
 #include "zorvik/framework/CView.h"
-#include "zorvik/framework/CWinApp.h"
 #include "zorvik/framework/Resources.h"
+#include "zorvik/framework/StandardIds.h"
 
 namespace {
-
-constexpr UINT kFileSave = 57603;    // ID_FILE_SAVE
-constexpr UINT kFileSaveAs = 57604;  // ID_FILE_SAVE_AS
 
 QString Text(const std::string& utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 QWidget* MainWidget() {
-    CFrameWnd* frame = AfxGetMainWnd();
-    return frame ? frame->GetWidget() : nullptr;
+    return CAppContext::Current() ? CAppContext::Current()->GetMainWidget() : nullptr;
+}
+
+std::string AppName() {
+    return CAppContext::Current() ? CAppContext::Current()->GetAppName() : std::string();
+}
+
+void AddToRecentFiles(const std::string& path) {
+    if (CAppContext::Current()) {
+        CAppContext::Current()->AddToRecentFileList(path);
+    }
 }
 
 std::string AbsolutePath(const std::string& path) {
@@ -52,16 +59,17 @@ bool CDocTemplate::CreateFrame() {
     if (!m_document || !m_frame) {
         return false;
     }
-    m_frame->SetDocTemplate(this);
+    m_frame->SetDocumentHost(this);
     CCreateContext context;
     context.m_pNewViewClass = m_newView;
     context.m_pCurrentDoc = m_document.get();
-    if (CWinApp* app = AfxGetApp(); app && !app->m_pMainWnd) {
-        app->m_pMainWnd = m_frame.get();
+    CAppContext* app = CAppContext::Current();
+    if (app && !app->GetMainWnd()) {
+        app->SetMainWnd(m_frame.get());
     }
     if (!m_frame->LoadFrame(m_resourceId, &context)) {
-        if (AfxGetApp() && AfxGetApp()->m_pMainWnd == m_frame.get()) {
-            AfxGetApp()->m_pMainWnd = nullptr;
+        if (app && app->GetMainWnd() == m_frame.get()) {
+            app->SetMainWnd(nullptr);
         }
         m_frame.reset();
         m_document.reset();
@@ -96,9 +104,7 @@ CDocument* CDocTemplate::OpenDocumentFile(const std::string& path) {
             return nullptr;
         }
         m_document->SetPathName(AbsolutePath(path));
-        if (AfxGetApp()) {
-            AfxGetApp()->AddToRecentFileList(m_document->GetPathName());
-        }
+        AddToRecentFiles(m_document->GetPathName());
     }
     m_frame->OnUpdateFrameTitle();
     if (CView* view = m_frame->GetActiveView()) {
@@ -108,11 +114,11 @@ CDocument* CDocTemplate::OpenDocumentFile(const std::string& path) {
 }
 
 bool CDocTemplate::OnDocumentCmdMsg(UINT id, CmdAction action) {
-    if ((id != kFileSave && id != kFileSaveAs) || !m_document) {
+    if ((id != ID_FILE_SAVE && id != ID_FILE_SAVE_AS) || !m_document) {
         return false;
     }
     if (action == CmdAction::Execute) {
-        DoSave(id == kFileSaveAs);
+        DoSave(id == ID_FILE_SAVE_AS);
     }
     return true;
 }
@@ -141,9 +147,7 @@ bool CDocTemplate::DoSave(bool askForName) {
         return false;
     }
     m_document->SetPathName(AbsolutePath(path));
-    if (AfxGetApp()) {
-        AfxGetApp()->AddToRecentFileList(m_document->GetPathName());
-    }
+    AddToRecentFiles(m_document->GetPathName());
     if (CView* view = m_frame->GetActiveView()) {
         view->OnDocumentSaved();
     }
@@ -157,9 +161,7 @@ bool CDocTemplate::SaveModified() {
     if (!m_document || !m_document->IsModified()) {
         return true;
     }
-    QMessageBox box(QMessageBox::Question,
-                    Text(AfxGetApp() ? AfxGetApp()->GetAppName() : std::string()),
-                    QStringLiteral("Сохранить изменения?"),
+    QMessageBox box(QMessageBox::Question, Text(AppName()), QStringLiteral("Сохранить изменения?"),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, MainWidget());
     box.setObjectName(QStringLiteral("saveChanges"));
     box.setInformativeText(Text(m_document->GetTitle()));
@@ -174,24 +176,27 @@ bool CDocTemplate::SaveModified() {
 
 bool AfxPromptFileName(std::string& path, bool open, const std::string& filter,
                        const std::string& extension) {
-    QFileDialog dialog(MainWidget());
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setNameFilter(Text(filter));
-    dialog.setDefaultSuffix(
-        Text(extension.empty() || extension[0] != '.' ? extension : extension.substr(1)));
-    if (!open && !path.empty()) {
-        dialog.selectFile(Text(path));
+    FileDialogSetup setup;
+    setup.open = open;
+    // Several filters come separated by ";;" (or by line ends), as Qt's setNameFilter takes them.
+    const QString filters = Text(filter);
+    setup.nameFilters = filters.split(
+        filters.contains(QStringLiteral(";;")) ? QStringLiteral(";;") : QStringLiteral("\n"),
+        Qt::SkipEmptyParts);
+    setup.defaultSuffix =
+        Text(extension.empty() || extension[0] != '.' ? extension : extension.substr(1));
+    if (!open) {
+        setup.initialFile = Text(path);
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    const std::optional<std::string> chosen = RunFileDialog(setup, MainWidget());
+    if (!chosen) {
         return false;
     }
-    path = dialog.selectedFiles().front().toStdString();
+    path = *chosen;
     return true;
 }
 
 void AfxMessageBox(const std::string& text) {
-    const std::string caption = AfxGetApp() ? AfxGetApp()->GetAppName() : std::string();
+    const std::string caption = AppName();
     QMessageBox::warning(MainWidget(), Text(caption), Text(text));
 }

@@ -1,13 +1,10 @@
 #include "zorvik/framework/CFileDialog.h"
 
-#include <QFileDialog>
-#include <QMainWindow>
 #include <QStringList>
 #include <string>
 
+#include "FileDialogSetup.h"
 #include "zorvik/framework/CDialog.h"
-#include "zorvik/framework/CFrameWnd.h"
-#include "zorvik/framework/CWinApp.h"
 
 namespace {
 
@@ -64,33 +61,23 @@ CFileDialog::CFileDialog(bool bOpenFileDialog, const char* lpszDefExt, const cha
 CFileDialog::~CFileDialog() = default;
 
 int CFileDialog::DoModal() {
-    QWidget* parent = m_parent;
-    if (!parent && AfxGetMainWnd()) {
-        parent = AfxGetMainWnd()->GetWidget();
-    }
-    QFileDialog dialog(parent);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setAcceptMode(m_openFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(m_openFileDialog ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    FileDialogSetup setup;
+    setup.open = m_openFileDialog;
     // Qt's dialog has no read-only check box, so OFN_HIDEREADONLY asks for what it already is.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, (m_ofn.Flags & OFN_OVERWRITEPROMPT) == 0);
+    setup.confirmOverwrite = (m_ofn.Flags & OFN_OVERWRITEPROMPT) != 0;
     if (m_ofn.lpstrTitle) {
-        dialog.setWindowTitle(Utf8(m_ofn.lpstrTitle));
+        setup.title = Utf8(m_ofn.lpstrTitle);
     }
-    const QStringList filters = NameFilters(m_ofn.lpstrFilter);
-    if (!filters.isEmpty()) {
-        dialog.setNameFilters(filters);
-    }
+    setup.nameFilters = NameFilters(m_ofn.lpstrFilter);
     if (m_ofn.lpstrDefExt) {
-        dialog.setDefaultSuffix(Utf8(m_ofn.lpstrDefExt));
+        setup.defaultSuffix = Utf8(m_ofn.lpstrDefExt);
     }
-    if (!m_initialFileName.empty()) {
-        dialog.selectFile(QString::fromStdString(m_initialFileName));
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    setup.initialFile = QString::fromStdString(m_initialFileName);
+    const std::optional<std::string> chosen = RunFileDialog(setup, m_parent);
+    if (!chosen) {
         return IDCANCEL;
     }
-    m_pathName = dialog.selectedFiles().front().toStdString();
+    m_pathName = *chosen;
     return IDOK;
 }
 

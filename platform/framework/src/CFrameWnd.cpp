@@ -14,34 +14,26 @@
 #include <QUrl>
 
 #include "zorvik/core/CDocument.h"
-#include "zorvik/framework/CDocTemplate.h"
+#include "zorvik/framework/CAppContext.h"
+#include "zorvik/framework/CDocumentHost.h"
 #include "zorvik/framework/CView.h"
-#include "zorvik/framework/CWinApp.h"
 #include "zorvik/framework/ResourceImages.h"
 #include "zorvik/framework/Resources.h"
+#include "zorvik/framework/StandardIds.h"
 
 namespace {
-
-constexpr UINT kIdleMessage = 57345;      // AFX_IDS_IDLEMESSAGE
-constexpr UINT kHelpModeMessage = 57346;  // AFX_IDS_HELPMODEMESSAGE
-constexpr UINT kViewToolBar = 59392;      // ID_VIEW_TOOLBAR, also the toolbar's window id
-constexpr UINT kViewStatusBar = 59393;    // ID_VIEW_STATUS_BAR, also the status bar's id
-constexpr UINT kHelpFinder = 57667;
-constexpr UINT kContextHelp = 57669;
-constexpr UINT kHelp = 57670;
-constexpr UINT kDefaultHelp = 57671;
 
 QString Text(const std::string& utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 const CommandEntry<CFrameWnd> kFrameMap[] = {
-    {kViewToolBar, &CFrameWnd::OnBarCheckToolBar},
-    {kViewStatusBar, &CFrameWnd::OnBarCheckStatusBar},
-    {kHelpFinder, &CFrameWnd::OnHelpFinder},
-    {kHelp, &CFrameWnd::OnHelp},
-    {kContextHelp, &CFrameWnd::OnContextHelp},
-    {kDefaultHelp, &CFrameWnd::OnHelpFinder},
+    {ID_VIEW_TOOLBAR, &CFrameWnd::OnBarCheckToolBar},
+    {ID_VIEW_STATUS_BAR, &CFrameWnd::OnBarCheckStatusBar},
+    {ID_HELP_FINDER, &CFrameWnd::OnHelpFinder},
+    {ID_HELP, &CFrameWnd::OnHelp},
+    {ID_CONTEXT_HELP, &CFrameWnd::OnContextHelp},
+    {ID_DEFAULT_HELP, &CFrameWnd::OnHelpFinder},
 };
 
 }  // namespace
@@ -70,8 +62,8 @@ protected:
         }
     }
     void closeEvent(QCloseEvent* event) override {
-        CDocTemplate* docTemplate = m_frame.GetDocTemplate();
-        if (docTemplate && !docTemplate->SaveModified()) {
+        CDocumentHost* host = m_frame.GetDocumentHost();
+        if (host && !host->SaveModified()) {
             event->ignore();
             return;
         }
@@ -125,7 +117,7 @@ void CFrameWnd::BuildMenu(const MenuResource& menu) {
                 qmenu->addSeparator();
                 continue;
             }
-            if (entry.id == CWinApp::kFirstRecentFileCommand) {
+            if (entry.id == ID_FILE_MRU_FILE1) {
                 AddRecentFileEntries(*qmenu);
                 continue;
             }
@@ -141,9 +133,9 @@ void CFrameWnd::BuildMenu(const MenuResource& menu) {
 // One entry for each place of the application's recent-file list and a separator after them,
 // all hidden until UpdateRecentFileEntries gives them files.
 void CFrameWnd::AddRecentFileEntries(QMenu& menu) {
-    const int count = AfxGetApp() ? AfxGetApp()->GetMaxRecentFiles() : 0;
+    const int count = CAppContext::Current() ? CAppContext::Current()->GetMaxRecentFiles() : 0;
     for (int i = 0; i < count; ++i) {
-        QAction* action = GetCommandAction(CWinApp::kFirstRecentFileCommand + static_cast<UINT>(i));
+        QAction* action = GetCommandAction(ID_FILE_MRU_FILE1 + static_cast<UINT>(i));
         action->setVisible(false);
         menu.addAction(action);
         m_recentFileActions.push_back(action);
@@ -157,7 +149,8 @@ void CFrameWnd::AddRecentFileEntries(QMenu& menu) {
 // ampersand of the name doubled so that it shows.
 void CFrameWnd::UpdateRecentFileEntries() {
     const std::vector<std::string> none;
-    const std::vector<std::string>& files = AfxGetApp() ? AfxGetApp()->GetRecentFiles() : none;
+    const std::vector<std::string>& files =
+        CAppContext::Current() ? CAppContext::Current()->GetRecentFiles() : none;
     const QString home = QDir::homePath() + QLatin1Char('/');
     for (std::size_t i = 0; i < m_recentFileActions.size(); ++i) {
         QAction* action = m_recentFileActions[i];
@@ -224,20 +217,20 @@ bool CFrameWnd::RouteCommand(UINT id, CmdAction action) {
     if (m_view && m_view->OnCmdMsg(id, action)) {
         return true;
     }
-    if (m_docTemplate && m_docTemplate->OnDocumentCmdMsg(id, action)) {
+    if (m_documentHost && m_documentHost->OnDocumentCmdMsg(id, action)) {
         return true;
     }
     if (OnCmdMsg(id, action)) {
         return true;
     }
-    return AfxGetApp() && AfxGetApp()->OnCmdMsg(id, action);
+    return CAppContext::Current() && CAppContext::Current()->OnCmdMsg(id, action);
 }
 
 void CFrameWnd::UpdateCommandUI() {
     UpdateRecentFileEntries();
     for (auto& [id, action] : m_actions) {
         action->setEnabled(RouteCommand(id, CmdAction::Query));
-        if (id == kViewToolBar || id == kViewStatusBar) {
+        if (id == ID_VIEW_TOOLBAR || id == ID_VIEW_STATUS_BAR) {
             action->setCheckable(true);
             action->setChecked(IsControlBarVisible(id));
         }
@@ -281,11 +274,11 @@ bool CFrameWnd::IsControlBarVisible(UINT barId) const {
 }
 
 void CFrameWnd::OnBarCheckToolBar() {
-    ShowControlBar(kViewToolBar, !IsControlBarVisible(kViewToolBar));
+    ShowControlBar(ID_VIEW_TOOLBAR, !IsControlBarVisible(ID_VIEW_TOOLBAR));
 }
 
 void CFrameWnd::OnBarCheckStatusBar() {
-    ShowControlBar(kViewStatusBar, !IsControlBarVisible(kViewStatusBar));
+    ShowControlBar(ID_VIEW_STATUS_BAR, !IsControlBarVisible(ID_VIEW_STATUS_BAR));
 }
 
 void CFrameWnd::OnHelp() {
@@ -295,15 +288,15 @@ void CFrameWnd::OnHelp() {
 void CFrameWnd::OnHelpFinder() {
     // The program's own help command (the view's) takes these commands first; the frame's
     // fallback only says where help would be.
-    SetMessageText(AfxLoadString(kIdleMessage));
+    SetMessageText(AfxLoadString(AFX_IDS_IDLEMESSAGE));
 }
 
 void CFrameWnd::OnContextHelp() {
-    SetMessageText(AfxLoadString(kHelpModeMessage));
+    SetMessageText(AfxLoadString(AFX_IDS_HELPMODEMESSAGE));
 }
 
 CDocument* CFrameWnd::GetActiveDocument() const {
-    return m_docTemplate ? m_docTemplate->GetDocument() : nullptr;
+    return m_documentHost ? m_documentHost->GetDocument() : nullptr;
 }
 
 // The document's title with the modified mark's place ("[*]", an asterisk while the document
@@ -314,7 +307,7 @@ void CFrameWnd::OnUpdateFrameTitle() {
     if (document) {
         title = document->GetTitle() + "[*] - ";
     }
-    title += m_docTemplate ? m_docTemplate->GetDocString(0) : std::string();
+    title += m_documentHost ? m_documentHost->GetDocString(0) : std::string();
     SetWindowText(title);
     if (m_window) {
         m_window->setWindowModified(document && document->IsModified());
@@ -375,8 +368,8 @@ QMainWindow* CFrameWnd::GetWidget() const {
 
 // A single-document program opens the first file dropped.
 void CFrameWnd::OnDropFiles(const std::vector<std::string>& paths) {
-    if (!paths.empty() && AfxGetApp()) {
+    if (!paths.empty() && CAppContext::Current()) {
         m_window->activateWindow();
-        AfxGetApp()->OpenDocumentFile(paths.front());
+        CAppContext::Current()->OpenDocumentFile(paths.front());
     }
 }

@@ -1,7 +1,5 @@
 #include "zorvik/framework/CPropertyPage.h"
 
-#include "zorvik/framework/CPropertySheet.h"
-
 CPropertyPage::CPropertyPage(int templateId) : CDialog(templateId, nullptr) {}
 
 QString CPropertyPage::GetTabText() const {
@@ -18,8 +16,8 @@ bool CPropertyPage::OnKillActive() {
 }
 
 void CPropertyPage::ShowForRefusal() {
-    if (m_sheet != nullptr) {
-        m_sheet->BringToFront(this);
+    if (m_site != nullptr) {
+        m_site->BringToFront(this);
     }
 }
 

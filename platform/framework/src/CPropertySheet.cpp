@@ -55,7 +55,7 @@ CPropertySheet::~CPropertySheet() {
 }
 
 void CPropertySheet::AddPage(CPropertyPage* page) {
-    page->m_sheet = this;
+    page->m_site = this;
     m_pages.push_back(page);
 }
 

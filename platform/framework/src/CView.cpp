@@ -16,9 +16,8 @@
 #include "CViewWidget.h"
 #include "zorvik/device/CRasterBitmap.h"
 #include "zorvik/device/CRasterTarget.h"
-#include "zorvik/framework/CFrameWnd.h"
+#include "zorvik/framework/CAppContext.h"
 #include "zorvik/framework/CPainterTarget.h"
-#include "zorvik/framework/CWinApp.h"
 #include "zorvik/framework/KeyCodes.h"
 
 namespace {
@@ -196,7 +195,8 @@ void CView::OnMouseMove(UINT, CPoint) {}
 void CView::OnSize(UINT, int, int) {}
 
 bool CView::DoPreparePrinting(CPrintInfo* pInfo) {
-    QPrinter* printer = AfxGetApp() ? AfxGetApp()->GetPrinter() : nullptr;
+    CAppContext* app = CAppContext::Current();
+    QPrinter* printer = app ? app->GetPrinter() : nullptr;
     if (!printer) {
         return false;
     }

@@ -17,18 +17,17 @@
 #include "zorvik/framework/CDocTemplate.h"
 #include "zorvik/framework/CFrameWnd.h"
 #include "zorvik/framework/Resources.h"
+#include "zorvik/framework/StandardIds.h"
 
 namespace {
 
-constexpr UINT kAppTitle = 57344;  // AFX_IDS_APP_TITLE
-constexpr UINT kAppExit = 57665;   // ID_APP_EXIT
 constexpr int kDefaultPrinterDpi = 600;
 constexpr const char* kRecentFileSection = "Recent File List";
 
 CWinApp* g_app = nullptr;
 
 const CommandEntry<CWinApp> kApplicationMap[] = {
-    {kAppExit, &CWinApp::OnAppExit},
+    {ID_APP_EXIT, &CWinApp::OnAppExit},
 };
 
 QString Text(const std::string& utf8) {
@@ -65,6 +64,10 @@ CFrameWnd* AfxGetMainWnd() {
     return g_app ? g_app->m_pMainWnd : nullptr;
 }
 
+QWidget* CWinApp::GetMainWidget() const {
+    return m_pMainWnd ? m_pMainWnd->GetWidget() : nullptr;
+}
+
 CWinApp::CWinApp(const char* appName) {
     if (appName) {
         m_appName = appName;
@@ -95,7 +98,7 @@ int CWinApp::ExitInstance() {
 
 int CWinApp::Run() {
     if (m_appName.empty()) {
-        m_appName = AfxLoadString(kAppTitle);
+        m_appName = AfxLoadString(AFX_IDS_APP_TITLE);
     }
     if (!InitInstance()) {
         ExitInstance();
@@ -107,9 +110,9 @@ int CWinApp::Run() {
 }
 
 bool CWinApp::OnCmdMsg(UINT id, CmdAction action) {
-    if (id >= kFirstRecentFileCommand &&
-        id < kFirstRecentFileCommand + static_cast<UINT>(std::max(m_maxRecentFiles, 0))) {
-        const std::size_t index = id - kFirstRecentFileCommand;
+    if (id >= ID_FILE_MRU_FILE1 &&
+        id < ID_FILE_MRU_FILE1 + static_cast<UINT>(std::max(m_maxRecentFiles, 0))) {
+        const std::size_t index = id - ID_FILE_MRU_FILE1;
         if (index >= m_recentFiles.size()) {
             return false;
         }
@@ -140,7 +143,7 @@ void CWinApp::OpenRecentFile(std::size_t index) {
 void CWinApp::SetRegistryKey(const char* key) {
     m_registryKey = key ? key : "";
     if (m_appName.empty()) {
-        m_appName = AfxLoadString(kAppTitle);
+        m_appName = AfxLoadString(AFX_IDS_APP_TITLE);
     }
 }
 

@@ -99,10 +99,6 @@ std::string AfxLoadString(UINT id) {
     return text ? *text : std::string();
 }
 
-bool AfxHasString(UINT id) {
-    return Find(TheRegistry().strings, id) != nullptr;
-}
-
 std::string AfxCommandPrompt(UINT id) {
     return AfxDocStringField(id, 0);
 }

@@ -2,12 +2,13 @@
 
 #include <limits>
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "zorvik/framework/CDialog.h"
+#include "zorvik/framework/ResourceImages.h"
 
 namespace zorvik {
 namespace {
@@ -92,6 +93,12 @@ BuiltControls BuildTemplateControls(const DialogTemplate& dialogTemplate, QWidge
         QWidget::setTabOrder(built.tabOrder[i - 1], built.tabOrder[i]);
     }
     return built;
+}
+
+// The program's icon resource, or the application's window icon when it has none.
+QIcon LoadDialogIcon(int iconResource) {
+    const QIcon icon = AfxLoadIcon(static_cast<UINT>(iconResource));
+    return icon.isNull() ? QApplication::windowIcon() : icon;
 }
 
 }  // namespace zorvik

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 
 namespace zorvik {
@@ -33,11 +32,6 @@ public:
     void Discard();
 
     const std::string& Error() const { return m_error; }
-    const std::string& TargetPath() const { return m_target; }
-
-    // Makes every writer fail with "No space left on device" once it has written this many
-    // bytes in all, so that tests can show what a full disk does. nullopt switches it off.
-    static void SetFailAfterBytesForTesting(std::optional<std::size_t> bytes);
 
 private:
     // pattern: "cannot write '%1': %2" or "cannot replace '%1': %2" (see Messages.h).
@@ -47,7 +41,6 @@ private:
     std::string m_destination;  // the target, or the file a link target points to
     std::string m_temporary;
     int m_fd = -1;
-    std::size_t m_written = 0;
     std::string m_error;
 };
 

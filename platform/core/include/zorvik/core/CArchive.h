@@ -23,7 +23,6 @@ public:
     static CArchive ForLoading(std::string&& bytes) = delete;
 
     bool IsStoring() const { return m_mode == Mode::Store; }
-    bool IsLoading() const { return m_mode == Mode::Load; }
 
     CArchive& operator<<(const CString& value);
     CArchive& operator<<(std::int32_t value);

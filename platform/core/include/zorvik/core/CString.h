@@ -19,7 +19,6 @@ public:
     int GetLength() const { return static_cast<int>(m_bytes.size()); }
     std::size_t Size() const { return m_bytes.size(); }
     bool IsEmpty() const { return m_bytes.empty(); }
-    void Empty() { m_bytes.clear(); }
 
     // Bytes as unsigned values, so that a byte from 128 up never compares as negative.
     unsigned char operator[](std::size_t index) const {

@@ -9,7 +9,16 @@
 
 #include "zorvik/core/CString.h"
 
-class CDialog;
+// The window whose controls an exchange fills and reads back: a dialog or a property page.
+// The exchange knows it only through this, so the dialog's code depends on the exchange's and
+// not the other way round.
+class CControlHost {
+public:
+    virtual QWidget* GetDlgItem(int controlId) const = 0;
+
+protected:
+    ~CControlHost() = default;
+};
 
 // One data exchange between a dialog's members and its controls: filling the controls
 // (m_bSaveAndValidate false) or reading them back (true). The first text that does not parse
@@ -17,11 +26,11 @@ class CDialog;
 // bad field in the dialog's exchange order and no member after it changes.
 class CDataExchange {
 public:
-    CDataExchange(CDialog* dialog, bool saveAndValidate)
+    CDataExchange(CControlHost* dialog, bool saveAndValidate)
         : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog) {}
 
     const bool m_bSaveAndValidate;
-    CDialog* const m_pDlgWnd;
+    CControlHost* const m_pDlgWnd;
 
     void Fail(QWidget* control, QString message);
     bool Failed() const { return m_failed; }

@@ -22,7 +22,7 @@ inline constexpr int IDCANCEL = 2;
 // reads the controls back and closes with IDOK only if every field was accepted; Cancel, Esc
 // and the close box close with IDCANCEL without an exchange. The dialog opens with its controls
 // filled by the data exchange and the focus on the first control in tab order.
-class CDialog {
+class CDialog : public CControlHost {
 public:
     // No parent: the application's main window owns it (see DialogOwnerWindow).
     explicit CDialog(int templateId, QWidget* parent = nullptr);
@@ -39,7 +39,7 @@ public:
     void EndDialog(int result);
 
     // The control of the given id while the dialog is open, otherwise null.
-    QWidget* GetDlgItem(int controlId) const;
+    QWidget* GetDlgItem(int controlId) const override;
     int GetTemplateId() const { return m_templateId; }
 
 protected:
@@ -56,7 +56,6 @@ protected:
     bool CreateControls(QWidget* host);
     void DestroyControls();
     QWidget* FirstTabStop() const;
-    QWidget* Host() const { return m_host; }
 
 private:
     friend class zorvik::DialogWindow;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "zorvik/framework/CCmdTarget.h"
+#include "zorvik/framework/CDocumentHost.h"
 
 class CDocument;
 class CFrameWnd;
@@ -17,7 +18,7 @@ std::unique_ptr<Base> CreateObject() {
 // The one document template of a single-document program: it makes the document, the frame
 // and the view once and reuses them for every document created or opened. It also carries the
 // document's window-side commands (save) and the file dialogs and messages around them.
-class CDocTemplate {
+class CDocTemplate : public CDocumentHost {
 public:
     using DocumentFactory = std::unique_ptr<CDocument> (*)();
     using FrameFactory = std::unique_ptr<CFrameWnd> (*)();
@@ -32,19 +33,18 @@ public:
     // message) or the frame cannot be made.
     CDocument* OpenDocumentFile(const std::string& path);
     // The document's commands (save); the second routing step after the view.
-    bool OnDocumentCmdMsg(UINT id, CmdAction action);
+    bool OnDocumentCmdMsg(UINT id, CmdAction action) override;
     // Asks to save a modified document; false when the user cancels.
-    bool SaveModified();
+    bool SaveModified() override;
     bool DoFileSave();
     // Asks for a file name whatever the document's own, then saves there; the document takes
     // the new name. False when cancelled or when the file could not be written.
     bool DoFileSaveAs();
 
-    UINT GetResourceId() const { return m_resourceId; }
-    CDocument* GetDocument() const { return m_document.get(); }
+    CDocument* GetDocument() const override { return m_document.get(); }
     CFrameWnd* GetFrame() const { return m_frame.get(); }
     // Field of the document string: 0 window title, 3 filter, 4 extension.
-    std::string GetDocString(int field) const;
+    std::string GetDocString(int field) const override;
 
 private:
     bool CreateFrame();

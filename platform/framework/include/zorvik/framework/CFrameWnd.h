@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "zorvik/framework/CCmdTarget.h"
+#include "zorvik/framework/StandardIds.h"
 
-class CDocTemplate;
+class CDocumentHost;
 class CDocument;
 class CFrameWnd;
 class CView;
@@ -39,7 +40,7 @@ using LPCREATESTRUCT = CREATESTRUCT*;
 class CToolBar {
 public:
     bool CreateEx(CFrameWnd* parent, DWORD ctrlStyle, DWORD style, int left = 0, int top = 0,
-                  int right = 0, int bottom = 0, UINT id = 0xE800);
+                  int right = 0, int bottom = 0, UINT id = AFX_IDW_TOOLBAR);
     bool LoadToolBar(UINT resourceId);
     // The index of the command's button counting separators, -1 when it has none.
     int CommandToIndex(UINT id) const;
@@ -59,7 +60,7 @@ private:
 // The status bar: the message pane and the indicator panes.
 class CStatusBar {
 public:
-    bool Create(CFrameWnd* parent, DWORD style, UINT id = 0xE801);
+    bool Create(CFrameWnd* parent, DWORD style, UINT id = AFX_IDW_STATUS_BAR);
     bool SetIndicators(const UINT* ids, int count);
     // Pane 0 is the message pane.
     void SetPaneText(int index, const std::string& text);
@@ -101,7 +102,6 @@ public:
     void UpdateCommandUI();
     // The one action of a command, shared by menu and toolbar; made on first use.
     QAction* GetCommandAction(UINT id);
-    bool HasCommandAction(UINT id) const { return m_actions.count(id) != 0; }
 
     void EnableDocking(DWORD align);
     void DockControlBar(CToolBar* bar);
@@ -110,8 +110,8 @@ public:
     void RegisterControlBar(UINT barId, QWidget* bar);
     void RegisterStatusBar(CStatusBar* bar) { m_messageBar = bar; }
 
-    void SetDocTemplate(CDocTemplate* docTemplate) { m_docTemplate = docTemplate; }
-    CDocTemplate* GetDocTemplate() const { return m_docTemplate; }
+    void SetDocumentHost(CDocumentHost* host) { m_documentHost = host; }
+    CDocumentHost* GetDocumentHost() const { return m_documentHost; }
     CView* GetActiveView() const { return m_view.get(); }
     CDocument* GetActiveDocument() const;
     void OnUpdateFrameTitle();
@@ -143,7 +143,7 @@ private:
 
     std::unique_ptr<CView> m_view;
     CFrameWidget* m_window = nullptr;
-    CDocTemplate* m_docTemplate = nullptr;
+    CDocumentHost* m_documentHost = nullptr;
     std::map<UINT, QAction*> m_actions;
     std::vector<QAction*> m_recentFileActions;  // the file menu's recent files, newest first
     QAction* m_recentFileSeparator = nullptr;

@@ -4,7 +4,19 @@
 
 #include "zorvik/framework/CDialog.h"
 
+class CPropertyPage;
 class CPropertySheet;
+
+// What a page asks of the sheet it is on: to come to the front when it refuses the values
+// typed into it. The page knows the sheet only through this, so the sheet's code depends on
+// the page's and not the other way round.
+class CPropertyPageSite {
+public:
+    virtual void BringToFront(CPropertyPage* page) = 0;
+
+protected:
+    ~CPropertyPageSite() = default;
+};
 
 // One page of a property sheet, built from a page template; the template's caption is the
 // text of its tab. The page's controls are created and filled when it is first shown, and read
@@ -28,6 +40,6 @@ private:
     bool CreatePage(QWidget* host);
     void DestroyPage();
 
-    CPropertySheet* m_sheet = nullptr;
+    CPropertyPageSite* m_site = nullptr;
     bool m_created = false;
 };

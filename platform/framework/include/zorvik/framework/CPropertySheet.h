@@ -6,8 +6,8 @@
 #include <QString>
 
 #include "zorvik/framework/AfxTypes.h"
+#include "zorvik/framework/CPropertyPage.h"
 
-class CPropertyPage;
 class QDialog;
 class QTabWidget;
 class QWidget;
@@ -19,7 +19,7 @@ class SheetWindow;
 // OK reads back the active page and closes with IDOK only if it was accepted; leaving a page
 // reads it back too, and a refusal keeps that page on top. Cancel, Esc and the close box close
 // with IDCANCEL and read nothing. The pages are held by the caller.
-class CPropertySheet {
+class CPropertySheet : private CPropertyPageSite {
 public:
     // No parent: the application's main window owns it (see DialogOwnerWindow).
     explicit CPropertySheet(QString caption, QWidget* parent = nullptr, int selectPage = 0);
@@ -32,9 +32,6 @@ public:
     void AddPage(CPropertyPage* page);
     int GetPageCount() const { return static_cast<int>(m_pages.size()); }
     CPropertyPage* GetPage(int index) const;
-    // The page on top while the sheet is open; the start page before.
-    int GetActiveIndex() const { return m_active; }
-    const QString& GetCaption() const { return m_caption; }
 
     // IDOK or IDCANCEL; -1 when a page's template is not in the registry.
     virtual int DoModal();
@@ -44,10 +41,9 @@ protected:
     virtual void OnCancel();
 
 private:
-    friend class CPropertyPage;
     friend class zorvik::SheetWindow;
     void OnTabChanged(int index);
-    void BringToFront(CPropertyPage* page);
+    void BringToFront(CPropertyPage* page) override;
     void FocusFirstControl();
     void ActivatePage(int index);
 

@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "zorvik/framework/CAppContext.h"
 #include "zorvik/framework/CCmdTarget.h"
 
 class CDocTemplate;
 class CDocument;
 class CFrameWnd;
 class QPrinter;
+class QWidget;
 
 // The command line of a document program: nothing, or one file to open.
 struct CCommandLineInfo {
@@ -20,7 +22,7 @@ struct CCommandLineInfo {
 
 // The application object: start-up through InitInstance, the per-user settings with the
 // recent-file list, the document template, the printer, and the application's commands.
-class CWinApp : public CCmdTarget {
+class CWinApp : public CCmdTarget, public CAppContext {
 public:
     // Without a name the application takes string AFX_IDS_APP_TITLE.
     explicit CWinApp(const char* appName = nullptr);
@@ -47,17 +49,13 @@ public:
     void ParseCommandLine(CCommandLineInfo& info) const;
     bool ProcessShellCommand(CCommandLineInfo& info);
 
-    CDocument* OpenDocumentFile(const std::string& path);
-    void AddToRecentFileList(const std::string& path);
-    const std::vector<std::string>& GetRecentFiles() const { return m_recentFiles; }
-    int GetMaxRecentFiles() const { return m_maxRecentFiles; }
+    CDocument* OpenDocumentFile(const std::string& path) override;
+    void AddToRecentFileList(const std::string& path) override;
+    const std::vector<std::string>& GetRecentFiles() const override { return m_recentFiles; }
+    int GetMaxRecentFiles() const override { return m_maxRecentFiles; }
     // Opens entry index of the recent-file list (0 the newest). A file that is gone is taken
     // off the list.
     void OpenRecentFile(std::size_t index);
-
-    // The commands of the recent files in the file menu: kFirstRecentFileCommand for the
-    // newest, then one each.
-    static constexpr UINT kFirstRecentFileCommand = 57616;  // ID_FILE_MRU_FILE1
 
     // The framework's application commands.
     void OnFileNew();
@@ -69,10 +67,12 @@ public:
     // (*.ext)"): other files the document reads.
     void AddOpenFileFilter(const std::string& filter) { m_openFilters.push_back(filter); }
 
-    QPrinter* GetPrinter();
+    QPrinter* GetPrinter() override;
     CDocTemplate* GetDocTemplate() const { return m_docTemplate.get(); }
-    const std::string& GetAppName() const { return m_appName; }
-    const std::string& GetRegistryKey() const { return m_registryKey; }
+    const std::string& GetAppName() const override { return m_appName; }
+    CFrameWnd* GetMainWnd() const override { return m_pMainWnd; }
+    void SetMainWnd(CFrameWnd* frame) override { m_pMainWnd = frame; }
+    QWidget* GetMainWidget() const override;
 
     CFrameWnd* m_pMainWnd = nullptr;
 

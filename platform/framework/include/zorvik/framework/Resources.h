@@ -67,7 +67,6 @@ const CursorResource* AfxFindCursor(UINT id);
 const IconResource* AfxFindIcon(UINT id);
 // The string's UTF-8 text; empty when the table has none.
 std::string AfxLoadString(UINT id);
-bool AfxHasString(UINT id);
 
 // The part of a command string before the first "\n" (the status-bar prompt) and after it
 // (the tooltip).
