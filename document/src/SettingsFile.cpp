@@ -1,6 +1,7 @@
 #include "zorvik/document/SettingsFile.h"
 
 #include <charconv>
+#include <filesystem>
 #include <locale>
 #include <sstream>
 #include <system_error>
@@ -10,6 +11,7 @@
 
 #include "zorvik/core/AtomicFileWriter.h"
 #include "zorvik/core/FileBytes.h"
+#include "zorvik/core/Messages.h"
 #include "zorvik/engine/CLSystem.h"
 
 namespace {
@@ -75,21 +77,21 @@ bool ParseNumber(std::string_view line, Number& value) {
     return result.ec == std::errc() && result.ptr == last;
 }
 
-// The start of a bad line, quoted for a one-line message: control bytes show as '?'.
-std::string Quote(std::string_view line) {
+// The start of a bad line, for a one-line message: control bytes show as '?'.
+std::string Excerpt(std::string_view line) {
     std::string text(line.substr(0, kQuotedLength));
     for (char& c : text) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
             c = '?';
         }
     }
-    return "'" + text + (line.size() > kQuotedLength ? "...'" : "'");
+    return text + (line.size() > kQuotedLength ? "..." : "");
 }
 
 SettingsReadResult Failure(int line, std::string message) {
     SettingsReadResult result;
     result.failedLine = line;
-    result.error = "line " + std::to_string(line) + ": " + message;
+    result.error = zorvik::LocalizedMessage("line %1: %2", {std::to_string(line), message});
     return result;
 }
 
@@ -122,16 +124,18 @@ SettingsReadResult ParseSettingsText(std::string_view text) {
     for (int i = 0; i < kLineCount; ++i) {
         const int number = i + 1;
         if (static_cast<std::size_t>(i) >= lines.size()) {
-            return Failure(number,
-                           "the file ends after " + std::to_string(lines.size()) + " of 14 lines");
+            return Failure(number, zorvik::LocalizedMessage("the file ends after %1 of 14 lines",
+                                                            {std::to_string(lines.size())}));
         }
         const std::string_view line = lines[static_cast<std::size_t>(i)];
         const Line& kind = layout[i];
         if (kind.integer && !ParseNumber(line, *kind.integer)) {
-            return Failure(number, Quote(line) + " is not a 32-bit integer");
+            return Failure(
+                number, zorvik::LocalizedMessage("'%1' is not a 32-bit integer", {Excerpt(line)}));
         }
         if (kind.real && !ParseNumber(line, *kind.real)) {
-            return Failure(number, Quote(line) + " is not a number");
+            return Failure(number,
+                           zorvik::LocalizedMessage("'%1' is not a number", {Excerpt(line)}));
         }
         if (kind.string) {
             *kind.string = CString(line);
@@ -147,11 +151,15 @@ SettingsReadResult ReadSettingsFile(const std::string& path) {
     std::string bytes;
     SettingsReadResult result;
     if (!zorvik::ReadFileBytes(path, bytes, result.error)) {
+        // Nothing at that name (a link to nothing included): the usual first start.
+        std::error_code error;
+        result.fileMissing =
+            std::filesystem::status(path, error).type() == std::filesystem::file_type::not_found;
         return result;
     }
     result = ParseSettingsText(bytes);
     if (!result.ok) {
-        result.error = "'" + path + "': " + result.error;
+        result.error = zorvik::LocalizedMessage("'%1': %2", {path, result.error});
     }
     return result;
 }
@@ -188,8 +196,10 @@ bool WriteSettingsFile(const std::string& path, const SettingsValues& values, st
                                                       {8, &values.picture.m_yString}};
     for (const auto& [line, text] : strings) {
         if (!IsStorableSettingsString(*text)) {
-            error = "cannot write '" + path + "': the text of line " + std::to_string(line) +
-                    " holds a line end, and every value must stay on its own line";
+            error = zorvik::LocalizedMessage(
+                "cannot write '%1': the text of line %2 holds a line end, and every value must "
+                "stay on its own line",
+                {path, std::to_string(line)});
             return false;
         }
     }

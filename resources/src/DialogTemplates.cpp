@@ -125,8 +125,11 @@ DialogTemplate DefaultsPage() {
         });
 }
 
+// The editor's own fields keep their places; to their right stand the legend of the symbols,
+// the segment count at the depth typed and the warnings about the strings, which the dialog
+// fills while the user types.
 DialogTemplate LSystemEditor() {
-    return Template(IDD_LSYSTEM, "Dialog", 240, 190, kModalDialogStyle,
+    return Template(IDD_LSYSTEM, "Dialog", 372, 190, kModalDialogStyle,
                     {
                         Item(IDOK, Kind::DefaultPushButton, "OK", 49, 169, 50, 14, kButton),
                         Item(IDCANCEL, Kind::PushButton, "Cancel", 141, 169, 50, 14, kButton),
@@ -150,6 +153,18 @@ DialogTemplate LSystemEditor() {
                         Edit(IDC_START_ANGLE, 184, 129, 45, 14),
                         Label("Глубина", 71, 155, 28, 8),
                         Edit(IDC_DEPTH, 119, 152, 50, 14),
+                        Item(kStaticControlId, Kind::GroupBox, "Символы", 240, 7, 125, 90,
+                             S::Visible | S::Child),
+                        Label("F  шаг вперёд с линией\n"
+                              "X, Y  только заменяются, не рисуют\n"
+                              "+  поворот по часовой стрелке на угол\n"
+                              "-  поворот против часовой стрелки\n"
+                              "[  запомнить положение и направление\n"
+                              "]  вернуться к запомненному\n"
+                              "прочие символы пропускаются",
+                              246, 18, 115, 76),
+                        Item(IDC_SEGMENT_COUNT, Kind::Label, "", 240, 103, 125, 18, kLabel),
+                        Item(IDC_RULE_WARNING, Kind::Label, "", 240, 123, 125, 60, kLabel),
                     });
 }
 

@@ -26,6 +26,47 @@ const PixelImage kLetterL{16,
                               "................",
                               "................",
                           }};
+// Undo and redo: a dark-blue arrow bending back to the left, and its mirror image.
+const PixelImage kUndo{16,
+                       16,
+                       {
+                           "................",
+                           "................",
+                           "....B...........",
+                           "...BB...........",
+                           "..BBBBBBBBB.....",
+                           ".BBBBBBBBBBBB...",
+                           "..BBBBBBBBBBBB..",
+                           "...BB......BBB..",
+                           "....B.......BB..",
+                           "............BB..",
+                           "............BB..",
+                           "...........BBB..",
+                           "......BBBBBBB...",
+                           "......BBBBBB....",
+                           "................",
+                           "................",
+                       }};
+const PixelImage kRedo{16,
+                       16,
+                       {
+                           "................",
+                           "................",
+                           "...........B....",
+                           "...........BB...",
+                           ".....BBBBBBBBB..",
+                           "...BBBBBBBBBBBB.",
+                           "..BBBBBBBBBBBB..",
+                           "..BBB......BB...",
+                           "..BB.......B....",
+                           "..BB............",
+                           "..BB............",
+                           "..BBB...........",
+                           "...BBBBBBB......",
+                           "....BBBBBB......",
+                           "................",
+                           "................",
+                       }};
 const PixelImage kArrowLeft{16,
                             16,
                             {
@@ -331,14 +372,14 @@ const PixelImage kQuestion{16,
 
 void RegisterToolbarResources() {
     ToolbarResource toolbar;
-    toolbar.buttons = {ID_CREATE_LSYSTEM, ID_SEPARATOR,    ID_MOVE_LEFT,     ID_MOVE_UP,
-                       ID_MOVE_DOWN,      ID_MOVE_RIGHT,   ID_SEPARATOR,     ID_ZOOM_IN,
-                       ID_ZOOM_OUT,       ID_SEPARATOR,    ID_DEPTH_UP,      ID_DEPTH_DOWN,
-                       ID_SEPARATOR,      ID_ROTATE_LEFT,  ID_ROTATE_RIGHT,  ID_SEPARATOR,
-                       ID_MODE_MOVE,      ID_MODE_ZOOM_IN, ID_MODE_ZOOM_OUT, ID_MODE_OFF,
-                       ID_SEPARATOR,      ID_APP_ABOUT};
-    toolbar.images = {kLetterL,    kArrowLeft,   kArrowUp,    kArrowDown,  kArrowRight,  kZoomPlus,
-                      kZoomMinus,  kDepthPlus,   kDepthMinus, kRotateLeft, kRotateRight, kHand,
-                      kCirclePlus, kCircleMinus, kModeOff,    kQuestion};
+    toolbar.buttons = {
+        ID_CREATE_LSYSTEM, ID_SEPARATOR,     ID_EDIT_UNDO,    ID_EDIT_REDO,  ID_SEPARATOR,
+        ID_MOVE_LEFT,      ID_MOVE_UP,       ID_MOVE_DOWN,    ID_MOVE_RIGHT, ID_SEPARATOR,
+        ID_ZOOM_IN,        ID_ZOOM_OUT,      ID_SEPARATOR,    ID_DEPTH_UP,   ID_DEPTH_DOWN,
+        ID_SEPARATOR,      ID_ROTATE_LEFT,   ID_ROTATE_RIGHT, ID_SEPARATOR,  ID_MODE_MOVE,
+        ID_MODE_ZOOM_IN,   ID_MODE_ZOOM_OUT, ID_MODE_OFF,     ID_SEPARATOR,  ID_APP_ABOUT};
+    toolbar.images = {kLetterL,     kUndo,     kRedo,       kArrowLeft,   kArrowUp,    kArrowDown,
+                      kArrowRight,  kZoomPlus, kZoomMinus,  kDepthPlus,   kDepthMinus, kRotateLeft,
+                      kRotateRight, kHand,     kCirclePlus, kCircleMinus, kModeOff,    kQuestion};
     AfxRegisterToolbar(IDR_MAINFRAME, std::move(toolbar));
 }

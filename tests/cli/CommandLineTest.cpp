@@ -111,16 +111,18 @@ TEST_F(CommandLine, DoubleDashEndsTheOptions) {
 
 TEST_F(CommandLine, DashWritesTheImageToStandardOutput) {
     ASSERT_EQ(RunRender({"--size=64x48", "-o", Path("file.bmp")}).status, 0);
-    CommandResult r = RunRender({"--size=64x48", "-o", "-"});
+    // Standard output has no name to take the format from.
+    ExpectUsageError(RunRender({"--size=64x48", "-o", "-"}), {"-o -", "--format"});
+    CommandResult r = RunRender({"--size=64x48", "-o", "-", "--format=bmp"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.out == Read("file.bmp"));
     EXPECT_FALSE(fs::exists(m_dir / "-"));
     // The statistics move to standard error, so that standard output holds only the image.
-    r = RunRender({"--size=64x48", "-o", "-", "--stats"});
+    r = RunRender({"--size=64x48", "-o", "-", "--format", "bmp", "--stats"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.out == Read("file.bmp"));
     EXPECT_NE(r.err.find("segments: 768\n"), std::string::npos) << r.err;
-    ExpectUsageError(RunRender({"-o", "-", "--segments"}), {"-o -", "--segments"});
+    ExpectUsageError(RunRender({"-o", "-", "--format=bmp", "--segments"}), {"-o -", "--segments"});
     ExpectUsageError(RunRender({"--save-frc", "-"}, m_dir), {"--save-frc", "'-'"});
     EXPECT_FALSE(fs::exists(m_dir / "-"));
 }
@@ -136,7 +138,7 @@ TEST_F(CommandLine, ErrorsNameTheOptionAndTheValue) {
         {{"--set=depth=deep", "--stats"}, {"--set", "depth=deep"}},
         {{"--stats=yes"}, {"--stats", "--stats=yes"}},
         {{"-hx"}, {"-hx"}},
-        {{"--stats", "-o"}, {"-o", "OUT.bmp"}},
+        {{"--stats", "-o"}, {"-o", "OUT"}},
         {{"--stats", "--size"}, {"--size", "WxH"}},
         {{"--size", "10x10", "--stats"}, {"--size", "-o"}},
         {{"--stats", ""}, {"empty"}},

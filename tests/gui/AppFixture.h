@@ -34,6 +34,10 @@ protected:
         ASSERT_TRUE(m_workDir.isValid());
         m_oldDir = QDir::currentPath();
         QDir::setCurrent(m_workDir.path());
+        // The per-user settings (the recent-file list) of this test alone, in its folder.
+        m_oldConfigHome = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME",
+                QDir(m_workDir.path()).filePath(QStringLiteral("config")).toUtf8());
     }
 
     void TearDown() override {
@@ -43,6 +47,7 @@ protected:
             m_app.reset();
         }
         QDir::setCurrent(m_oldDir);
+        qputenv("XDG_CONFIG_HOME", m_oldConfigHome);
         EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty() || AllHidden())
             << "a window was left open";
     }
@@ -106,6 +111,7 @@ protected:
     zorvik::test::ModalWatchdog m_modalWatchdog;
     QTemporaryDir m_workDir;
     QString m_oldDir;
+    QByteArray m_oldConfigHome;
     std::unique_ptr<CZorvikApp> m_app;
     std::unique_ptr<ViewSignals> m_signals;
 };

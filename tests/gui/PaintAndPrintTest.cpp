@@ -51,26 +51,38 @@ protected:
         return printer;
     }
 
-    void ExpectPdfWithPicture(const std::string& name) {
+    // The page rendered independently, by ghostscript at 50 dpi.
+    QImage RenderedPage(const std::string& name) {
         QFile pdf(QString::fromStdString(WorkPath(name)));
-        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << name;
+        EXPECT_TRUE(pdf.open(QIODevice::ReadOnly)) << name;
         EXPECT_TRUE(pdf.read(5) == "%PDF-");
 #ifdef ZORVIK_GHOSTSCRIPT
-        // Rendered independently: the page holds the snowflake's lines inside the page.
         const QString png = QString::fromStdString(WorkPath("page.png"));
         QProcess gs;
         gs.start(QStringLiteral(ZORVIK_GHOSTSCRIPT),
                  {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pnggray", "-r50", "-sOutputFile=" + png,
                   pdf.fileName()});
-        ASSERT_TRUE(gs.waitForFinished(30000));
-        QImage page(png);
+        EXPECT_TRUE(gs.waitForFinished(30000));
+        return QImage(png);
+#else
+        return QImage();
+#endif
+    }
+
+    void ExpectPdfWithPicture(const std::string& name) {
+        const QImage page = RenderedPage(name);
+#ifdef ZORVIK_GHOSTSCRIPT
         ASSERT_FALSE(page.isNull());
         BlackBox box = FindDark(page, 160);
         EXPECT_GT(box.count, 300);
-        // The picture's square starts at the printable area's top-left corner; the snowflake
-        // lies in its middle, well away from the page's right and bottom edges.
+        // The picture's square fills the printable area's width; the snowflake lies in its
+        // middle, well away from the page's edges.
         EXPECT_LT(box.right, page.width());
         EXPECT_GT(box.left, page.width() / 8);
+        // Centred on the page: the snowflake sits near the middle of its square, and the
+        // square in the middle of the printable area.
+        EXPECT_NEAR((box.left + box.right) / 2.0, page.width() / 2.0, page.width() * 0.1);
+        EXPECT_NEAR((box.top + box.bottom) / 2.0, page.height() / 2.0, page.height() * 0.1);
 #endif
     }
 };
@@ -123,8 +135,11 @@ TEST_F(PaintAndPrintTest, ZeroScaleDrawsNothingAndNegativeTurnsThePictureOver) {
     EXPECT_NEAR(turned.bottom, 600 - normal.top, 2);
 }
 
-TEST_F(PaintAndPrintTest, FailedSettingsFileIsReportedInTheStatusBar) {
-    EXPECT_NE(Frame()->GetStatusBar().GetPaneText(0).find("fract.ini"), std::string::npos);
+// The first start has no fract.ini: that is the usual case and the status bar says nothing of
+// it (it greeted the user with "cannot open 'fract.ini': No such file or directory").
+TEST_F(PaintAndPrintTest, AMissingSettingsFileIsNotReported) {
+    EXPECT_EQ(Frame()->GetStatusBar().GetPaneText(0).find("fract.ini"), std::string::npos)
+        << Frame()->GetStatusBar().GetPaneText(0);
 }
 
 TEST_F(PaintAndPrintTest, PrintingWithoutTheDialogGivesAPdfPageWithThePicture) {
@@ -132,6 +147,33 @@ TEST_F(PaintAndPrintTest, PrintingWithoutTheDialogGivesAPdfPageWithThePicture) {
     PdfPrinter("direct.pdf");
     ASSERT_TRUE(Frame()->RouteCommand(ID_FILE_PRINT_DIRECT, CmdAction::Execute));
     ExpectPdfWithPicture("direct.pdf");
+}
+
+// A square of 1000 units around the origin at the scale 1000 is the picture's square itself:
+// on an A4 page it spans the printable area's width and sits in the middle of the page.
+TEST_F(PaintAndPrintTest, ThePrintedSquareFitsThePrintableAreaCentred) {
+    Picture().SetAtom("F+F+F+F");
+    Picture().m_angle = 90;
+    Picture().m_depth = 0;
+    Picture().m_x0 = -500;
+    Picture().m_y0 = 500;
+    Picture().m_scale = 1000;
+    QPrinter* printer = PdfPrinter("square.pdf");
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    printer->setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    ASSERT_TRUE(Frame()->RouteCommand(ID_FILE_PRINT_DIRECT, CmdAction::Execute));
+#ifdef ZORVIK_GHOSTSCRIPT
+    const QImage page = RenderedPage("square.pdf");
+    ASSERT_FALSE(page.isNull());
+    const BlackBox box = FindDark(page, 160);
+    // 50 dpi: A4 is 413 by 585 pixels, a 10 mm margin 19.7 pixels, the square 374 pixels.
+    EXPECT_NEAR(page.width(), 413, 1);
+    EXPECT_NEAR(page.height(), 585, 1);
+    EXPECT_NEAR(box.left, 19.7, 2);
+    EXPECT_NEAR(box.right, 413 - 19.7, 2);
+    EXPECT_NEAR(box.top + box.bottom, page.height(), 3) << "centred from top to bottom";
+    EXPECT_NEAR(box.bottom - box.top, box.right - box.left, 3) << "a square, not stretched";
+#endif
 }
 
 TEST_F(PaintAndPrintTest, CtrlPOpensThePrintDialogAndCancelPrintsNothing) {
@@ -164,14 +206,16 @@ TEST_F(PaintAndPrintTest, PrintPreviewShowsOnePageWithThePicture) {
     EXPECT_GT(dark, 50);
 }
 
-TEST_F(PaintAndPrintTest, PrintSetupShowsThePageSetupDialog) {
-    QString dialogClass;
-    WhenModal([&dialogClass](QWidget* modal) {
-        dialogClass = QString::fromLatin1(modal->metaObject()->className());
-        static_cast<QDialog*>(modal)->reject();
-    });
-    Action(ID_FILE_PRINT_SETUP)->trigger();
-    EXPECT_EQ(dialogClass, QStringLiteral("QPageSetupDialog"));
+TEST_F(PaintAndPrintTest, PrintSetupAndPageSetupShowThePageSetupDialog) {
+    for (UINT id : {ID_FILE_PRINT_SETUP, ID_FILE_PAGE_SETUP}) {
+        QString dialogClass;
+        WhenModal([&dialogClass](QWidget* modal) {
+            dialogClass = QString::fromLatin1(modal->metaObject()->className());
+            static_cast<QDialog*>(modal)->reject();
+        });
+        Action(id)->trigger();
+        EXPECT_EQ(dialogClass, QStringLiteral("QPageSetupDialog")) << id;
+    }
 }
 
 TEST_F(PaintAndPrintTest, PrintingNeverAppliesTheSettingsFile) {

@@ -61,6 +61,54 @@ std::optional<std::string> TakeFileName(std::string& field, const std::string& v
     return std::nullopt;
 }
 
+// The format of -o and the options that fit it, decided before anything is drawn or written.
+std::optional<UsageError> ResolveImageFormat(RenderOptions& options) {
+    if (!options.outputPath) {
+        if (options.formatOption || options.pageGiven || options.dpiGiven || options.fit) {
+            return UsageError{
+                "--format, --fit, --page and --dpi describe the image export and need -o"};
+        }
+        return std::nullopt;
+    }
+    const std::string& path = *options.outputPath;
+    if (options.formatOption) {
+        options.format = *options.formatOption;
+    } else if (options.WritesToStandardOutput()) {
+        return UsageError{"-o - writes to standard output and needs --format (" +
+                          KnownImageFormats() + ")"};
+    } else {
+        bool hasExtension = false;
+        const std::optional<ImageFormat> format = ImageFormatFromPath(path, hasExtension);
+        if (hasExtension && !format) {
+            return UsageError{"-o '" + path + "': unknown image format '" +
+                              path.substr(path.rfind('.') + 1) + "'; the known ones are " +
+                              KnownImageFormats() + " (or give --format)"};
+        }
+        options.format = format.value_or(ImageFormat::Bmp);
+    }
+    const bool pdf = options.format == ImageFormat::Pdf;
+    const bool vector = pdf || options.format == ImageFormat::Svg;
+    if (pdf && options.exportSizeGiven) {
+        return UsageError{"--size does not apply to PDF: the page gives the size (--page)"};
+    }
+    if (vector && options.exportBitsGiven) {
+        return UsageError{"--bits applies to BMP and PNG only"};
+    }
+    if (!pdf && (options.pageGiven || options.dpiGiven)) {
+        return UsageError{"--page and --dpi apply to PDF only"};
+    }
+    if (!pdf && (options.exportWidth == 0 || options.exportHeight == 0)) {
+        return UsageError{"cannot export '" + path + "': the picture area is " +
+                          std::to_string(options.exportWidth) + " by " +
+                          std::to_string(options.exportHeight) +
+                          " pixels: an image needs at least one pixel each way"};
+    }
+    if (options.WritesToStandardOutput() && options.printSegments) {
+        return UsageError{"-o - fills standard output with the image: --segments cannot go there"};
+    }
+    return std::nullopt;
+}
+
 const char kUsageLine[] = "usage: zorvik-render [OPTION]... [FILE.frc]...";
 
 std::string HelpLine(std::string left, std::string_view help) {
@@ -97,16 +145,16 @@ const RenderOption* FindOption(std::string_view name) {
 }
 
 // The checks that look at the whole command line, after every option was read.
-std::optional<UsageError> CheckCombination(const RenderOptions& options) {
+std::optional<UsageError> CheckCombination(RenderOptions& options) {
     if (options.showHelp || options.showVersion) {
         return std::nullopt;
     }
+    // The image format first: an export that cannot be written is named before anything else.
+    if (std::optional<UsageError> problem = ResolveImageFormat(options)) {
+        return problem;
+    }
     if ((options.exportSizeGiven || options.exportBitsGiven) && !options.outputPath) {
         return UsageError{"--size and --bits describe the BMP export and need -o"};
-    }
-    const bool toStandardOutput = options.outputPath && *options.outputPath == "-";
-    if (toStandardOutput && options.printSegments) {
-        return UsageError{"-o - and --segments both write to standard output"};
     }
     struct Output {
         const char* option;
@@ -123,8 +171,9 @@ std::optional<UsageError> CheckCombination(const RenderOptions& options) {
         outputs.push_back({"--save-ini", &options.files.saveSettingsPath});
     }
     if (outputs.empty() && !options.printSegments && !options.printStats) {
-        return UsageError{std::string("nothing to do: ") + kUsageLine +
-                          " with -o, --segments, --stats, --save-frc or --save-ini"};
+        return UsageError{
+            std::string("nothing to do: give -o, --segments, --stats, --save-frc or --save-ini; ") +
+            kUsageLine};
     }
     const std::size_t documents = options.documents.size();
     if (documents > 1 && options.printSegments) {
@@ -223,10 +272,14 @@ const std::vector<RenderOption>& RenderOptionTable() {
              o.showVersion = true;
              return std::nullopt;
          }},
-        {"-o", "", "OUT.bmp",
+        {"-o", "", "OUT",
          "write the picture as the program's BMP export does for a\n"
-         "client area of --size on a screen of --bits; - is standard output",
-         "BMP export:",
+         "client area of --size on a screen of --bits; OUT.png, .svg or\n"
+         ".pdf: the same picture as PNG (8-bit grey, 1-bit at --bits 1, the\n"
+         "picture's fields in a text chunk), SVG or PDF, the format from\n"
+         "the extension (any case; none: BMP); - is standard output\n"
+         "(needs --format)",
+         "Image export:",
          [](RenderOptions& o, const std::string& value) -> std::optional<std::string> {
              if (value.empty()) {
                  return "needs a file name";
@@ -250,6 +303,40 @@ const std::vector<RenderOption>& RenderOptionTable() {
              }
              o.exportBits = bits;
              o.exportBitsGiven = true;
+             return std::nullopt;
+         }},
+        {"--format", "", "F", "bmp, png, svg or pdf, whatever the name says", "",
+         [](RenderOptions& o, const std::string& value) -> std::optional<std::string> {
+             o.formatOption = ImageFormatFromName(value);
+             if (!o.formatOption) {
+                 return "needs one of " + KnownImageFormats();
+             }
+             return std::nullopt;
+         }},
+        {"--fit", "", "",
+         "fit the whole picture into the image (its box, centred)\n"
+         "instead of the view of its start point and scale",
+         "",
+         [](RenderOptions& o, const std::string&) -> std::optional<std::string> {
+             o.fit = true;
+             return std::nullopt;
+         }},
+        {"--page", "", "P", "PDF page: A4 (default), Letter or WxHmm; a 10 mm margin", "",
+         [](RenderOptions& o, const std::string& value) -> std::optional<std::string> {
+             if (!ParsePageSize(value, o.page)) {
+                 return "needs A4, Letter or WxHmm";
+             }
+             o.pageGiven = true;
+             return std::nullopt;
+         }},
+        {"--dpi", "", "N", "PDF: the resolution whose pixels bound the detail (default 1200)", "",
+         [](RenderOptions& o, const std::string& value) -> std::optional<std::string> {
+             std::int32_t dpi = 0;
+             if (!ParseInt32(value, dpi) || dpi < 1 || dpi > 100000) {
+                 return "needs a resolution from 1 to 100000";
+             }
+             o.page.dpi = dpi;
+             o.dpiGiven = true;
              return std::nullopt;
          }},
     };

@@ -7,6 +7,7 @@
 
 #include "PictureFiles.h"
 #include "zorvik/engine/CLSystem.h"
+#include "zorvik/export/ImageExport.h"
 
 // What the command line of zorvik-render asks for.
 struct RenderOptions {
@@ -34,6 +35,15 @@ struct RenderOptions {
     int exportBits = 32;  // --bits, 1 to 32
     bool exportSizeGiven = false;
     bool exportBitsGiven = false;
+    // The image format: --format, else the extension of -o (no extension: BMP, the format
+    // -o has always written). "-o -" writes to standard output and needs --format.
+    std::optional<ImageFormat> formatOption;  // --format
+    ImageFormat format = ImageFormat::Bmp;    // what is written, once parsing is done
+    PdfPage page;                             // --page, --dpi: PDF
+    bool fit = false;  // --fit: the view fitted to the picture's box instead of its own
+    bool pageGiven = false;
+    bool dpiGiven = false;
+    bool WritesToStandardOutput() const { return outputPath && *outputPath == "-"; }
     // --ini, --save-frc, --save-ini; documentPath stays empty here (see documents). The two
     // save names may hold %n as -o does.
     PictureFiles files;

@@ -10,6 +10,8 @@ namespace {
 
 // How often the status bar's progress is brought up to date while a draw runs.
 constexpr int kProgressIntervalMs = 100;
+// At most this long the end of the window waits for its cancelled workers to return.
+constexpr int kEndWaitMs = 1000;
 
 }  // namespace
 
@@ -18,7 +20,19 @@ CScreenDraw::CScreenDraw(QObject* parent) : QObject(parent) {
     connect(&m_progressTimer, &QTimer::timeout, this, &CScreenDraw::UpdateProgress);
 }
 
-CScreenDraw::~CScreenDraw() = default;
+// The cancelled workers return within milliseconds; the wait only keeps them from running on
+// while the program's statics are destroyed, and a worker that does not return is left.
+CScreenDraw::~CScreenDraw() {
+    if (m_job) {
+        m_job->Cancel();
+    }
+    for (const std::unique_ptr<CDrawJob>& job : m_superseded) {
+        job->Cancel();
+    }
+    if (IsBusy()) {
+        CDrawJob::WaitForAllWorkers(kEndWaitMs);
+    }
+}
 
 bool CScreenDraw::Request(const DrawSnapshot& snapshot) {
     if (m_job ? m_jobSnapshot.SameAs(snapshot) : m_haveShown && m_shownSnapshot.SameAs(snapshot)) {

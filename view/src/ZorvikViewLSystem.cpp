@@ -1,6 +1,7 @@
 #include "zorvik/dialogs/CLSystemDialog.h"
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/view/CZorvikView.h"
+#include "zorvik/view/PictureCommand.h"
 
 // The editor starts from the picture as it is now, navigation included; OK replaces all ten
 // fields at once and shows the result, Cancel leaves the picture alone.
@@ -15,6 +16,8 @@ void CZorvikView::OnCreateLSystem() {
     if (dialog.DoModal() != IDOK) {
         return;
     }
+    const PictureFields before = picture.Fields();
     picture.SetFields(dialog.Fields());
+    RecordChange(PictureChange::Single, before);
     RepaintNow();
 }

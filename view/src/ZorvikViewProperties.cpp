@@ -6,6 +6,7 @@
 #include "zorvik/document/SettingsFile.h"
 #include "zorvik/framework/CDocTemplate.h"
 #include "zorvik/view/CZorvikView.h"
+#include "zorvik/view/PictureCommand.h"
 
 namespace {
 
@@ -70,6 +71,13 @@ void CZorvikView::OnProperties() {
     if (!SaveSettings(values, error)) {
         AfxMessageBox("Файл настроек не записан: " + error);
         return;
+    }
+    // The paint that follows applies the file; the picture's part of it is taken now as well,
+    // as read back from the file, so that it is one step of the history like any other change.
+    if (const SettingsReadResult written = ReadSettingsFile(kSettingsFileName); written.ok) {
+        const PictureFields before = document->m_lsystem.Fields();
+        ApplySettingsToPicture(written.values, document->m_lsystem);
+        RecordChange(PictureChange::Single, before);
     }
     m_settingsLoaded = 0;
     RepaintNow();

@@ -13,4 +13,10 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    // Fills the fields, then shows and keeps up to date, as the user types, the segment count
+    // at the depth typed and the warnings about the strings.
+    bool OnInitDialog() override;
+
+private:
+    void UpdateExplanation();
 };

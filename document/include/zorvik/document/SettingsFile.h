@@ -28,6 +28,7 @@ struct SettingsReadResult {
     bool ok = false;
     SettingsValues values;
     int failedLine = 0;
+    bool fileMissing = false;  // there is no file at the name at all
     std::string error;
 };
 

@@ -41,6 +41,8 @@
 #define IDC_MOVE_STEP 1021
 #define IDC_ROTATE_STEP 1022
 #define IDC_ZOOM_STEP 1023
+#define IDC_SEGMENT_COUNT 1024
+#define IDC_RULE_WARNING 1025
 
 // The program's commands
 #define ID_CREATE_LSYSTEM 32771
@@ -60,6 +62,8 @@
 #define ID_MODE_OFF 32785
 #define ID_EXPORT_BMP 32786
 #define ID_PROPERTIES 32787
+#define ID_EXPORT_IMAGE 32788
+#define ID_FILE_PAGE_SETUP 32789
 
 // The framework's standard commands and strings
 #define AFX_IDS_APP_TITLE 57344
@@ -68,12 +72,17 @@
 #define ID_FILE_NEW 57600
 #define ID_FILE_OPEN 57601
 #define ID_FILE_SAVE 57603
+#define ID_FILE_SAVE_AS 57604
 #define ID_FILE_PRINT_SETUP 57606
 #define ID_FILE_PRINT 57607
 #define ID_FILE_PRINT_DIRECT 57608
 #define ID_FILE_PRINT_PREVIEW 57609
+#define ID_EDIT_UNDO 57643
+#define ID_EDIT_REDO 57644
 #define ID_APP_ABOUT 57664
 #define ID_APP_EXIT 57665
+// The recent files of the file menu: ID_FILE_MRU_FILE1 is the newest, then one id each.
+#define ID_FILE_MRU_FILE1 57616
 #define ID_HELP_FINDER 57667
 #define ID_CONTEXT_HELP 57669
 #define ID_HELP 57670

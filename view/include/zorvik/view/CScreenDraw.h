@@ -19,7 +19,7 @@ class CScreenDraw : public QObject {
 
 public:
     explicit CScreenDraw(QObject* parent = nullptr);
-    // Cancels every job still running; none is waited for.
+    // Cancels every job still running, and gives them a moment to return.
     ~CScreenDraw() override;
 
     // Starts a draw of snapshot unless the picture shown, or the one being drawn, is already
