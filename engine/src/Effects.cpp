@@ -90,16 +90,21 @@ TurtleRun::SkipResult TurtleRun::TrySkip(int symbol, std::int32_t depth, Turtle&
         if (!m_collapse) {
             return inside ? SkipResult::Descend : SkipResult::Straddles;
         }
+        // The box's extent in device units is its logical extent times viewport / window:
+        // compared by multiplication, since a box as wide as one pixel or more cannot lie in
+        // one (the rounded ends of an interval of length 1 or more differ).
+        const Wide wideX = (maxX - minX) * m_viewportX;
+        const Wide wideY = (maxY - minY) * m_viewportY;
+        if (wideX >= m_windowX || wideY >= m_windowY) {
+            const bool small = wideX < kSmallPixels * m_windowX && wideY < kSmallPixels * m_windowY;
+            return inside && !small ? SkipResult::Descend : SkipResult::Straddles;
+        }
         // The mapping is monotone on each axis, so the box lies in one pixel when its corners
         // do.
         const CPoint64 low = m_dc.LPtoDP64({Saturate(minX), Saturate(minY)});
         const CPoint64 high = m_dc.LPtoDP64({Saturate(maxX), Saturate(maxY)});
         if (low != high) {
-            const Wide spanX = Wide{high.x} - low.x;
-            const Wide spanY = Wide{high.y} - low.y;
-            const bool small = spanX < kSmallPixels && spanX > -kSmallPixels &&
-                               spanY < kSmallPixels && spanY > -kSmallPixels;
-            return inside && !small ? SkipResult::Descend : SkipResult::Straddles;
+            return SkipResult::Straddles;  // across a pixel border: its parts may collapse
         }
         collapsed = true;
     }

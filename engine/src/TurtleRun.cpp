@@ -163,6 +163,11 @@ bool TurtleRun::Run(const CString& s, std::int32_t depth) {
                     : ClipBox{box.left, box.right, box.top, box.bottom};
         m_clipped = true;
         m_collapse = info.mayCollapseSubPixel && m_dc.HasValidMapping();
+        auto magnitude = [](std::int32_t v) { return v < 0 ? -Wide{v} : Wide{v}; };
+        m_viewportX = magnitude(m_dc.GetViewportExt().cx);
+        m_viewportY = magnitude(m_dc.GetViewportExt().cy);
+        m_windowX = magnitude(m_dc.GetWindowExt().cx);
+        m_windowY = magnitude(m_dc.GetWindowExt().cy);
     } else if (region == CLIP_ERROR) {
         // A device context with no valid mapping draws nothing at all.
         m_box = kNothingVisible;

@@ -184,6 +184,8 @@ private:
     ClipBox m_box{0, 0, 0, 0};
     bool m_clipped = false;
     bool m_collapse = false;  // the device allows the sub-pixel collapse
+    // The magnitudes of the mapping's extents, for the collapse's quick test.
+    Wide m_viewportX = 1, m_viewportY = 1, m_windowX = 1, m_windowY = 1;
 
     std::int64_t m_x = 0;
     std::int64_t m_y = 0;

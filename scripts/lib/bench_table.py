@@ -139,8 +139,9 @@ def main():
     full9 = ms("full/zorvik/snowflake/9")
     full13 = ms("full/zorvik/snowflake/13")
     target("whole snowflake in 800x600, depth 9, vs reference", ratio("full", "snowflake", 9), 5)
-    target("whole snowflake in 800x600, depth 9 time over depth 13 time (within 4x)",
-           None if full9 is None or full13 is None else 4 * full9 / full13, 1)
+    # Within 4x is set on the whole process (start, draw, file); the draw alone is shown.
+    target("whole snowflake in 800x600, draw alone: depth 13 time over depth 9 time",
+           None if full9 is None or full13 is None else full13 / full9, 4, info=True)
     deep10 = ms("deep/zorvik/snowflake/10")
     deep20 = ms("deep/zorvik/snowflake/20")
     # The whole process (start, draw, file) is what the default view's target is set on; the

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -81,6 +82,34 @@ TEST(DrawContext, ACancelStopsTheDrawSoonAndRestoresTheFields) {
         EXPECT_FALSE(c.picture.Draw(again, context));
         EXPECT_EQ(again.segments, 0u);
     }
+}
+
+// A cancel from another thread: the drawing thread says when it has started (its first
+// segment), the other one then asks for the cancel, and the draw of 200 million segments ends.
+TEST(DrawContext, ACancelFromAnotherThreadEndsALongDraw) {
+    class Started : public CDC {
+    public:
+        bool LineTo(std::int64_t x, std::int64_t y) override {
+            if (segments++ == 0) {
+                started.set_value();
+            }
+            return CDC::LineTo(x, y);
+        }
+        SegmentSinkInfo GetSegmentSinkInfo() const override { return {}; }
+        std::promise<void> started;
+        std::uint64_t segments = 0;
+    } dc;
+    CLSystem picture = Picture("F++F++F", "F-F++F-F", "", 60, 13);
+    DrawContext context;
+    std::future<void> started = dc.started.get_future();
+    bool finished = true;
+    std::thread draw([&] { finished = picture.Draw(dc, context); });
+    started.wait();
+    context.RequestCancel();
+    draw.join();
+    EXPECT_FALSE(finished);
+    EXPECT_LT(dc.segments, 201326592u);
+    EXPECT_EQ(picture.m_x0, -37000);
 }
 
 TEST(DrawContext, ProgressNeverFallsAndEndsAtOne) {
