@@ -1,11 +1,16 @@
 #include <QApplication>
 
 #include "zorvik/app/CZorvikApp.h"
+#include "zorvik/app/StartupOptions.h"
 
 // The one application object, made before the program's main routine runs.
 static CZorvikApp theApp;
 
 int main(int argc, char** argv) {
+    // --help, --version and a missing display are answered before Qt looks for a display.
+    if (std::optional<int> status = HandleStartupOptions(argc, argv)) {
+        return *status;
+    }
     QApplication application(argc, argv);
     return theApp.Run();
 }

@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SettingsReadResult again = ParseSettingsText(written);
     Check(again.ok);
     Check(FormatSettingsText(again.values) == written);
-    Check(again.values.atom == result.values.atom);
-    Check(again.values.yString == result.values.yString);
-    Check(again.values.depth == result.values.depth);
+    Check(again.values.picture.m_atom == result.values.picture.m_atom);
+    Check(again.values.picture.m_yString == result.values.picture.m_yString);
+    Check(again.values.picture.m_depth == result.values.picture.m_depth);
     return 0;
 }

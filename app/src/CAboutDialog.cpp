@@ -1,7 +1,7 @@
 #include "zorvik/app/CAboutDialog.h"
 
-#include "DialogTemplates.h"
-#include "zorvik/app/resource.h"
+#include "zorvik/resources/DialogTemplates.h"
+#include "zorvik/resources/resource.h"
 
 CAboutDialog::CAboutDialog() : CDialog(IDD_ABOUTBOX) {
     zorvik::resources::RegisterDialogTemplates();

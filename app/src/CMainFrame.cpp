@@ -1,6 +1,6 @@
 #include "zorvik/app/CMainFrame.h"
 
-#include "zorvik/app/resource.h"
+#include "zorvik/resources/resource.h"
 
 namespace {
 

@@ -73,7 +73,7 @@ void EngineReference(benchmark::State& state, Shape shape, int depth) {
     CLSystem picture = MakePicture(shape, depth);
     for (auto _ : state) {
         ReferenceCounter counter;
-        ReferenceTurtle(picture, counter).Draw();
+        RunPlain(picture, counter);
         benchmark::DoNotOptimize(counter.segments);
     }
     SetRate(state, shape, depth);
@@ -118,7 +118,7 @@ void RasterReference(benchmark::State& state, CLSystem picture, Shape shape, int
         image.fill(Qt::white);
         QPainter painter(&image);
         ReferencePainter sink(painter, kViewWidth, kViewHeight, picture.m_scale);
-        ReferenceTurtle(picture, sink).Draw();
+        RunPlain(picture, sink);
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
     }
@@ -152,7 +152,7 @@ void ExportReference(benchmark::State& state, Shape shape, int depth) {
         {
             QPainter painter(&image);
             ReferencePainter sink(painter, kExportWidth, kExportHeight, picture.m_scale);
-            ReferenceTurtle(picture, sink).Draw();
+            RunPlain(picture, sink);
         }
         QBuffer buffer(&file);
         buffer.open(QIODevice::WriteOnly);

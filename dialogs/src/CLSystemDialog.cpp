@@ -1,7 +1,13 @@
 #include "zorvik/dialogs/CLSystemDialog.h"
 
-#include "DialogTemplates.h"
-#include "zorvik/app/resource.h"
+#include <QLabel>
+#include <QLineEdit>
+
+#include "zorvik/dialogs/RuleExplanation.h"
+#include "zorvik/framework/Cp1251.h"
+
+#include "zorvik/resources/DialogTemplates.h"
+#include "zorvik/resources/resource.h"
 
 CLSystemDialog::CLSystemDialog(QWidget* parent) : CDialog(IDD_LSYSTEM, parent) {
     zorvik::resources::RegisterDialogTemplates();
@@ -19,4 +25,37 @@ void CLSystemDialog::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_XSTRING, m_xString);
     DDX_Text(pDX, IDC_Y0, m_y0);
     DDX_Text(pDX, IDC_YSTRING, m_yString);
+}
+
+bool CLSystemDialog::OnInitDialog() {
+    const bool focusFirst = CDialog::OnInitDialog();
+    for (int id : {IDC_ATOM, IDC_FSTRING, IDC_XSTRING, IDC_YSTRING, IDC_DEPTH}) {
+        if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(id))) {
+            QObject::connect(edit, &QLineEdit::textChanged, edit,
+                             [this](const QString&) { UpdateExplanation(); });
+        }
+    }
+    UpdateExplanation();
+    return focusFirst;
+}
+
+// Reads the fields as they stand, without the data exchange: nothing is refused while typing.
+void CLSystemDialog::UpdateExplanation() {
+    auto text = [this](int id) {
+        auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(id));
+        return edit ? edit->text() : QString();
+    };
+    PictureFields typed;
+    typed.m_atom = zorvik::QStringToCp1251(text(IDC_ATOM));
+    typed.m_fString = zorvik::QStringToCp1251(text(IDC_FSTRING));
+    typed.m_xString = zorvik::QStringToCp1251(text(IDC_XSTRING));
+    typed.m_yString = zorvik::QStringToCp1251(text(IDC_YSTRING));
+    const RuleExplanation explanation =
+        ExplainRules(typed, zorvik::ParseDialogInteger(text(IDC_DEPTH)));
+    if (auto* count = qobject_cast<QLabel*>(GetDlgItem(IDC_SEGMENT_COUNT))) {
+        count->setText(explanation.count);
+    }
+    if (auto* warning = qobject_cast<QLabel*>(GetDlgItem(IDC_RULE_WARNING))) {
+        warning->setText(explanation.warning);
+    }
 }

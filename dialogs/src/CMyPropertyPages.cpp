@@ -1,7 +1,7 @@
-#include "DialogTemplates.h"
-#include "zorvik/app/resource.h"
 #include "zorvik/dialogs/CMyPropertyPage1.h"
 #include "zorvik/dialogs/CMyPropertyPage2.h"
+#include "zorvik/resources/DialogTemplates.h"
+#include "zorvik/resources/resource.h"
 
 CMyPropertyPage1::CMyPropertyPage1() : CPropertyPage(IDD_PROPPAGE_PICTURE) {
     zorvik::resources::RegisterDialogTemplates();

@@ -1,6 +1,6 @@
 #include "zorvik/dialogs/CMyPropertySheet.h"
 
-#include "zorvik/app/resource.h"
+#include "zorvik/resources/resource.h"
 
 CMyPropertySheet::CMyPropertySheet(QWidget* parent)
     : CPropertySheet(IDS_PROPSHT_CAPTION, parent, 0) {

@@ -1,7 +1,7 @@
 #include "zorvik/dialogs/CStepDialog.h"
 
-#include "DialogTemplates.h"
-#include "zorvik/app/resource.h"
+#include "zorvik/resources/DialogTemplates.h"
+#include "zorvik/resources/resource.h"
 
 CStepDialog::CStepDialog(QWidget* parent) : CDialog(IDD_STEP, parent) {
     zorvik::resources::RegisterDialogTemplates();

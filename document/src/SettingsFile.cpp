@@ -1,6 +1,7 @@
 #include "zorvik/document/SettingsFile.h"
 
 #include <charconv>
+#include <filesystem>
 #include <locale>
 #include <sstream>
 #include <system_error>
@@ -10,6 +11,7 @@
 
 #include "zorvik/core/AtomicFileWriter.h"
 #include "zorvik/core/FileBytes.h"
+#include "zorvik/core/Messages.h"
 #include "zorvik/engine/CLSystem.h"
 
 namespace {
@@ -75,21 +77,21 @@ bool ParseNumber(std::string_view line, Number& value) {
     return result.ec == std::errc() && result.ptr == last;
 }
 
-// The start of a bad line, quoted for a one-line message: control bytes show as '?'.
-std::string Quote(std::string_view line) {
+// The start of a bad line, for a one-line message: control bytes show as '?'.
+std::string Excerpt(std::string_view line) {
     std::string text(line.substr(0, kQuotedLength));
     for (char& c : text) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
             c = '?';
         }
     }
-    return "'" + text + (line.size() > kQuotedLength ? "...'" : "'");
+    return text + (line.size() > kQuotedLength ? "..." : "");
 }
 
 SettingsReadResult Failure(int line, std::string message) {
     SettingsReadResult result;
     result.failedLine = line;
-    result.error = "line " + std::to_string(line) + ": " + message;
+    result.error = zorvik::LocalizedMessage("line %1: %2", {std::to_string(line), message});
     return result;
 }
 
@@ -109,29 +111,31 @@ SettingsReadResult ParseSettingsText(std::string_view text) {
         {nullptr, &v.rotateStep, nullptr},
         {&v.zoomStep, nullptr, nullptr},
         {},  // "endl" when the program wrote it; whatever it holds has no effect
-        {nullptr, nullptr, &v.atom},
-        {nullptr, nullptr, &v.fString},
-        {nullptr, nullptr, &v.xString},
-        {nullptr, nullptr, &v.yString},
-        {nullptr, &v.angle, nullptr},
-        {&v.x0, nullptr, nullptr},
-        {&v.y0, nullptr, nullptr},
-        {&v.scale, nullptr, nullptr},
-        {nullptr, &v.startAngle, nullptr},
-        {&v.depth, nullptr, nullptr}};
+        {nullptr, nullptr, &v.picture.m_atom},
+        {nullptr, nullptr, &v.picture.m_fString},
+        {nullptr, nullptr, &v.picture.m_xString},
+        {nullptr, nullptr, &v.picture.m_yString},
+        {nullptr, &v.picture.m_angle, nullptr},
+        {&v.picture.m_x0, nullptr, nullptr},
+        {&v.picture.m_y0, nullptr, nullptr},
+        {&v.picture.m_scale, nullptr, nullptr},
+        {nullptr, &v.picture.m_startAngle, nullptr},
+        {&v.picture.m_depth, nullptr, nullptr}};
     for (int i = 0; i < kLineCount; ++i) {
         const int number = i + 1;
         if (static_cast<std::size_t>(i) >= lines.size()) {
-            return Failure(number,
-                           "the file ends after " + std::to_string(lines.size()) + " of 14 lines");
+            return Failure(number, zorvik::LocalizedMessage("the file ends after %1 of 14 lines",
+                                                            {std::to_string(lines.size())}));
         }
         const std::string_view line = lines[static_cast<std::size_t>(i)];
         const Line& kind = layout[i];
         if (kind.integer && !ParseNumber(line, *kind.integer)) {
-            return Failure(number, Quote(line) + " is not a 32-bit integer");
+            return Failure(
+                number, zorvik::LocalizedMessage("'%1' is not a 32-bit integer", {Excerpt(line)}));
         }
         if (kind.real && !ParseNumber(line, *kind.real)) {
-            return Failure(number, Quote(line) + " is not a number");
+            return Failure(number,
+                           zorvik::LocalizedMessage("'%1' is not a number", {Excerpt(line)}));
         }
         if (kind.string) {
             *kind.string = CString(line);
@@ -147,11 +151,15 @@ SettingsReadResult ReadSettingsFile(const std::string& path) {
     std::string bytes;
     SettingsReadResult result;
     if (!zorvik::ReadFileBytes(path, bytes, result.error)) {
+        // Nothing at that name (a link to nothing included): the usual first start.
+        std::error_code error;
+        result.fileMissing =
+            std::filesystem::status(path, error).type() == std::filesystem::file_type::not_found;
         return result;
     }
     result = ParseSettingsText(bytes);
     if (!result.ok) {
-        result.error = "'" + path + "': " + result.error;
+        result.error = zorvik::LocalizedMessage("'%1': %2", {path, result.error});
     }
     return result;
 }
@@ -163,16 +171,16 @@ std::string FormatSettingsText(const SettingsValues& values) {
         << values.rotateStep << '\n'
         << values.zoomStep << '\n'
         << "endl" << '\n'
-        << values.atom.Bytes() << '\n'
-        << values.fString.Bytes() << '\n'
-        << values.xString.Bytes() << '\n'
-        << values.yString.Bytes() << '\n'
-        << values.angle << '\n'
-        << values.x0 << '\n'
-        << values.y0 << '\n'
-        << values.scale << '\n'
-        << values.startAngle << '\n'
-        << values.depth;
+        << values.picture.m_atom.Bytes() << '\n'
+        << values.picture.m_fString.Bytes() << '\n'
+        << values.picture.m_xString.Bytes() << '\n'
+        << values.picture.m_yString.Bytes() << '\n'
+        << values.picture.m_angle << '\n'
+        << values.picture.m_x0 << '\n'
+        << values.picture.m_y0 << '\n'
+        << values.picture.m_scale << '\n'
+        << values.picture.m_startAngle << '\n'
+        << values.picture.m_depth;
     return out.str();
 }
 
@@ -182,12 +190,16 @@ bool IsStorableSettingsString(const CString& text) {
 }
 
 bool WriteSettingsFile(const std::string& path, const SettingsValues& values, std::string& error) {
-    const std::pair<int, const CString*> strings[] = {
-        {5, &values.atom}, {6, &values.fString}, {7, &values.xString}, {8, &values.yString}};
+    const std::pair<int, const CString*> strings[] = {{5, &values.picture.m_atom},
+                                                      {6, &values.picture.m_fString},
+                                                      {7, &values.picture.m_xString},
+                                                      {8, &values.picture.m_yString}};
     for (const auto& [line, text] : strings) {
         if (!IsStorableSettingsString(*text)) {
-            error = "cannot write '" + path + "': the text of line " + std::to_string(line) +
-                    " holds a line end, and every value must stay on its own line";
+            error = zorvik::LocalizedMessage(
+                "cannot write '%1': the text of line %2 holds a line end, and every value must "
+                "stay on its own line",
+                {path, std::to_string(line)});
             return false;
         }
     }
@@ -201,16 +213,7 @@ bool WriteSettingsFile(const std::string& path, const SettingsValues& values, st
 }
 
 void ApplySettingsToPicture(const SettingsValues& values, CLSystem& picture) {
-    picture.SetAtom(values.atom);
-    picture.SetFString(values.fString);
-    picture.SetXString(values.xString);
-    picture.SetYString(values.yString);
-    picture.m_angle = values.angle;
-    picture.m_x0 = values.x0;
-    picture.m_y0 = values.y0;
-    picture.m_scale = values.scale;
-    picture.m_startAngle = values.startAngle;
-    picture.m_depth = values.depth;
+    picture.SetFields(values.picture);
 }
 
 SettingsValues MakeSettingsValues(const CLSystem& picture, std::int32_t moveStep, double rotateStep,
@@ -219,15 +222,6 @@ SettingsValues MakeSettingsValues(const CLSystem& picture, std::int32_t moveStep
     values.moveStep = moveStep;
     values.rotateStep = rotateStep;
     values.zoomStep = zoomStep;
-    values.atom = picture.GetAtom();
-    values.fString = picture.GetFString();
-    values.xString = picture.GetXString();
-    values.yString = picture.GetYString();
-    values.angle = picture.m_angle;
-    values.x0 = picture.m_x0;
-    values.y0 = picture.m_y0;
-    values.scale = picture.m_scale;
-    values.startAngle = picture.m_startAngle;
-    values.depth = picture.m_depth;
+    values.picture = picture.Fields();
     return values;
 }

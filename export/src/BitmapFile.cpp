@@ -1,10 +1,13 @@
 #include "zorvik/export/BitmapFile.h"
 
+#include <algorithm>
 #include <limits>
 #include <new>
 
 #include "zorvik/core/AtomicFileWriter.h"
+#include "zorvik/core/Messages.h"
 #include "zorvik/device/CRasterBitmap.h"
+#include "zorvik/export/RasterBands.h"
 
 namespace {
 
@@ -57,6 +60,15 @@ void PackRow(const std::uint8_t* grey, int width, int bitCount, std::uint8_t* ou
     }
 }
 
+// The colour table the pixel read-out gives: entry i is i * 255 / (n - 1) on all channels.
+void FillGreyRamp(CBitmapHeaderBlock& block) {
+    const std::size_t n = block.colours.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto level = static_cast<std::uint8_t>(i * 255 / (n - 1));
+        block.colours[i] = RGBQUAD{level, level, level, 0};
+    }
+}
+
 }  // namespace
 
 std::uint32_t CBitmapHeaderBlock::RowLength() const {
@@ -105,11 +117,13 @@ BitDepthChoice ChooseBitDepth(int surfaceBitsPerPixel) {
 
 std::string CheckBitmapSize(int width, int height, int bitsPerPixel) {
     if (width <= 0 || height <= 0) {
-        return "the picture area is " + std::to_string(width) + " by " + std::to_string(height) +
-               " pixels: an image needs at least one pixel each way";
+        return zorvik::LocalizedMessage(
+            "the picture area is %1 by %2 pixels: an image needs at least one pixel each way",
+            {std::to_string(width), std::to_string(height)});
     }
     if (bitsPerPixel < 1) {
-        return "a surface of " + std::to_string(bitsPerPixel) + " bits per pixel has no pixels";
+        return zorvik::LocalizedMessage("a surface of %1 bits per pixel has no pixels",
+                                        {std::to_string(bitsPerPixel)});
     }
     const BitDepthChoice depth = ChooseBitDepth(bitsPerPixel);
     const std::uint64_t image = RowLengthFor(static_cast<std::uint64_t>(depth.bitCount),
@@ -117,24 +131,29 @@ std::string CheckBitmapSize(int width, int height, int bitsPerPixel) {
                                 static_cast<std::uint64_t>(height);
     const std::uint64_t file = kFileHeaderBytes + kInfoHeaderBytes + 4u * depth.colourCount + image;
     if (file > kMaxFileBytes) {
-        return "an image of " + std::to_string(width) + " by " + std::to_string(height) +
-               " pixels at " + std::to_string(depth.bitCount) +
-               " bits per pixel does not fit in a BMP file (over 4 GiB)";
+        return zorvik::LocalizedMessage(
+            "an image of %1 by %2 pixels at %3 bits per pixel does not fit in a BMP file (over 4 "
+            "GiB)",
+            {std::to_string(width), std::to_string(height), std::to_string(depth.bitCount)});
     }
     return {};
 }
 
 std::optional<CBitmapHeaderBlock> MakeBitmapHeader(const CRasterBitmap& bitmap) {
-    if (!CheckBitmapSize(bitmap.Width(), bitmap.Height(), bitmap.BitsPerPixel()).empty()) {
+    return MakeBitmapHeader(bitmap.Width(), bitmap.Height(), bitmap.BitsPerPixel());
+}
+
+std::optional<CBitmapHeaderBlock> MakeBitmapHeader(int width, int height, int bitsPerPixel) {
+    if (!CheckBitmapSize(width, height, bitsPerPixel).empty()) {
         return std::nullopt;
     }
-    const BitDepthChoice depth = ChooseBitDepth(bitmap.BitsPerPixel());
+    const BitDepthChoice depth = ChooseBitDepth(bitsPerPixel);
     CBitmapHeaderBlock block;
     BITMAPINFOHEADER& h = block.header;
     h.biSize = kInfoHeaderBytes;
-    h.biWidth = bitmap.Width();
-    h.biHeight = bitmap.Height();
-    h.biPlanes = static_cast<std::uint16_t>(bitmap.Planes());
+    h.biWidth = width;
+    h.biHeight = height;
+    h.biPlanes = 1;  // every raster bitmap has one plane
     h.biBitCount = static_cast<std::uint16_t>(depth.bitCount);
     h.biCompression = 0;
     h.biSizeImage = static_cast<std::uint32_t>(h.biHeight) * block.RowLength();
@@ -160,11 +179,7 @@ int ReadBitmapRows(const CRasterBitmap& bitmap, CBitmapHeaderBlock& block,
         PackRow(bitmap.Row(h.biHeight - 1 - row), h.biWidth, h.biBitCount,
                 pixels.data() + static_cast<std::size_t>(row) * rowLength);
     }
-    const std::size_t n = block.colours.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto level = static_cast<std::uint8_t>(i * 255 / (n - 1));
-        block.colours[i] = RGBQUAD{level, level, level, 0};
-    }
+    FillGreyRamp(block);
     return h.biHeight;
 }
 
@@ -197,12 +212,13 @@ int WriteBitmapData(const CRasterBitmap& bitmap, const BitmapWriteFunction& writ
     std::vector<std::uint8_t> pixels;
     try {
         if (ReadBitmapRows(bitmap, *block, pixels) == 0) {
-            SetError(error, "the bitmap's pixels could not be read");
+            SetError(error, zorvik::LocalizedMessage("the bitmap's pixels could not be read"));
             return 0;
         }
     } catch (const std::bad_alloc&) {
-        SetError(error, "not enough memory for the image's " +
-                            std::to_string(block->header.biSizeImage) + " bytes of pixels");
+        SetError(error,
+                 zorvik::LocalizedMessage("not enough memory for the image's %1 bytes of pixels",
+                                          {std::to_string(block->header.biSizeImage)}));
         return 0;
     }
     const std::vector<std::uint8_t> fileHeader = FileHeaderBytes(MakeFileHeader(*block));
@@ -220,12 +236,57 @@ int WriteBitmapData(const CRasterBitmap& bitmap, const BitmapWriteFunction& writ
     return 1;
 }
 
+int WriteBitmapBands(const RasterImageSpec& spec, const std::function<void(CDC&)>& draw,
+                     const BitmapWriteFunction& write, std::string* error,
+                     const ExportProgress& progress, int bandRows) {
+    std::optional<CBitmapHeaderBlock> block =
+        MakeBitmapHeader(spec.width, spec.height, spec.bitsPerPixel);
+    if (!block) {
+        SetError(error, CheckBitmapSize(spec.width, spec.height, spec.bitsPerPixel));
+        return 0;
+    }
+    FillGreyRamp(*block);
+    const std::vector<std::uint8_t> fileHeader = FileHeaderBytes(MakeFileHeader(*block));
+    const std::vector<std::uint8_t> headerBlock = block->Bytes();
+    if (!write(fileHeader.data(), fileHeader.size()) ||
+        !write(headerBlock.data(), headerBlock.size())) {
+        return 0;
+    }
+    const std::size_t rowLength = block->RowLength();
+    const int bitCount = block->header.biBitCount;
+    std::vector<std::uint8_t> row(rowLength);
+    bool cancelled = false;
+    int rowsWritten = 0;
+    // The file holds the bottom row first: the bands come bottom first, each read bottom up.
+    const bool complete =
+        DrawInBands(spec, bandRows > 0 ? bandRows : BandRows(spec.width), true, draw,
+                    [&](const CRasterBitmap& band, int) {
+                        for (int y = band.Height() - 1; y >= 0; --y) {
+                            std::fill(row.begin(), row.end(), 0);
+                            PackRow(band.Row(y), spec.width, bitCount, row.data());
+                            if (!write(row.data(), rowLength)) {
+                                return false;
+                            }
+                        }
+                        rowsWritten += band.Height();
+                        if (progress && !progress(static_cast<double>(rowsWritten) / spec.height)) {
+                            cancelled = true;
+                            return false;
+                        }
+                        return true;
+                    });
+    if (cancelled) {
+        SetError(error, "cancelled");
+    }
+    return complete ? 1 : 0;
+}
+
 int WriteBitmapFile(const std::string& path, const CRasterBitmap& bitmap, std::string* error) {
     // The image is checked before anything touches the disk, so a bitmap that cannot be
     // written leaves no trace there.
     std::string problem = CheckBitmapSize(bitmap.Width(), bitmap.Height(), bitmap.BitsPerPixel());
     if (!problem.empty()) {
-        SetError(error, "cannot export '" + path + "': " + problem);
+        SetError(error, zorvik::LocalizedMessage("cannot export '%1': %2", {path, problem}));
         return 0;
     }
     zorvik::AtomicFileWriter file(path);
@@ -236,8 +297,9 @@ int WriteBitmapFile(const std::string& path, const CRasterBitmap& bitmap, std::s
     std::string dataError;
     auto write = [&file](const void* data, std::size_t size) { return file.Write(data, size); };
     if (!WriteBitmapData(bitmap, write, &dataError)) {
-        SetError(error,
-                 dataError.empty() ? file.Error() : "cannot export '" + path + "': " + dataError);
+        SetError(error, dataError.empty() ? file.Error()
+                                          : zorvik::LocalizedMessage("cannot export '%1': %2",
+                                                                     {path, dataError}));
         return 0;
     }
     if (!file.Commit()) {

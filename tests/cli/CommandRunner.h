@@ -7,27 +7,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "FileBytes.h"
+
 // Runs zorvik-render with the given arguments (no shell: the arguments go to the program as
-// they are) and collects its exit status, standard output and standard error.
+// they are), in workingDirectory when one is given, and collects its exit status, standard
+// output and standard error.
 struct CommandResult {
     int status = -1;
     std::string out;
     std::string err;
 };
 
-inline std::string ReadWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline CommandResult RunRender(const std::vector<std::string>& args) {
+inline CommandResult RunRender(const std::vector<std::string>& args,
+                               const std::filesystem::path& workingDirectory = {}) {
     namespace fs = std::filesystem;
     static int counter = 0;
     fs::path dir = fs::path(ZORVIK_TEST_TMP) / ("run" + std::to_string(getpid()));
@@ -39,7 +35,7 @@ inline CommandResult RunRender(const std::vector<std::string>& args) {
     if (child == 0) {
         std::FILE* out = std::freopen(outPath.c_str(), "wb", stdout);
         std::FILE* err = std::freopen(errPath.c_str(), "wb", stderr);
-        if (!out || !err) {
+        if (!out || !err || (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0)) {
             _exit(127);
         }
         std::vector<char*> argv;
@@ -57,8 +53,8 @@ inline CommandResult RunRender(const std::vector<std::string>& args) {
     int wstatus = 0;
     waitpid(child, &wstatus, 0);
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    result.out = ReadWholeFile(outPath);
-    result.err = ReadWholeFile(errPath);
+    result.out = ReadBytes(outPath);
+    result.err = ReadBytes(errPath);
     fs::remove(outPath);
     fs::remove(errPath);
     return result;

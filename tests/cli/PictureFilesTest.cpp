@@ -30,7 +30,7 @@ protected:
     void Write(const std::string& name, const std::string& bytes) const {
         std::ofstream(Path(name), std::ios::binary) << bytes;
     }
-    std::string Read(const std::string& name) const { return ReadWholeFile(Path(name)); }
+    std::string Read(const std::string& name) const { return ReadBytes(Path(name)); }
 
     // Runs zorvik-render and asserts success; the settings file it writes tells what it had.
     std::string SettingsAfter(std::vector<std::string> args) {
@@ -175,7 +175,7 @@ TEST_F(PictureFiles, FileOptionsWithoutAFileAreUsageErrors) {
     } cases[] = {{{"--ini"}, "--ini"},
                  {{"--save-frc"}, "--save-frc"},
                  {{"--save-ini="}, "--save-ini"},
-                 {{"a.frc", "b.frc"}, "b.frc"},
+                 {{"a.frc", "b.frc", "--save-frc", Path("x.frc")}, "%n"},
                  {{"--save-frc", Path("x.frc"), "--set", "depth=x"}, "depth"}};
     for (const Case& c : cases) {
         CommandResult r = RunRender(c.args);

@@ -145,7 +145,7 @@ TEST(RenderOutput, AStandardOutputThatCannotBeWrittenIsAFailure) {
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 1);
-        EXPECT_EQ(ReadWholeFile(errPath), c.message);
+        EXPECT_EQ(ReadBytes(errPath), c.message);
     }
     std::filesystem::remove(errPath);
 }

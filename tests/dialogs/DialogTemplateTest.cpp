@@ -8,11 +8,11 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "DialogTemplates.h"
 #include "ModalDriver.h"
-#include "zorvik/app/resource.h"
 #include "zorvik/framework/CDialog.h"
 #include "zorvik/framework/DialogTemplate.h"
+#include "zorvik/resources/DialogTemplates.h"
+#include "zorvik/resources/resource.h"
 
 using namespace zorvik;
 

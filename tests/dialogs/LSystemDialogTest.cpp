@@ -9,11 +9,11 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "DialogTemplates.h"
 #include "ModalDriver.h"
-#include "zorvik/app/resource.h"
 #include "zorvik/dialogs/CLSystemDialog.h"
 #include "zorvik/framework/DialogTemplate.h"
+#include "zorvik/resources/DialogTemplates.h"
+#include "zorvik/resources/resource.h"
 
 using namespace zorvik::test;
 
@@ -191,8 +191,14 @@ TEST(LSystemTemplateTest, LabelsAndFieldsMatchThePropertiesPage23UnitsHigher) {
     ASSERT_NE(editor, nullptr);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(editor->caption, "Dialog");
-    EXPECT_EQ(std::tie(editor->cx, editor->cy), std::make_tuple(240, 190));
-    ASSERT_EQ(editor->items.size(), 22u);
+    // Wider than the page by the column of the legend, the count and the warnings, which
+    // follow the spec's 22 items so that their places and tab order stay.
+    EXPECT_EQ(std::tie(editor->cx, editor->cy), std::make_tuple(372, 190));
+    ASSERT_EQ(editor->items.size(), 26u);
+    for (std::size_t i = 22; i < editor->items.size(); ++i) {
+        EXPECT_GE(editor->items[i].x, 240) << i;
+        EXPECT_EQ(editor->items[i].style & zorvik::DialogStyle::TabStop, 0u) << i;
+    }
     ASSERT_EQ(page->items.size(), 21u);
     for (std::size_t i = 0; i < 20; ++i) {
         const zorvik::DialogItem& mine = editor->items[i + 2];

@@ -11,8 +11,8 @@
 #include <QTest>
 
 #include "ModalDriver.h"
-#include "zorvik/app/resource.h"
 #include "zorvik/dialogs/CMyPropertySheet.h"
+#include "zorvik/resources/resource.h"
 
 using namespace zorvik::test;
 

@@ -7,9 +7,9 @@
 #include <QTest>
 
 #include "ModalDriver.h"
-#include "zorvik/app/resource.h"
 #include "zorvik/dialogs/CStepDialog.h"
 #include "zorvik/framework/CDataExchange.h"
+#include "zorvik/resources/resource.h"
 
 using namespace zorvik::test;
 

@@ -22,14 +22,14 @@
 #include "ModalDriver.h"
 #include "TempFolder.h"
 #include "ViewSignals.h"
-#include "ZorvikResources.h"
 #include "zorvik/app/CMainFrame.h"
-#include "zorvik/app/resource.h"
 #include "zorvik/dialogs/CLSystemDialog.h"
 #include "zorvik/dialogs/CMyPropertySheet.h"
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/framework/CDocTemplate.h"
 #include "zorvik/framework/CWinApp.h"
+#include "zorvik/resources/ZorvikResources.h"
+#include "zorvik/resources/resource.h"
 #include "zorvik/view/CZorvikView.h"
 
 using namespace zorvik::test;
@@ -101,7 +101,9 @@ protected:
     void Command(UINT id) { m_frame->GetCommandAction(id)->trigger(); }
     void Key(Qt::Key key) { QTest::keyClick(m_view->GetWidget(), key); }
     QImage Screen() { return SettledImage(*m_view); }
-    int Paints() const { return m_signals->Paints(); }
+    // Repaints asked for by the program itself; the platform may repaint a window on its own
+    // when a dialog over it closes.
+    int Redraws() const { return m_signals->Redraws(); }
     std::string Settings() const { return ReadBytes(m_folder.File("fract.ini")); }
 
     TempFolder m_folder;
@@ -125,14 +127,16 @@ TEST_F(ViewDialogsTest, PropertiesOkWritesTheShownPictureAndTheNextPaintShowsItU
     Key(Qt::Key_Comma);
     const QImage before = Screen();
     QStringList shown;
-    int paints = 0;  // counted when the sheet closes: the window may repaint while it is open
+    // The program's own repaints (RedrawWindow), not those Qt makes as a window above opens or
+    // closes.
+    int redraws = 0;
     QWidget* owner = nullptr;
     WhenModal([&](QWidget* window) {
         owner = window->parentWidget();
         for (QLineEdit* field : PageFields(window, 0)) {
             shown << field->text();
         }
-        paints = Paints();
+        redraws = Redraws();
         PressKey(window, Qt::Key_Return);
     });
     Command(ID_PROPERTIES);
@@ -141,7 +145,7 @@ TEST_F(ViewDialogsTest, PropertiesOkWritesTheShownPictureAndTheNextPaintShowsItU
     EXPECT_EQ(Settings(),
               "1000\n10\n1000\nendl\nF++F++F\nF-F++F-F\n\n\n60\n-38000\n22000\n133000\n10\n6");
     EXPECT_EQ(owner, m_frame->GetWidget());  // the main window owns the sheet
-    EXPECT_EQ(Paints(), paints + 1);         // repainted at once
+    EXPECT_EQ(Redraws(), redraws + 1);       // repainted at once
     EXPECT_EQ(m_view->m_settingsLoaded, 1);  // ... and that paint applied the file
     EXPECT_EQ(m_picture->m_x0, -38000);
     EXPECT_EQ(m_picture->m_depth, 6);
@@ -242,7 +246,7 @@ TEST_F(ViewDialogsTest, CancelAfterEditsOnBothPagesLeavesFilePictureAndStepsUnto
     StartProgram();
     Key(Qt::Key_Right);
     const CLSystem before = *m_picture;
-    int paints = 0;
+    int redraws = 0;
     QString refusal;
     WhenModal([&](QWidget* window) {
         const std::vector<QLineEdit*> picture = PageFields(window, 0);
@@ -253,14 +257,14 @@ TEST_F(ViewDialogsTest, CancelAfterEditsOnBothPagesLeavesFilePictureAndStepsUnto
         TypeInto(picture[9], "7");
         ChooseTab(window, 1);
         TypeInto(PageFields(window, 1)[0], "5");
-        paints = Paints();
+        redraws = Redraws();
         Click(FindButton(window, "Cancel"));
     });
     Command(ID_PROPERTIES);
     EXPECT_EQ(refusal, zorvik::IntegerRefusalMessage());
     EXPECT_EQ(Settings(), kBuiltInSettings);
     EXPECT_EQ(m_view->m_settingsLoaded, 1);
-    EXPECT_EQ(Paints(), paints);
+    EXPECT_EQ(Redraws(), redraws);
     EXPECT_EQ(m_picture->GetAtom(), before.GetAtom());
     EXPECT_EQ(m_picture->m_x0, before.m_x0);
     EXPECT_EQ(m_picture->m_depth, before.m_depth);
@@ -279,7 +283,7 @@ TEST_F(ViewDialogsTest, ASettingsFileThatCannotBeWrittenIsReportedAndThePictureS
         StartProgram();
         Key(Qt::Key_Down);
         const std::int32_t movedY = m_picture->m_y0;
-        const int paints = Paints();
+        const int redraws = Redraws();
         if (removeWorkingDirectory) {
             std::filesystem::remove_all(workingDirectory.Path());
         }
@@ -295,7 +299,7 @@ TEST_F(ViewDialogsTest, ASettingsFileThatCannotBeWrittenIsReportedAndThePictureS
         EXPECT_TRUE(report.contains(QStringLiteral("fract.ini"))) << report.toStdString();
         EXPECT_EQ(m_view->m_settingsLoaded, 1);
         m_view->RedrawWindow();
-        EXPECT_GT(Paints(), paints);
+        EXPECT_GT(Redraws(), redraws);
         EXPECT_EQ(m_picture->m_y0, movedY);  // no jump back to another file's values
         EXPECT_EQ(m_picture->GetAtom(), CString("F++F++F"));
         if (!removeWorkingDirectory) {
@@ -350,12 +354,12 @@ TEST_F(ViewDialogsTest, TheEditorShowsThePictureAfterNavigationAndOkKeepsItExact
     Key(Qt::Key_Minus);
     const CLSystem before = *m_picture;
     QStringList shown;
-    int paints = 0;
+    int redraws = 0;
     WhenModal([&](QWidget* window) {
         for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
             shown << edit->text();
         }
-        paints = Paints();
+        redraws = Redraws();
         PressKey(window, Qt::Key_Return);
     });
     Command(ID_CREATE_LSYSTEM);
@@ -366,7 +370,7 @@ TEST_F(ViewDialogsTest, TheEditorShowsThePictureAfterNavigationAndOkKeepsItExact
     EXPECT_EQ(shown[7], QStringLiteral("134000"));
     EXPECT_EQ(shown[8], QStringLiteral("-10"));
     EXPECT_EQ(shown[9], QStringLiteral("3"));
-    EXPECT_EQ(Paints(), paints + 1);
+    EXPECT_EQ(Redraws(), redraws + 1);
     EXPECT_EQ(Bits(m_picture->m_angle), Bits(before.m_angle));
     EXPECT_EQ(Bits(m_picture->m_startAngle), Bits(before.m_startAngle));
     EXPECT_EQ(m_picture->GetYString(), CString("\x98\x1F"));
@@ -379,7 +383,7 @@ TEST_F(ViewDialogsTest, TheEditorShowsThePictureAfterNavigationAndOkKeepsItExact
 TEST_F(ViewDialogsTest, TheEditorWritesAllTenFieldsAndRepaintsOrOnCancelNothing) {
     StartProgram();
     const CLSystem original = *m_picture;
-    int paints = 0;
+    int redraws = 0;
     WhenModal([&](QWidget* window) {
         const auto fields = window->findChildren<QLineEdit*>();
         const char* typed[] = {"F+F+F+F", "FF+F", "X",     "Y",  "90",
@@ -387,11 +391,11 @@ TEST_F(ViewDialogsTest, TheEditorWritesAllTenFieldsAndRepaintsOrOnCancelNothing)
         for (int i = 0; i < 10; ++i) {
             TypeInto(fields[i], typed[i]);
         }
-        paints = Paints();
+        redraws = Redraws();
         Click(FindButton(window, "Cancel"));
     });
     Command(ID_CREATE_LSYSTEM);
-    EXPECT_EQ(Paints(), paints);
+    EXPECT_EQ(Redraws(), redraws);
     EXPECT_EQ(m_picture->GetAtom(), original.GetAtom());
     EXPECT_EQ(m_picture->m_x0, original.m_x0);
 
@@ -403,11 +407,11 @@ TEST_F(ViewDialogsTest, TheEditorWritesAllTenFieldsAndRepaintsOrOnCancelNothing)
         for (int i = 0; i < 10; ++i) {
             TypeInto(fields[i], typed[i]);
         }
-        paints = Paints();
+        redraws = Redraws();
         Click(FindButton(window, "OK"));
     });
     Command(ID_CREATE_LSYSTEM);
-    EXPECT_EQ(Paints(), paints + 1);
+    EXPECT_EQ(Redraws(), redraws + 1);
     EXPECT_EQ(m_picture->GetAtom(), CString("F+F+F+F"));
     EXPECT_EQ(m_picture->GetFString(), CString("FF+F"));
     EXPECT_EQ(m_picture->GetXString(), CString("X"));

@@ -46,16 +46,16 @@ void ExpectSameValues(const SettingsValues& a, const SettingsValues& b) {
     EXPECT_EQ(a.moveStep, b.moveStep);
     EXPECT_EQ(a.rotateStep, b.rotateStep);
     EXPECT_EQ(a.zoomStep, b.zoomStep);
-    EXPECT_EQ(a.atom, b.atom);
-    EXPECT_EQ(a.fString, b.fString);
-    EXPECT_EQ(a.xString, b.xString);
-    EXPECT_EQ(a.yString, b.yString);
-    EXPECT_EQ(a.angle, b.angle);
-    EXPECT_EQ(a.x0, b.x0);
-    EXPECT_EQ(a.y0, b.y0);
-    EXPECT_EQ(a.scale, b.scale);
-    EXPECT_EQ(a.startAngle, b.startAngle);
-    EXPECT_EQ(a.depth, b.depth);
+    EXPECT_EQ(a.picture.m_atom, b.picture.m_atom);
+    EXPECT_EQ(a.picture.m_fString, b.picture.m_fString);
+    EXPECT_EQ(a.picture.m_xString, b.picture.m_xString);
+    EXPECT_EQ(a.picture.m_yString, b.picture.m_yString);
+    EXPECT_EQ(a.picture.m_angle, b.picture.m_angle);
+    EXPECT_EQ(a.picture.m_x0, b.picture.m_x0);
+    EXPECT_EQ(a.picture.m_y0, b.picture.m_y0);
+    EXPECT_EQ(a.picture.m_scale, b.picture.m_scale);
+    EXPECT_EQ(a.picture.m_startAngle, b.picture.m_startAngle);
+    EXPECT_EQ(a.picture.m_depth, b.picture.m_depth);
 }
 
 TEST(SettingsWriter, BuiltInPictureGivesTheFourteenLinesAndNoFinalLineEnd) {
@@ -94,7 +94,7 @@ TEST(SettingsWriter, UsesTheClassicLocaleWhateverTheGlobalOne) {
     std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
     SettingsValues v = BuiltInValues();
     v.rotateStep = 22.5;
-    v.x0 = -1234567;
+    v.picture.m_x0 = -1234567;
     std::string text = FormatSettingsText(v);
     std::locale::global(previous);
     std::vector<std::string> lines = SplitAtLf(text);
@@ -124,17 +124,17 @@ TEST(SettingsReader, LfCrLfAndAFinalLineEndReadAlike) {
           JoinLines(lines, "\n") + "\n", JoinLines(lines, "\n") + "\nmore lines\nare ignored"}) {
         SettingsReadResult r = ParseSettingsText(text);
         ASSERT_TRUE(r.ok) << r.error;
-        EXPECT_EQ(r.values.atom, CString("F F"));
-        EXPECT_EQ(r.values.fString, CString("F-F++F-F"));
-        EXPECT_TRUE(r.values.xString.IsEmpty());
-        EXPECT_EQ(r.values.depth, 4);
+        EXPECT_EQ(r.values.picture.m_atom, CString("F F"));
+        EXPECT_EQ(r.values.picture.m_fString, CString("F-F++F-F"));
+        EXPECT_TRUE(r.values.picture.m_xString.IsEmpty());
+        EXPECT_EQ(r.values.picture.m_depth, 4);
     }
     lines[5] = "F\r\r";  // no CR at the end of a value, however many there are
     lines[6] = "a\rb";   // one inside a value is kept
     SettingsReadResult r = ParseSettingsText(JoinLines(lines, "\r\n"));
     ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(r.values.fString, CString("F"));
-    EXPECT_EQ(r.values.xString, CString("a\rb"));
+    EXPECT_EQ(r.values.picture.m_fString, CString("F"));
+    EXPECT_EQ(r.values.picture.m_xString, CString("a\rb"));
 }
 
 TEST(SettingsReader, NumbersMayHaveBlanksAroundAndASign) {
@@ -148,9 +148,9 @@ TEST(SettingsReader, NumbersMayHaveBlanksAroundAndASign) {
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.values.moveStep, 250);
     EXPECT_EQ(r.values.rotateStep, -15.0);
-    EXPECT_EQ(r.values.x0, -2147483647 - 1);
-    EXPECT_EQ(r.values.y0, 2147483647);
-    EXPECT_EQ(r.values.depth, 7);
+    EXPECT_EQ(r.values.picture.m_x0, -2147483647 - 1);
+    EXPECT_EQ(r.values.picture.m_y0, 2147483647);
+    EXPECT_EQ(r.values.picture.m_depth, 7);
 }
 
 TEST(SettingsReader, MalformedFilesApplyNothingAndNameTheLine) {
@@ -198,35 +198,35 @@ TEST(SettingsFile, StringsWithSpacesLongStringsAndHighBytesRoundTrip) {
     TempFolder folder;
     const std::string path = folder.File("fract.ini");
     SettingsValues v = BuiltInValues();
-    v.atom = CString(" F  X ");
-    v.fString = CString(std::string(500, 'F'));
-    v.xString = CString(std::string(300, '+') + "X\xC0\xFF");
-    v.yString = CString("\x80 Y");
+    v.picture.m_atom = CString(" F  X ");
+    v.picture.m_fString = CString(std::string(500, 'F'));
+    v.picture.m_xString = CString(std::string(300, '+') + "X\xC0\xFF");
+    v.picture.m_yString = CString("\x80 Y");
     v.rotateStep = 180.0 / 7;
-    v.startAngle = 12.3456789;
-    v.angle = 0.00001;
-    v.scale = -5;
+    v.picture.m_startAngle = 12.3456789;
+    v.picture.m_angle = 0.00001;
+    v.picture.m_scale = -5;
     std::string error;
     ASSERT_TRUE(WriteSettingsFile(path, v, error)) << error;
     SettingsReadResult r = ReadSettingsFile(path);
     ASSERT_TRUE(r.ok) << r.error;
     SettingsValues expected = v;
     expected.rotateStep = 25.7143;
-    expected.startAngle = 12.3457;
-    expected.angle = 1e-05;
+    expected.picture.m_startAngle = 12.3457;
+    expected.picture.m_angle = 1e-05;
     ExpectSameValues(r.values, expected);
     EXPECT_EQ(EntryCount(folder.Path()), 1);
 }
 
 TEST(SettingsFile, NonFiniteNumbersRoundTrip) {
     SettingsValues v = BuiltInValues();
-    v.angle = INFINITY;
-    v.startAngle = -INFINITY;
+    v.picture.m_angle = INFINITY;
+    v.picture.m_startAngle = -INFINITY;
     v.rotateStep = NAN;
     SettingsReadResult r = ParseSettingsText(FormatSettingsText(v));
     ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(r.values.angle, INFINITY);
-    EXPECT_EQ(r.values.startAngle, -INFINITY);
+    EXPECT_EQ(r.values.picture.m_angle, INFINITY);
+    EXPECT_EQ(r.values.picture.m_startAngle, -INFINITY);
     EXPECT_TRUE(std::isnan(r.values.rotateStep));
 }
 
@@ -275,15 +275,15 @@ TEST(SettingsFile, StringsThatCannotStayOnTheirLineAreRefused) {
     TempFolder folder;
     const std::string path = folder.File("fract.ini");
     WriteBytes(path, "old contents");
-    const std::pair<CString SettingsValues::*, const char*> cases[] = {
-        {&SettingsValues::atom, "F\nF"},
-        {&SettingsValues::fString, "F-F\r"},
-        {&SettingsValues::xString, "\n"},
-        {&SettingsValues::yString, "X\r\n"},
+    const std::pair<CString PictureFields::*, const char*> cases[] = {
+        {&PictureFields::m_atom, "F\nF"},
+        {&PictureFields::m_fString, "F-F\r"},
+        {&PictureFields::m_xString, "\n"},
+        {&PictureFields::m_yString, "X\r\n"},
     };
     for (const auto& [field, text] : cases) {
         SettingsValues values = BuiltInValues();
-        values.*field = CString(text);
+        values.picture.*field = CString(text);
         std::string error;
         EXPECT_FALSE(WriteSettingsFile(path, values, error)) << text;
         EXPECT_NE(error.find("line"), std::string::npos) << error;
@@ -291,12 +291,12 @@ TEST(SettingsFile, StringsThatCannotStayOnTheirLineAreRefused) {
     }
 
     SettingsValues inner = BuiltInValues();
-    inner.atom = CString("F\rF");
+    inner.picture.m_atom = CString("F\rF");
     std::string error;
     ASSERT_TRUE(WriteSettingsFile(path, inner, error)) << error;
     SettingsReadResult read = ReadSettingsFile(path);
     ASSERT_TRUE(read.ok) << read.error;
-    EXPECT_EQ(read.values.atom, CString("F\rF"));
+    EXPECT_EQ(read.values.picture.m_atom, CString("F\rF"));
 }
 
 }  // namespace

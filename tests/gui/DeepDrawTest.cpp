@@ -11,9 +11,9 @@
 #include <QTest>
 
 #include "AppFixture.h"
-#include "zorvik/app/resource.h"
 #include "zorvik/device/CRasterBitmap.h"
 #include "zorvik/engine/DrawContext.h"
+#include "zorvik/resources/resource.h"
 #include "zorvik/view/CDrawJob.h"
 #include "zorvik/view/CScreenDraw.h"
 
@@ -25,13 +25,13 @@ constexpr int kPatienceMs = 60000;
 
 SettingsValues Snowflake(std::int32_t depth) {
     SettingsValues values;
-    values.atom = "F++F++F";
-    values.fString = "F-F++F-F";
-    values.angle = 60;
-    values.x0 = -37000;
-    values.y0 = 21000;
-    values.scale = 133000;
-    values.depth = depth;
+    values.picture.m_atom = "F++F++F";
+    values.picture.m_fString = "F-F++F-F";
+    values.picture.m_angle = 60;
+    values.picture.m_x0 = -37000;
+    values.picture.m_y0 = 21000;
+    values.picture.m_scale = 133000;
+    values.picture.m_depth = depth;
     return values;
 }
 
@@ -39,12 +39,12 @@ SettingsValues Snowflake(std::int32_t depth) {
 // three visible segments of the next level, 3^depth segments in all (about 2.8 * 10^11 here).
 SettingsValues BackAndForth(std::int32_t depth = 24) {
     SettingsValues values;
-    values.atom = "F";
-    values.fString = "F+F+F";
-    values.angle = 180;
-    values.x0 = -20000;
-    values.scale = 100000;
-    values.depth = depth;
+    values.picture.m_atom = "F";
+    values.picture.m_fString = "F+F+F";
+    values.picture.m_angle = 180;
+    values.picture.m_x0 = -20000;
+    values.picture.m_scale = 100000;
+    values.picture.m_depth = depth;
     return values;
 }
 
@@ -80,7 +80,7 @@ protected:
     // Clicks the cancel button of the next modal window if it is the progress dialog of a draw;
     // closes any other. saw tells which it was.
     static void CancelTheProgressDialogWhenItOpens(bool& saw) {
-        WhenModalOpens([&saw](QWidget* modal) {
+        WhenModal([&saw](QWidget* modal) {
             auto* progress = qobject_cast<QProgressDialog*>(modal);
             saw = progress != nullptr;
             QPushButton* cancel = progress ? progress->findChild<QPushButton*>() : nullptr;
@@ -238,16 +238,16 @@ TEST_F(DeepDrawTest, APreviewPageCancelledHalfWayShowsWhatWasDrawnAndSaysSo) {
         if (auto* progress = qobject_cast<QProgressDialog*>(modal)) {
             cancelled = true;
             QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
-            WhenModalOpens(step);
+            WhenModal(step);
         } else if (auto* preview = qobject_cast<QPrintPreviewDialog*>(modal);
                    preview && cancelled) {
             pages = preview->findChild<QPrintPreviewWidget*>()->pageCount();
             preview->reject();
         } else {
-            WhenModalOpens(step);
+            WhenModal(step);
         }
     };
-    WhenModalOpens(step);
+    WhenModal(step);
     Action(ID_FILE_PRINT_PREVIEW)->trigger();
     EXPECT_TRUE(cancelled);
     EXPECT_EQ(pages, 1);

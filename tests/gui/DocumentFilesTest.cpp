@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QTest>
 #include <QUrl>
 
 #include <atomic>
@@ -16,7 +17,11 @@
 #include <thread>
 
 #include "AppFixture.h"
-#include "zorvik/app/resource.h"
+#include "zorvik/device/CDC.h"
+#include "zorvik/document/PictureText.h"
+#include "zorvik/engine/PictureMapping.h"
+#include "zorvik/export/ImageExport.h"
+#include "zorvik/resources/resource.h"
 
 namespace {
 
@@ -24,6 +29,8 @@ CLSystem SamplePicture(std::int32_t scale) {
     CLSystem picture;
     picture.SetAtom("F+F+F+F");
     picture.SetFString("F-F+F");
+    picture.SetXString("X+YF");
+    picture.SetYString("-FX");
     picture.m_angle = 90.0;
     picture.m_scale = scale;
     picture.m_depth = 2;
@@ -33,50 +40,49 @@ CLSystem SamplePicture(std::int32_t scale) {
     return picture;
 }
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class DocumentFilesTest : public AppFixture {
 protected:
+    // All ten fields of the picture, so that a field the file reader drops or mixes up shows.
     void ExpectSample(std::int32_t scale) {
-        EXPECT_EQ(Picture().m_scale, scale);
-        EXPECT_EQ(Picture().GetAtom().Bytes(), "F+F+F+F");
-        EXPECT_EQ(Picture().m_x0, -5000);
-        EXPECT_EQ(Picture().m_startAngle, 15.0);
+        const CLSystem expected = SamplePicture(scale);
+        const CLSystem& shown = Picture();
+        EXPECT_EQ(shown.GetAtom(), expected.GetAtom());
+        EXPECT_EQ(shown.GetFString(), expected.GetFString());
+        EXPECT_EQ(shown.GetXString(), expected.GetXString());
+        EXPECT_EQ(shown.GetYString(), expected.GetYString());
+        EXPECT_EQ(shown.m_angle, expected.m_angle);
+        EXPECT_EQ(shown.m_x0, expected.m_x0);
+        EXPECT_EQ(shown.m_y0, expected.m_y0);
+        EXPECT_EQ(shown.m_scale, expected.m_scale);
+        EXPECT_EQ(shown.m_startAngle, expected.m_startAngle);
+        EXPECT_EQ(shown.m_depth, expected.m_depth);
     }
     // Picks `path` in the file dialog that the next command opens, then keeps the text of the
     // message box that follows and closes it.
     static void ChooseFileThenReadMessage(const std::string& path, QString& message) {
-        const QString chosen = QString::fromStdString(path);
-        WhenModalOpens([&message, chosen](QWidget* modal) {
+        WhenModal([&message, path](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
-            dialog->selectFile(chosen);
-            static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
-            WhenModalOpens([&message](QWidget* next) {
-                if (auto* box = qobject_cast<QMessageBox*>(next)) {
-                    message = box->text();
-                }
-                static_cast<QDialog*>(next)->reject();
-            });
+            zorvik::test::AnswerMessageBox(&message);
+            zorvik::test::TypeFileName(dialog, path);
         });
     }
-    // Closes the next file dialog choosing path, or cancels it when path is empty.
+    // Closes the next file dialog choosing path, or cancels it when path is empty. The open
+    // dialog also lists the PNG files the image export writes, which open as documents.
     void ChooseInFileDialog(const std::string& path) {
-        WhenModalOpens([path](QWidget* modal) {
+        WhenModal([path](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
-            EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Zorvi Files (*.frc)")});
+            QStringList filters{QStringLiteral("Zorvi Files (*.frc)")};
+            if (dialog->acceptMode() == QFileDialog::AcceptOpen) {
+                filters << QStringLiteral("Изображения Zorvik (*.png)");
+            }
+            EXPECT_EQ(dialog->nameFilters(), filters);
             if (path.empty()) {
-                dialog->reject();
+                zorvik::test::PressKey(dialog, Qt::Key_Escape);
                 return;
             }
-            dialog->selectFile(QString::fromStdString(path));
-            // As the dialog's own OK does once the name is typed, without waiting for the
-            // folder listing, which a loaded machine may take long to fill.
-            static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+            zorvik::test::TypeFileName(dialog, path);
         });
     }
 };
@@ -84,21 +90,64 @@ protected:
 TEST_F(DocumentFilesTest, FileOnTheCommandLineIsOpened) {
     WriteFile("picture.frc", FrcBytes(SamplePicture(90000)));
     ASSERT_TRUE(Start({WorkPath("picture.frc")}));
-    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("picture.frc - Zorvik"));
+    EXPECT_EQ(Frame()->GetWindowText(), "picture.frc - Zorvik");
     ExpectSample(90000);
     EXPECT_FALSE(Doc()->IsModified());
     EXPECT_EQ(m_app->GetRecentFiles().front(), WorkPath("picture.frc"));
 }
 
-TEST_F(DocumentFilesTest, SettingsFileReplacesThePictureOfTheCommandLineFileAtTheFirstPaint) {
+// With a fract.ini in the working directory, "zorvik star.frc" showed the settings file's
+// picture under the file's name, and Ctrl+S then wrote that picture over star.frc: the user's
+// document was gone. The document keeps its picture now; only the steps come from fract.ini.
+TEST_F(DocumentFilesTest, CommandLineDocumentKeepsItsPictureAndSavesToTheSameBytes) {
     SettingsValues values;
-    values.atom = "F";
-    values.scale = 60000;
+    values.moveStep = 123;
+    values.rotateStep = 4.5;
+    values.zoomStep = 678;
+    values.picture.m_atom = "F";
+    values.picture.m_fString = "FF";
+    values.picture.m_angle = 45.0;
+    values.picture.m_scale = 60000;
+    values.picture.m_depth = 1;
     WriteFile("fract.ini", SettingsText(values));
-    WriteFile("picture.frc", FrcBytes(SamplePicture(90000)));
+    const std::string original = FrcBytes(SamplePicture(90000));
+    WriteFile("picture.frc", original);
     ASSERT_TRUE(Start({WorkPath("picture.frc")}));
+    EXPECT_EQ(View()->m_settingsLoaded, 1);
+    ExpectSample(90000);
+    EXPECT_EQ(View()->m_moveStep, 123);
+    EXPECT_EQ(View()->m_rotateStep, 4.5);
+    EXPECT_EQ(View()->m_zoomStep, 678);
+    EXPECT_EQ(Frame()->GetWindowText(), "picture.frc - Zorvik");
+
+    // The window shows the file's picture: the same pixels as the sample drawn into it, not
+    // those of the settings file's picture.
+    SetClientSize(400, 300);
+    const QImage shown = ViewWidget()->grab().toImage();
+    Picture() = SamplePicture(90000);
+    EXPECT_TRUE(ViewWidget()->grab().toImage() == shown);
+    ApplySettingsToPicture(ParseSettingsText(SettingsText(values)).values, Picture());
+    EXPECT_FALSE(ViewWidget()->grab().toImage() == shown);
+    Picture() = SamplePicture(90000);
+
+    // Ctrl+S, as the user presses it, writes the very bytes the file had.
+    std::filesystem::remove(WorkPath("picture.frc"));
+    QTest::keyClick(ViewWidget(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(ReadBytes(WorkPath("picture.frc")), original);
+}
+
+// Started without a document, the settings file gives the picture as well as the steps.
+TEST_F(DocumentFilesTest, WithoutADocumentTheSettingsFileGivesThePicture) {
+    SettingsValues values;
+    values.picture.m_atom = "F";
+    values.picture.m_scale = 60000;
+    values.moveStep = 321;
+    WriteFile("fract.ini", SettingsText(values));
+    ASSERT_TRUE(Start());
     EXPECT_EQ(Picture().m_scale, 60000);
-    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("picture.frc - Zorvik"));
+    EXPECT_EQ(Picture().GetAtom().Bytes(), "F");
+    EXPECT_EQ(View()->m_moveStep, 321);
+    EXPECT_EQ(Frame()->GetWindowText(), "Untitled - Zorvik");
 }
 
 // A FIFO named fract.ini made the first paint wait in open() for a writer forever, so the
@@ -135,7 +184,7 @@ TEST_F(DocumentFilesTest, SettingsFileThatIsAFifoOrADeviceDoesNotHoldUpTheFirstP
         EXPECT_FALSE(unblocked) << "the first paint waited on the FIFO";
         const std::string status = Frame()->GetStatusBar().GetPaneText(0);
         EXPECT_NE(status.find("fract.ini"), std::string::npos) << status;
-        EXPECT_NE(status.find("not a regular file"), std::string::npos) << status;
+        EXPECT_NE(status.find("это не обычный файл"), std::string::npos) << status;
         ExpectSample(90000);
         m_app->ExitInstance();
         m_app.reset();
@@ -144,7 +193,7 @@ TEST_F(DocumentFilesTest, SettingsFileThatIsAFifoOrADeviceDoesNotHoldUpTheFirstP
 
 TEST_F(DocumentFilesTest, MissingFileOnTheCommandLineShowsTheMessageAndStartsNoWindow) {
     QString message;
-    WhenModalOpens([&message](QWidget* modal) {
+    WhenModal([&message](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         ASSERT_NE(box, nullptr);
         message = box->text();
@@ -157,8 +206,8 @@ TEST_F(DocumentFilesTest, MissingFileOnTheCommandLineShowsTheMessageAndStartsNoW
 
 TEST_F(DocumentFilesTest, DroppedFileReplacesTheDocumentWithoutTheSettingsFile) {
     SettingsValues values;
-    values.atom = "F";
-    values.scale = 60000;
+    values.picture.m_atom = "F";
+    values.picture.m_scale = 60000;
     WriteFile("fract.ini", SettingsText(values));
     ASSERT_TRUE(Start());
     WriteFile("dropped.frc", FrcBytes(SamplePicture(80000)));
@@ -171,7 +220,7 @@ TEST_F(DocumentFilesTest, DroppedFileReplacesTheDocumentWithoutTheSettingsFile) 
     QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(Window(), &drop);
 
-    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("dropped.frc - Zorvik"));
+    EXPECT_EQ(Frame()->GetWindowText(), "dropped.frc - Zorvik");
     ExpectSample(80000);
 }
 
@@ -180,7 +229,7 @@ TEST_F(DocumentFilesTest, OpenCommandReadsTheChosenFile) {
     WriteFile("chosen.frc", FrcBytes(SamplePicture(70000)));
     ChooseInFileDialog(WorkPath("chosen.frc"));
     Action(ID_FILE_OPEN)->trigger();
-    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("chosen.frc - Zorvik"));
+    EXPECT_EQ(Frame()->GetWindowText(), "chosen.frc - Zorvik");
     ExpectSample(70000);
 }
 
@@ -194,7 +243,7 @@ TEST_F(DocumentFilesTest, DamagedFileIsReportedAndTheDocumentKept) {
     ChooseFileThenReadMessage(WorkPath("short.frc"), message);
     Action(ID_FILE_OPEN)->trigger();
     EXPECT_TRUE(message.contains(QStringLiteral("short.frc"))) << message.toStdString();
-    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("Untitled - Zorvik"));
+    EXPECT_EQ(Frame()->GetWindowText(), "Untitled - Zorvik");
     EXPECT_EQ(Picture().m_scale, before.m_scale);
     EXPECT_EQ(Picture().GetAtom().Bytes(), before.GetAtom().Bytes());
 }
@@ -204,13 +253,13 @@ TEST_F(DocumentFilesTest, SaveAsksForANameOnceAndWritesTheDocument) {
     Picture() = SamplePicture(65000);
     ChooseInFileDialog(WorkPath("saved"));
     Action(ID_FILE_SAVE)->trigger();
-    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("saved.frc - Zorvik"));
-    EXPECT_EQ(ReadAll(WorkPath("saved.frc")), FrcBytes(SamplePicture(65000)));
+    EXPECT_EQ(Frame()->GetWindowText(), "saved.frc - Zorvik");
+    EXPECT_EQ(ReadBytes(WorkPath("saved.frc")), FrcBytes(SamplePicture(65000)));
 
     // Named now: saving again writes without a dialog.
     Picture().m_scale = 64000;
     Action(ID_FILE_SAVE)->trigger();
-    EXPECT_EQ(ReadAll(WorkPath("saved.frc")), FrcBytes(Picture()));
+    EXPECT_EQ(ReadBytes(WorkPath("saved.frc")), FrcBytes(Picture()));
 }
 
 TEST_F(DocumentFilesTest, FailedSaveIsReportedWithTheFileAndKeepsTheDocumentUnnamed) {
@@ -219,15 +268,48 @@ TEST_F(DocumentFilesTest, FailedSaveIsReportedWithTheFileAndKeepsTheDocumentUnna
     ChooseFileThenReadMessage(WorkPath("no-such-folder/picture.frc"), message);
     Action(ID_FILE_SAVE)->trigger();
     EXPECT_TRUE(message.contains(QStringLiteral("picture.frc"))) << message.toStdString();
-    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("Untitled - Zorvik"));
+    EXPECT_EQ(Frame()->GetWindowText(), "Untitled - Zorvik");
     EXPECT_TRUE(Doc()->GetPathName().empty());
+}
+
+// A PNG of the image export: with its picture's text, or without (as any other program's).
+void WritePng(const std::string& path, CLSystem picture, bool withText) {
+    ImageExportRequest request;
+    request.format = ImageFormat::Png;
+    request.width = 40;
+    request.height = 30;
+    request.pictureText = withText ? EncodePictureText(picture) : std::string();
+    request.picture.map = [&picture](CDC& dc, int w, int h) {
+        MapPictureToArea(dc, picture.m_scale, w, h);
+    };
+    request.picture.draw = [&picture](CDC& dc) { picture.Draw(dc); };
+    std::string error;
+    ASSERT_EQ(WriteImageFile(path, request, &error), 1) << error;
+}
+
+TEST_F(DocumentFilesTest, OpenReadsThePictureOfAZorvikPngAndRefusesAnyOtherPng) {
+    ASSERT_TRUE(Start());
+    WritePng(WorkPath("sample.png"), SamplePicture(90000), true);
+    ChooseInFileDialog(WorkPath("sample.png"));
+    Action(ID_FILE_OPEN)->trigger();
+    EXPECT_EQ(Frame()->GetWindowText(), "sample.png - Zorvik");
+    ExpectSample(90000);
+
+    WritePng(WorkPath("other.png"), CLSystem(), false);
+    QString message;
+    ChooseFileThenReadMessage(WorkPath("other.png"), message);
+    Action(ID_FILE_OPEN)->trigger();
+    EXPECT_TRUE(message.contains(QStringLiteral("записанное не программой Zorvik")))
+        << message.toStdString();
+    EXPECT_EQ(Frame()->GetWindowText(), "sample.png - Zorvik");
+    ExpectSample(90000);
 }
 
 TEST_F(DocumentFilesTest, CancelledOpenChangesNothing) {
     ASSERT_TRUE(Start());
     ChooseInFileDialog("");
     Action(ID_FILE_OPEN)->trigger();
-    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("Untitled - Zorvik"));
+    EXPECT_EQ(Frame()->GetWindowText(), "Untitled - Zorvik");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <QToolButton>
 
 #include "AppFixture.h"
-#include "zorvik/app/resource.h"
+#include "zorvik/resources/resource.h"
 
 namespace {
 
@@ -25,9 +25,9 @@ protected:
     void SetUp() override {
         AppFixture::SetUp();
         SettingsValues values;
-        values.atom = "F";
-        values.scale = 133000;
-        values.depth = 1;
+        values.picture.m_atom = "F";
+        values.picture.m_scale = 133000;
+        values.picture.m_depth = 1;
         WriteFile("fract.ini", SettingsText(values));
         ASSERT_TRUE(Start());
     }
@@ -38,7 +38,7 @@ protected:
 };
 
 TEST_F(MainWindowTest, TitleOfAnUnnamedDocument) {
-    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("Untitled - Zorvik"));
+    EXPECT_EQ(Frame()->GetWindowText(), "Untitled - Zorvik");
     EXPECT_TRUE(Window()->isVisible());
 }
 
@@ -47,13 +47,17 @@ TEST_F(MainWindowTest, MenuHasEveryEntryWithItsTextAndCommandInOrder) {
         {"&Файл",
          {{"Создать L-систему...", ID_CREATE_LSYSTEM},
           {nullptr, 0},
+          {"&Новый документ\tCtrl+N", ID_FILE_NEW},
           {"&Открыть...\tCtrl+O", ID_FILE_OPEN},
           {"&Сохранить\tCtrl+S", ID_FILE_SAVE},
+          {"Сохранить &как...\tCtrl+Shift+S", ID_FILE_SAVE_AS},
           {"&Экспорт в BMP...", ID_EXPORT_BMP},
+          {"Экспорт изображения...", ID_EXPORT_IMAGE},
           {nullptr, 0},
           {"&Печать...\tCtrl+P", ID_FILE_PRINT},
           {"Предварительный просмотр...", ID_FILE_PRINT_PREVIEW},
           {"Настройка печати...", ID_FILE_PRINT_SETUP},
+          {"Параметры страницы...", ID_FILE_PAGE_SETUP},
           {nullptr, 0},
           {"Выход", ID_APP_EXIT}}},
         {"&Вид",
@@ -61,7 +65,10 @@ TEST_F(MainWindowTest, MenuHasEveryEntryWithItsTextAndCommandInOrder) {
           {"&Строка состояния", ID_VIEW_STATUS_BAR},
           {"Свойства...", ID_PROPERTIES}}},
         {"&Действия",
-         {{"Сдвинуть Вверх...", ID_MOVE_UP},
+         {{"&Отменить\tCtrl+Z", ID_EDIT_UNDO},
+          {"&Повторить\tCtrl+Shift+Z", ID_EDIT_REDO},
+          {nullptr, 0},
+          {"Сдвинуть Вверх...", ID_MOVE_UP},
           {"Сдвинуть Вниз...", ID_MOVE_DOWN},
           {"Сдвинуть Вправо...", ID_MOVE_RIGHT},
           {"Сдвинуть Влево...", ID_MOVE_LEFT},
@@ -83,7 +90,14 @@ TEST_F(MainWindowTest, MenuHasEveryEntryWithItsTextAndCommandInOrder) {
         QMenu* menu = popups[static_cast<qsizetype>(p)]->menu();
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->title(), Text(expected[p].first));
-        const QList<QAction*> entries = menu->actions();
+        // The recent files' entries stay hidden while the list is empty (it is, in this test's
+        // own settings folder).
+        QList<QAction*> entries;
+        for (QAction* action : menu->actions()) {
+            if (action->isVisible()) {
+                entries.append(action);
+            }
+        }
         ASSERT_EQ(entries.size(), static_cast<qsizetype>(expected[p].second.size()))
             << expected[p].first;
         for (std::size_t e = 0; e < expected[p].second.size(); ++e) {
@@ -111,6 +125,9 @@ TEST_F(MainWindowTest, ToolbarButtonsInOrderWithImagesTooltipsAndPrompts) {
     };
     const Button expected[] = {
         {ID_CREATE_LSYSTEM, "L-система", "Создать L-систему"},
+        {0, nullptr, nullptr},
+        {ID_EDIT_UNDO, "Отменить", "Отменить последнее изменение изображения"},
+        {ID_EDIT_REDO, "Повторить", "Повторить отменённое изменение изображения"},
         {0, nullptr, nullptr},
         {ID_MOVE_LEFT, "Сдвинуть влево", "Сдвинуть изображение влево"},
         {ID_MOVE_UP, "Сдвинуть вверх", "Сдвинуть изображение вверх"},
@@ -151,18 +168,25 @@ TEST_F(MainWindowTest, ToolbarButtonsInOrderWithImagesTooltipsAndPrompts) {
     }
 }
 
+// Undo and redo are enabled only while there is a step to take; everything else always is.
 TEST_F(MainWindowTest, EveryMenuEntryAndButtonHasAHandlerAndIsEnabled) {
     Frame()->UpdateCommandUI();
+    auto expectEnabled = [](QAction* action) {
+        const UINT id = action->data().toUInt();
+        const bool history = id == ID_EDIT_UNDO || id == ID_EDIT_REDO;
+        EXPECT_EQ(action->isEnabled(), !history) << action->text().toStdString();
+    };
     for (QAction* popup : Window()->menuBar()->actions()) {
         for (QAction* entry : popup->menu()->actions()) {
-            if (!entry->isSeparator()) {
-                EXPECT_TRUE(entry->isEnabled()) << entry->text().toStdString();
+            // The recent files' places stay hidden while the list is empty.
+            if (!entry->isSeparator() && entry->isVisible()) {
+                expectEnabled(entry);
             }
         }
     }
     for (QAction* button : ToolBar()->actions()) {
         if (!button->isSeparator()) {
-            EXPECT_TRUE(button->isEnabled()) << button->toolTip().toStdString();
+            expectEnabled(button);
         }
     }
 }
@@ -171,9 +195,13 @@ TEST_F(MainWindowTest, MenuOnlyEntriesHaveTheirPrompts) {
     const std::pair<UINT, const char*> prompts[] = {
         {ID_FILE_OPEN, "Открыть документ .frc"},
         {ID_FILE_SAVE, "Сохранить в формате .frc"},
+        {ID_FILE_NEW, "Начать новый документ со встроенной картиной"},
+        {ID_FILE_SAVE_AS, "Сохранить документ под другим именем"},
         {ID_FILE_PRINT, "Распечатать изображение"},
         {ID_FILE_PRINT_PREVIEW, "Предварительный просмотр изображения перед печатью"},
         {ID_FILE_PRINT_SETUP, "Настройка параметров печати"},
+        {ID_FILE_PAGE_SETUP, "Выбрать размер бумаги и поля страницы"},
+        {ID_EXPORT_IMAGE, "Сохранить изображение в формате PNG, SVG, PDF или BMP любого размера"},
         {ID_APP_EXIT, "Выход"},
         {ID_HELP_FINDER, "Вызов справки"},
         {ID_PROPERTIES, "Свойства/Умолчания"},
@@ -234,13 +262,29 @@ TEST_F(MainWindowTest, ViewMenuHidesAndShowsTheBarsWithTheirTicks) {
     EXPECT_TRUE(statusBar->isVisible());
 }
 
-TEST_F(MainWindowTest, ToolbarDocksOnEverySideAndFloats) {
+// The frame docks the toolbar at the top and lets it go to any side: the toolbar itself allows
+// only the top until EnableDocking widens it, side by side as the flags say.
+TEST_F(MainWindowTest, ToolbarDocksWhereItsDockingFlagsAllow) {
     QToolBar* toolBar = ToolBar();
+    EXPECT_EQ(Window()->toolBarArea(toolBar), Qt::TopToolBarArea);
     EXPECT_EQ(toolBar->allowedAreas(), Qt::AllToolBarAreas);
-    EXPECT_TRUE(toolBar->isFloatable());
-    EXPECT_TRUE(toolBar->isMovable());
-    Window()->addToolBar(Qt::LeftToolBarArea, toolBar);
-    EXPECT_EQ(Window()->toolBarArea(toolBar), Qt::LeftToolBarArea);
+    const struct {
+        DWORD align;
+        Qt::ToolBarAreas areas;
+    } cases[] = {
+        {CBRS_ALIGN_LEFT, Qt::LeftToolBarArea},
+        {CBRS_ALIGN_TOP, Qt::TopToolBarArea},
+        {CBRS_ALIGN_RIGHT, Qt::RightToolBarArea},
+        {CBRS_ALIGN_BOTTOM, Qt::BottomToolBarArea},
+        {CBRS_ALIGN_LEFT | CBRS_ALIGN_BOTTOM, Qt::LeftToolBarArea | Qt::BottomToolBarArea},
+        {0, Qt::NoToolBarArea},
+        {CBRS_ALIGN_ANY, Qt::AllToolBarAreas},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.align);
+        Frame()->GetToolBar().EnableDocking(c.align);
+        EXPECT_EQ(toolBar->allowedAreas(), c.areas);
+    }
 }
 
 TEST_F(MainWindowTest, F1SendsTheHelpCommandToTheView) {

@@ -1,8 +1,12 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <vector>
+
 #include "AppFixture.h"
-#include "zorvik/app/resource.h"
+#include "zorvik/device/CDC.h"
+#include "zorvik/engine/PictureMapping.h"
+#include "zorvik/resources/resource.h"
 
 namespace {
 
@@ -50,44 +54,65 @@ TEST_F(MouseModeTest, EachModeShowsItsCursorOverTheView) {
 }
 
 struct DragCase {
+    const char* name;
+    int width;  // client area, pixels
+    int height;
     std::int32_t scale;
-    std::int32_t k;  // m_scale / 400, truncated before any multiplication
 };
+
+// The start point's device pixel in the view as it is now.
+QPoint StartPixel(const CLSystem& picture, int width, int height) {
+    CDC dc;
+    MapPictureToArea(dc, picture.m_scale, width, height);
+    const CPoint p = dc.LPtoDP({picture.m_x0, picture.m_y0});
+    return {p.x, p.y};
+}
 
 class DragTest : public MouseModeTest, public ::testing::WithParamInterface<DragCase> {};
 
-TEST_P(DragTest, EachMoveShiftsThePictureByThePixelsTimesK) {
+// The point grabbed stays under the pointer: after every move of a drag, fast or one pixel at
+// a time, the start point's pixel has moved by exactly the pointer's distance from the press.
+TEST_P(DragTest, TheStartPointsPixelMovesExactlyWithThePointer) {
     const DragCase& c = GetParam();
+    SetClientSize(c.width, c.height);
     ClickMode(ID_MODE_MOVE);
     Picture().m_scale = c.scale;
-    Picture().m_x0 = 1000;
-    Picture().m_y0 = 2000;
+    Picture().m_x0 = -37011;
+    Picture().m_y0 = 21007;
+    const QPoint before = StartPixel(Picture(), c.width, c.height);
+    const QPoint press(c.width / 3, c.height / 3);
     const int paints = Paints();
-    QTest::mousePress(ViewWidget(), Qt::LeftButton, {}, QPoint(100, 100));
-    EXPECT_EQ(View()->m_dragging, 1);
+    QTest::mousePress(ViewWidget(), Qt::LeftButton, {}, press);
     EXPECT_EQ(Paints(), paints);
-    QTest::mouseMove(ViewWidget(), QPoint(110, 95));
-    EXPECT_EQ(Picture().m_x0, 1000 + 10 * c.k);
-    EXPECT_EQ(Picture().m_y0, 2000 + 5 * c.k);
-    QTest::mouseMove(ViewWidget(), QPoint(90, 120));
-    EXPECT_EQ(Picture().m_x0, 1000 + 10 * c.k - 20 * c.k);
-    EXPECT_EQ(Picture().m_y0, 2000 + 5 * c.k - 25 * c.k);
-    EXPECT_EQ(View()->m_lastMouse, (CPoint{90, 120}));
-    EXPECT_EQ(Paints(), paints + 2);
-    QTest::mouseRelease(ViewWidget(), Qt::LeftButton, {}, QPoint(90, 120));
+    std::vector<QPoint> path = {press + QPoint(100, 0), press + QPoint(100, -37),
+                                press + QPoint(-23, 61)};
+    for (int i = 1; i <= 40; ++i) {  // slowly, one pixel a move
+        path.push_back(press + QPoint(-23 + i, 61 - i / 2));
+    }
+    for (const QPoint& to : path) {
+        QTest::mouseMove(ViewWidget(), to);
+        EXPECT_EQ(StartPixel(Picture(), c.width, c.height) - before, to - press)
+            << "pointer at " << to.x() << "," << to.y();
+    }
+    EXPECT_EQ(Paints(), paints + static_cast<int>(path.size()));
+    QTest::mouseRelease(ViewWidget(), Qt::LeftButton, {}, path.back());
     EXPECT_EQ(View()->m_dragging, 0);
-    QTest::mouseMove(ViewWidget(), QPoint(200, 200));
-    EXPECT_EQ(Picture().m_x0, 1000 - 10 * c.k);
-    EXPECT_EQ(Paints(), paints + 2);
+    const PictureFields released = Picture().Fields();
+    QTest::mouseMove(ViewWidget(), QPoint(5, 5));
+    EXPECT_TRUE(Picture().Fields() == released) << "a move after the release drags nothing";
     EXPECT_EQ(Picture().m_scale, c.scale);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, DragTest,
-                         ::testing::Values(DragCase{133000, 332}, DragCase{399, 0},
-                                           DragCase{-399, 0}, DragCase{-133000, -332}),
+INSTANTIATE_TEST_SUITE_P(Windows, DragTest,
+                         ::testing::Values(DragCase{"Default800x528", 800, 528, 133000},
+                                           DragCase{"Small400x200", 400, 200, 133000},
+                                           DragCase{"Tall330x700", 330, 700, 133000},
+                                           DragCase{"Wide1200x400", 1200, 400, 7777},
+                                           DragCase{"OneUnitAPixel", 640, 480, 480},
+                                           DragCase{"Mirrored", 800, 528, -133000},
+                                           DragCase{"HugeScale", 500, 500, 2147483647}),
                          [](const ::testing::TestParamInfo<DragCase>& info) {
-                             const std::int32_t s = info.param.scale;
-                             return (s < 0 ? "minus" : "") + std::to_string(s < 0 ? -s : s);
+                             return std::string(info.param.name);
                          });
 
 TEST_F(MouseModeTest, DragEndsWhenTheButtonIsReleasedOutsideTheView) {
@@ -107,6 +132,11 @@ struct ClickCase {
     std::int32_t scaleAfter;
     bool repaints;
 };
+
+void PrintTo(const ClickCase& c, std::ostream* out) {
+    *out << "mode " << c.modeCommand << ", scale " << c.scaleBefore << " -> " << c.scaleAfter
+         << (c.repaints ? ", repaints" : ", no repaint");
+}
 
 class ZoomClickTest : public MouseModeTest, public ::testing::WithParamInterface<ClickCase> {};
 

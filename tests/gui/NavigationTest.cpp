@@ -1,9 +1,10 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <climits>
+#include <ostream>
 
 #include "AppFixture.h"
-#include "zorvik/app/resource.h"
+#include "zorvik/resources/resource.h"
 
 namespace {
 
@@ -17,6 +18,11 @@ struct KeyCase {
     double change;  // the field's new value minus its old one
     bool repaints;
 };
+
+// Readable in the test list in place of the bytes of the case.
+void PrintTo(const KeyCase& c, std::ostream* out) {
+    *out << c.name << ": change " << c.change << (c.repaints ? ", repaints" : ", no repaint");
+}
 
 double Value(const CLSystem& picture, Field field) {
     switch (field) {
@@ -67,7 +73,8 @@ TEST_P(KeyTableTest, KeyChangesItsFieldByItsStepAndRepaints) {
         EXPECT_TRUE(SameFields(Picture(), expected));
     }
     EXPECT_EQ(Paints() - paints, c.repaints ? 1 : 0);
-    EXPECT_FALSE(Doc()->IsModified());
+    // Every key that changes the picture marks the document modified; the others do not.
+    EXPECT_EQ(Doc()->IsModified(), c.field != Field::None);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -143,7 +150,7 @@ TEST_F(NavigationTest, DepthCommandsChangeByOneWithoutBoundAndRepaint) {
     Action(ID_DEPTH_UP)->trigger();
     EXPECT_EQ(Picture().m_depth, 1);
     EXPECT_EQ(Paints(), paints + 3);
-    EXPECT_FALSE(Doc()->IsModified());
+    EXPECT_TRUE(Doc()->IsModified());
 }
 
 }  // namespace

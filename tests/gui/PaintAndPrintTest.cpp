@@ -9,9 +9,9 @@
 #include <climits>
 
 #include "AppFixture.h"
-#include "zorvik/app/resource.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/engine/PictureMapping.h"
+#include "zorvik/resources/resource.h"
 
 namespace {
 
@@ -51,26 +51,38 @@ protected:
         return printer;
     }
 
-    void ExpectPdfWithPicture(const std::string& name) {
+    // The page rendered independently, by ghostscript at 50 dpi.
+    QImage RenderedPage(const std::string& name) {
         QFile pdf(QString::fromStdString(WorkPath(name)));
-        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << name;
+        EXPECT_TRUE(pdf.open(QIODevice::ReadOnly)) << name;
         EXPECT_TRUE(pdf.read(5) == "%PDF-");
 #ifdef ZORVIK_GHOSTSCRIPT
-        // Rendered independently: the page holds the snowflake's lines inside the page.
         const QString png = QString::fromStdString(WorkPath("page.png"));
         QProcess gs;
         gs.start(QStringLiteral(ZORVIK_GHOSTSCRIPT),
                  {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pnggray", "-r50", "-sOutputFile=" + png,
                   pdf.fileName()});
-        ASSERT_TRUE(gs.waitForFinished(30000));
-        QImage page(png);
+        EXPECT_TRUE(gs.waitForFinished(30000));
+        return QImage(png);
+#else
+        return QImage();
+#endif
+    }
+
+    void ExpectPdfWithPicture(const std::string& name) {
+        const QImage page = RenderedPage(name);
+#ifdef ZORVIK_GHOSTSCRIPT
         ASSERT_FALSE(page.isNull());
         BlackBox box = FindDark(page, 160);
         EXPECT_GT(box.count, 300);
-        // The picture's square starts at the printable area's top-left corner; the snowflake
-        // lies in its middle, well away from the page's right and bottom edges.
+        // The picture's square fills the printable area's width; the snowflake lies in its
+        // middle, well away from the page's edges.
         EXPECT_LT(box.right, page.width());
         EXPECT_GT(box.left, page.width() / 8);
+        // Centred on the page: the snowflake sits near the middle of its square, and the
+        // square in the middle of the printable area.
+        EXPECT_NEAR((box.left + box.right) / 2.0, page.width() / 2.0, page.width() * 0.1);
+        EXPECT_NEAR((box.top + box.bottom) / 2.0, page.height() / 2.0, page.height() * 0.1);
 #endif
     }
 };
@@ -123,8 +135,11 @@ TEST_F(PaintAndPrintTest, ZeroScaleDrawsNothingAndNegativeTurnsThePictureOver) {
     EXPECT_NEAR(turned.bottom, 600 - normal.top, 2);
 }
 
-TEST_F(PaintAndPrintTest, FailedSettingsFileIsReportedInTheStatusBar) {
-    EXPECT_NE(Frame()->GetStatusBar().GetPaneText(0).find("fract.ini"), std::string::npos);
+// The first start has no fract.ini: that is the usual case and the status bar says nothing of
+// it (it greeted the user with "cannot open 'fract.ini': No such file or directory").
+TEST_F(PaintAndPrintTest, AMissingSettingsFileIsNotReported) {
+    EXPECT_EQ(Frame()->GetStatusBar().GetPaneText(0).find("fract.ini"), std::string::npos)
+        << Frame()->GetStatusBar().GetPaneText(0);
 }
 
 TEST_F(PaintAndPrintTest, PrintingWithoutTheDialogGivesAPdfPageWithThePicture) {
@@ -134,10 +149,37 @@ TEST_F(PaintAndPrintTest, PrintingWithoutTheDialogGivesAPdfPageWithThePicture) {
     ExpectPdfWithPicture("direct.pdf");
 }
 
+// A square of 1000 units around the origin at the scale 1000 is the picture's square itself:
+// on an A4 page it spans the printable area's width and sits in the middle of the page.
+TEST_F(PaintAndPrintTest, ThePrintedSquareFitsThePrintableAreaCentred) {
+    Picture().SetAtom("F+F+F+F");
+    Picture().m_angle = 90;
+    Picture().m_depth = 0;
+    Picture().m_x0 = -500;
+    Picture().m_y0 = 500;
+    Picture().m_scale = 1000;
+    QPrinter* printer = PdfPrinter("square.pdf");
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    printer->setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    ASSERT_TRUE(Frame()->RouteCommand(ID_FILE_PRINT_DIRECT, CmdAction::Execute));
+#ifdef ZORVIK_GHOSTSCRIPT
+    const QImage page = RenderedPage("square.pdf");
+    ASSERT_FALSE(page.isNull());
+    const BlackBox box = FindDark(page, 160);
+    // 50 dpi: A4 is 413 by 585 pixels, a 10 mm margin 19.7 pixels, the square 374 pixels.
+    EXPECT_NEAR(page.width(), 413, 1);
+    EXPECT_NEAR(page.height(), 585, 1);
+    EXPECT_NEAR(box.left, 19.7, 2);
+    EXPECT_NEAR(box.right, 413 - 19.7, 2);
+    EXPECT_NEAR(box.top + box.bottom, page.height(), 3) << "centred from top to bottom";
+    EXPECT_NEAR(box.bottom - box.top, box.right - box.left, 3) << "a square, not stretched";
+#endif
+}
+
 TEST_F(PaintAndPrintTest, CtrlPOpensThePrintDialogAndCancelPrintsNothing) {
     PdfPrinter("cancelled.pdf");
     bool sawPrintDialog = false;
-    WhenModalOpens([&](QWidget* modal) {
+    WhenModal([&](QWidget* modal) {
         sawPrintDialog = qobject_cast<QPrintDialog*>(modal) != nullptr;
         static_cast<QDialog*>(modal)->reject();
     });
@@ -150,7 +192,7 @@ TEST_F(PaintAndPrintTest, PrintPreviewShowsOnePageWithThePicture) {
     PdfPrinter("unused.pdf");
     int pages = -1;
     int dark = 0;
-    WhenModalOpens([&](QWidget* modal) {
+    WhenModal([&](QWidget* modal) {
         auto* preview = modal->findChild<QPrintPreviewWidget*>();
         if (preview) {
             preview->updatePreview();
@@ -164,19 +206,21 @@ TEST_F(PaintAndPrintTest, PrintPreviewShowsOnePageWithThePicture) {
     EXPECT_GT(dark, 50);
 }
 
-TEST_F(PaintAndPrintTest, PrintSetupShowsThePageSetupDialog) {
-    QString dialogClass;
-    WhenModalOpens([&dialogClass](QWidget* modal) {
-        dialogClass = QString::fromLatin1(modal->metaObject()->className());
-        static_cast<QDialog*>(modal)->reject();
-    });
-    Action(ID_FILE_PRINT_SETUP)->trigger();
-    EXPECT_EQ(dialogClass, QStringLiteral("QPageSetupDialog"));
+TEST_F(PaintAndPrintTest, PrintSetupAndPageSetupShowThePageSetupDialog) {
+    for (UINT id : {ID_FILE_PRINT_SETUP, ID_FILE_PAGE_SETUP}) {
+        QString dialogClass;
+        WhenModal([&dialogClass](QWidget* modal) {
+            dialogClass = QString::fromLatin1(modal->metaObject()->className());
+            static_cast<QDialog*>(modal)->reject();
+        });
+        Action(id)->trigger();
+        EXPECT_EQ(dialogClass, QStringLiteral("QPageSetupDialog")) << id;
+    }
 }
 
 TEST_F(PaintAndPrintTest, PrintingNeverAppliesTheSettingsFile) {
     SettingsValues values;
-    values.scale = 50000;
+    values.picture.m_scale = 50000;
     WriteFile("fract.ini", SettingsText(values));
     View()->m_settingsLoaded = 0;
     Picture().m_scale = 140000;
@@ -193,11 +237,11 @@ TEST_F(SettingsCycleTest, AppliedAtTheFirstPaintAndAgainOnlyAfterAReset) {
     values.moveStep = 111;
     values.rotateStep = 2.5;
     values.zoomStep = 222;
-    values.atom = "F+F";
-    values.angle = 90.0;
-    values.scale = 50000;
-    values.depth = 2;
-    values.x0 = -100;
+    values.picture.m_atom = "F+F";
+    values.picture.m_angle = 90.0;
+    values.picture.m_scale = 50000;
+    values.picture.m_depth = 2;
+    values.picture.m_x0 = -100;
     WriteFile("fract.ini", SettingsText(values));
     ASSERT_TRUE(Start());
     EXPECT_EQ(View()->m_settingsLoaded, 1);

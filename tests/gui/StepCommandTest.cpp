@@ -2,9 +2,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <ostream>
 
 #include "AppFixture.h"
-#include "zorvik/app/resource.h"
+#include "zorvik/resources/resource.h"
 
 namespace {
 
@@ -17,6 +18,11 @@ struct StepCase {
     Field field;
     int sign;  // the field changes by sign * amount
 };
+
+// Readable in the test list in place of the bytes of the case.
+void PrintTo(const StepCase& c, std::ostream* out) {
+    *out << c.name << ": command " << c.command << ", preset " << c.preset << ", sign " << c.sign;
+}
 
 double Value(const CLSystem& picture, Field field) {
     switch (field) {
@@ -60,7 +66,7 @@ protected:
     // null) and ends it with the given key or button.
     Seen RunStep(UINT command, const char* amount, const char* closeWith) {
         Seen seen;
-        WhenModalOpens([&seen, amount, closeWith](QWidget* dialog) {
+        WhenModal([&seen, amount, closeWith](QWidget* dialog) {
             seen.opened = true;
             seen.caption = dialog->windowTitle();
             auto* edit = dialog->findChild<QLineEdit*>();
@@ -99,7 +105,7 @@ TEST_P(StepTableTest, OkAppliesTheAmountToItsFieldAndRepaints) {
         EXPECT_EQ(Value(Picture(), c.field) - before, c.sign * std::atof(amount)) << amount;
         EXPECT_EQ(Redraws(), redraws + 1) << amount;
     }
-    EXPECT_FALSE(Doc()->IsModified());
+    EXPECT_TRUE(Doc()->IsModified());
 }
 
 TEST_P(StepTableTest, EnterAcceptsThePrefilledAmount) {
@@ -141,11 +147,11 @@ TEST_F(StepCommandTest, TextThatIsNotA32BitIntegerIsRefusedAndTheDialogStaysOpen
         QString message;
         bool stayedOpen = false;
         bool focusOnField = false;
-        WhenModalOpens([&, text](QWidget* dialog) {
+        WhenModal([&, text](QWidget* dialog) {
             auto* edit = dialog->findChild<QLineEdit*>();
             edit->setText(QString::fromUtf8(text));
             // The refusal opens its own message on top of the dialog.
-            WhenModalOpens([&message](QWidget* box) {
+            WhenModal([&message](QWidget* box) {
                 if (auto* messageBox = qobject_cast<QMessageBox*>(box)) {
                     message = messageBox->text();
                 }
@@ -184,7 +190,7 @@ TEST_F(StepCommandTest, LargeAmountsWrapAroundThe32BitRange) {
 TEST_F(StepCommandTest, AboutBoxOpensAndClosesWithNothingChanged) {
     const CLSystem before = Picture();
     QString caption;
-    WhenModalOpens([&caption](QWidget* dialog) {
+    WhenModal([&caption](QWidget* dialog) {
         caption = dialog->windowTitle();
         QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
     });

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 class CZorvikDoc;
 
@@ -22,11 +21,6 @@ struct ViewSteps {
     std::int32_t zoomStep = 1000;
 };
 
-// Takes args[i] (and its value, advancing i) when it is one of the file options or the
-// document's file name. Returns whether it was taken; a usage error goes to error.
-bool TakePictureFileOption(const std::vector<std::string>& args, std::size_t& i,
-                           PictureFiles& files, std::string& error);
-
 // Reads FILE.frc into the document, then the settings file: lines 5 to 14 into the picture,
 // lines 1 to 3 into the steps. Nothing of a file is applied unless it was read whole. The
 // message names the file and what is wrong with it.
@@ -35,6 +29,3 @@ std::optional<std::string> LoadPictureFiles(const PictureFiles& files, CZorvikDo
 // Writes --save-frc and --save-ini, each through the atomic writer.
 std::optional<std::string> SavePictureFiles(const PictureFiles& files, CZorvikDoc& document,
                                             const ViewSteps& steps);
-
-// The lines of --help that describe these options.
-std::string PictureFilesUsage();

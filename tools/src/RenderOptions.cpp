@@ -1,8 +1,13 @@
 #include "RenderOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <filesystem>
 #include <system_error>
+#include <utility>
+
+#include "zorvik/core/Version.h"
 
 namespace {
 
@@ -44,117 +49,433 @@ bool ParseSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
-UsageError BadNumber(const RenderOptions::Assignment& assignment, const char* kind) {
-    return {"--set " + assignment.name + ": '" + assignment.value + "' is not " + kind};
-}
+std::optional<std::string> AssignmentProblem(const RenderOptions::Assignment& assignment,
+                                             CLSystem& picture);
 
-}  // namespace
-
-std::string RenderUsage() {
-    return "usage: zorvik-render [FILE.frc] [options]\n"
-           "Draws a picture without a window, from the built-in snowflake changed by the options.\n"
-           "The picture is the built-in one, then FILE.frc, then --ini, then each --set.\n"
-           "\n"
-           "  --set NAME=VALUE  change one parameter (repeatable, applied in order); NAME is one "
-           "of\n"
-           "                    atom, fString, xString, yString (raw bytes), angle, startAngle\n"
-           "                    (numbers), x0, y0, scale, depth (32-bit integers)\n"
-           "  --segments        print every segment drawn as 'x1 y1 x2 y2' in logical units\n"
-           "  --stats           print the segment count, the bounding box and the time taken\n" +
-           PictureFilesUsage() +
-           "  --help            show this text\n"
-           "\n"
-           "BMP export:\n"
-           "  -o OUT.bmp        write the picture as the program's BMP export does for a\n"
-           "                    client area of --size on a screen of --bits\n"
-           "  --size WxH        the client area in pixels (default 800x600)\n"
-           "  --bits N          the screen's bits per pixel, 1 to 32 (default 32)\n"
-           "\n"
-           "Exit status: 0 on success, 1 when a file cannot be read or written, 2 on a usage "
-           "error.\n";
-}
-
-std::optional<UsageError> ParseRenderOptions(const std::vector<std::string>& args,
-                                             RenderOptions& options) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto nextValue = [&]() -> std::optional<std::string> {
-            if (i + 1 >= args.size()) {
-                return std::nullopt;
-            }
-            return args[++i];
-        };
-        if (arg == "--help" || arg == "-h") {
-            options.showHelp = true;
-        } else if (arg == "--segments") {
-            options.printSegments = true;
-        } else if (arg == "--stats") {
-            options.printStats = true;
-        } else if (arg == "--set" || arg.rfind("--set=", 0) == 0) {
-            std::optional<std::string> text;
-            if (arg == "--set") {
-                text = nextValue();
-            } else {
-                text = arg.substr(6);
-            }
-            if (!text) {
-                return UsageError{"--set needs NAME=VALUE"};
-            }
-            std::size_t equals = text->find('=');
-            if (equals == std::string::npos || equals == 0) {
-                return UsageError{"--set needs NAME=VALUE, got '" + *text + "'"};
-            }
-            options.assignments.push_back({text->substr(0, equals), text->substr(equals + 1)});
-        } else if (arg == "-o") {
-            std::optional<std::string> path = nextValue();
-            if (!path || path->empty()) {
-                return UsageError{"-o needs a file name"};
-            }
-            options.outputPath = *path;
-        } else if (arg == "--size") {
-            std::optional<std::string> size = nextValue();
-            if (!size || !ParseSize(*size, options.exportWidth, options.exportHeight)) {
-                return UsageError{"--size needs WxH with two whole numbers, got '" +
-                                  size.value_or("") + "'"};
-            }
-            options.exportSizeGiven = true;
-        } else if (arg == "--bits") {
-            std::optional<std::string> bits = nextValue();
-            std::int32_t value = 0;
-            if (!bits || !ParseInt32(*bits, value) || value < 1 || value > 32) {
-                return UsageError{"--bits needs a depth from 1 to 32, got '" + bits.value_or("") +
-                                  "'"};
-            }
-            options.exportBits = value;
-            options.exportBitsGiven = true;
-        } else if (std::string fileError;
-                   TakePictureFileOption(args, i, options.files, fileError)) {
-            if (!fileError.empty()) {
-                return UsageError{fileError};
-            }
-        } else {
-            return UsageError{"unknown argument '" + arg + "'"};
-        }
+// A file name option: the value must not be empty.
+std::optional<std::string> TakeFileName(std::string& field, const std::string& value) {
+    if (value.empty()) {
+        return "needs a file name";
     }
-    if ((options.exportSizeGiven || options.exportBitsGiven) && !options.outputPath) {
-        return UsageError{"--size and --bits describe the BMP export and need -o"};
+    field = value;
+    return std::nullopt;
+}
+
+// The format of -o and the options that fit it, decided before anything is drawn or written.
+std::optional<UsageError> ResolveImageFormat(RenderOptions& options) {
+    if (!options.outputPath) {
+        if (options.formatOption || options.pageGiven || options.dpiGiven || options.fit) {
+            return UsageError{
+                "--format, --fit, --page and --dpi describe the image export and need -o"};
+        }
+        return std::nullopt;
+    }
+    const std::string& path = *options.outputPath;
+    if (options.formatOption) {
+        options.format = *options.formatOption;
+    } else if (options.WritesToStandardOutput()) {
+        return UsageError{"-o - writes to standard output and needs --format (" +
+                          KnownImageFormats() + ")"};
+    } else {
+        bool hasExtension = false;
+        const std::optional<ImageFormat> format = ImageFormatFromPath(path, hasExtension);
+        if (hasExtension && !format) {
+            return UsageError{"-o '" + path + "': unknown image format '" +
+                              path.substr(path.rfind('.') + 1) + "'; the known ones are " +
+                              KnownImageFormats() + " (or give --format)"};
+        }
+        options.format = format.value_or(ImageFormat::Bmp);
+    }
+    const bool pdf = options.format == ImageFormat::Pdf;
+    const bool vector = pdf || options.format == ImageFormat::Svg;
+    if (pdf && options.exportSizeGiven) {
+        return UsageError{"--size does not apply to PDF: the page gives the size (--page)"};
+    }
+    if (vector && options.exportBitsGiven) {
+        return UsageError{"--bits applies to BMP and PNG only"};
+    }
+    if (!pdf && (options.pageGiven || options.dpiGiven)) {
+        return UsageError{"--page and --dpi apply to PDF only"};
+    }
+    if (!pdf && (options.exportWidth == 0 || options.exportHeight == 0)) {
+        return UsageError{"cannot export '" + path + "': the picture area is " +
+                          std::to_string(options.exportWidth) + " by " +
+                          std::to_string(options.exportHeight) +
+                          " pixels: an image needs at least one pixel each way"};
+    }
+    if (options.WritesToStandardOutput() && options.printSegments) {
+        return UsageError{"-o - fills standard output with the image: --segments cannot go there"};
     }
     return std::nullopt;
 }
 
-std::optional<UsageError> ApplyAssignment(const RenderOptions::Assignment& assignment,
-                                          CLSystem& picture) {
+const char kUsageLine[] = "usage: zorvik-render [OPTION]... [FILE.frc]...";
+
+std::string HelpLine(std::string left, std::string_view help) {
+    constexpr std::size_t kColumn = 20;  // where the help text of every option starts
+    left = "  " + left;
+    std::string text;
+    if (left.size() + 2 > kColumn) {
+        text = left + "\n";
+        left.clear();
+    }
+    std::size_t start = 0;
+    while (start <= help.size()) {
+        std::size_t end = help.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = help.size();
+        }
+        left.resize(kColumn, ' ');
+        text += left;
+        text += help.substr(start, end - start);
+        text += '\n';
+        left.clear();
+        start = end + 1;
+    }
+    return text;
+}
+
+const RenderOption* FindOption(std::string_view name) {
+    for (const RenderOption& option : RenderOptionTable()) {
+        if (option.name == name || (!option.alias.empty() && option.alias == name)) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+// The checks that look at the whole command line, after every option was read.
+std::optional<UsageError> CheckCombination(RenderOptions& options) {
+    if (options.showHelp || options.showVersion) {
+        return std::nullopt;
+    }
+    // The image format first: an export that cannot be written is named before anything else.
+    if (std::optional<UsageError> problem = ResolveImageFormat(options)) {
+        return problem;
+    }
+    if ((options.exportSizeGiven || options.exportBitsGiven) && !options.outputPath) {
+        return UsageError{"--size and --bits describe the BMP export and need -o"};
+    }
+    struct Output {
+        const char* option;
+        const std::string* name;
+    };
+    std::vector<Output> outputs;
+    if (options.outputPath) {
+        outputs.push_back({"-o", &*options.outputPath});
+    }
+    if (!options.files.saveDocumentPath.empty()) {
+        outputs.push_back({"--save-frc", &options.files.saveDocumentPath});
+    }
+    if (!options.files.saveSettingsPath.empty()) {
+        outputs.push_back({"--save-ini", &options.files.saveSettingsPath});
+    }
+    if (outputs.empty() && !options.printSegments && !options.printStats) {
+        return UsageError{
+            std::string("nothing to do: give -o, --segments, --stats, --save-frc or --save-ini; ") +
+            kUsageLine};
+    }
+    const std::size_t documents = options.documents.size();
+    if (documents > 1 && options.printSegments) {
+        return UsageError{"--segments prints one picture, got " + std::to_string(documents) +
+                          " documents"};
+    }
+    for (const Output& output : outputs) {
+        const std::string& name = *output.name;
+        const std::string named = std::string(output.option) + " '" + name + "'";
+        if (std::string_view(output.option) != "-o" && name == "-") {
+            return UsageError{named + ": only -o writes to standard output"};
+        }
+        if (NamesTheDocument(name) && documents == 0) {
+            return UsageError{named +
+                              ": %n stands for a document's name, but no document is given"};
+        }
+        if (documents > 1 && !NamesTheDocument(name)) {
+            return UsageError{named + ": with " + std::to_string(documents) +
+                              " documents the name needs %n, the document's base name"};
+        }
+        // Two documents of the same base name would write the same file, the second over the
+        // first.
+        for (std::size_t a = 0; a < documents; ++a) {
+            for (std::size_t b = a + 1; b < documents; ++b) {
+                const std::string first = ExpandOutputName(name, options.documents[a]);
+                if (first == ExpandOutputName(name, options.documents[b])) {
+                    return UsageError{named + ": '" + options.documents[a] + "' and '" +
+                                      options.documents[b] + "' would both write '" + first + "'"};
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+const std::vector<RenderOption>& RenderOptionTable() {
+    static const std::vector<RenderOption> table = {
+        {"--set", "", "NAME=VALUE",
+         "change one parameter (repeatable, applied in order); NAME is one of\n"
+         "atom, fString, xString, yString (raw bytes), angle, startAngle\n"
+         "(numbers), x0, y0, scale, depth (32-bit integers)",
+         "",
+         [](RenderOptions& o, const std::string& value) -> std::optional<std::string> {
+             std::size_t equals = value.find('=');
+             if (equals == std::string::npos || equals == 0) {
+                 return "needs NAME=VALUE";
+             }
+             RenderOptions::Assignment assignment{value.substr(0, equals),
+                                                  value.substr(equals + 1)};
+             // A bad value is a usage error whatever the files hold, so it is tried at once.
+             CLSystem trial;
+             if (std::optional<std::string> problem = AssignmentProblem(assignment, trial)) {
+                 return problem;
+             }
+             o.assignments.push_back(std::move(assignment));
+             return std::nullopt;
+         }},
+        {"--segments", "", "", "print every segment drawn as 'x1 y1 x2 y2' in logical units", "",
+         [](RenderOptions& o, const std::string&) -> std::optional<std::string> {
+             o.printSegments = true;
+             return std::nullopt;
+         }},
+        {"--stats", "", "", "print the segment count, the bounding box and the time taken", "",
+         [](RenderOptions& o, const std::string&) -> std::optional<std::string> {
+             o.printStats = true;
+             return std::nullopt;
+         }},
+        {"--ini", "", "FILE",
+         "apply a settings file as the program's first paint does: lines 5\n"
+         "to 14 to the picture, lines 1 to 3 to the steps",
+         "",
+         [](RenderOptions& o, const std::string& value) {
+             return TakeFileName(o.files.settingsPath, value);
+         }},
+        {"--save-frc", "", "OUT", "write the picture as a document file, as Save does", "",
+         [](RenderOptions& o, const std::string& value) {
+             return TakeFileName(o.files.saveDocumentPath, value);
+         }},
+        {"--save-ini", "", "OUT",
+         "write a settings file of the picture and the steps (1000, 10,\n"
+         "1000 unless --ini gave them)",
+         "",
+         [](RenderOptions& o, const std::string& value) {
+             return TakeFileName(o.files.saveSettingsPath, value);
+         }},
+        {"--help", "-h", "", "show this text", "",
+         [](RenderOptions& o, const std::string&) -> std::optional<std::string> {
+             o.showHelp = true;
+             return std::nullopt;
+         }},
+        {"--version", "", "", "show the version", "",
+         [](RenderOptions& o, const std::string&) -> std::optional<std::string> {
+             o.showVersion = true;
+             return std::nullopt;
+         }},
+        {"-o", "", "OUT",
+         "write the picture as the program's BMP export does for a\n"
+         "client area of --size on a screen of --bits; OUT.png, .svg or\n"
+         ".pdf: the same picture as PNG (8-bit grey, 1-bit at --bits 1, the\n"
+         "picture's fields in a text chunk), SVG or PDF, the format from\n"
+         "the extension (any case; none: BMP); - is standard output\n"
+         "(needs --format)",
+         "Image export:",
+         [](RenderOptions& o, const std::string& value) -> std::optional<std::string> {
+             if (value.empty()) {
+                 return "needs a file name";
+             }
+             o.outputPath = value;
+             return std::nullopt;
+         }},
+        {"--size", "", "WxH", "the client area in pixels (default 800x600)", "",
+         [](RenderOptions& o, const std::string& value) -> std::optional<std::string> {
+             if (!ParseSize(value, o.exportWidth, o.exportHeight)) {
+                 return "needs WxH with two whole numbers";
+             }
+             o.exportSizeGiven = true;
+             return std::nullopt;
+         }},
+        {"--bits", "", "N", "the screen's bits per pixel, 1 to 32 (default 32)", "",
+         [](RenderOptions& o, const std::string& value) -> std::optional<std::string> {
+             std::int32_t bits = 0;
+             if (!ParseInt32(value, bits) || bits < 1 || bits > 32) {
+                 return "needs a depth from 1 to 32";
+             }
+             o.exportBits = bits;
+             o.exportBitsGiven = true;
+             return std::nullopt;
+         }},
+        {"--format", "", "F", "bmp, png, svg or pdf, whatever the name says", "",
+         [](RenderOptions& o, const std::string& value) -> std::optional<std::string> {
+             o.formatOption = ImageFormatFromName(value);
+             if (!o.formatOption) {
+                 return "needs one of " + KnownImageFormats();
+             }
+             return std::nullopt;
+         }},
+        {"--fit", "", "",
+         "fit the whole picture into the image (its box, centred)\n"
+         "instead of the view of its start point and scale",
+         "",
+         [](RenderOptions& o, const std::string&) -> std::optional<std::string> {
+             o.fit = true;
+             return std::nullopt;
+         }},
+        {"--page", "", "P", "PDF page: A4 (default), Letter or WxHmm; a 10 mm margin", "",
+         [](RenderOptions& o, const std::string& value) -> std::optional<std::string> {
+             if (!ParsePageSize(value, o.page)) {
+                 return "needs A4, Letter or WxHmm";
+             }
+             o.pageGiven = true;
+             return std::nullopt;
+         }},
+        {"--dpi", "", "N", "PDF: the resolution whose pixels bound the detail (default 1200)", "",
+         [](RenderOptions& o, const std::string& value) -> std::optional<std::string> {
+             std::int32_t dpi = 0;
+             if (!ParseInt32(value, dpi) || dpi < 1 || dpi > 100000) {
+                 return "needs a resolution from 1 to 100000";
+             }
+             o.page.dpi = dpi;
+             o.dpiGiven = true;
+             return std::nullopt;
+         }},
+    };
+    return table;
+}
+
+std::string RenderUsage() {
+    std::string text = std::string(kUsageLine) +
+                       "\n"
+                       "Draws a picture without a window, from the built-in snowflake changed by "
+                       "the options.\n"
+                       "For each document the picture is the built-in one, then FILE.frc, then "
+                       "--ini, then each --set.\n"
+                       "\n" +
+                       HelpLine("FILE.frc",
+                                "start from the picture of this document file; several\n"
+                                "documents are drawn one after another");
+    for (const RenderOption& option : RenderOptionTable()) {
+        if (!option.section.empty()) {
+            text += "\n" + std::string(option.section) + "\n";
+        }
+        std::string left(option.name);
+        if (!option.alias.empty()) {
+            left = std::string(option.alias) + ", " + left;
+        }
+        if (!option.valueName.empty()) {
+            left += " " + std::string(option.valueName);
+        }
+        text += HelpLine(left, option.help);
+    }
+    text +=
+        "\n"
+        "A long option takes its value as --name VALUE or --name=VALUE; -- ends the options.\n"
+        "In the names of -o, --save-frc and --save-ini, %n stands for the document's base name\n"
+        "(a.frc gives a) and %% for %; with several documents every output name needs %n.\n"
+        "\n"
+        "Examples:\n"
+        "  zorvik-render --set depth=6 -o snowflake.bmp\n"
+        "  zorvik-render star.frc --size=1920x1080 -o star.bmp\n"
+        "  zorvik-render drawings/*.frc -o 'pictures/%n.bmp'\n"
+        "  zorvik-render star.frc --ini fract.ini --stats\n"
+        "  zorvik-render --set atom=F --set depth=0 --segments\n"
+        "  zorvik-render star.frc -o - > star.bmp\n"
+        "\n"
+        "Exit status: 0 on success, 1 when a file cannot be read or written, 2 on a usage "
+        "error.\n";
+    return text;
+}
+
+std::string RenderVersion() {
+    return std::string("zorvik-render ") + zorvik::kVersion + "\n";
+}
+
+bool NamesTheDocument(const std::string& pattern) {
+    for (std::size_t i = 0; i + 1 < pattern.size(); ++i) {
+        if (pattern[i] == '%') {
+            if (pattern[i + 1] == 'n') {
+                return true;
+            }
+            ++i;  // "%%" is a "%", and the character after it is not read again
+        }
+    }
+    return false;
+}
+
+std::string ExpandOutputName(const std::string& pattern, const std::string& documentPath) {
+    std::string base = std::filesystem::path(documentPath).stem().string();
+    std::string name;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '%' && i + 1 < pattern.size() &&
+            (pattern[i + 1] == 'n' || pattern[i + 1] == '%')) {
+            name += pattern[i + 1] == 'n' ? base : "%";
+            ++i;
+        } else {
+            name += pattern[i];
+        }
+    }
+    return name;
+}
+
+std::optional<UsageError> ParseRenderOptions(const std::vector<std::string>& args,
+                                             RenderOptions& options) {
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded || (!arg.empty() && arg[0] != '-')) {
+            options.documents.push_back(arg);
+            continue;
+        }
+        if (arg.empty()) {
+            return UsageError{"an empty argument is neither an option nor a document"};
+        }
+        // "--name=value", "--name", "-xvalue" or "-x".
+        const bool isLong = arg.rfind("--", 0) == 0;
+        std::size_t nameEnd = isLong ? arg.find('=') : std::min<std::size_t>(2, arg.size());
+        const std::string name = arg.substr(0, nameEnd);
+        const RenderOption* option = FindOption(name);
+        if (!option || (option->valueName.empty() && !isLong && arg.size() > 2)) {
+            return UsageError{"unknown option '" + arg + "'"};
+        }
+        std::string value;
+        const bool inlineValue = nameEnd != std::string::npos && nameEnd < arg.size();
+        if (option->valueName.empty()) {
+            if (inlineValue) {
+                return UsageError{name + " takes no value, got '" + arg + "'"};
+            }
+        } else if (inlineValue) {
+            value = arg.substr(isLong ? nameEnd + 1 : nameEnd);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            return UsageError{name + " needs " + std::string(option->valueName)};
+        }
+        if (std::optional<std::string> problem = option->apply(options, value)) {
+            return UsageError{name + " '" + value + "': " + *problem};
+        }
+    }
+    return CheckCombination(options);
+}
+
+namespace {
+
+// What is wrong with NAME=VALUE, or nothing when it was applied to the picture.
+std::optional<std::string> AssignmentProblem(const RenderOptions::Assignment& assignment,
+                                             CLSystem& picture) {
     const std::string& name = assignment.name;
     const std::string& text = assignment.value;
-    auto integer = [&](std::int32_t& field) -> std::optional<UsageError> {
+    auto integer = [&](std::int32_t& field) -> std::optional<std::string> {
         if (!ParseInt32(text, field)) {
-            return BadNumber(assignment, "a 32-bit integer");
+            return name + " is not a 32-bit integer";
         }
         return std::nullopt;
     };
-    auto number = [&](double& field) -> std::optional<UsageError> {
+    auto number = [&](double& field) -> std::optional<std::string> {
         if (!ParseDouble(text, field)) {
-            return BadNumber(assignment, "a number");
+            return name + " is not a number";
         }
         return std::nullopt;
     };
@@ -179,7 +500,17 @@ std::optional<UsageError> ApplyAssignment(const RenderOptions::Assignment& assig
     } else if (name == "depth") {
         return integer(picture.m_depth);
     } else {
-        return UsageError{"--set: unknown parameter '" + name + "'"};
+        return "unknown parameter '" + name + "'";
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<UsageError> ApplyAssignment(const RenderOptions::Assignment& assignment,
+                                          CLSystem& picture) {
+    if (std::optional<std::string> problem = AssignmentProblem(assignment, picture)) {
+        return UsageError{"--set '" + assignment.name + "=" + assignment.value + "': " + *problem};
     }
     return std::nullopt;
 }

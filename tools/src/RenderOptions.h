@@ -2,10 +2,12 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "PictureFiles.h"
 #include "zorvik/engine/CLSystem.h"
+#include "zorvik/export/ImageExport.h"
 
 // What the command line of zorvik-render asks for.
 struct RenderOptions {
@@ -18,16 +20,33 @@ struct RenderOptions {
     bool printSegments = false;           // --segments
     bool printStats = false;              // --stats
     bool showHelp = false;                // --help
+    bool showVersion = false;             // --version
+
+    // The documents, in the order given; each is drawn and written on its own. None: the
+    // built-in picture, drawn once.
+    std::vector<std::string> documents;
 
     // BMP export: -o OUT.bmp writes the file the program's export writes for a client area of
-    // exportWidth by exportHeight pixels on a screen of exportBits bits per pixel.
+    // exportWidth by exportHeight pixels on a screen of exportBits bits per pixel. "-" is
+    // standard output. With several documents the name holds %n (see ExpandOutputName).
     std::optional<std::string> outputPath;  // -o
     int exportWidth = 800;                  // --size WxH, pixels
     int exportHeight = 600;
     int exportBits = 32;  // --bits, 1 to 32
     bool exportSizeGiven = false;
     bool exportBitsGiven = false;
-    PictureFiles files;  // FILE.frc, --ini, --save-frc, --save-ini
+    // The image format: --format, else the extension of -o (no extension: BMP, the format
+    // -o has always written). "-o -" writes to standard output and needs --format.
+    std::optional<ImageFormat> formatOption;  // --format
+    ImageFormat format = ImageFormat::Bmp;    // what is written, once parsing is done
+    PdfPage page;                             // --page, --dpi: PDF
+    bool fit = false;  // --fit: the view fitted to the picture's box instead of its own
+    bool pageGiven = false;
+    bool dpiGiven = false;
+    bool WritesToStandardOutput() const { return outputPath && *outputPath == "-"; }
+    // --ini, --save-frc, --save-ini; documentPath stays empty here (see documents). The two
+    // save names may hold %n as -o does.
+    PictureFiles files;
 };
 
 // A usage error: one line for stderr, exit status 2.
@@ -35,7 +54,27 @@ struct UsageError {
     std::string message;
 };
 
-// Parses argv[1..]; returns the options or the first usage error found.
+// One option of zorvik-render's command line: a new option is one entry of the table that
+// RenderOptionTable gives, which the parser and --help both read.
+//
+// A long option takes its value as "--name VALUE" or "--name=VALUE"; a one-letter option as
+// "-o VALUE" or "-oVALUE". The value is the next argument whatever it starts with, so "-o -"
+// and "--set depth=-3" are values.
+struct RenderOption {
+    std::string_view name;       // "--size" or "-o"
+    std::string_view alias;      // another name for the same option ("-h"), or empty
+    std::string_view valueName;  // "WxH" in the help; empty for an option without a value
+    std::string_view help;       // the help text; '\n' starts another line of it
+    std::string_view section;    // a heading in --help before this option, or empty
+    // Stores the option (value is empty for one without a value). Returns what is wrong with
+    // the value; the parser puts the option's name and the value in front of it.
+    std::optional<std::string> (*apply)(RenderOptions& options, const std::string& value);
+};
+
+const std::vector<RenderOption>& RenderOptionTable();
+
+// Parses argv[1..]; returns the options or the first usage error found. Arguments that are not
+// options are documents; "--" ends the options, so every argument after it is a document.
 std::optional<UsageError> ParseRenderOptions(const std::vector<std::string>& args,
                                              RenderOptions& options);
 
@@ -45,4 +84,11 @@ std::optional<UsageError> ParseRenderOptions(const std::vector<std::string>& arg
 std::optional<UsageError> ApplyAssignment(const RenderOptions::Assignment& assignment,
                                           CLSystem& picture);
 
+// An output name for one document: "%n" becomes the document's base name (its file name
+// without the folder and the last extension), "%%" a single "%". Other text stays as it is.
+std::string ExpandOutputName(const std::string& pattern, const std::string& documentPath);
+// Whether the name holds a "%n" that ExpandOutputName replaces.
+bool NamesTheDocument(const std::string& pattern);
+
 std::string RenderUsage();
+std::string RenderVersion();

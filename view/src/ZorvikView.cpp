@@ -1,9 +1,9 @@
 #include <QProcess>
 #include <QStringList>
+#include <QUndoStack>
 #include <QWidget>
 #include <algorithm>
 
-#include "zorvik/app/resource.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/device/CRasterTarget.h"
 #include "zorvik/document/CZorvikDoc.h"
@@ -11,6 +11,7 @@
 #include "zorvik/engine/DrawContext.h"
 #include "zorvik/engine/PictureMapping.h"
 #include "zorvik/framework/CFrameWnd.h"
+#include "zorvik/resources/resource.h"
 #include "zorvik/view/CDrawJob.h"
 #include "zorvik/view/CZorvikView.h"
 #include "zorvik/view/JobProgress.h"
@@ -23,6 +24,7 @@ namespace {
 // widget and reach OnKeyDown and the mouse handlers there. A command's handler is one line here.
 const CommandEntry<CZorvikView> kViewMessageMap[] = {
     {ID_EXPORT_BMP, &CZorvikView::OnExportBmp},
+    {ID_EXPORT_IMAGE, &CZorvikView::OnExportImage},
     {ID_MOVE_DOWN, &CZorvikView::OnMoveDown},
     {ID_MOVE_LEFT, &CZorvikView::OnMoveLeft},
     {ID_CREATE_LSYSTEM, &CZorvikView::OnCreateLSystem},
@@ -39,6 +41,8 @@ const CommandEntry<CZorvikView> kViewMessageMap[] = {
     {ID_ZOOM_IN, &CZorvikView::OnZoomIn},
     {ID_MOVE_UP, &CZorvikView::OnMoveUp},
     {ID_PROPERTIES, &CZorvikView::OnProperties},
+    {ID_EDIT_UNDO, &CZorvikView::OnEditUndo},
+    {ID_EDIT_REDO, &CZorvikView::OnEditRedo},
     {ID_HELP_FINDER, &CZorvikView::OnShowHelp},
     {ID_HELP, &CZorvikView::OnShowHelp},
     {ID_FILE_PRINT, &CView::OnFilePrint},
@@ -64,15 +68,22 @@ CZorvikView::CZorvikView() {
     // A draw that finished after its paint had stopped waiting: the window shows it now.
     m_screenDraw.connect(&m_screenDraw, &CScreenDraw::pictureChanged, &m_screenDraw,
                          [this] { RedrawWindow(RDW_INVALIDATE); });
+    CreateHistory();
 }
-
-CZorvikView::~CZorvikView() = default;
+// The history's signals reach the frame, which may be going already: they are cut first.
+CZorvikView::~CZorvikView() {
+    m_undoStack->disconnect();
+}
 
 CZorvikDoc* CZorvikView::GetDocument() const {
     return static_cast<CZorvikDoc*>(m_pDocument);
 }
 
 bool CZorvikView::OnCmdMsg(UINT id, CmdAction action) {
+    // Undo and redo are offered only when there is a step to take.
+    if (action == CmdAction::Query && (id == ID_EDIT_UNDO || id == ID_EDIT_REDO)) {
+        return id == ID_EDIT_UNDO ? m_undoStack->canUndo() : m_undoStack->canRedo();
+    }
     return DispatchCommand<CZorvikView>(*this, kViewMessageMap, id, action) ||
            CView::OnCmdMsg(id, action);
 }
@@ -146,20 +157,25 @@ bool CZorvikView::OnPreparePrinting(CPrintInfo* pInfo) {
 
 void CZorvikView::OnBeginPrinting(CDC*, CPrintInfo*) {}
 
-// The page gets the picture in a square of the window's size scaled by the device's pixels per
-// inch; the settings file is never applied here. The draw runs as a job on the page's device
-// while the GUI thread waits under the progress dialog, which touches no painter meanwhile.
-// A cancelled print is aborted; a cancelled preview page keeps what was drawn and says so.
+// The page gets the picture's square fitted into its printable area, centred: a square sized
+// by the window and the device's pixels per inch from the area's top-left corner could be
+// larger than the paper and leave it. Only a device that cannot tell its area falls back to
+// that square. The settings file is never applied here. The draw runs as a job on the page's
+// device while the GUI thread waits under the progress dialog, which touches no painter
+// meanwhile. A cancelled print is aborted; a cancelled preview page keeps what was drawn and
+// says so.
 void CZorvikView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     CZorvikDoc* document = GetDocument();
     if (!document || !pDC) {
         return;
     }
-    CRect client;
-    GetClientRect(&client);
     CLSystem picture = document->m_lsystem;
     picture.m_branchStack.clear();
-    MapPictureToPrinterPage(*pDC, picture.m_scale, client.Width(), client.Height());
+    if (!MapPictureToPrintableArea(*pDC, picture.m_scale)) {
+        CRect client;
+        GetClientRect(&client);
+        MapPictureToPrinterPage(*pDC, picture.m_scale, client.Width(), client.Height());
+    }
     // The job has returned before RunJobWithProgress does: the references stay valid.
     CDrawJob job([&picture, pDC](DrawContext& context) { return picture.Draw(*pDC, context); },
                  nullptr);
@@ -181,8 +197,22 @@ void CZorvikView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
 void CZorvikView::OnEndPrinting(CDC*, CPrintInfo*) {}
 
 void CZorvikView::LoadSettings() {
+    // A document read from a file before the first paint (the command line, the shell, a drop)
+    // keeps its own picture: putting the settings file's picture in its place would show
+    // another picture under the file's name, and the next Save would write that picture over
+    // the user's file. Only the steps come from the settings file then. Started without a
+    // document, and after every confirmed Properties sheet, the whole file is applied.
+    CZorvikDoc* document = GetDocument();
+    const bool keepDocumentPicture =
+        !m_settingsAppliedOnce && document && !document->GetPathName().empty();
+    m_settingsAppliedOnce = true;
     SettingsReadResult result = ReadSettingsFile(kSettingsFileName);
     if (!result.ok) {
+        // No settings file is the usual case of a first start, not worth a word; a file that
+        // is there and cannot be read or understood is named with the line that failed.
+        if (result.fileMissing) {
+            return;
+        }
         if (CFrameWnd* frame = GetParentFrame()) {
             frame->SetMessageText(result.error);
         }
@@ -191,7 +221,7 @@ void CZorvikView::LoadSettings() {
     m_moveStep = result.values.moveStep;
     m_rotateStep = result.values.rotateStep;
     m_zoomStep = result.values.zoomStep;
-    if (CZorvikDoc* document = GetDocument()) {
+    if (document && !keepDocumentPicture) {
         ApplySettingsToPicture(result.values, document->m_lsystem);
     }
 }

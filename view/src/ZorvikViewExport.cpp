@@ -1,6 +1,7 @@
 // The BMP export: the save dialog, the off-screen draw job, and the file.
 #include <QWidget>
 
+#include "zorvik/core/Messages.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/export/BitmapFile.h"
 #include "zorvik/framework/CDialog.h"
@@ -62,7 +63,7 @@ bool CZorvikView::ExportToFile(const std::string& path, std::string* error) {
     const std::string problem = CheckBitmapSize(width, height, bitsPerPixel);
     if (!problem.empty()) {
         if (error) {
-            *error = "cannot export '" + path + "': " + problem;
+            *error = zorvik::LocalizedMessage("cannot export '%1': %2", {path, problem});
         }
         return false;
     }

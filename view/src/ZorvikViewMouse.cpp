@@ -1,8 +1,10 @@
-#include "zorvik/app/resource.h"
 #include "zorvik/core/Int32Math.h"
 #include "zorvik/document/CZorvikDoc.h"
+#include "zorvik/engine/PictureMapping.h"
 #include "zorvik/framework/ResourceImages.h"
+#include "zorvik/resources/resource.h"
 #include "zorvik/view/CZorvikView.h"
+#include "zorvik/view/PictureCommand.h"
 
 // Choosing a mode sets the view's cursor and the mode; it neither repaints nor touches a drag.
 void CZorvikView::OnModeMove() {
@@ -32,19 +34,25 @@ void CZorvikView::OnLButtonDown(UINT, CPoint point) {
         return;
     }
     std::int32_t& scale = document->m_lsystem.m_scale;
+    const PictureFields before = document->m_lsystem.Fields();
     switch (m_mouseMode) {
         case MODE_MOVE:
             m_lastMouse = point;
             m_dragging = 1;
+            // Every drag is a step of the history of its own.
+            ++m_dragGesture;
+            m_dragCarry = {};
             break;
         case MODE_ZOOM_IN:
             if (scale > kClickZoomStep) {
                 scale = zorvik::WrapSub(scale, kClickZoomStep);
             }
+            RecordChange(PictureChange::Single, before);
             RepaintNow();
             break;
         case MODE_ZOOM_OUT:
             scale = zorvik::WrapAdd(scale, kClickZoomStep);
+            RecordChange(PictureChange::Single, before);
             RepaintNow();
             break;
         default:
@@ -58,18 +66,26 @@ void CZorvikView::OnLButtonUp(UINT, CPoint) {
     Default();
 }
 
-// One drag step: k = m_scale / 400 first, so that k is 0 for scales from -399 to 399 and the
-// picture then stays put (though it still repaints).
+// One drag step: the pointer's movement goes through the window's mapping, so the point that
+// was grabbed stays under the pointer in every window size and scale (a fixed m_scale / 400
+// per pixel ran ahead of the pointer in a large window and lagged in a small one). Each step
+// repaints, also when the picture could not move.
 void CZorvikView::OnMouseMove(UINT, CPoint point) {
     CZorvikDoc* document = GetDocument();
     if (m_dragging && m_mouseMode == MODE_MOVE && document) {
         CLSystem& picture = document->m_lsystem;
+        const PictureFields before = picture.Fields();
         const std::int32_t dx = zorvik::WrapSub(point.x, m_lastMouse.x);
         const std::int32_t dy = zorvik::WrapSub(point.y, m_lastMouse.y);
-        const std::int32_t k = zorvik::WrapDiv(picture.m_scale, 400);
-        picture.m_x0 = zorvik::WrapAdd(picture.m_x0, zorvik::WrapMul(dx, k));
-        picture.m_y0 = zorvik::WrapSub(picture.m_y0, zorvik::WrapMul(dy, k));
+        CRect client;
+        GetClientRect(&client);
+        const DragResult moved =
+            DragStartPoint(picture.m_x0, picture.m_y0, picture.m_scale, client.Width(),
+                           client.Height(), dx, dy, m_dragCarry);
+        picture.m_x0 = moved.x0;
+        picture.m_y0 = moved.y0;
         m_lastMouse = point;
+        RecordChange(PictureChange::Drag, before);
         RepaintNow();
     }
     Default();

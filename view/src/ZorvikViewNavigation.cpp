@@ -2,6 +2,7 @@
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/framework/KeyCodes.h"
 #include "zorvik/view/CZorvikView.h"
+#include "zorvik/view/PictureCommand.h"
 
 // Only the key code counts: the repeat count and the flags are not looked at, nor are the
 // modifiers. Keys outside the table change nothing and do not repaint; Esc stops a draw.
@@ -11,17 +12,23 @@ void CZorvikView::OnKeyDown(UINT nChar, UINT, UINT) {
         return;
     }
     CLSystem& picture = document->m_lsystem;
+    const PictureFields before = picture.Fields();
+    PictureChange kind = PictureChange::Single;
     switch (nChar) {
         case VK_LEFT:
+            kind = PictureChange::MoveKeys;
             picture.m_x0 = zorvik::WrapSub(picture.m_x0, m_moveStep);
             break;
         case VK_UP:
+            kind = PictureChange::MoveKeys;
             picture.m_y0 = zorvik::WrapAdd(picture.m_y0, m_moveStep);
             break;
         case VK_RIGHT:
+            kind = PictureChange::MoveKeys;
             picture.m_x0 = zorvik::WrapAdd(picture.m_x0, m_moveStep);
             break;
         case VK_DOWN:
+            kind = PictureChange::MoveKeys;
             picture.m_y0 = zorvik::WrapSub(picture.m_y0, m_moveStep);
             break;
         case 'X':
@@ -32,6 +39,7 @@ void CZorvikView::OnKeyDown(UINT nChar, UINT, UINT) {
             break;
         case VK_ADD:
         case VK_OEM_PLUS:
+            kind = PictureChange::ZoomKeys;
             // The keyboard never zooms the scale down to the step or below.
             if (picture.m_scale > m_zoomStep) {
                 picture.m_scale = zorvik::WrapSub(picture.m_scale, m_zoomStep);
@@ -39,12 +47,15 @@ void CZorvikView::OnKeyDown(UINT nChar, UINT, UINT) {
             break;
         case VK_SUBTRACT:
         case VK_OEM_MINUS:
+            kind = PictureChange::ZoomKeys;
             picture.m_scale = zorvik::WrapAdd(picture.m_scale, m_zoomStep);
             break;
         case VK_OEM_COMMA:
+            kind = PictureChange::RotateKeys;
             picture.m_startAngle = picture.m_startAngle + m_rotateStep;
             break;
         case VK_OEM_PERIOD:
+            kind = PictureChange::RotateKeys;
             picture.m_startAngle = picture.m_startAngle - m_rotateStep;
             break;
         case VK_ESCAPE:
@@ -56,20 +67,25 @@ void CZorvikView::OnKeyDown(UINT nChar, UINT, UINT) {
             Default();
             return;
     }
+    RecordChange(kind, before);
     RepaintNow();
     Default();
 }
 
 void CZorvikView::OnDepthUp() {
     if (CZorvikDoc* document = GetDocument()) {
+        const PictureFields before = document->m_lsystem.Fields();
         document->m_lsystem.m_depth = zorvik::WrapAdd(document->m_lsystem.m_depth, 1);
+        RecordChange(PictureChange::Single, before);
         RepaintNow();
     }
 }
 
 void CZorvikView::OnDepthDown() {
     if (CZorvikDoc* document = GetDocument()) {
+        const PictureFields before = document->m_lsystem.Fields();
         document->m_lsystem.m_depth = zorvik::WrapSub(document->m_lsystem.m_depth, 1);
+        RecordChange(PictureChange::Single, before);
         RepaintNow();
     }
 }

@@ -6,6 +6,7 @@
 #include "zorvik/document/SettingsFile.h"
 #include "zorvik/framework/CDocTemplate.h"
 #include "zorvik/view/CZorvikView.h"
+#include "zorvik/view/PictureCommand.h"
 
 namespace {
 
@@ -16,16 +17,7 @@ SettingsValues ConfirmedValues(const CMyPropertySheet& sheet) {
     values.moveStep = steps.m_moveStep;
     values.rotateStep = steps.m_rotateStep;
     values.zoomStep = steps.m_zoomStep;
-    values.atom = picture.m_atom;
-    values.fString = picture.m_fString;
-    values.xString = picture.m_xString;
-    values.yString = picture.m_yString;
-    values.angle = picture.m_angle;
-    values.x0 = picture.m_x0;
-    values.y0 = picture.m_y0;
-    values.scale = picture.m_scale;
-    values.startAngle = picture.m_startAngle;
-    values.depth = picture.m_depth;
+    values.picture = picture.Fields();
     return values;
 }
 
@@ -35,10 +27,10 @@ SettingsValues ConfirmedValues(const CMyPropertySheet& sheet) {
 // is refused with the name of its field rather than written.
 std::string UnstorableString(const SettingsValues& values) {
     const std::pair<const char*, const CString*> strings[] = {
-        {"Атом", &values.atom},
-        {"F-строка", &values.fString},
-        {"X-строка", &values.xString},
-        {"Y-строка", &values.yString},
+        {"Атом", &values.picture.m_atom},
+        {"F-строка", &values.picture.m_fString},
+        {"X-строка", &values.picture.m_xString},
+        {"Y-строка", &values.picture.m_yString},
     };
     for (const auto& [label, text] : strings) {
         if (!IsStorableSettingsString(*text)) {
@@ -61,16 +53,7 @@ void CZorvikView::OnProperties() {
     }
     const CLSystem& picture = document->m_lsystem;
     CMyPropertySheet sheet;
-    sheet.m_page1.m_atom = picture.GetAtom();
-    sheet.m_page1.m_fString = picture.GetFString();
-    sheet.m_page1.m_xString = picture.GetXString();
-    sheet.m_page1.m_yString = picture.GetYString();
-    sheet.m_page1.m_angle = picture.m_angle;
-    sheet.m_page1.m_x0 = picture.m_x0;
-    sheet.m_page1.m_y0 = picture.m_y0;
-    sheet.m_page1.m_scale = picture.m_scale;
-    sheet.m_page1.m_startAngle = picture.m_startAngle;
-    sheet.m_page1.m_depth = picture.m_depth;
+    sheet.m_page1.SetFields(picture.Fields());
     sheet.m_page2.m_moveStep = m_moveStep;
     sheet.m_page2.m_rotateStep = m_rotateStep;
     sheet.m_page2.m_zoomStep = m_zoomStep;
@@ -88,6 +71,13 @@ void CZorvikView::OnProperties() {
     if (!SaveSettings(values, error)) {
         AfxMessageBox("Файл настроек не записан: " + error);
         return;
+    }
+    // The paint that follows applies the file; the picture's part of it is taken now as well,
+    // as read back from the file, so that it is one step of the history like any other change.
+    if (const SettingsReadResult written = ReadSettingsFile(kSettingsFileName); written.ok) {
+        const PictureFields before = document->m_lsystem.Fields();
+        ApplySettingsToPicture(written.values, document->m_lsystem);
+        RecordChange(PictureChange::Single, before);
     }
     m_settingsLoaded = 0;
     RepaintNow();

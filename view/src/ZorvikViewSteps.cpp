@@ -2,6 +2,7 @@
 #include "zorvik/dialogs/CStepDialog.h"
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/view/CZorvikView.h"
+#include "zorvik/view/PictureCommand.h"
 
 namespace {
 
@@ -26,7 +27,9 @@ bool CZorvikView::AskStep(std::int32_t preset, std::int32_t& step) {
 void CZorvikView::OnMoveUp() {
     std::int32_t step = 0;
     if (GetDocument() && AskStep(kMoveZoomPreset, step)) {
+        const PictureFields before = GetDocument()->m_lsystem.Fields();
         GetDocument()->m_lsystem.m_y0 = zorvik::WrapAdd(GetDocument()->m_lsystem.m_y0, step);
+        RecordChange(PictureChange::Single, before);
         RepaintNow();
     }
 }
@@ -34,7 +37,9 @@ void CZorvikView::OnMoveUp() {
 void CZorvikView::OnMoveDown() {
     std::int32_t step = 0;
     if (GetDocument() && AskStep(kMoveZoomPreset, step)) {
+        const PictureFields before = GetDocument()->m_lsystem.Fields();
         GetDocument()->m_lsystem.m_y0 = zorvik::WrapSub(GetDocument()->m_lsystem.m_y0, step);
+        RecordChange(PictureChange::Single, before);
         RepaintNow();
     }
 }
@@ -42,7 +47,9 @@ void CZorvikView::OnMoveDown() {
 void CZorvikView::OnMoveRight() {
     std::int32_t step = 0;
     if (GetDocument() && AskStep(kMoveZoomPreset, step)) {
+        const PictureFields before = GetDocument()->m_lsystem.Fields();
         GetDocument()->m_lsystem.m_x0 = zorvik::WrapAdd(GetDocument()->m_lsystem.m_x0, step);
+        RecordChange(PictureChange::Single, before);
         RepaintNow();
     }
 }
@@ -50,7 +57,9 @@ void CZorvikView::OnMoveRight() {
 void CZorvikView::OnMoveLeft() {
     std::int32_t step = 0;
     if (GetDocument() && AskStep(kMoveZoomPreset, step)) {
+        const PictureFields before = GetDocument()->m_lsystem.Fields();
         GetDocument()->m_lsystem.m_x0 = zorvik::WrapSub(GetDocument()->m_lsystem.m_x0, step);
+        RecordChange(PictureChange::Single, before);
         RepaintNow();
     }
 }
@@ -59,7 +68,9 @@ void CZorvikView::OnMoveLeft() {
 void CZorvikView::OnZoomIn() {
     std::int32_t step = 0;
     if (GetDocument() && AskStep(kMoveZoomPreset, step)) {
+        const PictureFields before = GetDocument()->m_lsystem.Fields();
         GetDocument()->m_lsystem.m_scale = zorvik::WrapSub(GetDocument()->m_lsystem.m_scale, step);
+        RecordChange(PictureChange::Single, before);
         RepaintNow();
     }
 }
@@ -67,7 +78,9 @@ void CZorvikView::OnZoomIn() {
 void CZorvikView::OnZoomOut() {
     std::int32_t step = 0;
     if (GetDocument() && AskStep(kMoveZoomPreset, step)) {
+        const PictureFields before = GetDocument()->m_lsystem.Fields();
         GetDocument()->m_lsystem.m_scale = zorvik::WrapAdd(GetDocument()->m_lsystem.m_scale, step);
+        RecordChange(PictureChange::Single, before);
         RepaintNow();
     }
 }
@@ -76,7 +89,9 @@ void CZorvikView::OnZoomOut() {
 void CZorvikView::OnRotateLeft() {
     std::int32_t step = 0;
     if (GetDocument() && AskStep(kRotatePreset, step)) {
+        const PictureFields before = GetDocument()->m_lsystem.Fields();
         GetDocument()->m_lsystem.m_startAngle += static_cast<double>(step);
+        RecordChange(PictureChange::Single, before);
         RepaintNow();
     }
 }
@@ -84,7 +99,9 @@ void CZorvikView::OnRotateLeft() {
 void CZorvikView::OnRotateRight() {
     std::int32_t step = 0;
     if (GetDocument() && AskStep(kRotatePreset, step)) {
+        const PictureFields before = GetDocument()->m_lsystem.Fields();
         GetDocument()->m_lsystem.m_startAngle -= static_cast<double>(step);
+        RecordChange(PictureChange::Single, before);
         RepaintNow();
     }
 }

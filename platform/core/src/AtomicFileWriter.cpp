@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "zorvik/core/Messages.h"
+
 namespace zorvik {
 
 namespace {
@@ -51,9 +53,9 @@ AtomicFileWriter::~AtomicFileWriter() {
     Discard();
 }
 
-bool AtomicFileWriter::Fail(const std::string& what, int error) {
+bool AtomicFileWriter::Fail(const char* pattern, int error) {
     if (m_error.empty()) {
-        m_error = what + " '" + m_target + "': " + std::strerror(error);
+        m_error = LocalizedMessage(pattern, {m_target, std::strerror(error)});
     }
     Discard();
     return false;
@@ -61,7 +63,7 @@ bool AtomicFileWriter::Fail(const std::string& what, int error) {
 
 bool AtomicFileWriter::Open() {
     if (m_target.empty()) {
-        return Fail("cannot write", ENOENT);
+        return Fail("cannot write '%1': %2", ENOENT);
     }
     m_destination = m_target;
     struct stat link;
@@ -75,10 +77,10 @@ bool AtomicFileWriter::Open() {
     struct stat existing;
     if (::stat(m_destination.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
         if (S_ISDIR(existing.st_mode)) {
-            return Fail("cannot replace", EISDIR);
+            return Fail("cannot replace '%1': %2", EISDIR);
         }
         if (m_error.empty()) {
-            m_error = "cannot write '" + m_target + "': not a regular file";
+            m_error = LocalizedMessage("cannot write '%1': not a regular file", {m_target});
         }
         return false;
     }
@@ -95,7 +97,7 @@ bool AtomicFileWriter::Open() {
         fd = ::mkstemp(name.data());
     }
     if (fd < 0) {
-        return Fail("cannot write", errno);
+        return Fail("cannot write '%1': %2", errno);
     }
     m_fd = fd;
     m_temporary = name.data();
@@ -105,14 +107,14 @@ bool AtomicFileWriter::Open() {
 
 bool AtomicFileWriter::Write(const void* data, std::size_t size) {
     if (m_fd < 0) {
-        return Fail("cannot write", m_error.empty() ? EBADF : EIO);
+        return Fail("cannot write '%1': %2", m_error.empty() ? EBADF : EIO);
     }
     const char* bytes = static_cast<const char*>(data);
     while (size > 0) {
         std::size_t chunk = size;
         if (g_failAfterBytes) {
             if (m_written >= *g_failAfterBytes) {
-                return Fail("cannot write", ENOSPC);
+                return Fail("cannot write '%1': %2", ENOSPC);
             }
             chunk = std::min(chunk, *g_failAfterBytes - m_written);
         }
@@ -121,7 +123,7 @@ bool AtomicFileWriter::Write(const void* data, std::size_t size) {
             if (errno == EINTR) {
                 continue;
             }
-            return Fail("cannot write", errno);
+            return Fail("cannot write '%1': %2", errno);
         }
         bytes += done;
         size -= static_cast<std::size_t>(done);
@@ -132,18 +134,18 @@ bool AtomicFileWriter::Write(const void* data, std::size_t size) {
 
 bool AtomicFileWriter::Commit() {
     if (m_fd < 0) {
-        return Fail("cannot write", m_error.empty() ? EBADF : EIO);
+        return Fail("cannot write '%1': %2", m_error.empty() ? EBADF : EIO);
     }
     if (::fsync(m_fd) != 0) {
-        return Fail("cannot write", errno);
+        return Fail("cannot write '%1': %2", errno);
     }
     int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0) {
-        return Fail("cannot write", errno);
+        return Fail("cannot write '%1': %2", errno);
     }
     if (::rename(m_temporary.c_str(), m_destination.c_str()) != 0) {
-        return Fail("cannot replace", errno);
+        return Fail("cannot replace '%1': %2", errno);
     }
     m_temporary.clear();
     return true;

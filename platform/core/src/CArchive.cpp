@@ -2,15 +2,14 @@
 
 #include <bit>
 
+#include "zorvik/core/Messages.h"
+
 namespace {
 constexpr std::uint8_t kLongPrefix = 0xFF;
 constexpr std::uint16_t kVeryLongPrefix = 0xFFFF;
 constexpr std::size_t kShortLimit = 255;     // lengths below this take one byte
 constexpr std::size_t kMediumLimit = 65534;  // lengths below this take 0xFF and 16 bits
 
-std::string CountOfBytes(std::uint64_t n) {
-    return std::to_string(n) + (n == 1 ? " byte" : " bytes");
-}
 }  // namespace
 
 void CArchive::PutLittleEndian(std::uint64_t value, int bytes) {
@@ -22,10 +21,16 @@ void CArchive::PutLittleEndian(std::uint64_t value, int bytes) {
 bool CArchive::Fail(const char* what, std::size_t needed) {
     if (!m_failed) {
         m_failed = true;
-        m_error = "the data ends after " + CountOfBytes(m_input.size()) + ", inside " +
-                  (m_fieldName.empty() ? std::string(what) : m_fieldName + " (" + what + ")") +
-                  ", which needs " + CountOfBytes(needed) + " from byte " +
-                  std::to_string(m_offset);
+        using zorvik::CountOfBytes;
+        using zorvik::LocalizedMessage;
+        const std::string kind = LocalizedMessage(what);
+        const std::string inside =
+            m_fieldName.empty()
+                ? kind
+                : LocalizedMessage("%1 (%2)", {LocalizedMessage(m_fieldName), kind});
+        m_error = LocalizedMessage(
+            "the data ends after %1, inside %2, which needs %3 from byte %4",
+            {CountOfBytes(m_input.size()), inside, CountOfBytes(needed), std::to_string(m_offset)});
     }
     return false;
 }

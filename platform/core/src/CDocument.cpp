@@ -3,6 +3,7 @@
 #include "zorvik/core/AtomicFileWriter.h"
 #include "zorvik/core/CArchive.h"
 #include "zorvik/core/FileBytes.h"
+#include "zorvik/core/Messages.h"
 
 bool CDocument::OnNewDocument() {
     m_pathName.clear();
@@ -25,7 +26,7 @@ bool CDocument::OnOpenDocument(const std::string& path, std::string& error) {
     CArchive archive = CArchive::ForLoading(data);
     Serialize(archive);
     if (archive.Failed()) {
-        error = "cannot read '" + path + "': " + archive.Error();
+        error = zorvik::LocalizedMessage("cannot read '%1': %2", {path, archive.Error()});
         return false;
     }
     m_modified = false;

@@ -8,14 +8,18 @@
 #include <cstdint>
 #include <cstring>
 
+#include "zorvik/core/Messages.h"
+
 namespace zorvik {
 
 namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
 
-std::string Message(const char* what, const std::string& path, int error) {
-    return std::string(what) + " '" + path + "': " + std::strerror(error);
+// pattern is "cannot open '%1': %2" or "cannot read '%1': %2"; the system's reason stays as
+// the system gives it.
+std::string Message(const char* pattern, const std::string& path, int error) {
+    return LocalizedMessage(pattern, {path, std::strerror(error)});
 }
 
 }  // namespace
@@ -26,22 +30,22 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& err
     // flag is taken off again once the file is known to be a regular one.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        error = Message("cannot open", path, errno);
+        error = Message("cannot open '%1': %2", path, errno);
         return false;
     }
     struct stat info;
     if (::fstat(fd, &info) != 0) {
-        error = Message("cannot read", path, errno);
+        error = Message("cannot read '%1': %2", path, errno);
         ::close(fd);
         return false;
     }
     if (S_ISDIR(info.st_mode)) {
-        error = Message("cannot read", path, EISDIR);
+        error = Message("cannot read '%1': %2", path, EISDIR);
         ::close(fd);
         return false;
     }
     if (!S_ISREG(info.st_mode)) {
-        error = "cannot read '" + path + "': not a regular file";
+        error = LocalizedMessage("cannot read '%1': not a regular file", {path});
         ::close(fd);
         return false;
     }
@@ -50,8 +54,8 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& err
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     }
     const auto TooLarge = [&path, maxBytes] {
-        return "cannot read '" + path + "': the file holds more than " + std::to_string(maxBytes) +
-               " bytes";
+        return LocalizedMessage("cannot read '%1': the file holds more than %2 bytes",
+                                {path, std::to_string(maxBytes)});
     };
     if (info.st_size > 0 && static_cast<std::uint64_t>(info.st_size) > maxBytes) {
         error = TooLarge();
@@ -69,7 +73,7 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& err
             if (errno == EINTR) {
                 continue;
             }
-            error = Message("cannot read", path, errno);
+            error = Message("cannot read '%1': %2", path, errno);
             ::close(fd);
             return false;
         }

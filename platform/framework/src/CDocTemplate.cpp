@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr UINT kFileSave = 57603;  // ID_FILE_SAVE
+constexpr UINT kFileSave = 57603;    // ID_FILE_SAVE
+constexpr UINT kFileSaveAs = 57604;  // ID_FILE_SAVE_AS
 
 QString Text(const std::string& utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
@@ -107,19 +108,29 @@ CDocument* CDocTemplate::OpenDocumentFile(const std::string& path) {
 }
 
 bool CDocTemplate::OnDocumentCmdMsg(UINT id, CmdAction action) {
-    if (id != kFileSave || !m_document) {
+    if ((id != kFileSave && id != kFileSaveAs) || !m_document) {
         return false;
     }
     if (action == CmdAction::Execute) {
-        DoFileSave();
+        DoSave(id == kFileSaveAs);
     }
     return true;
 }
 
 bool CDocTemplate::DoFileSave() {
+    return DoSave(false);
+}
+
+bool CDocTemplate::DoFileSaveAs() {
+    return DoSave(true);
+}
+
+// Save asks for a name only for an unnamed document; Save As always does, offering the
+// document's own file (or its title) to start from.
+bool CDocTemplate::DoSave(bool askForName) {
     std::string path = m_document->GetPathName();
-    if (path.empty()) {
-        path = m_document->GetTitle();
+    if (askForName || path.empty()) {
+        path = path.empty() ? m_document->GetTitle() : path;
         if (!AfxPromptFileName(path, false, GetDocString(3), GetDocString(4))) {
             return false;
         }
@@ -133,22 +144,32 @@ bool CDocTemplate::DoFileSave() {
     if (AfxGetApp()) {
         AfxGetApp()->AddToRecentFileList(m_document->GetPathName());
     }
+    if (CView* view = m_frame->GetActiveView()) {
+        view->OnDocumentSaved();
+    }
     m_frame->OnUpdateFrameTitle();
     return true;
 }
 
+// Save, Discard or Cancel. Save asks for a name when the document has none, and a save that
+// fails or whose name is not given cancels the action that asked, so nothing is lost.
 bool CDocTemplate::SaveModified() {
     if (!m_document || !m_document->IsModified()) {
         return true;
     }
-    const QString text = QStringLiteral("Save changes to %1?").arg(Text(m_document->GetTitle()));
-    const auto answer = QMessageBox::question(
-        MainWidget(), Text(AfxGetApp() ? AfxGetApp()->GetAppName() : std::string()), text,
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
-    if (answer == QMessageBox::Cancel) {
-        return false;
+    QMessageBox box(QMessageBox::Question,
+                    Text(AfxGetApp() ? AfxGetApp()->GetAppName() : std::string()),
+                    QStringLiteral("Сохранить изменения?"),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, MainWidget());
+    box.setObjectName(QStringLiteral("saveChanges"));
+    box.setInformativeText(Text(m_document->GetTitle()));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    const int answer = box.exec();
+    if (answer == QMessageBox::Discard) {
+        return true;
     }
-    return answer == QMessageBox::No || DoFileSave();
+    return answer == QMessageBox::Save && DoFileSave();
 }
 
 bool AfxPromptFileName(std::string& path, bool open, const std::string& filter,

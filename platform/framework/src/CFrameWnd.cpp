@@ -2,9 +2,11 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
@@ -123,12 +125,56 @@ void CFrameWnd::BuildMenu(const MenuResource& menu) {
                 qmenu->addSeparator();
                 continue;
             }
+            if (entry.id == CWinApp::kFirstRecentFileCommand) {
+                AddRecentFileEntries(*qmenu);
+                continue;
+            }
             QAction* action = GetCommandAction(entry.id);
             action->setText(Text(entry.text));
             action->setToolTip(Text(AfxCommandTooltip(entry.id)));
             qmenu->addAction(action);
         }
         QObject::connect(qmenu, &QMenu::aboutToShow, m_window, [this] { UpdateCommandUI(); });
+    }
+}
+
+// One entry for each place of the application's recent-file list and a separator after them,
+// all hidden until UpdateRecentFileEntries gives them files.
+void CFrameWnd::AddRecentFileEntries(QMenu& menu) {
+    const int count = AfxGetApp() ? AfxGetApp()->GetMaxRecentFiles() : 0;
+    for (int i = 0; i < count; ++i) {
+        QAction* action = GetCommandAction(CWinApp::kFirstRecentFileCommand + static_cast<UINT>(i));
+        action->setVisible(false);
+        menu.addAction(action);
+        m_recentFileActions.push_back(action);
+    }
+    m_recentFileSeparator = menu.addSeparator();
+    m_recentFileSeparator->setVisible(false);
+    UpdateRecentFileEntries();
+}
+
+// "&1 ~/pictures/star.frc": the number as the mnemonic, the home folder as "~", and an
+// ampersand of the name doubled so that it shows.
+void CFrameWnd::UpdateRecentFileEntries() {
+    const std::vector<std::string> none;
+    const std::vector<std::string>& files = AfxGetApp() ? AfxGetApp()->GetRecentFiles() : none;
+    const QString home = QDir::homePath() + QLatin1Char('/');
+    for (std::size_t i = 0; i < m_recentFileActions.size(); ++i) {
+        QAction* action = m_recentFileActions[i];
+        if (i >= files.size()) {
+            action->setVisible(false);
+            continue;
+        }
+        QString name = Text(files[i]);
+        if (name.startsWith(home)) {
+            name = QStringLiteral("~/") + name.mid(home.size());
+        }
+        name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
+        action->setVisible(true);
+    }
+    if (m_recentFileSeparator) {
+        m_recentFileSeparator->setVisible(!files.empty() && !m_recentFileActions.empty());
     }
 }
 
@@ -188,6 +234,7 @@ bool CFrameWnd::RouteCommand(UINT id, CmdAction action) {
 }
 
 void CFrameWnd::UpdateCommandUI() {
+    UpdateRecentFileEntries();
     for (auto& [id, action] : m_actions) {
         action->setEnabled(RouteCommand(id, CmdAction::Query));
         if (id == kViewToolBar || id == kViewStatusBar) {
@@ -259,13 +306,19 @@ CDocument* CFrameWnd::GetActiveDocument() const {
     return m_docTemplate ? m_docTemplate->GetDocument() : nullptr;
 }
 
+// The document's title with the modified mark's place ("[*]", an asterisk while the document
+// has changes that are not saved), then the program's name.
 void CFrameWnd::OnUpdateFrameTitle() {
     std::string title;
-    if (CDocument* document = GetActiveDocument()) {
-        title = document->GetTitle() + " - ";
+    CDocument* document = GetActiveDocument();
+    if (document) {
+        title = document->GetTitle() + "[*] - ";
     }
     title += m_docTemplate ? m_docTemplate->GetDocString(0) : std::string();
     SetWindowText(title);
+    if (m_window) {
+        m_window->setWindowModified(document && document->IsModified());
+    }
 }
 
 void CFrameWnd::SetWindowText(const std::string& text) {
@@ -274,8 +327,16 @@ void CFrameWnd::SetWindowText(const std::string& text) {
     }
 }
 
+// The caption as the window shows it: the modified mark's place holds an asterisk while the
+// document is modified and nothing otherwise.
 std::string CFrameWnd::GetWindowText() const {
-    return m_window ? m_window->windowTitle().toStdString() : std::string();
+    if (!m_window) {
+        return {};
+    }
+    QString title = m_window->windowTitle();
+    title.replace(QStringLiteral("[*]"),
+                  m_window->isWindowModified() ? QStringLiteral("*") : QString());
+    return title.toStdString();
 }
 
 void CFrameWnd::SetMessageText(const std::string& text) {

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrintDialog>
@@ -60,6 +61,13 @@ void CViewWidget::paintEvent(QPaintEvent*) {
 }
 
 void CViewWidget::keyPressEvent(QKeyEvent* event) {
+    // The undo and redo keys are the program's, never a navigation key: with nothing to undo
+    // their command is disabled and the key comes here, where Ctrl+Z must not lower the depth.
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo) ||
+        event->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y)) {
+        event->ignore();
+        return;
+    }
     m_view.OnKeyDown(TranslateKeyEvent(*event), 1, event->nativeScanCode());
 }
 

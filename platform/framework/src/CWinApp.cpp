@@ -9,6 +9,8 @@
 #include <QPrinter>
 #include <QSettings>
 #include <QStandardPaths>
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "zorvik/core/CDocument.h"
@@ -105,7 +107,34 @@ int CWinApp::Run() {
 }
 
 bool CWinApp::OnCmdMsg(UINT id, CmdAction action) {
+    if (id >= kFirstRecentFileCommand &&
+        id < kFirstRecentFileCommand + static_cast<UINT>(std::max(m_maxRecentFiles, 0))) {
+        const std::size_t index = id - kFirstRecentFileCommand;
+        if (index >= m_recentFiles.size()) {
+            return false;
+        }
+        if (action == CmdAction::Execute) {
+            OpenRecentFile(index);
+        }
+        return true;
+    }
     return DispatchCommand<CWinApp>(*this, kApplicationMap, id, action);
+}
+
+void CWinApp::OpenRecentFile(std::size_t index) {
+    if (index >= m_recentFiles.size()) {
+        return;
+    }
+    const std::string path = m_recentFiles[index];
+    if (OpenDocumentFile(path)) {
+        return;
+    }
+    // The open path has said why; a file that no longer exists is not offered again.
+    std::error_code error;
+    if (!std::filesystem::exists(path, error) && !error) {
+        std::erase(m_recentFiles, path);
+        SaveStdProfileSettings();
+    }
 }
 
 void CWinApp::SetRegistryKey(const char* key) {
@@ -180,7 +209,8 @@ void CWinApp::SetCommandLine(std::vector<std::string> arguments) {
     m_commandLine = std::move(arguments);
 }
 
-// No argument: a new document. The first argument that is not an option: that file.
+// No argument: a new document. The first argument that is not an option: that file. After
+// "--" every argument is a file, also one whose name starts with a dash.
 void CWinApp::ParseCommandLine(CCommandLineInfo& info) const {
     std::vector<std::string> arguments = m_commandLine;
     if (!m_hasCommandLine) {
@@ -189,8 +219,13 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info) const {
             arguments.push_back(all[i].toStdString());
         }
     }
+    bool optionsEnded = false;
     for (const std::string& argument : arguments) {
-        if (argument.empty() || argument[0] == '-') {
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (argument.empty() || (!optionsEnded && argument[0] == '-')) {
             continue;
         }
         info.m_nShellCommand = CCommandLineInfo::FileOpen;
@@ -222,8 +257,12 @@ void CWinApp::OnFileOpen() {
         return;
     }
     std::string path;
-    if (AfxPromptFileName(path, true, m_docTemplate->GetDocString(3),
-                          m_docTemplate->GetDocString(4))) {
+    // The dialog's list form: the entries one after the other, ";;" between them.
+    std::string filters = m_docTemplate->GetDocString(3);
+    for (const std::string& filter : m_openFilters) {
+        filters += ";;" + filter;
+    }
+    if (AfxPromptFileName(path, true, filters, m_docTemplate->GetDocString(4))) {
         OpenDocumentFile(path);
     }
 }

@@ -12,4 +12,6 @@ public:
     bool OnCmdMsg(UINT id, CmdAction action) override;
 
     void OnAbout();
+    // "Новый документ": the built-in picture in an unnamed document.
+    void OnFileNew();
 };

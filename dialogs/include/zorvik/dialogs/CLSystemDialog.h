@@ -2,25 +2,21 @@
 
 #include <cstdint>
 
-#include "zorvik/core/CString.h"
+#include "zorvik/engine/PictureFields.h"
 #include "zorvik/framework/CDialog.h"
 
-// The L-system editor: a copy of the ten parameters of a picture, edited at once.
-class CLSystemDialog : public CDialog {
+// The L-system editor: a copy of the ten parameters of a picture (its PictureFields, all zero
+// and empty until the caller fills them), edited at once.
+class CLSystemDialog : public CDialog, public PictureFields {
 public:
     explicit CLSystemDialog(QWidget* parent = nullptr);
 
-    CString m_atom;
-    CString m_fString;
-    CString m_xString;
-    CString m_yString;
-    double m_angle = 0.0;       // degrees
-    std::int32_t m_x0 = 0;      // logical units
-    std::int32_t m_y0 = 0;      // logical units
-    std::int32_t m_scale = 0;   // logical units
-    double m_startAngle = 0.0;  // degrees
-    std::int32_t m_depth = 0;
-
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    // Fills the fields, then shows and keeps up to date, as the user types, the segment count
+    // at the depth typed and the warnings about the strings.
+    bool OnInitDialog() override;
+
+private:
+    void UpdateExplanation();
 };

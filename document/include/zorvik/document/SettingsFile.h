@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "zorvik/core/CString.h"
+#include "zorvik/engine/PictureFields.h"
 
 class CLSystem;
 
@@ -16,16 +17,7 @@ struct SettingsValues {
     std::int32_t moveStep = 1000;
     double rotateStep = 10.0;
     std::int32_t zoomStep = 1000;
-    CString atom;
-    CString fString;
-    CString xString;
-    CString yString;
-    double angle = 0.0;
-    std::int32_t x0 = 0;
-    std::int32_t y0 = 0;
-    std::int32_t scale = 0;
-    double startAngle = 0.0;
-    std::int32_t depth = 0;
+    PictureFields picture;  // lines 5 to 14, all zeros and empty until read
 };
 
 // The outcome of reading a settings file: all thirteen values, or none and a message that
@@ -36,6 +28,7 @@ struct SettingsReadResult {
     bool ok = false;
     SettingsValues values;
     int failedLine = 0;
+    bool fileMissing = false;  // there is no file at the name at all
     std::string error;
 };
 

@@ -6,15 +6,20 @@
 
 #include "zorvik/core/CString.h"
 #include "zorvik/engine/CTurtleState.h"
+#include "zorvik/engine/PictureFields.h"
 
 class CDC;
 class DrawContext;
 
 // One picture: the L-system, its start point, heading, scale and depth. During a draw m_x0,
 // m_y0 and m_startAngle are the turtle's position and heading; Draw puts them back at its end.
-class CLSystem {
+//
+// The ten parameters (m_x0 to m_atom, in that order) are the record's PictureFields, so that
+// whoever copies, compares or stores the picture takes them as one value through Fields() and
+// SetFields(); the branch stack is working state and is no part of them.
+class CLSystem : public PictureFields {
 public:
-    CLSystem() = default;
+    CLSystem() : PictureFields(BuiltInPicture()) {}
     virtual ~CLSystem() = default;
 
     CString GetAtom() const { return m_atom; }
@@ -43,16 +48,6 @@ public:
     void PushState();
     void PopState();
 
-    std::int32_t m_x0 = -37000;     // start X, logical units; the turtle's X during a draw
-    std::int32_t m_y0 = 21000;      // start Y, logical units; the turtle's Y during a draw
-    std::int32_t m_depth = 4;       // recursion depth; 0 and below draw the atom itself
-    std::int32_t m_scale = 133000;  // logical units across the shorter side of the drawing
-    double m_startAngle = 0.0;      // degrees; the turtle's heading during a draw
-    double m_angle = 60.0;          // turn angle, degrees
-    CString m_fString = "F-F++F-F";
-    CString m_xString;
-    CString m_yString;
-    CString m_atom = "F++F++F";
     std::vector<CTurtleState> m_branchStack;  // states saved by '[' and not yet restored
 
     // How many saved states are always kept. A rule such as F -> "[F[F" saves 2^(d+1) states

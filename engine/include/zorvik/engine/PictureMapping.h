@@ -9,3 +9,25 @@ class CDC;
 // (width / 2, height / 2 with integer division). The screen, the off-screen export and the
 // headless renderer all map through this one function.
 void MapPictureToArea(CDC& dc, std::int32_t scale, std::int32_t width, std::int32_t height);
+
+// What a drag carries from one pointer move to the next: the part of the movement, in logical
+// units, that the whole units of the start point could not take. Zero at the start of a drag.
+struct DragCarry {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// The start point after the pointer moved by (dx, dy) pixels while dragging the picture on an
+// area of width by height pixels at this scale. The start point's device pixel (as
+// MapPictureToArea and the device context map it) moves by exactly (dx, dy) whenever a logical
+// unit is at most one pixel (the scale at least the area's shorter side), so the point that was
+// grabbed stays under the pointer; on a finer scale it moves to the nearest pixel that a whole
+// unit reaches. The fraction of a unit left over is kept in carry for the next move, so that a
+// slow drag of one pixel at a time moves as far as a fast one. Coordinates stay in the 32-bit
+// range. A scale of zero maps nothing and moves nothing.
+struct DragResult {
+    std::int32_t x0 = 0;
+    std::int32_t y0 = 0;
+};
+DragResult DragStartPoint(std::int32_t x0, std::int32_t y0, std::int32_t scale, std::int32_t width,
+                          std::int32_t height, std::int32_t dx, std::int32_t dy, DragCarry& carry);

@@ -1,14 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "zorvik/core/Geometry.h"
+#include "zorvik/engine/PictureMapping.h"
+#include "zorvik/export/ImageExport.h"
 #include "zorvik/framework/CView.h"
 #include "zorvik/view/CScreenDraw.h"
 #include "zorvik/view/DrawSnapshot.h"
 
 class CZorvikDoc;
+class QUndoStack;
+enum class PictureChange : int;
+struct PictureFields;
 struct SettingsValues;
 
 // The program's one view: paints the document's picture, prints it, and turns keys, the step
@@ -34,6 +40,10 @@ public:
 
     CZorvikDoc* GetDocument() const;
     bool OnCmdMsg(UINT id, CmdAction action) override;
+    // A document was opened or created: its history starts empty and clean.
+    void OnInitialUpdate() override;
+    // The picture on screen is the saved one: undoing back to it clears the modified mark.
+    void OnDocumentSaved() override;
 
     // Paint and print. OnDraw asks for a draw of what the window shows now (a job on a worker
     // thread, waited for briefly) and shows the last picture a draw finished.
@@ -44,7 +54,8 @@ public:
     void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
 
     // The settings file fract.ini: all of it applied, or nothing (and the reason in the
-    // status bar).
+    // status bar, unless there is no file at all). At the first paint of a document that was read
+    // from a file, only the three steps are taken from it and the document keeps its picture.
     void LoadSettings();
     bool SaveSettings(const SettingsValues& values, std::string& error) const;
 
@@ -82,12 +93,32 @@ public:
     // with no reason when the user cancelled the drawing (no file is then written).
     bool ExportToFile(const std::string& path, std::string* error = nullptr);
 
+    // Image export (ZorvikViewImageExport.cpp): a save dialog with one filter per format, the
+    // size (the client area's at first) and the fit, then ExportImageToFile.
+    void OnExportImage();
+    // Writes the picture as a PNG, SVG, PDF or BMP of width by height pixels (a PDF: the page
+    // of the page setup), fitted to its box when fit is set, as a job under a progress dialog.
+    // False on failure with the reason in *error, or on cancel with *error empty; no file is
+    // written then.
+    bool ExportImageToFile(const std::string& path, ImageFormat format, int width, int height,
+                           bool fit, std::string* error = nullptr);
+
     // Help: the desktop's viewer on ZORVIK.hlp, not waited for.
     void OnShowHelp();
 
     // The window's draws, and what a draw of the picture as it stands would need.
     CScreenDraw& ScreenDraw() { return m_screenDraw; }
     DrawSnapshot TakeSnapshot(DrawSnapshot::Ground ground) const;
+    // The history of the picture (ZorvikViewHistory.cpp). Every change of the ten fields is a
+    // step; the document is modified exactly while the history is away from its clean step.
+    void OnEditUndo();
+    void OnEditRedo();
+    QUndoStack& GetUndoStack() { return *m_undoStack; }
+    // Records the change from before to the fields as they are now as one step; nothing when
+    // they did not change. Called by every handler that changes the picture, after the change.
+    void RecordChange(PictureChange kind, const PictureFields& before);
+    // Puts the fields into the picture and repaints: what undo and redo do.
+    void ShowFields(const PictureFields& fields);
 
     // View state.
     std::int32_t m_settingsLoaded = 0;  // 0 or 1
@@ -99,6 +130,15 @@ public:
     std::int32_t m_dragging = 0;  // 0 or 1
 
 private:
+    void CreateHistory();
+    void OnCleanChanged(bool clean);
+    void UpdateFrameCommands();
+
+    std::unique_ptr<QUndoStack> m_undoStack;
+    std::uint64_t m_dragGesture = 0;     // counts the drags, so that each is a step of its own
+    DragCarry m_dragCarry;               // the drag's movement not yet taken by whole units
+    bool m_settingsAppliedOnce = false;  // LoadSettings has run since the view was made
+
     // Asks for an amount in the step dialog pre-filled with preset; false on Cancel.
     bool AskStep(std::int32_t preset, std::int32_t& step);
     void RepaintNow();

@@ -40,7 +40,8 @@ public:
     static void SetFailAfterBytesForTesting(std::optional<std::size_t> bytes);
 
 private:
-    bool Fail(const std::string& what, int error);
+    // pattern: "cannot write '%1': %2" or "cannot replace '%1': %2" (see Messages.h).
+    bool Fail(const char* pattern, int error);
 
     std::string m_target;
     std::string m_destination;  // the target, or the file a link target points to

@@ -36,6 +36,9 @@ public:
     // Asks to save a modified document; false when the user cancels.
     bool SaveModified();
     bool DoFileSave();
+    // Asks for a file name whatever the document's own, then saves there; the document takes
+    // the new name. False when cancelled or when the file could not be written.
+    bool DoFileSaveAs();
 
     UINT GetResourceId() const { return m_resourceId; }
     CDocument* GetDocument() const { return m_document.get(); }
@@ -45,6 +48,7 @@ public:
 
 private:
     bool CreateFrame();
+    bool DoSave(bool askForName);
 
     UINT m_resourceId;
     DocumentFactory m_newDocument;

@@ -14,6 +14,7 @@ class CView;
 class QAction;
 class QActionGroup;
 class QLabel;
+class QMenu;
 class QMainWindow;
 class QStatusBar;
 class QToolBar;
@@ -137,11 +138,15 @@ private:
     void OnCommand(UINT id);
     void OnDropFiles(const std::vector<std::string>& paths);
     void BuildMenu(const struct MenuResource& menu);
+    void AddRecentFileEntries(QMenu& menu);
+    void UpdateRecentFileEntries();
 
     std::unique_ptr<CView> m_view;
     CFrameWidget* m_window = nullptr;
     CDocTemplate* m_docTemplate = nullptr;
     std::map<UINT, QAction*> m_actions;
+    std::vector<QAction*> m_recentFileActions;  // the file menu's recent files, newest first
+    QAction* m_recentFileSeparator = nullptr;
     std::map<UINT, QWidget*> m_controlBars;
     CStatusBar* m_messageBar = nullptr;
 };

@@ -28,6 +28,8 @@ public:
     virtual void OnDraw(CDC* pDC) = 0;
     // Called after a document was made or opened: repaints the whole view.
     virtual void OnInitialUpdate();
+    // Called after the document was saved to its file: the state on screen is the saved one.
+    virtual void OnDocumentSaved() {}
 
     // The print job: OnPreparePrinting (which calls DoPreparePrinting), OnBeginPrinting,
     // OnPrint for the one page, OnEndPrinting.

@@ -50,12 +50,24 @@ public:
     CDocument* OpenDocumentFile(const std::string& path);
     void AddToRecentFileList(const std::string& path);
     const std::vector<std::string>& GetRecentFiles() const { return m_recentFiles; }
+    int GetMaxRecentFiles() const { return m_maxRecentFiles; }
+    // Opens entry index of the recent-file list (0 the newest). A file that is gone is taken
+    // off the list.
+    void OpenRecentFile(std::size_t index);
+
+    // The commands of the recent files in the file menu: kFirstRecentFileCommand for the
+    // newest, then one each.
+    static constexpr UINT kFirstRecentFileCommand = 57616;  // ID_FILE_MRU_FILE1
 
     // The framework's application commands.
     void OnFileNew();
     void OnFileOpen();
     void OnFilePrintSetup();
     void OnAppExit();
+
+    // Further entries of the open dialog's filter list, after the document's own ("text
+    // (*.ext)"): other files the document reads.
+    void AddOpenFileFilter(const std::string& filter) { m_openFilters.push_back(filter); }
 
     QPrinter* GetPrinter();
     CDocTemplate* GetDocTemplate() const { return m_docTemplate.get(); }
@@ -73,6 +85,7 @@ private:
     std::vector<std::string> m_recentFiles;
     std::unique_ptr<CDocTemplate> m_docTemplate;
     std::unique_ptr<QPrinter> m_printer;
+    std::vector<std::string> m_openFilters;
 };
 
 CWinApp* AfxGetApp();

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+
+// What the program does before it opens a window: --help and --version are answered on
+// standard output, and a session without a display is told so in one line on standard error
+// (Qt would otherwise abort in its platform plugin). Runs before the QApplication exists, so
+// it needs no display itself.
+//
+// Returns the exit status when the program is to end here, nothing when it goes on to its
+// window. The other arguments (the document, Qt's own options such as -platform) are left to
+// the application.
+std::optional<int> HandleStartupOptions(int argc, char** argv);
+
+// Whether this process has somewhere to show a window: an X11 or Wayland display, or a Qt
+// platform chosen explicitly (QT_QPA_PLATFORM or -platform, as the tests do with offscreen).
+bool HasDisplay(int argc, char** argv);

@@ -1,9 +1,0 @@
-#include "ZorvikResources.h"
-
-void RegisterZorvikResources() {
-    RegisterStringResources();
-    RegisterMenuResources();
-    RegisterToolbarResources();
-    RegisterCursorResources();
-    RegisterIconResources();
-}

@@ -1,0 +1,97 @@
+#pragma once
+
+// Identifiers of the program's commands and resources. The numbers are fixed: menus, toolbar,
+// string table and message maps refer to them, and they are the program's stable names.
+
+// Resources
+#define IDD_ABOUTBOX 100
+#define IDS_PROPSHT_CAPTION 102
+#define IDD_PROPPAGE_PICTURE 103
+#define IDD_PROPPAGE_DEFAULTS 104
+#define IDR_MAINFRAME 128
+#define IDR_ZORVIKTYPE 129
+#define IDD_LSYSTEM 130
+#define IDD_STEP 131
+#define IDC_CURSOR_ZOOM_IN 133
+#define IDC_CURSOR_MOVE 134
+#define IDC_CURSOR_ZOOM_OUT 135
+
+// Controls of the dialog templates
+#define IDC_ATOM 1000
+#define IDC_FSTRING 1001
+#define IDC_XSTRING 1002
+#define IDC_YSTRING 1003
+#define IDC_ANGLE 1004
+#define IDC_X0 1005
+#define IDC_Y0 1006
+#define IDC_SCALE 1007
+#define IDC_START_ANGLE 1008
+#define IDC_DEPTH 1009
+#define IDC_STEP 1010
+#define IDC_PAGE_ATOM 1011
+#define IDC_PAGE_FSTRING 1012
+#define IDC_PAGE_XSTRING 1013
+#define IDC_PAGE_YSTRING 1014
+#define IDC_PAGE_ANGLE 1015
+#define IDC_PAGE_X0 1016
+#define IDC_PAGE_Y0 1017
+#define IDC_PAGE_SCALE 1018
+#define IDC_PAGE_START_ANGLE 1019
+#define IDC_PAGE_DEPTH 1020
+#define IDC_MOVE_STEP 1021
+#define IDC_ROTATE_STEP 1022
+#define IDC_ZOOM_STEP 1023
+#define IDC_SEGMENT_COUNT 1024
+#define IDC_RULE_WARNING 1025
+
+// The program's commands
+#define ID_CREATE_LSYSTEM 32771
+#define ID_MOVE_LEFT 32772
+#define ID_MOVE_UP 32773
+#define ID_MOVE_DOWN 32774
+#define ID_MOVE_RIGHT 32775
+#define ID_ZOOM_IN 32776
+#define ID_ZOOM_OUT 32777
+#define ID_DEPTH_UP 32778
+#define ID_DEPTH_DOWN 32779
+#define ID_ROTATE_LEFT 32780
+#define ID_ROTATE_RIGHT 32781
+#define ID_MODE_MOVE 32782
+#define ID_MODE_ZOOM_IN 32783
+#define ID_MODE_ZOOM_OUT 32784
+#define ID_MODE_OFF 32785
+#define ID_EXPORT_BMP 32786
+#define ID_PROPERTIES 32787
+#define ID_EXPORT_IMAGE 32788
+#define ID_FILE_PAGE_SETUP 32789
+
+// The framework's standard commands and strings
+#define AFX_IDS_APP_TITLE 57344
+#define AFX_IDS_IDLEMESSAGE 57345
+#define AFX_IDS_HELPMODEMESSAGE 57346
+#define ID_FILE_NEW 57600
+#define ID_FILE_OPEN 57601
+#define ID_FILE_SAVE 57603
+#define ID_FILE_SAVE_AS 57604
+#define ID_FILE_PRINT_SETUP 57606
+#define ID_FILE_PRINT 57607
+#define ID_FILE_PRINT_DIRECT 57608
+#define ID_FILE_PRINT_PREVIEW 57609
+#define ID_EDIT_UNDO 57643
+#define ID_EDIT_REDO 57644
+#define ID_APP_ABOUT 57664
+#define ID_APP_EXIT 57665
+// The recent files of the file menu: ID_FILE_MRU_FILE1 is the newest, then one id each.
+#define ID_FILE_MRU_FILE1 57616
+#define ID_HELP_FINDER 57667
+#define ID_CONTEXT_HELP 57669
+#define ID_HELP 57670
+#define ID_DEFAULT_HELP 57671
+#define ID_SEPARATOR 0
+#define ID_INDICATOR_CAPS 59137
+#define ID_INDICATOR_NUM 59138
+#define ID_INDICATOR_SCRL 59139
+#define ID_VIEW_TOOLBAR 59392
+#define ID_VIEW_STATUS_BAR 59393
+#define AFX_IDW_TOOLBAR 0xE800
+#define AFX_IDW_STATUS_BAR 0xE801

@@ -1,0 +1,9 @@
+#include "zorvik/resources/ZorvikResources.h"
+
+void RegisterZorvikResources() {
+    RegisterStringResources();
+    RegisterMenuResources();
+    RegisterToolbarResources();
+    RegisterCursorResources();
+    RegisterIconResources();
+}

@@ -1,0 +1,53 @@
+#!/usr/bin/env python3
+"""The program as a process: --help and --version answer without a display, and a session
+without a display gets one line saying so instead of Qt's abort in its platform plugin.
+
+usage: startup_test.py ZORVIK VERSION
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+ZORVIK, VERSION = sys.argv[1], sys.argv[2]
+
+
+def run(args, env_extra=None):
+    # No display of any kind: the variables a desktop session or a test sets are removed.
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    env.update(env_extra or {})
+    with tempfile.TemporaryDirectory() as work:
+        return subprocess.run([ZORVIK] + args, capture_output=True, env=env, cwd=work,
+                              timeout=60)
+
+
+failures = []
+
+
+def check(condition, what, result):
+    if not condition:
+        failures.append(f"{what}: status {result.returncode}, out {result.stdout!r}, "
+                        f"err {result.stderr!r}")
+
+
+for option in ("--help", "-h"):
+    r = run([option])
+    text = r.stdout.decode("utf-8")
+    check(r.returncode == 0 and "Использование: zorvik" in text and "--version" in text
+          and r.stderr == b"", option, r)
+
+for option in ("--version", "-v"):
+    r = run([option, "ignored.frc"])
+    check(r.returncode == 0 and r.stdout == f"zorvik {VERSION}\n".encode()
+          and r.stderr == b"", option, r)
+
+for args in ([], ["picture.frc"]):
+    r = run(args)
+    err = r.stderr.decode("utf-8", "replace")
+    check(r.returncode == 1 and r.stdout == b"" and err.count("\n") == 1
+          and "дисплей" in err and err.startswith("zorvik: "), f"no display {args}", r)
+
+if failures:
+    print("\n".join(failures))
+    sys.exit(1)
