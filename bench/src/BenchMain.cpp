@@ -38,7 +38,7 @@ constexpr int kExportWidth = 1920;
 constexpr int kExportHeight = 1080;
 
 void SetRate(benchmark::State& state, Shape shape, int depth) {
-    const double segments = static_cast<double>(SegmentCount(shape, depth));
+    const double segments = static_cast<double>(PictureSegments(shape, depth));
     state.counters["segments"] = segments;
     state.counters["segments_per_s"] =
         benchmark::Counter(segments, benchmark::Counter::kIsIterationInvariantRate);
@@ -46,6 +46,8 @@ void SetRate(benchmark::State& state, Shape shape, int depth) {
 
 void SetDrawStatistics(benchmark::State& state, const DrawContext& context) {
     const DrawStatistics& stats = context.Statistics();
+    state.counters["collapsed"] = static_cast<double>(stats.expansionsCollapsed);
+    state.counters["table_bytes"] = static_cast<double>(stats.peakTableBytes);
     state.counters["visited"] = static_cast<double>(stats.symbolsVisited);
     state.counters["sent"] = static_cast<double>(stats.segmentsSent);
     state.counters["memo"] = static_cast<double>(stats.effectsMemoised);
@@ -73,7 +75,7 @@ void EngineReference(benchmark::State& state, Shape shape, int depth) {
     CLSystem picture = MakePicture(shape, depth);
     for (auto _ : state) {
         ReferenceCounter counter;
-        ReferenceTurtle(picture, counter).Draw();
+        RunPlain(picture, counter);
         benchmark::DoNotOptimize(counter.segments);
     }
     SetRate(state, shape, depth);
@@ -118,7 +120,7 @@ void RasterReference(benchmark::State& state, CLSystem picture, Shape shape, int
         image.fill(Qt::white);
         QPainter painter(&image);
         ReferencePainter sink(painter, kViewWidth, kViewHeight, picture.m_scale);
-        ReferenceTurtle(picture, sink).Draw();
+        RunPlain(picture, sink);
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
     }
@@ -152,7 +154,7 @@ void ExportReference(benchmark::State& state, Shape shape, int depth) {
         {
             QPainter painter(&image);
             ReferencePainter sink(painter, kExportWidth, kExportHeight, picture.m_scale);
-            ReferenceTurtle(picture, sink).Draw();
+            RunPlain(picture, sink);
         }
         QBuffer buffer(&file);
         buffer.open(QIODevice::WriteOnly);
@@ -223,6 +225,48 @@ void RegisterAll() {
     benchmark::RegisterBenchmark(name("view", "zorvik", Shape::Dragon, 18).c_str(), RasterZorvik,
                                  MakePicture(Shape::Dragon, 18), Shape::Dragon, 18)
         ->Unit(benchmark::kMillisecond);
+
+    // The whole snowflake fitted into 800x600: the sub-pixel collapse keeps the cost near the
+    // steps that cross a pixel border. The reference draws every segment.
+    for (int depth : {9, 11, 13}) {
+        CLSystem fitted = FitPicture(Shape::Snowflake, depth, kViewWidth, kViewHeight);
+        benchmark::RegisterBenchmark(name("full", "zorvik", Shape::Snowflake, depth).c_str(),
+                                     RasterZorvik, fitted, Shape::Snowflake, depth)
+            ->Unit(benchmark::kMillisecond);
+        auto* reference =
+            benchmark::RegisterBenchmark(name("full", "reference", Shape::Snowflake, depth).c_str(),
+                                         RasterReference, fitted, Shape::Snowflake, depth)
+                ->Unit(benchmark::kMillisecond);
+        if (depth >= 13) {
+            reference->Iterations(1);  // 200 million segments: seconds per run
+        }
+    }
+    // The default view far deeper: the picture leaves the 32-bit range from depth 14 on. The
+    // reference can only draw depth 10 (its ratio is taken against that).
+    for (int depth : {10, 20, 24}) {
+        benchmark::RegisterBenchmark(name("deep", "zorvik", Shape::Snowflake, depth).c_str(),
+                                     RasterZorvikCold, MakePicture(Shape::Snowflake, depth),
+                                     Shape::Snowflake, depth)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark(name("deep", "reference", Shape::Snowflake, 10).c_str(),
+                                 RasterReference, MakePicture(Shape::Snowflake, 10),
+                                 Shape::Snowflake, 10)
+        ->Unit(benchmark::kMillisecond);
+    // A picture across the 32-bit range, drawn exactly: one Koch curve of 67 million segments
+    // from x = 10^9 to beyond 2^31, at the largest scale; the window shows its first part.
+    CLSystem wide = MakePicture(Shape::Snowflake, 13);
+    wide.SetAtom("F");
+    wide.m_x0 = 1000000000;
+    wide.m_y0 = 0;
+    wide.m_scale = 2147483647;
+    benchmark::RegisterBenchmark("wide/zorvik/koch/13", RasterZorvikCold, wide, Shape::Snowflake,
+                                 13)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("wide/reference/koch/13", RasterReference, wide, Shape::Snowflake,
+                                 13)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
 }
 
 long PeakResidentKiB() {

@@ -1,38 +1,13 @@
 #include "BenchPictures.h"
 
+#include "zorvik/engine/DrawContext.h"
+#include "zorvik/engine/PictureBounds.h"
+#include "zorvik/engine/SegmentCount.h"
+
 #include <algorithm>
 #include <limits>
 #include <map>
 #include <utility>
-
-namespace {
-
-// Keeps the bounding box of every point of a draw.
-class BoundsDC : public CDC {
-public:
-    CPoint64 MoveTo(std::int64_t x, std::int64_t y) override {
-        Include(x, y);
-        return CDC::MoveTo(x, y);
-    }
-    bool LineTo(std::int64_t x, std::int64_t y) override {
-        Include(x, y);
-        ++segments;
-        return CDC::LineTo(x, y);
-    }
-    void Include(std::int64_t x, std::int64_t y) {
-        minX = std::min(minX, x);
-        maxX = std::max(maxX, x);
-        minY = std::min(minY, y);
-        maxY = std::max(maxY, y);
-    }
-    std::int64_t minX = std::numeric_limits<std::int64_t>::max();
-    std::int64_t maxX = std::numeric_limits<std::int64_t>::min();
-    std::int64_t minY = std::numeric_limits<std::int64_t>::max();
-    std::int64_t maxY = std::numeric_limits<std::int64_t>::min();
-    std::uint64_t segments = 0;
-};
-
-}  // namespace
 
 std::string ShapeName(Shape shape) {
     switch (shape) {
@@ -66,8 +41,9 @@ CLSystem MakePicture(Shape shape, int depth) {
 
 CLSystem FitPicture(Shape shape, int depth, int width, int height) {
     CLSystem picture = MakePicture(shape, depth);
-    BoundsDC bounds;
-    picture.Draw(bounds);
+    PictureBounds bounds;
+    DrawContext context;
+    MeasurePicture(picture, context, bounds);
     // Centre the picture on the logical origin and let the scale hold it with a margin; the
     // truncation of the steps moves a shifted picture by a few units at most.
     const std::int64_t cx = (bounds.minX + bounds.maxX) / 2;
@@ -82,18 +58,8 @@ CLSystem FitPicture(Shape shape, int depth, int width, int height) {
     return picture;
 }
 
-std::uint64_t SegmentCount(Shape shape, int depth) {
-    static std::map<std::pair<int, int>, std::uint64_t> counts;
-    auto key = std::make_pair(static_cast<int>(shape), depth);
-    auto found = counts.find(key);
-    if (found != counts.end()) {
-        return found->second;
-    }
-    CLSystem picture = MakePicture(shape, depth);
-    CountingDC dc;
-    picture.Draw(dc);
-    counts[key] = dc.segments;
-    return dc.segments;
+std::uint64_t PictureSegments(Shape shape, int depth) {
+    return CountSegments(MakePicture(shape, depth)).value;
 }
 
 CPoint64 CountingDC::MoveTo(std::int64_t, std::int64_t) {

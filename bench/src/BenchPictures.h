@@ -18,8 +18,8 @@ CLSystem MakePicture(Shape shape, int depth);
 // The same picture moved and scaled so that all of it lies in a width by height area.
 CLSystem FitPicture(Shape shape, int depth, int width, int height);
 
-// Segments of the whole picture (computed once per shape and depth).
-std::uint64_t SegmentCount(Shape shape, int depth);
+// Segments of the whole picture, counted from the rules (saturated beyond 10^18).
+std::uint64_t PictureSegments(Shape shape, int depth);
 
 // A device with no clip box that only counts the segments it is sent: the engine alone.
 class CountingDC : public CDC {

@@ -6,8 +6,14 @@
 namespace zorvik::engine {
 
 std::uint8_t ClassOf(std::int64_t v) {
-    if (v == 0 || v == std::numeric_limits<std::int64_t>::min()) {
+    if (v == 0) {
         return kNoClass;
+    }
+    if (v == std::numeric_limits<std::int64_t>::max()) {
+        return kEdge;
+    }
+    if (v == std::numeric_limits<std::int64_t>::min()) {
+        return kNegativeClass | kEdge;
     }
     const std::uint64_t magnitude =
         v < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
@@ -33,17 +39,32 @@ bool IsTie(double c, int binade) {
     return std::fabs(scaled - std::floor(scaled)) == 0.5;
 }
 
+bool StaysOnEdge(double c, bool negative) {
+    if (std::isnan(c)) {
+        return true;
+    }
+    return negative ? c <= 512.0 : c >= -512.0;
+}
+
 bool InsideRun(std::uint8_t startClass, std::uint64_t mask, Wide low, Wide high) {
     const int binade = startClass & kBinadeBits;
     if (((mask >> binade) & 1u) == 0) {
         return false;
     }
+    if (binade == kEdge) {
+        // The path stays on the end it starts from.
+        const Wide edge = (startClass & kNegativeClass) ? std::numeric_limits<std::int64_t>::min()
+                                                        : std::numeric_limits<std::int64_t>::max();
+        return low == edge && high == edge;
+    }
     // The run of set bits around the start's binade: bounded by the nearest clear bit below
     // and the nearest clear bit above.
     const std::uint64_t clearBelow = ~mask & ((std::uint64_t{1} << binade) - 1u);
-    const std::uint64_t clearAbove = ~mask & kAllBinades & ~((std::uint64_t{2} << binade) - 1u);
+    // The edge is never part of a run of binades: its own class only.
+    const std::uint64_t clearAbove =
+        (~mask | (std::uint64_t{1} << kEdge)) & ~BinadesThrough(binade);
     const int lo = clearBelow == 0 ? 0 : 64 - __builtin_clzll(clearBelow);
-    const int hi = clearAbove == 0 ? kBinades - 1 : __builtin_ctzll(clearAbove) - 1;
+    const int hi = __builtin_ctzll(clearAbove) - 1;
     Wide runLow = Wide{1} << lo;
     Wide runHigh = (Wide{2} << hi) - 1;
     if (startClass & kNegativeClass) {

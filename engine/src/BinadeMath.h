@@ -9,14 +9,18 @@ __extension__ typedef __int128 Wide;
 
 constexpr int kBinades = 63;     // binades 0 to 62: every |v| of a 64-bit v except 2^63
 constexpr int kLowBinades = 52;  // binades 0 to 51, where every integer is a double and even
-constexpr std::uint64_t kAllBinades = (std::uint64_t{1} << kBinades) - 1;
+// The class after binade 62: a coordinate on an end of the 64-bit range, where the step's sum
+// can go no further (2^63 - 1 stands for 2^63, the double the formula reaches there).
+constexpr int kEdge = 63;
+constexpr int kClasses = 64;
+constexpr std::uint64_t kAllBinades = ~std::uint64_t{0};
 constexpr std::uint64_t kLowBinadeMask = (std::uint64_t{1} << kLowBinades) - 1;
 constexpr std::uint8_t kNoClass = 0xFF;
 constexpr std::uint8_t kNegativeClass = 64;  // the sign bit of a class
 constexpr std::uint8_t kBinadeBits = 63;     // the binade bits of a class
 
 // Sign and binade of a coordinate, the class an effect is computed for: bit 6 the sign, bits 0
-// to 5 the binade. 0 and -2^63 have none.
+// to 5 the binade, or kEdge for the two ends of the 64-bit range. 0 has none.
 std::uint8_t ClassOf(std::int64_t v);
 
 // The movement of a step with component c from a coordinate of the given sign and binade, as
@@ -28,6 +32,16 @@ std::int16_t BinadeDelta(double c, bool negative, int binade);
 // multiple of it, so a component that lies exactly half-way between two grid points rounds
 // one way or the other by the coordinate's last bit: no single movement exists there.
 bool IsTie(double c, int binade);
+
+// On an end of the range a step stays there when its component does not pull it back by more
+// than half the spacing of the doubles inside (1024): c >= -512 at the top, c <= 512 at the
+// bottom (the two halves are ties that round to the even end).
+bool StaysOnEdge(double c, bool negative);
+
+// The bits of binades 0 to b.
+constexpr std::uint64_t BinadesThrough(int b) {
+    return b >= 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << b) - 1u;
+}
 
 // Whether [low - 1, high + 1] lies in the run of binades of the mask around the start's class
 // (the start's own binade must be in the mask).

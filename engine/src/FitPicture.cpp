@@ -6,6 +6,7 @@
 
 #include "zorvik/device/CDC.h"
 #include "zorvik/engine/CLSystem.h"
+#include "zorvik/engine/PictureBounds.h"
 #include "zorvik/engine/PictureMapping.h"
 
 namespace {
@@ -13,31 +14,6 @@ namespace {
 // Rounds of centring and growing the scale; each round moves the picture by what the last one
 // left over, so two or three suffice.
 constexpr int kFitRounds = 12;
-
-// Collects the ends of every segment. No clip box and no collapse: every segment comes here.
-class BoundsDC : public CDC {
-public:
-    bool LineTo(std::int64_t x, std::int64_t y) override {
-        Add(GetCurrentPosition());
-        Add({x, y});
-        return CDC::LineTo(x, y);
-    }
-    SegmentSinkInfo GetSegmentSinkInfo() const override { return {}; }
-    const PictureBox& Box() const { return m_box; }
-
-private:
-    void Add(CPoint64 p) {
-        if (!m_box.hasPoints) {
-            m_box = {true, p.x, p.x, p.y, p.y};
-            return;
-        }
-        m_box.minX = std::min(m_box.minX, p.x);
-        m_box.maxX = std::max(m_box.maxX, p.x);
-        m_box.minY = std::min(m_box.minY, p.y);
-        m_box.maxY = std::max(m_box.maxY, p.y);
-    }
-    PictureBox m_box;
-};
 
 // The box's pixels on the area: left, right, top and bottom, inclusive.
 struct PixelBox {
@@ -71,11 +47,11 @@ std::int32_t Clamp32(long double value, bool& clamped) {
 
 }  // namespace
 
+// The bounds pass: exact and cheap at any depth, since whole expansions give their boxes at once.
 bool MeasurePictureBox(const CLSystem& picture, DrawContext& context, PictureBox& box) {
-    CLSystem copy = picture;
-    BoundsDC dc;
-    const bool finished = copy.Draw(dc, context);
-    box = dc.Box();
+    PictureBounds bounds;
+    const bool finished = MeasurePicture(picture, context, bounds);
+    box = {bounds.hasPoints, bounds.minX, bounds.maxX, bounds.minY, bounds.maxY};
     return finished;
 }
 

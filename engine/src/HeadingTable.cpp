@@ -105,6 +105,10 @@ void HeadingTable::AddDeltas(std::int32_t index) {
             for (int e = kLowBinades; e < kBinades; ++e) {
                 same[e] = IsTie(components[axis], e) ? 0 : std::uint64_t{1} << e;
             }
+            // On the edge a step either stays (no movement) or has no single movement.
+            delta[kEdge] = 0;
+            same[kEdge] =
+                StaysOnEdge(components[axis], negative != 0) ? std::uint64_t{1} << kEdge : 0;
             for (int e = 1; e < kLowBinades; ++e) {
                 if (delta[e] != delta[e - 1]) {
                     m_changes[axis][negative] |= std::uint64_t{1} << e;

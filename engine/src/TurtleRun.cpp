@@ -359,7 +359,7 @@ void TurtleRun::Loop(Sink& sink, const CString& s, std::int32_t startDepth) {
 }
 
 template <class Sink>
-void TurtleRun::Step(Sink& sink, Turtle& t) {
+inline void TurtleRun::Step(Sink& sink, Turtle& t) {
     if constexpr (!Sink::kClipped) {
         ++m_stats.segmentsSent;
     }
@@ -372,7 +372,7 @@ void TurtleRun::Step(Sink& sink, Turtle& t) {
 }
 
 template <class Sink>
-void TurtleRun::StepWith(Sink& sink, Turtle& t, double c, double s) {
+inline void TurtleRun::StepWith(Sink& sink, Turtle& t, double c, double s) {
     const std::int64_t x = StepAxis(c, t.x);
     const std::int64_t y = StepAxis(s, t.y);
     if constexpr (!Sink::kClipped) {
@@ -467,7 +467,7 @@ void TurtleRun::Pop(Turtle& t) {
     m_stack.pop_back();
 }
 
-// The measuring run (MeasureRun.cpp) uses the loop with the clipped virtual sink.
+// The measuring run (PictureBounds.cpp) uses the loop with the clipped virtual sink.
 template void TurtleRun::Loop<VirtualSink<true>>(VirtualSink<true>&, const CString&, std::int32_t);
 
 }  // namespace zorvik::engine

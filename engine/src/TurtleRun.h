@@ -103,10 +103,11 @@ private:
 
     template <class Sink>
     void Loop(Sink& sink, const CString& s, std::int32_t startDepth);
+    // Inlined into the loops: a call per step costs a good part of the step itself.
     template <class Sink>
-    void Step(Sink& sink, Turtle& t);
+    [[gnu::always_inline]] inline void Step(Sink& sink, Turtle& t);
     template <class Sink>
-    void StepWith(Sink& sink, Turtle& t, double c, double s);
+    [[gnu::always_inline]] inline void StepWith(Sink& sink, Turtle& t, double c, double s);
     template <class Sink>
     bool RunLeaf(Sink& sink, int symbol, std::int32_t depth, Turtle& t);
 
@@ -194,7 +195,6 @@ private:
     std::int64_t m_lastY = 0;
     // Measuring: the box of the points, relative to nothing (absolute).
     bool m_measuring = false;
-    bool m_hasPoints = false;
     Wide m_minX = 0, m_maxX = 0, m_minY = 0, m_maxY = 0;
 
     std::uint64_t m_work = 0;

@@ -25,6 +25,10 @@ def main():
         else:
             runs.setdefault(b.get("run_name", b["name"]), b)
     runs.update(medians)
+    # A case run a fixed number of times carries "/iterations:N" in its name.
+    for name in list(runs):
+        if "/iterations:" in name:
+            runs.setdefault(name[: name.index("/iterations:")], runs[name])
 
     def ms(name):
         b = runs.get(name)
@@ -83,6 +87,26 @@ def main():
                   f"| {fmt_ms(ms(names[4]))} | {fmt_ratio(ratio('export', shape, depth))} |")
 
     print()
+    print("Deep and wide pictures (ms; the ratio is the reference's time over the program's):")
+    print()
+    print("| case | program ms | reference ms | ratio | symbols visited | collapsed | table bytes |")
+    print("|---|---:|---:|---:|---:|---:|---:|")
+    deep_rows = [(f"full/{{}}/snowflake/{d}", f"full/reference/snowflake/{d}", f"whole snowflake in 800x600, depth {d}") for d in (9, 11, 13)]
+    deep_rows += [(f"deep/{{}}/snowflake/{d}", "deep/reference/snowflake/10", f"default view, depth {d} (reference: depth 10)") for d in (10, 20, 24)]
+    deep_rows += [("wide/{}/koch/13", "wide/reference/koch/13", "Koch curve across 2^31, depth 13")]
+    for pattern, ref_name, label in deep_rows:
+        ours_name = pattern.format("zorvik")
+        ours = ms(ours_name)
+        if ours is None:
+            continue
+        ref = ms(ref_name)
+        b = runs[ours_name]
+        print(f"| {label} | {fmt_ms(ours)} | {fmt_ms(ref)} "
+              f"| {fmt_ratio(None if ref is None else ref / ours)} "
+              f"| {int(b.get('visited', 0))} | {int(b.get('collapsed', 0))} "
+              f"| {int(b.get('table_bytes', 0))} |")
+
+    print()
     print("Targets:")
     failed = False
 
@@ -112,6 +136,17 @@ def main():
         ref6 = ms("view/reference/snowflake/6")
         target(f"default view, snowflake depth 13 ({label}) vs the reference at depth 6",
                None if deep is None or ref6 is None else ref6 / deep, 1, info=mode != "view")
+    full9 = ms("full/zorvik/snowflake/9")
+    full13 = ms("full/zorvik/snowflake/13")
+    target("whole snowflake in 800x600, depth 9, vs reference", ratio("full", "snowflake", 9), 5)
+    target("whole snowflake in 800x600, depth 9 time over depth 13 time (within 4x)",
+           None if full9 is None or full13 is None else 4 * full9 / full13, 1)
+    deep10 = ms("deep/zorvik/snowflake/10")
+    deep20 = ms("deep/zorvik/snowflake/20")
+    # The whole process (start, draw, file) is what the default view's target is set on; the
+    # draw alone is shown here for the record.
+    target("default view, draw alone: depth 20 time over depth 10 time",
+           None if deep10 is None or deep20 is None else deep20 / deep10, 3, info=True)
     reference10 = ms("view/reference/snowflake/10")
     cold10 = ms("view-cold/zorvik/snowflake/10")
     target("default view, snowflake depth 10 (first draw) vs the reference's full expansion",

@@ -27,7 +27,7 @@ protected:
     void TearDown() override { fs::remove_all(m_dir); }
 
     std::string Path(const std::string& name) const { return (m_dir / name).string(); }
-    std::string Read(const std::string& name) const { return ReadWholeFile(Path(name)); }
+    std::string Read(const std::string& name) const { return ReadBytes(Path(name)); }
     // A document of one segment from (x0, 0), so that each document draws a picture of its own.
     void WriteDocument(const std::string& name, const std::string& x0) const {
         ASSERT_EQ(RunRender({"--set", "atom=F", "--set", "depth=0", "--set", "x0=" + x0, "--set",
@@ -160,7 +160,7 @@ TEST_F(CommandLine, SeveralDocumentsAreEachWrittenUnderTheirOwnName) {
         const std::string document = Path(std::string(name) + ".frc");
         ASSERT_EQ(RunRender({document, "--size", "32x32", "-o", Path("one.bmp")}).status, 0);
         EXPECT_TRUE(Read("out/" + std::string(name) + ".bmp") == Read("one.bmp"));
-        EXPECT_TRUE(Read("out/" + std::string(name) + "-copy.frc") == ReadWholeFile(document));
+        EXPECT_TRUE(Read("out/" + std::string(name) + "-copy.frc") == ReadBytes(document));
     }
     EXPECT_TRUE(Read("out/a-copy.frc") != Read("out/b-copy.frc")) << "each its own picture";
 

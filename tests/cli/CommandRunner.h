@@ -7,10 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "FileBytes.h"
 
 // Runs zorvik-render with the given arguments (no shell: the arguments go to the program as
 // they are), in workingDirectory when one is given, and collects its exit status, standard
@@ -20,13 +21,6 @@ struct CommandResult {
     std::string out;
     std::string err;
 };
-
-inline std::string ReadWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 inline CommandResult RunRender(const std::vector<std::string>& args,
                                const std::filesystem::path& workingDirectory = {}) {
@@ -59,8 +53,8 @@ inline CommandResult RunRender(const std::vector<std::string>& args,
     int wstatus = 0;
     waitpid(child, &wstatus, 0);
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    result.out = ReadWholeFile(outPath);
-    result.err = ReadWholeFile(errPath);
+    result.out = ReadBytes(outPath);
+    result.err = ReadBytes(errPath);
     fs::remove(outPath);
     fs::remove(errPath);
     return result;

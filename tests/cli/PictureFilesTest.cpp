@@ -30,7 +30,7 @@ protected:
     void Write(const std::string& name, const std::string& bytes) const {
         std::ofstream(Path(name), std::ios::binary) << bytes;
     }
-    std::string Read(const std::string& name) const { return ReadWholeFile(Path(name)); }
+    std::string Read(const std::string& name) const { return ReadBytes(Path(name)); }
 
     // Runs zorvik-render and asserts success; the settings file it writes tells what it had.
     std::string SettingsAfter(std::vector<std::string> args) {

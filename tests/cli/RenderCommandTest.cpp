@@ -1,7 +1,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sstream>
+
 #include "CommandRunner.h"
+#include "PlainInterpreter.h"
 
 namespace {
 
@@ -18,6 +22,83 @@ TEST(RenderSegments, BuiltInPictureGives768LinesOfFourNumbers) {
     EXPECT_EQ(lines.back().substr(lines.back().rfind(' ', lines.back().rfind(' ') - 1) + 1),
               "-36901 20994");
     EXPECT_TRUE(r.err.empty());
+}
+
+// Pictures whose points leave the 32-bit range: the lines are the plain expansion's in 64-bit
+// numbers, and --stats gives their box without drawing.
+TEST(RenderSegments, PicturesBeyondThe32BitRangePrintTheirExact64BitPoints) {
+    struct Case {
+        std::vector<std::string> sets;
+        CLSystem picture;
+    };
+    std::vector<Case> cases(3);
+    cases[0].sets = {"atom=FX",  "fString=F", "xString=X+YF+", "yString=-FX-Y",
+                     "angle=90", "depth=12",  "x0=2147482000", "y0=-2147482000"};
+    cases[1].sets = {"depth=6", "x0=2147470000", "y0=2147470000"};
+    cases[2].sets = {"atom=F",         "fString=FFFF",   "startAngle=225", "depth=8",
+                     "x0=-2147483648", "y0=-2147483648", "angle=180"};
+    int compared = 0;
+    for (Case& c : cases) {
+        std::vector<std::string> args;
+        for (const std::string& set : c.sets) {
+            args.push_back("--set");
+            args.push_back(set);
+            const std::string name = set.substr(0, set.find('='));
+            const std::string value = set.substr(set.find('=') + 1);
+            if (name == "atom")
+                c.picture.SetAtom(value.c_str());
+            if (name == "fString")
+                c.picture.SetFString(value.c_str());
+            if (name == "xString")
+                c.picture.SetXString(value.c_str());
+            if (name == "yString")
+                c.picture.SetYString(value.c_str());
+            if (name == "angle")
+                c.picture.m_angle = std::stod(value);
+            if (name == "startAngle")
+                c.picture.m_startAngle = std::stod(value);
+            if (name == "depth")
+                c.picture.m_depth = std::stoi(value);
+            if (name == "x0")
+                c.picture.m_x0 = static_cast<std::int32_t>(std::stoll(value));
+            if (name == "y0")
+                c.picture.m_y0 = static_cast<std::int32_t>(std::stoll(value));
+        }
+        const Plain plain = RunPlain(c.picture, 50000000);
+        ASSERT_GT(plain.budget, 0u);
+        std::string expected;
+        std::int64_t minX = plain.out[0].from.x, maxX = minX;
+        std::int64_t minY = plain.out[0].from.y, maxY = minY;
+        bool beyond = false;
+        for (const Plain::Segment& s : plain.out) {
+            expected += std::to_string(s.from.x) + " " + std::to_string(s.from.y) + " " +
+                        std::to_string(s.to.x) + " " + std::to_string(s.to.y) + "\n";
+            minX = std::min(minX, s.to.x);
+            maxX = std::max(maxX, s.to.x);
+            minY = std::min(minY, s.to.y);
+            maxY = std::max(maxY, s.to.y);
+            beyond = beyond || s.to.x > INT32_MAX || s.to.y > INT32_MAX || s.to.x < INT32_MIN ||
+                     s.to.y < INT32_MIN;
+        }
+        EXPECT_TRUE(beyond) << c.sets[0];
+        args.push_back("--segments");
+        CommandResult r = RunRender(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, expected) << c.sets[0];
+
+        args.back() = "--stats";
+        CommandResult stats = RunRender(args);
+        ASSERT_EQ(stats.status, 0) << stats.err;
+        const std::string box = "bounds: x " + std::to_string(minX) + ".." + std::to_string(maxX) +
+                                ", y " + std::to_string(minY) + ".." + std::to_string(maxY) + "\n";
+        EXPECT_NE(stats.out.find(box), std::string::npos) << stats.out << box;
+        EXPECT_NE(stats.out.find("segments: " + std::to_string(plain.out.size()) + "\n"),
+                  std::string::npos)
+            << stats.out;
+        EXPECT_NE(stats.out.find("table bytes: "), std::string::npos);
+        ++compared;
+    }
+    EXPECT_EQ(compared, 3);
 }
 
 TEST(RenderSegments, SetChangesTheParametersInOrder) {
@@ -145,7 +226,7 @@ TEST(RenderOutput, AStandardOutputThatCannotBeWrittenIsAFailure) {
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 1);
-        EXPECT_EQ(ReadWholeFile(errPath), c.message);
+        EXPECT_EQ(ReadBytes(errPath), c.message);
     }
     std::filesystem::remove(errPath);
 }

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "CommandRunner.h"
+#include "FileSizeLimit.h"
 #include "IndependentBmpReader.h"
 #include "zorvik/device/CRasterBitmap.h"
 #include "zorvik/engine/CLSystem.h"
@@ -28,7 +30,7 @@ fs::path ExportFolder(const std::string& name) {
 std::string ExportedBytes(CLSystem picture, int width, int height, int bits, const fs::path& at) {
     const CRasterBitmap bitmap = RenderPictureBitmap(picture, width, height, bits);
     EXPECT_EQ(WriteBitmapFile(at.string(), bitmap), 1);
-    return ReadWholeFile(at);
+    return ReadBytes(at);
 }
 
 TEST(RenderExport, TheFileIsTheOneTheExportWritesForThatSizeAndDepth) {
@@ -52,7 +54,7 @@ TEST(RenderExport, TheFileIsTheOneTheExportWritesForThatSizeAndDepth) {
         CommandResult r = RunRender(args);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_TRUE(r.out.empty() && r.err.empty()) << r.out << r.err;
-        const std::string file = ReadWholeFile(dir / "render.bmp");
+        const std::string file = ReadBytes(dir / "render.bmp");
         EXPECT_EQ(file, ExportedBytes(CLSystem(), c.width, c.height, c.bits, dir / "own.bmp"));
         ASSERT_GE(file.size(), 26u);
         EXPECT_EQ(file.substr(18, 8),
@@ -150,6 +152,7 @@ TEST(RenderExport, AnUnwritableOutputIsExitOneWithTheReasonAndKeepsWhatWasThere)
         fs::path path;
         const char* reason;
     } cases[] = {{dir / "missing" / "out.bmp", "No such file or directory"},
+                 {dir / "a-folder" / "inside" / "out.bmp", "Not a directory"},
                  {dir / "a-folder", "Is a directory"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.string());
@@ -159,45 +162,30 @@ TEST(RenderExport, AnUnwritableOutputIsExitOneWithTheReasonAndKeepsWhatWasThere)
         EXPECT_NE(r.err.find("'" + c.path.string() + "'"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
     }
-    EXPECT_EQ(ReadWholeFile(dir / "a-folder" / "inside"), "kept");
+    EXPECT_EQ(ReadBytes(dir / "a-folder" / "inside"), "kept");
     fs::remove_all(dir);
 }
 
-// Root writes into any folder whatever its mode, so the renderer runs as the unprivileged user
-// "nobody" here, for whom the folder of mode 0555 is read-only.
-TEST(RenderExport, AReadOnlyFolderKeepsItsFile) {
-    const fs::path dir = ExportFolder("readonly");
+// A disk that fills up while the file is written: the renderer fails with the reason and the
+// old file stays. The limit on file sizes passes to the renderer and needs no privilege, so
+// this holds for root, whom permission bits do not stop, and for any other user.
+TEST(RenderExport, AWriteThatRunsOutOfSpaceKeepsTheOldFile) {
+    const fs::path dir = ExportFolder("full");
     const fs::path target = dir / "picture.bmp";
     std::ofstream(target) << "the old picture";
-    ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
-
-    const fs::path errPath =
-        fs::path(ZORVIK_TEST_TMP) / ("readonly-err" + std::to_string(getpid()));
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (!std::freopen(errPath.c_str(), "wb", stderr)) {
-            ::_exit(126);
-        }
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-            ::_exit(125);
-        }
-        std::string program = ZORVIK_RENDER_PATH;
-        std::string flag = "-o";
-        std::string out = target.string();
-        char* argv[] = {program.data(), flag.data(), out.data(), nullptr};
-        ::execv(program.c_str(), argv);
-        ::_exit(127);
+    CommandResult r;
+    {
+        const FileSizeLimit limit(4096);  // far below the 1,440,054 bytes of 800x600
+        ASSERT_TRUE(limit.Active());
+        r = RunRender({"-o", target.string()});
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    const std::string err = ReadWholeFile(errPath);
-    EXPECT_NE(err.find("Permission denied"), std::string::npos) << err;
-    EXPECT_EQ(ReadWholeFile(target), "the old picture");
-    fs::remove(errPath);
-    ::chmod(dir.c_str(), 0755);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+    EXPECT_NE(r.err.find("'" + target.string() + "'"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadBytes(target), "the old picture");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
+        << "no temporary left";
     fs::remove_all(dir);
 }
 
@@ -240,7 +228,7 @@ TEST(RenderExport, AnImageLargerThanTheMemoryIsAFailureNotAnAbort) {
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status)) << "the renderer ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    const std::string err = ReadWholeFile(errPath);
+    const std::string err = ReadBytes(errPath);
     EXPECT_EQ(err, "zorvik-render: cannot export '" + target.string() +
                        "': not enough memory for an image of 65535 by 65535 pixels\n");
     EXPECT_TRUE(fs::is_empty(dir));

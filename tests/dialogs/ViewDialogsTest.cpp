@@ -21,6 +21,7 @@
 
 #include "ModalDriver.h"
 #include "TempFolder.h"
+#include "ViewSignals.h"
 #include "zorvik/app/CMainFrame.h"
 #include "zorvik/dialogs/CLSystemDialog.h"
 #include "zorvik/dialogs/CMyPropertySheet.h"
@@ -85,6 +86,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame->GetWidget()));
         m_view = dynamic_cast<CZorvikView*>(m_frame->GetActiveView());
         ASSERT_NE(m_view, nullptr);
+        m_signals = std::make_unique<ViewSignals>(*m_view);
         m_view->RedrawWindow();
         ASSERT_EQ(m_view->m_settingsLoaded, 1);
         m_picture = &m_view->GetDocument()->m_lsystem;
@@ -98,7 +100,10 @@ protected:
 
     void Command(UINT id) { m_frame->GetCommandAction(id)->trigger(); }
     void Key(Qt::Key key) { QTest::keyClick(m_view->GetWidget(), key); }
-    QImage Screen() { return m_view->GetWidget()->grab().toImage(); }
+    QImage Screen() { return SettledImage(*m_view); }
+    // Repaints asked for by the program itself; the platform may repaint a window on its own
+    // when a dialog over it closes.
+    int Redraws() const { return m_signals->Redraws(); }
     std::string Settings() const { return ReadBytes(m_folder.File("fract.ini")); }
 
     TempFolder m_folder;
@@ -107,6 +112,7 @@ protected:
     std::unique_ptr<TestApp> m_app;
     CFrameWnd* m_frame = nullptr;
     CZorvikView* m_view = nullptr;
+    std::unique_ptr<ViewSignals> m_signals;
     CLSystem* m_picture = nullptr;
 };
 
@@ -121,14 +127,16 @@ TEST_F(ViewDialogsTest, PropertiesOkWritesTheShownPictureAndTheNextPaintShowsItU
     Key(Qt::Key_Comma);
     const QImage before = Screen();
     QStringList shown;
-    int paints = 0;  // counted when the sheet closes: the window may repaint while it is open
+    // The program's own repaints (RedrawWindow), not those Qt makes as a window above opens or
+    // closes.
+    int redraws = 0;
     QWidget* owner = nullptr;
     WhenModal([&](QWidget* window) {
         owner = window->parentWidget();
         for (QLineEdit* field : PageFields(window, 0)) {
             shown << field->text();
         }
-        paints = m_view->GetPaintCount();
+        redraws = Redraws();
         PressKey(window, Qt::Key_Return);
     });
     Command(ID_PROPERTIES);
@@ -136,9 +144,9 @@ TEST_F(ViewDialogsTest, PropertiesOkWritesTheShownPictureAndTheNextPaintShowsItU
                                   "10", "6"}));
     EXPECT_EQ(Settings(),
               "1000\n10\n1000\nendl\nF++F++F\nF-F++F-F\n\n\n60\n-38000\n22000\n133000\n10\n6");
-    EXPECT_EQ(owner, m_frame->GetWidget());          // the main window owns the sheet
-    EXPECT_EQ(m_view->GetPaintCount(), paints + 1);  // repainted at once
-    EXPECT_EQ(m_view->m_settingsLoaded, 1);          // ... and that paint applied the file
+    EXPECT_EQ(owner, m_frame->GetWidget());  // the main window owns the sheet
+    EXPECT_EQ(Redraws(), redraws + 1);       // repainted at once
+    EXPECT_EQ(m_view->m_settingsLoaded, 1);  // ... and that paint applied the file
     EXPECT_EQ(m_picture->m_x0, -38000);
     EXPECT_EQ(m_picture->m_depth, 6);
     EXPECT_EQ(Screen(), before);
@@ -238,7 +246,7 @@ TEST_F(ViewDialogsTest, CancelAfterEditsOnBothPagesLeavesFilePictureAndStepsUnto
     StartProgram();
     Key(Qt::Key_Right);
     const CLSystem before = *m_picture;
-    int paints = 0;
+    int redraws = 0;
     QString refusal;
     WhenModal([&](QWidget* window) {
         const std::vector<QLineEdit*> picture = PageFields(window, 0);
@@ -249,14 +257,14 @@ TEST_F(ViewDialogsTest, CancelAfterEditsOnBothPagesLeavesFilePictureAndStepsUnto
         TypeInto(picture[9], "7");
         ChooseTab(window, 1);
         TypeInto(PageFields(window, 1)[0], "5");
-        paints = m_view->GetPaintCount();
+        redraws = Redraws();
         Click(FindButton(window, "Cancel"));
     });
     Command(ID_PROPERTIES);
     EXPECT_EQ(refusal, zorvik::IntegerRefusalMessage());
     EXPECT_EQ(Settings(), kBuiltInSettings);
     EXPECT_EQ(m_view->m_settingsLoaded, 1);
-    EXPECT_EQ(m_view->GetPaintCount(), paints);
+    EXPECT_EQ(Redraws(), redraws);
     EXPECT_EQ(m_picture->GetAtom(), before.GetAtom());
     EXPECT_EQ(m_picture->m_x0, before.m_x0);
     EXPECT_EQ(m_picture->m_depth, before.m_depth);
@@ -275,7 +283,7 @@ TEST_F(ViewDialogsTest, ASettingsFileThatCannotBeWrittenIsReportedAndThePictureS
         StartProgram();
         Key(Qt::Key_Down);
         const std::int32_t movedY = m_picture->m_y0;
-        const int paints = m_view->GetPaintCount();
+        const int redraws = Redraws();
         if (removeWorkingDirectory) {
             std::filesystem::remove_all(workingDirectory.Path());
         }
@@ -291,7 +299,7 @@ TEST_F(ViewDialogsTest, ASettingsFileThatCannotBeWrittenIsReportedAndThePictureS
         EXPECT_TRUE(report.contains(QStringLiteral("fract.ini"))) << report.toStdString();
         EXPECT_EQ(m_view->m_settingsLoaded, 1);
         m_view->RedrawWindow();
-        EXPECT_GT(m_view->GetPaintCount(), paints);
+        EXPECT_GT(Redraws(), redraws);
         EXPECT_EQ(m_picture->m_y0, movedY);  // no jump back to another file's values
         EXPECT_EQ(m_picture->GetAtom(), CString("F++F++F"));
         if (!removeWorkingDirectory) {
@@ -346,12 +354,12 @@ TEST_F(ViewDialogsTest, TheEditorShowsThePictureAfterNavigationAndOkKeepsItExact
     Key(Qt::Key_Minus);
     const CLSystem before = *m_picture;
     QStringList shown;
-    int paints = 0;
+    int redraws = 0;
     WhenModal([&](QWidget* window) {
         for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
             shown << edit->text();
         }
-        paints = m_view->GetPaintCount();
+        redraws = Redraws();
         PressKey(window, Qt::Key_Return);
     });
     Command(ID_CREATE_LSYSTEM);
@@ -362,7 +370,7 @@ TEST_F(ViewDialogsTest, TheEditorShowsThePictureAfterNavigationAndOkKeepsItExact
     EXPECT_EQ(shown[7], QStringLiteral("134000"));
     EXPECT_EQ(shown[8], QStringLiteral("-10"));
     EXPECT_EQ(shown[9], QStringLiteral("3"));
-    EXPECT_EQ(m_view->GetPaintCount(), paints + 1);
+    EXPECT_EQ(Redraws(), redraws + 1);
     EXPECT_EQ(Bits(m_picture->m_angle), Bits(before.m_angle));
     EXPECT_EQ(Bits(m_picture->m_startAngle), Bits(before.m_startAngle));
     EXPECT_EQ(m_picture->GetYString(), CString("\x98\x1F"));
@@ -375,7 +383,7 @@ TEST_F(ViewDialogsTest, TheEditorShowsThePictureAfterNavigationAndOkKeepsItExact
 TEST_F(ViewDialogsTest, TheEditorWritesAllTenFieldsAndRepaintsOrOnCancelNothing) {
     StartProgram();
     const CLSystem original = *m_picture;
-    int paints = 0;
+    int redraws = 0;
     WhenModal([&](QWidget* window) {
         const auto fields = window->findChildren<QLineEdit*>();
         const char* typed[] = {"F+F+F+F", "FF+F", "X",     "Y",  "90",
@@ -383,11 +391,11 @@ TEST_F(ViewDialogsTest, TheEditorWritesAllTenFieldsAndRepaintsOrOnCancelNothing)
         for (int i = 0; i < 10; ++i) {
             TypeInto(fields[i], typed[i]);
         }
-        paints = m_view->GetPaintCount();
+        redraws = Redraws();
         Click(FindButton(window, "Cancel"));
     });
     Command(ID_CREATE_LSYSTEM);
-    EXPECT_EQ(m_view->GetPaintCount(), paints);
+    EXPECT_EQ(Redraws(), redraws);
     EXPECT_EQ(m_picture->GetAtom(), original.GetAtom());
     EXPECT_EQ(m_picture->m_x0, original.m_x0);
 
@@ -399,11 +407,11 @@ TEST_F(ViewDialogsTest, TheEditorWritesAllTenFieldsAndRepaintsOrOnCancelNothing)
         for (int i = 0; i < 10; ++i) {
             TypeInto(fields[i], typed[i]);
         }
-        paints = m_view->GetPaintCount();
+        redraws = Redraws();
         Click(FindButton(window, "OK"));
     });
     Command(ID_CREATE_LSYSTEM);
-    EXPECT_EQ(m_view->GetPaintCount(), paints + 1);
+    EXPECT_EQ(Redraws(), redraws + 1);
     EXPECT_EQ(m_picture->GetAtom(), CString("F+F+F+F"));
     EXPECT_EQ(m_picture->GetFString(), CString("FF+F"));
     EXPECT_EQ(m_picture->GetXString(), CString("X"));

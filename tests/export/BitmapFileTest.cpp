@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "ExportTestSupport.h"
+#include "FileSizeLimit.h"
 #include "IndependentBmpReader.h"
 #include "zorvik/core/AtomicFileWriter.h"
 #include "zorvik/device/CRasterBitmap.h"
@@ -306,47 +307,25 @@ TEST(BitmapFileFailures, AnUnwritableTargetIsReportedAndChangesNothing) {
         << "no temporary left";
 }
 
-// Permission bits do not stop root, who runs these tests. The export therefore runs in a child
-// that has given up root for the unprivileged user "nobody", for whom a folder of mode 0555 is
-// as read-only as for any user.
-TEST(BitmapFileFailures, AReadOnlyFolderKeepsItsFileAndTheReasonIsGiven) {
+// A disk that fills up during the write: the file beside the target cannot be completed, so
+// the target keeps its old bytes, no temporary is left, and the reason is given. The limit on
+// file sizes needs no privilege, so this holds for root and for any other user alike.
+TEST(BitmapFileFailures, AWriteThatRunsOutOfSpaceKeepsTheOldFileAndTheReasonIsGiven) {
     TempFolder folder;
     const std::string path = folder.File("picture.bmp");
     WriteBytes(path, "the old picture");
-    ::chmod(path.c_str(), 0644);
-    ASSERT_EQ(::chmod(folder.Path().c_str(), 0555), 0);
-
-    int pipeEnds[2];
-    ASSERT_EQ(::pipe(pipeEnds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(pipeEnds[0]);
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-            ::_exit(3);
-        }
-        std::string error;
-        const int result = WriteBitmapFile(path, CRasterBitmap(16, 16, 24), &error);
-        (void)!::write(pipeEnds[1], error.data(), error.size());
-        ::_exit(result == 0 ? 0 : 1);
-    }
-    ::close(pipeEnds[1]);
     std::string error;
-    char buffer[512];
-    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
-        error.append(buffer, static_cast<std::size_t>(got));
+    int result = 0;
+    {
+        const FileSizeLimit limit(100);  // below the 822 bytes of the picture
+        ASSERT_TRUE(limit.Active());
+        result = WriteBitmapFile(path, CRasterBitmap(16, 16, 24), &error);
     }
-    ::close(pipeEnds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_NE(WEXITSTATUS(status), 3) << "could not give up root";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the export must fail";
+    EXPECT_EQ(result, 0) << "the export must fail";
     EXPECT_NE(error.find("'" + path + "'"), std::string::npos) << error;
-    EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
+    EXPECT_NE(error.find("File too large"), std::string::npos) << error;
     EXPECT_EQ(ReadBytes(path), "the old picture");
     EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"picture.bmp"});
-    ::chmod(folder.Path().c_str(), 0755);
 }
 
 class FullDisk : public ::testing::Test {

@@ -1,7 +1,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QSignalSpy>
 
 #include <QAction>
 #include <QApplication>
@@ -112,11 +114,15 @@ TEST_F(CommandRoutingTest, RedrawWithUpdateNowPaintsBeforeItReturns) {
     m_frame->ShowWindow(SW_SHOW);
     QApplication::processEvents();
     CView* view = m_frame->GetActiveView();
-    const int before = view->GetPaintCount();
+    QSignalSpy paints(&view->Events(), &CViewEvents::painted);
+    QSignalSpy redraws(&view->Events(), &CViewEvents::redrawn);
     view->RedrawWindow(RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    EXPECT_EQ(view->GetPaintCount(), before + 1);
+    EXPECT_EQ(paints.count(), 1);
+    EXPECT_EQ(redraws.count(), 1);
     view->RedrawWindow(RDW_INVALIDATE);
-    EXPECT_EQ(view->GetPaintCount(), before + 1);  // comes later, with the event loop
+    EXPECT_EQ(paints.count(), 1);  // comes later, with the event loop
+    ASSERT_TRUE(paints.wait(10000));
+    EXPECT_EQ(redraws.count(), 1);  // a paint the window system made is no redraw
 }
 
 TEST_F(CommandRoutingTest, RecentFileListKeepsTheNewestFourOnce) {

@@ -8,20 +8,23 @@
 #include <QDir>
 #include <QMainWindow>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolBar>
 #include <QWidget>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "FileBytes.h"
+#include "ModalDriver.h"
+#include "ViewSignals.h"
 #include "zorvik/app/CMainFrame.h"
 #include "zorvik/app/CZorvikApp.h"
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/document/SettingsFile.h"
 #include "zorvik/framework/CDocTemplate.h"
 #include "zorvik/view/CZorvikView.h"
+
+using zorvik::test::WhenModal;
 
 // Starts the program as its main routine does, in a fresh working directory of its own (where
 // the settings file lives), and ends it at the end of the test.
@@ -31,38 +34,10 @@ protected:
         ASSERT_TRUE(m_workDir.isValid());
         m_oldDir = QDir::currentPath();
         QDir::setCurrent(m_workDir.path());
-        // The per-user settings (the recent-file list) of this test alone, in its folder.
-        m_oldConfigHome = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME",
-                QDir(m_workDir.path()).filePath(QStringLiteral("config")).toUtf8());
-        WatcherOwner() = new QObject;
-        // A modal window that no test step closes would hang the test: after a while it is
-        // closed and the test fails instead.
-        m_watchdog.setInterval(kWatchdogTickMs);
-        QObject::connect(&m_watchdog, &QTimer::timeout, &m_watchdog, [this] { CheckModal(); });
-        m_watchdog.start();
-    }
-
-    void CheckModal() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal != m_lastModal) {
-            m_lastModal = modal;
-            m_modalTicks = 0;
-            return;
-        }
-        if (++m_modalTicks * kWatchdogTickMs >= kModalTimeoutMs) {
-            ADD_FAILURE() << "a modal window stayed open: " << modal->metaObject()->className();
-            if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-                dialog->reject();
-            } else {
-                modal->close();
-            }
-        }
     }
 
     void TearDown() override {
-        delete WatcherOwner();
-        WatcherOwner() = nullptr;
+        m_signals.reset();
         if (m_app) {
             m_app->ExitInstance();
             m_app.reset();
@@ -89,6 +64,7 @@ protected:
         if (!m_app->InitInstance()) {
             return false;
         }
+        m_signals = std::make_unique<ViewSignals>(*View());
         Window()->activateWindow();
         QApplication::setActiveWindow(Window());
         QApplication::processEvents();
@@ -102,6 +78,9 @@ protected:
     CZorvikDoc* Doc() const { return View()->GetDocument(); }
     CLSystem& Picture() const { return Doc()->m_lsystem; }
     QAction* Action(UINT id) const { return Frame()->GetCommandAction(id); }
+    // The view's paints, and the repaints the program asked for, since the start.
+    int Paints() const { return m_signals->Paints(); }
+    int Redraws() const { return m_signals->Redraws(); }
 
     // Resizes the window until the view's client area has the given size.
     void SetClientSize(int width, int height) {
@@ -123,36 +102,14 @@ protected:
 
     void WriteFile(const std::string& name, const std::string& bytes) const;
 
-    // Runs action once the next modal window is open (a message, a dialog), with that window.
-    // The action must close it.
-    static void WhenModalOpens(std::function<void(QWidget*)> action) {
-        // Owned by the test, so that a watcher whose window never opened ends with it.
-        auto* timer = new QTimer(WatcherOwner());
-        timer->setInterval(10);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                timer->stop();
-                timer->deleteLater();
-                action(modal);
-            }
-        });
-        timer->start();
-    }
-
-    static QObject*& WatcherOwner() {
-        static QObject* owner = nullptr;
-        return owner;
-    }
-
-    static constexpr int kWatchdogTickMs = 250;
-    static constexpr int kModalTimeoutMs = 20000;
-    QTimer m_watchdog;
-    QWidget* m_lastModal = nullptr;
-    int m_modalTicks = 0;
+    // A modal window that no test step closes would hang the test: after a while it is
+    // closed and the test fails instead.
+    zorvik::test::ModalWatchdog m_modalWatchdog;
     QTemporaryDir m_workDir;
     QString m_oldDir;
     QByteArray m_oldConfigHome;
     std::unique_ptr<CZorvikApp> m_app;
+    std::unique_ptr<ViewSignals> m_signals;
 };
 
 // The settings file's text for these values, as the program writes it.

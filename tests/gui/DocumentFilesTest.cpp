@@ -34,11 +34,6 @@ CLSystem SamplePicture(std::int32_t scale) {
     return picture;
 }
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class DocumentFilesTest : public AppFixture {
 protected:
     void ExpectSample(std::int32_t scale) {
@@ -50,34 +45,24 @@ protected:
     // Picks `path` in the file dialog that the next command opens, then keeps the text of the
     // message box that follows and closes it.
     static void ChooseFileThenReadMessage(const std::string& path, QString& message) {
-        const QString chosen = QString::fromStdString(path);
-        WhenModalOpens([&message, chosen](QWidget* modal) {
+        WhenModal([&message, path](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
-            dialog->selectFile(chosen);
-            static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
-            WhenModalOpens([&message](QWidget* next) {
-                if (auto* box = qobject_cast<QMessageBox*>(next)) {
-                    message = box->text();
-                }
-                static_cast<QDialog*>(next)->reject();
-            });
+            zorvik::test::AnswerMessageBox(&message);
+            zorvik::test::TypeFileName(dialog, path);
         });
     }
     // Closes the next file dialog choosing path, or cancels it when path is empty.
     void ChooseInFileDialog(const std::string& path) {
-        WhenModalOpens([path](QWidget* modal) {
+        WhenModal([path](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Zorvi Files (*.frc)")});
             if (path.empty()) {
-                dialog->reject();
+                zorvik::test::PressKey(dialog, Qt::Key_Escape);
                 return;
             }
-            dialog->selectFile(QString::fromStdString(path));
-            // As the dialog's own OK does once the name is typed, without waiting for the
-            // folder listing, which a loaded machine may take long to fill.
-            static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+            zorvik::test::TypeFileName(dialog, path);
         });
     }
 };
@@ -128,7 +113,7 @@ TEST_F(DocumentFilesTest, CommandLineDocumentKeepsItsPictureAndSavesToTheSameByt
     // Ctrl+S, as the user presses it, writes the very bytes the file had.
     std::filesystem::remove(WorkPath("picture.frc"));
     QTest::keyClick(ViewWidget(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(ReadAll(WorkPath("picture.frc")), original);
+    EXPECT_EQ(ReadBytes(WorkPath("picture.frc")), original);
 }
 
 // Started without a document, the settings file gives the picture as well as the steps.
@@ -188,7 +173,7 @@ TEST_F(DocumentFilesTest, SettingsFileThatIsAFifoOrADeviceDoesNotHoldUpTheFirstP
 
 TEST_F(DocumentFilesTest, MissingFileOnTheCommandLineShowsTheMessageAndStartsNoWindow) {
     QString message;
-    WhenModalOpens([&message](QWidget* modal) {
+    WhenModal([&message](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         ASSERT_NE(box, nullptr);
         message = box->text();
@@ -249,12 +234,12 @@ TEST_F(DocumentFilesTest, SaveAsksForANameOnceAndWritesTheDocument) {
     ChooseInFileDialog(WorkPath("saved"));
     Action(ID_FILE_SAVE)->trigger();
     EXPECT_EQ(Frame()->GetWindowText(), "saved.frc - Zorvik");
-    EXPECT_EQ(ReadAll(WorkPath("saved.frc")), FrcBytes(SamplePicture(65000)));
+    EXPECT_EQ(ReadBytes(WorkPath("saved.frc")), FrcBytes(SamplePicture(65000)));
 
     // Named now: saving again writes without a dialog.
     Picture().m_scale = 64000;
     Action(ID_FILE_SAVE)->trigger();
-    EXPECT_EQ(ReadAll(WorkPath("saved.frc")), FrcBytes(Picture()));
+    EXPECT_EQ(ReadBytes(WorkPath("saved.frc")), FrcBytes(Picture()));
 }
 
 TEST_F(DocumentFilesTest, FailedSaveIsReportedWithTheFileAndKeepsTheDocumentUnnamed) {

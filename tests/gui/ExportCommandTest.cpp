@@ -16,6 +16,7 @@
 #include "IndependentBmpReader.h"
 #include "ModalDriver.h"
 #include "TempFolder.h"
+#include "ViewSignals.h"
 #include "zorvik/app/CZorvikApp.h"
 #include "zorvik/core/AtomicFileWriter.h"
 #include "zorvik/document/CZorvikDoc.h"
@@ -82,13 +83,6 @@ protected:
             step(dialog);
         });
         action->trigger();
-    }
-
-    static void TypeFileName(QFileDialog* dialog, const std::string& path) {
-        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(edit, nullptr);
-        TypeInto(edit, QString::fromStdString(path));
-        QTest::keyClick(edit, Qt::Key_Return);
     }
 
     std::string RendererFile(int width, int height, int bits, const std::string& path) {
@@ -160,8 +154,7 @@ TEST_F(ExportCommand, AnExportBeforeThePaintAppliesTheSettingsFileFirst) {
 TEST_F(ExportCommand, TheFileShowsTheWindowsPixels) {
     TempFolder folder;
     SetClientSize(400, 300);
-    const QImage window =
-        m_view->GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage window = SettledImage(*m_view).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(window.width(), 400);
     ASSERT_TRUE(m_view->ExportToFile(folder.File("window.bmp")));
     const ReaderView file = ReadWithPillow(folder.File("window.bmp"));

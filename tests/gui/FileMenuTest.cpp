@@ -22,11 +22,6 @@ CLSystem Square(std::int32_t x0) {
     return picture;
 }
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 bool SameFields(const CLSystem& a, const CLSystem& b) {
     return a.GetAtom().Bytes() == b.GetAtom().Bytes() &&
            a.GetFString().Bytes() == b.GetFString().Bytes() &&
@@ -55,11 +50,10 @@ protected:
         return visible;
     }
     static void ChooseInSaveDialog(const std::string& path) {
-        WhenModalOpens([path](QWidget* modal) {
+        WhenModal([path](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
-            dialog->selectFile(QString::fromStdString(path));
-            static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+            zorvik::test::TypeFileName(dialog, path);
         });
     }
 };
@@ -73,12 +67,12 @@ TEST_F(FileMenuTest, CtrlNStartsAnUnnamedDocumentWithTheBuiltInPicture) {
     WriteFile("square.frc", FrcBytes(Square(-500)));
     ASSERT_TRUE(Start({WorkPath("square.frc")}));
     ASSERT_TRUE(SameFields(Picture(), Square(-500)));
-    const int paints = View()->GetPaintCount();
+    const int paints = Paints();
     Press(Qt::Key_N, Qt::ControlModifier);
     EXPECT_TRUE(SameFields(Picture(), CLSystem()));
     EXPECT_TRUE(Doc()->GetPathName().empty());
     EXPECT_EQ(Frame()->GetWindowText(), "Untitled - Zorvik");
-    EXPECT_GT(View()->GetPaintCount(), paints) << "the new picture is shown";
+    EXPECT_GT(Paints(), paints) << "the new picture is shown";
 }
 
 TEST_F(FileMenuTest, SaveAsWritesUnderTheNewNameAndLaterSavesGoThere) {
@@ -87,15 +81,15 @@ TEST_F(FileMenuTest, SaveAsWritesUnderTheNewNameAndLaterSavesGoThere) {
     ASSERT_TRUE(Start({WorkPath("square.frc")}));
     ChooseInSaveDialog(WorkPath("copy"));
     Press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(ReadAll(WorkPath("copy.frc")), original);
+    EXPECT_EQ(ReadBytes(WorkPath("copy.frc")), original);
     EXPECT_EQ(Frame()->GetWindowText(), "copy.frc - Zorvik");
 
     Picture().m_x0 = 700;
     // The window is the active one again once the dialog has gone, as the desktop makes it.
     QApplication::setActiveWindow(Window());
     Press(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(ReadAll(WorkPath("copy.frc")), FrcBytes(Square(700)));
-    EXPECT_EQ(ReadAll(WorkPath("square.frc")), original) << "the first file is left alone";
+    EXPECT_EQ(ReadBytes(WorkPath("copy.frc")), FrcBytes(Square(700)));
+    EXPECT_EQ(ReadBytes(WorkPath("square.frc")), original) << "the first file is left alone";
     EXPECT_EQ(m_app->GetRecentFiles().front(), WorkPath("copy.frc"));
 }
 
@@ -142,7 +136,7 @@ TEST_F(FileMenuTest, ARecentFileThatIsGoneIsReportedAndTakenOffTheList) {
     m_app->OnFileNew();
     std::filesystem::remove(WorkPath("gone.frc"));
     QString message;
-    WhenModalOpens([&message](QWidget* modal) {
+    WhenModal([&message](QWidget* modal) {
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             message = box->text();
         }

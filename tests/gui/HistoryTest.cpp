@@ -51,7 +51,7 @@ protected:
     }
     // Types text into the field'th edit of the next dialog (in tab order) and presses OK.
     void AnswerDialog(std::size_t field, const QString& text) {
-        WhenModalOpens([field, text](QWidget* dialog) {
+        WhenModal([field, text](QWidget* dialog) {
             const QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
             ASSERT_LT(field, static_cast<std::size_t>(edits.size()));
             edits[static_cast<qsizetype>(field)]->setText(text);
@@ -207,7 +207,7 @@ TEST_F(HistoryTest, OpeningADocumentClearsTheHistory) {
     Key(Qt::Key_Right);
     EXPECT_EQ(History().count(), 2);
     WriteFile("other.frc", FrcBytes(CLSystem()));
-    WhenModalOpens([](QWidget* box) {
+    WhenModal([](QWidget* box) {
         ASSERT_TRUE(box->inherits("QMessageBox"));
         static_cast<QDialog*>(box)->done(QMessageBox::Discard);
     });

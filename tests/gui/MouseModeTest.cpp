@@ -39,7 +39,7 @@ TEST_F(MouseModeTest, EachModeShowsItsCursorOverTheView) {
     EXPECT_EQ(View()->m_mouseMode, CZorvikView::MODE_NONE);
     EXPECT_EQ(ViewWidget()->cursor().shape(), Qt::ArrowCursor);
     for (const CursorCase& c : cases) {
-        const int paints = View()->GetPaintCount();
+        const int paints = Paints();
         ClickMode(c.command);
         EXPECT_EQ(View()->m_mouseMode, c.mode);
         const QCursor cursor = ViewWidget()->cursor();
@@ -49,7 +49,7 @@ TEST_F(MouseModeTest, EachModeShowsItsCursorOverTheView) {
             EXPECT_EQ(cursor.bitmap().size(), QSize(32, 32));
             EXPECT_EQ(cursor.mask().size(), QSize(32, 32));
         }
-        EXPECT_EQ(View()->GetPaintCount(), paints) << "choosing a mode does not repaint";
+        EXPECT_EQ(Paints(), paints) << "choosing a mode does not repaint";
     }
 }
 
@@ -81,9 +81,9 @@ TEST_P(DragTest, TheStartPointsPixelMovesExactlyWithThePointer) {
     Picture().m_y0 = 21007;
     const QPoint before = StartPixel(Picture(), c.width, c.height);
     const QPoint press(c.width / 3, c.height / 3);
-    const int paints = View()->GetPaintCount();
+    const int paints = Paints();
     QTest::mousePress(ViewWidget(), Qt::LeftButton, {}, press);
-    EXPECT_EQ(View()->GetPaintCount(), paints);
+    EXPECT_EQ(Paints(), paints);
     std::vector<QPoint> path = {press + QPoint(100, 0), press + QPoint(100, -37),
                                 press + QPoint(-23, 61)};
     for (int i = 1; i <= 40; ++i) {  // slowly, one pixel a move
@@ -94,7 +94,7 @@ TEST_P(DragTest, TheStartPointsPixelMovesExactlyWithThePointer) {
         EXPECT_EQ(StartPixel(Picture(), c.width, c.height) - before, to - press)
             << "pointer at " << to.x() << "," << to.y();
     }
-    EXPECT_EQ(View()->GetPaintCount(), paints + static_cast<int>(path.size()));
+    EXPECT_EQ(Paints(), paints + static_cast<int>(path.size()));
     QTest::mouseRelease(ViewWidget(), Qt::LeftButton, {}, path.back());
     EXPECT_EQ(View()->m_dragging, 0);
     const PictureFields released = Picture().Fields();
@@ -105,8 +105,8 @@ TEST_P(DragTest, TheStartPointsPixelMovesExactlyWithThePointer) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, DragTest,
                          ::testing::Values(DragCase{"Default800x528", 800, 528, 133000},
-                                           DragCase{"Small300x200", 300, 200, 133000},
-                                           DragCase{"Tall240x700", 240, 700, 133000},
+                                           DragCase{"Small400x200", 400, 200, 133000},
+                                           DragCase{"Tall330x700", 330, 700, 133000},
                                            DragCase{"Wide1200x400", 1200, 400, 7777},
                                            DragCase{"OneUnitAPixel", 640, 480, 480},
                                            DragCase{"Mirrored", 800, 528, -133000},
@@ -141,11 +141,11 @@ TEST_P(ZoomClickTest, ClickZoomsByTenThousandAboutTheCentre) {
     for (QPoint where : {QPoint(10, 10), QPoint(700, 500)}) {
         Picture().m_scale = c.scaleBefore;
         const std::int32_t x0 = Picture().m_x0;
-        const int paints = View()->GetPaintCount();
+        const int paints = Paints();
         QTest::mouseClick(ViewWidget(), Qt::LeftButton, {}, where);
         EXPECT_EQ(Picture().m_scale, c.scaleAfter);
         EXPECT_EQ(Picture().m_x0, x0);
-        EXPECT_EQ(View()->GetPaintCount() - paints, c.repaints ? 1 : 0);
+        EXPECT_EQ(Paints() - paints, c.repaints ? 1 : 0);
     }
     EXPECT_EQ(View()->m_dragging, 0);
 }
@@ -176,19 +176,19 @@ TEST_F(MouseModeTest, MovesWithTheButtonHeldButNoDragDoNothing) {
     Picture().m_scale = 133000;
     QTest::mousePress(ViewWidget(), Qt::LeftButton, {}, QPoint(100, 100));
     const CLSystem before = Picture();
-    const int paints = View()->GetPaintCount();
+    const int paints = Paints();
     QTest::mouseMove(ViewWidget(), QPoint(150, 150));
     QTest::mouseRelease(ViewWidget(), Qt::LeftButton, {}, QPoint(150, 150));
     EXPECT_EQ(Picture().m_x0, before.m_x0);
     EXPECT_EQ(Picture().m_y0, before.m_y0);
-    EXPECT_EQ(View()->GetPaintCount(), paints);
+    EXPECT_EQ(Paints(), paints);
 }
 
 TEST_F(MouseModeTest, ClickWithNoModeChosenDoesNothing) {
-    const int paints = View()->GetPaintCount();
+    const int paints = Paints();
     QTest::mouseClick(ViewWidget(), Qt::LeftButton, {}, QPoint(100, 100));
     EXPECT_EQ(Picture().m_scale, 133000);
-    EXPECT_EQ(View()->GetPaintCount(), paints);
+    EXPECT_EQ(Paints(), paints);
 }
 
 }  // namespace

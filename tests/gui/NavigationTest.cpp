@@ -57,7 +57,7 @@ class KeyTableTest : public NavigationFixture, public ::testing::WithParamInterf
 TEST_P(KeyTableTest, KeyChangesItsFieldByItsStepAndRepaints) {
     const KeyCase& c = GetParam();
     const CLSystem before = Picture();
-    const int paints = View()->GetPaintCount();
+    const int paints = Paints();
     QTest::keyClick(ViewWidget(), c.key, c.modifiers);
     if (c.field != Field::None) {
         EXPECT_EQ(Value(Picture(), c.field) - Value(before, c.field), c.change);
@@ -66,7 +66,7 @@ TEST_P(KeyTableTest, KeyChangesItsFieldByItsStepAndRepaints) {
     if (c.field == Field::None) {
         EXPECT_TRUE(SameFields(Picture(), expected));
     }
-    EXPECT_EQ(View()->GetPaintCount() - paints, c.repaints ? 1 : 0);
+    EXPECT_EQ(Paints() - paints, c.repaints ? 1 : 0);
     // Every key that changes the picture marks the document modified; the others do not.
     EXPECT_EQ(Doc()->IsModified(), c.field != Field::None);
 }
@@ -102,10 +102,10 @@ TEST_F(NavigationTest, PlusKeysAtOrBelowTheZoomStepRepaintWithoutChange) {
         for (auto [key, modifiers] : {std::pair{Qt::Key_Plus, Qt::KeypadModifier},
                                       std::pair{Qt::Key_Equal, Qt::NoModifier}}) {
             Picture().m_scale = scale;
-            const int paints = View()->GetPaintCount();
+            const int paints = Paints();
             QTest::keyClick(ViewWidget(), key, modifiers);
             EXPECT_EQ(Picture().m_scale, scale);
-            EXPECT_EQ(View()->GetPaintCount(), paints + 1);
+            EXPECT_EQ(Paints(), paints + 1);
         }
     }
     Picture().m_scale = 1501;
@@ -136,14 +136,14 @@ TEST_F(NavigationTest, SumsWrapAroundThe32BitRange) {
 
 TEST_F(NavigationTest, DepthCommandsChangeByOneWithoutBoundAndRepaint) {
     Picture().m_depth = 0;
-    int paints = View()->GetPaintCount();
+    int paints = Paints();
     Action(ID_DEPTH_DOWN)->trigger();
     EXPECT_EQ(Picture().m_depth, -1);
-    EXPECT_EQ(View()->GetPaintCount(), paints + 1);
+    EXPECT_EQ(Paints(), paints + 1);
     Action(ID_DEPTH_UP)->trigger();
     Action(ID_DEPTH_UP)->trigger();
     EXPECT_EQ(Picture().m_depth, 1);
-    EXPECT_EQ(View()->GetPaintCount(), paints + 3);
+    EXPECT_EQ(Paints(), paints + 3);
     EXPECT_TRUE(Doc()->IsModified());
 }
 

@@ -10,6 +10,7 @@
 
 #include "AppFixture.h"
 #include "zorvik/device/CDC.h"
+#include "zorvik/engine/PictureMapping.h"
 #include "zorvik/resources/resource.h"
 
 namespace {
@@ -76,7 +77,7 @@ protected:
 
 TEST_F(PaintAndPrintTest, PaintOf800By600ShowsTheBuiltInSnowflakeWhereItBelongs) {
     SetClientSize(800, 600);
-    QImage image = ViewWidget()->grab().toImage();
+    QImage image = SettledImage(*View());
     ASSERT_EQ(image.size(), QSize(800, 600));
     BlackBox box = FindDark(image);
     EXPECT_GT(box.count, 1000);
@@ -93,10 +94,16 @@ TEST_F(PaintAndPrintTest, PaintOf800By600ShowsTheBuiltInSnowflakeWhereItBelongs)
     EXPECT_EQ(image.pixel(5, 5), ViewWidget()->palette().color(QPalette::Window).rgb());
 }
 
+// The window's draw maps the picture onto the client area as it is when the draw is asked for:
+// an odd size puts the origin at the lower half.
 TEST_F(PaintAndPrintTest, OddClientSizePutsTheOriginAtTheLowerHalf) {
     SetClientSize(801, 601);
+    const DrawSnapshot snapshot = View()->TakeSnapshot(DrawSnapshot::Ground::Plain);
+    EXPECT_EQ(snapshot.width, 801);
+    EXPECT_EQ(snapshot.height, 601);
+    EXPECT_EQ(snapshot.picture.m_scale, 133000);
     CDC dc;
-    View()->OnDraw(&dc);
+    MapPictureToArea(dc, snapshot.picture.m_scale, snapshot.width, snapshot.height);
     EXPECT_EQ(dc.GetViewportOrg(), (CPoint{400, 300}));
     EXPECT_EQ(dc.GetWindowExt(), (CSize{133000, 133000}));
     EXPECT_EQ(dc.GetMapMode(), MM_ISOTROPIC);
@@ -104,11 +111,11 @@ TEST_F(PaintAndPrintTest, OddClientSizePutsTheOriginAtTheLowerHalf) {
 
 TEST_F(PaintAndPrintTest, ZeroScaleDrawsNothingAndNegativeTurnsThePictureOver) {
     SetClientSize(800, 600);
-    const BlackBox normal = FindDark(ViewWidget()->grab().toImage());
+    const BlackBox normal = FindDark(SettledImage(*View()));
     Picture().m_scale = 0;
-    EXPECT_EQ(FindDark(ViewWidget()->grab().toImage()).count, 0);
+    EXPECT_EQ(FindDark(SettledImage(*View())).count, 0);
     Picture().m_scale = -133000;
-    const BlackBox turned = FindDark(ViewWidget()->grab().toImage());
+    const BlackBox turned = FindDark(SettledImage(*View()));
     // Turned by 180 degrees about the centre (400, 300).
     EXPECT_NEAR(turned.left, 800 - normal.right, 2);
     EXPECT_NEAR(turned.right, 800 - normal.left, 2);
@@ -133,7 +140,7 @@ TEST_F(PaintAndPrintTest, PrintingWithoutTheDialogGivesAPdfPageWithThePicture) {
 TEST_F(PaintAndPrintTest, CtrlPOpensThePrintDialogAndCancelPrintsNothing) {
     PdfPrinter("cancelled.pdf");
     bool sawPrintDialog = false;
-    WhenModalOpens([&](QWidget* modal) {
+    WhenModal([&](QWidget* modal) {
         sawPrintDialog = qobject_cast<QPrintDialog*>(modal) != nullptr;
         static_cast<QDialog*>(modal)->reject();
     });
@@ -146,7 +153,7 @@ TEST_F(PaintAndPrintTest, PrintPreviewShowsOnePageWithThePicture) {
     PdfPrinter("unused.pdf");
     int pages = -1;
     int dark = 0;
-    WhenModalOpens([&](QWidget* modal) {
+    WhenModal([&](QWidget* modal) {
         auto* preview = modal->findChild<QPrintPreviewWidget*>();
         if (preview) {
             preview->updatePreview();
@@ -162,7 +169,7 @@ TEST_F(PaintAndPrintTest, PrintPreviewShowsOnePageWithThePicture) {
 
 TEST_F(PaintAndPrintTest, PrintSetupShowsThePageSetupDialog) {
     QString dialogClass;
-    WhenModalOpens([&dialogClass](QWidget* modal) {
+    WhenModal([&dialogClass](QWidget* modal) {
         dialogClass = QString::fromLatin1(modal->metaObject()->className());
         static_cast<QDialog*>(modal)->reject();
     });

@@ -13,11 +13,6 @@
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 CLSystem SavedPicture() {
     CLSystem picture;
     picture.SetAtom("F-F-F-F");
@@ -47,7 +42,7 @@ protected:
     }
     // Answers the next question with button, recording what it showed.
     void Answer(QMessageBox::StandardButton button, Question& seen) {
-        WhenModalOpens([button, &seen](QWidget* modal) {
+        WhenModal([button, &seen](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             ASSERT_NE(box, nullptr) << modal->metaObject()->className();
             seen.asked = true;
@@ -74,7 +69,7 @@ TEST_F(SaveChangesTest, CancelOnCloseKeepsTheWindowAndThePicture) {
     EXPECT_TRUE(Window()->isVisible());
     EXPECT_TRUE(Picture().Fields() == changed);
     EXPECT_TRUE(Doc()->IsModified());
-    EXPECT_EQ(ReadAll(WorkPath("doc.frc")), FrcBytes(SavedPicture()));
+    EXPECT_EQ(ReadBytes(WorkPath("doc.frc")), FrcBytes(SavedPicture()));
 }
 
 TEST_F(SaveChangesTest, DiscardOnExitClosesAndLeavesTheFileAsItWas) {
@@ -85,7 +80,7 @@ TEST_F(SaveChangesTest, DiscardOnExitClosesAndLeavesTheFileAsItWas) {
     Action(ID_APP_EXIT)->trigger();
     ExpectTheQuestion(seen);
     EXPECT_FALSE(Window()->isVisible());
-    EXPECT_EQ(ReadAll(WorkPath("doc.frc")), FrcBytes(SavedPicture()));
+    EXPECT_EQ(ReadBytes(WorkPath("doc.frc")), FrcBytes(SavedPicture()));
 }
 
 TEST_F(SaveChangesTest, SaveOnExitWritesTheChangedPictureThenCloses) {
@@ -97,7 +92,7 @@ TEST_F(SaveChangesTest, SaveOnExitWritesTheChangedPictureThenCloses) {
     Action(ID_APP_EXIT)->trigger();
     ExpectTheQuestion(seen);
     EXPECT_FALSE(Window()->isVisible());
-    EXPECT_EQ(ReadAll(WorkPath("doc.frc")), changed);
+    EXPECT_EQ(ReadBytes(WorkPath("doc.frc")), changed);
 }
 
 // An unnamed document asks for a name first; cancelling that, or a save that fails, cancels
@@ -108,11 +103,11 @@ TEST_F(SaveChangesTest, SaveThatGetsNoNameOrFailsCancelsTheClose) {
     for (const std::string& target : {std::string(), WorkPath("no-such-folder/picture.frc")}) {
         Question seen;
         bool namedAsked = false;
-        WhenModalOpens([&seen, &namedAsked, target](QWidget* modal) {
+        WhenModal([&seen, &namedAsked, target](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             ASSERT_NE(box, nullptr);
             seen.asked = true;
-            WhenModalOpens([&namedAsked, target](QWidget* next) {
+            WhenModal([&namedAsked, target](QWidget* next) {
                 auto* dialog = qobject_cast<QFileDialog*>(next);
                 ASSERT_NE(dialog, nullptr);
                 namedAsked = true;
@@ -120,10 +115,9 @@ TEST_F(SaveChangesTest, SaveThatGetsNoNameOrFailsCancelsTheClose) {
                     dialog->reject();
                     return;
                 }
-                dialog->selectFile(QString::fromStdString(target));
                 // The failure's message comes next and is closed as the user would.
-                WhenModalOpens([](QWidget* message) { static_cast<QDialog*>(message)->accept(); });
-                static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+                WhenModal([](QWidget* message) { static_cast<QDialog*>(message)->accept(); });
+                zorvik::test::TypeFileName(dialog, target);
             });
             QTest::mouseClick(box->button(QMessageBox::Save), Qt::LeftButton);
         });
@@ -171,10 +165,8 @@ TEST_F(SaveChangesTest, AnUnchangedDocumentClosesWithoutAQuestion) {
     StartWithFile();
     Change();
     Action(ID_EDIT_UNDO)->trigger();
-    Question seen;
-    Answer(QMessageBox::Cancel, seen);
+    // A question would block close() until the modal watchdog fails the test and closes it.
     EXPECT_TRUE(Window()->close());
-    EXPECT_FALSE(seen.asked);
     EXPECT_FALSE(Window()->isVisible());
 }
 

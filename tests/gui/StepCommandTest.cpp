@@ -60,7 +60,7 @@ protected:
     // null) and ends it with the given key or button.
     Seen RunStep(UINT command, const char* amount, const char* closeWith) {
         Seen seen;
-        WhenModalOpens([&seen, amount, closeWith](QWidget* dialog) {
+        WhenModal([&seen, amount, closeWith](QWidget* dialog) {
             seen.opened = true;
             seen.caption = dialog->windowTitle();
             auto* edit = dialog->findChild<QLineEdit*>();
@@ -90,14 +90,14 @@ TEST_P(StepTableTest, OkAppliesTheAmountToItsFieldAndRepaints) {
     const StepCase& c = GetParam();
     for (const char* amount : {"250", "-40", "0"}) {
         const double before = Value(Picture(), c.field);
-        const int redraws = View()->GetRedrawCount();
+        const int redraws = Redraws();
         Seen seen = RunStep(c.command, amount, "OK");
         ASSERT_TRUE(seen.opened);
         EXPECT_EQ(seen.caption, QStringLiteral("Введите шаг"));
         EXPECT_EQ(seen.prefill, QString::number(c.preset)) << "the pre-fill is fixed";
         EXPECT_TRUE(seen.okFocused);
         EXPECT_EQ(Value(Picture(), c.field) - before, c.sign * std::atof(amount)) << amount;
-        EXPECT_EQ(View()->GetRedrawCount(), redraws + 1) << amount;
+        EXPECT_EQ(Redraws(), redraws + 1) << amount;
     }
     EXPECT_TRUE(Doc()->IsModified());
 }
@@ -113,10 +113,10 @@ TEST_P(StepTableTest, CancelAndEscChangeNothingAndDoNotRepaint) {
     const StepCase& c = GetParam();
     for (const char* closeWith : {"Cancel", "Esc"}) {
         const CLSystem before = Picture();
-        const int redraws = View()->GetRedrawCount();
+        const int redraws = Redraws();
         ASSERT_TRUE(RunStep(c.command, "777", closeWith).opened);
         EXPECT_EQ(Value(Picture(), c.field), Value(before, c.field)) << closeWith;
-        EXPECT_EQ(View()->GetRedrawCount(), redraws) << closeWith;
+        EXPECT_EQ(Redraws(), redraws) << closeWith;
     }
 }
 
@@ -137,15 +137,15 @@ class StepCommandTest : public StepCommandFixture {};
 TEST_F(StepCommandTest, TextThatIsNotA32BitIntegerIsRefusedAndTheDialogStaysOpen) {
     for (const char* text : {"abc", "12.5", "", "2147483648"}) {
         const std::int32_t x0 = Picture().m_x0;
-        const int redraws = View()->GetRedrawCount();
+        const int redraws = Redraws();
         QString message;
         bool stayedOpen = false;
         bool focusOnField = false;
-        WhenModalOpens([&, text](QWidget* dialog) {
+        WhenModal([&, text](QWidget* dialog) {
             auto* edit = dialog->findChild<QLineEdit*>();
             edit->setText(QString::fromUtf8(text));
             // The refusal opens its own message on top of the dialog.
-            WhenModalOpens([&message](QWidget* box) {
+            WhenModal([&message](QWidget* box) {
                 if (auto* messageBox = qobject_cast<QMessageBox*>(box)) {
                     message = messageBox->text();
                 }
@@ -161,7 +161,7 @@ TEST_F(StepCommandTest, TextThatIsNotA32BitIntegerIsRefusedAndTheDialogStaysOpen
         EXPECT_TRUE(stayedOpen) << text;
         EXPECT_TRUE(focusOnField) << text;
         EXPECT_EQ(Picture().m_x0, x0) << text;
-        EXPECT_EQ(View()->GetRedrawCount(), redraws) << text;
+        EXPECT_EQ(Redraws(), redraws) << text;
     }
 }
 
@@ -184,7 +184,7 @@ TEST_F(StepCommandTest, LargeAmountsWrapAroundThe32BitRange) {
 TEST_F(StepCommandTest, AboutBoxOpensAndClosesWithNothingChanged) {
     const CLSystem before = Picture();
     QString caption;
-    WhenModalOpens([&caption](QWidget* dialog) {
+    WhenModal([&caption](QWidget* dialog) {
         caption = dialog->windowTitle();
         QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
     });

@@ -196,7 +196,8 @@ const std::vector<RenderOption>& RenderOptionTable() {
              o.printSegments = true;
              return std::nullopt;
          }},
-        {"--stats", "", "", "print the segment count, the bounding box and the time taken", "",
+        {"--stats", "", "",
+         "print the segment count, the bounding box, the table bytes and the time", "",
          [](RenderOptions& o, const std::string&) -> std::optional<std::string> {
              o.printStats = true;
              return std::nullopt;

@@ -1,4 +1,5 @@
 // zorvik-render: draws a picture without a window and reports what was drawn.
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +15,8 @@
 #include "zorvik/engine/CLSystem.h"
 #include "zorvik/engine/DrawContext.h"
 #include "zorvik/engine/FitPicture.h"
+#include "zorvik/engine/PictureBounds.h"
+#include "zorvik/engine/SegmentCount.h"
 #include "zorvik/export/BitmapFile.h"
 #include "zorvik/export/OffScreenPicture.h"
 
@@ -145,16 +148,27 @@ int RenderPicture(const RenderOptions& options, const std::string& documentPath)
         return kExitOk;
     }
 
-    SegmentWriterDC dc(options.printSegments ? stdout : nullptr);
+    // The statistics need no draw: the count comes from the rules and the box from the
+    // bounds pass, so they cost milliseconds at any depth.
+    DrawContext context;
     auto started = std::chrono::steady_clock::now();
-    picture.Draw(dc);
-    auto elapsed = std::chrono::steady_clock::now() - started;
-    if (!dc.Flush()) {
-        std::fprintf(stderr, "zorvik-render: could not write the segments to standard output\n");
-        return kExitFailure;
+    std::uint64_t peakBytes = 0;
+    if (options.printSegments) {
+        SegmentWriterDC dc(stdout);
+        picture.Draw(dc, context);
+        peakBytes = context.Statistics().peakTableBytes;
+        if (!dc.Flush()) {
+            std::fprintf(stderr,
+                         "zorvik-render: could not write the segments to standard output\n");
+            return kExitFailure;
+        }
     }
-
     if (options.printStats) {
+        const SegmentCount count = CountSegments(picture);
+        PictureBounds bounds;
+        MeasurePicture(picture, context, bounds);
+        peakBytes = std::max(peakBytes, context.Statistics().peakTableBytes);
+        auto elapsed = std::chrono::steady_clock::now() - started;
         // With --segments or an image on standard output the statistics go to stderr, so
         // stdout holds nothing but the segments or the image.
         const bool standardOutputTaken = options.printSegments || outputPath == kStandardOutput;
@@ -163,15 +177,20 @@ int RenderPicture(const RenderOptions& options, const std::string& documentPath)
             std::fprintf(out, "document: %s\n", documentPath.c_str());
         }
         double milliseconds = std::chrono::duration<double, std::milli>(elapsed).count();
-        std::fprintf(out, "segments: %llu\n", static_cast<unsigned long long>(dc.SegmentCount()));
-        if (dc.HasPoints()) {
-            const CRect64 b = dc.Bounds();
+        if (count.saturated) {
+            std::fprintf(out, "segments: more than %llu\n",
+                         static_cast<unsigned long long>(SegmentCount::kLimit));
+        } else {
+            std::fprintf(out, "segments: %llu\n", static_cast<unsigned long long>(count.value));
+        }
+        if (bounds.hasPoints) {
             std::fprintf(out, "bounds: x %lld..%lld, y %lld..%lld\n",
-                         static_cast<long long>(b.left), static_cast<long long>(b.right),
-                         static_cast<long long>(b.top), static_cast<long long>(b.bottom));
+                         static_cast<long long>(bounds.minX), static_cast<long long>(bounds.maxX),
+                         static_cast<long long>(bounds.minY), static_cast<long long>(bounds.maxY));
         } else {
             std::fprintf(out, "bounds: none\n");
         }
+        std::fprintf(out, "table bytes: %llu\n", static_cast<unsigned long long>(peakBytes));
         std::fprintf(out, "time: %.3f ms\n", milliseconds);
     }
     return kExitOk;

@@ -1,14 +1,22 @@
+#include <QPrinter>
 #include <QProcess>
 #include <QStringList>
 #include <QUndoStack>
+#include <QWidget>
+#include <algorithm>
 
+#include "DrawContextShim.h"
 #include "zorvik/device/CDC.h"
+#include "zorvik/device/CRasterTarget.h"
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/document/SettingsFile.h"
 #include "zorvik/engine/PictureMapping.h"
 #include "zorvik/framework/CFrameWnd.h"
 #include "zorvik/resources/resource.h"
+#include "zorvik/view/CDrawJob.h"
 #include "zorvik/view/CZorvikView.h"
+#include "zorvik/view/JobProgress.h"
+#include "zorvik/view/PictureCost.h"
 #include "zorvik/view/PrintMapping.h"
 
 namespace {
@@ -48,7 +56,23 @@ const CommandEntry<CZorvikView> kViewMessageMap[] = {
 
 CZorvikView::CZorvikView() {
     CreateHistory();
+    m_screenDraw.connect(&m_screenDraw, &CScreenDraw::drawStarted, &m_screenDraw, [this] {
+        m_drawStopped = false;
+        ShowDrawState();
+    });
+    m_screenDraw.connect(&m_screenDraw, &CScreenDraw::progressChanged, &m_screenDraw,
+                         [this] { ShowDrawState(); });
+    m_screenDraw.connect(&m_screenDraw, &CScreenDraw::drawFinished, &m_screenDraw,
+                         [this] { ShowDrawState(); });
+    m_screenDraw.connect(&m_screenDraw, &CScreenDraw::drawStopped, &m_screenDraw, [this] {
+        m_drawStopped = true;
+        ShowDrawState();
+    });
+    // A draw that finished after its paint had stopped waiting: the window shows it now.
+    m_screenDraw.connect(&m_screenDraw, &CScreenDraw::pictureChanged, &m_screenDraw,
+                         [this] { RedrawWindow(RDW_INVALIDATE); });
 }
+
 // The history's signals reach the frame, which may be going already: they are cut first.
 CZorvikView::~CZorvikView() {
     m_undoStack->disconnect();
@@ -80,10 +104,54 @@ void CZorvikView::OnDraw(CDC* pDC) {
     if (!document || !pDC) {
         return;
     }
+    if (m_screenDraw.Request(TakeSnapshot(DrawSnapshot::Ground::Plain))) {
+        m_screenDraw.WaitBriefly(kSynchronousWaitMs);
+    }
+    ShowDrawState();
+    // The picture goes onto the window's own raster device, pixel for pixel; a window that has
+    // grown since shows white where the picture does not reach yet.
+    auto* target = dynamic_cast<CRasterTarget*>(pDC->GetTarget());
+    const CRasterBitmap* picture = m_screenDraw.Picture();
+    if (!target || !picture) {
+        return;
+    }
+    CRasterBitmap& window = target->Bitmap();
+    const int width = std::min(window.Width(), picture->Width());
+    const int height = std::min(window.Height(), picture->Height());
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(picture->Row(y), width, window.Row(y));
+    }
+}
+
+DrawSnapshot CZorvikView::TakeSnapshot(DrawSnapshot::Ground ground) const {
+    DrawSnapshot snapshot;
+    if (const CZorvikDoc* document = GetDocument()) {
+        snapshot.picture = document->m_lsystem;
+        snapshot.picture.m_branchStack.clear();
+    }
     CRect client;
     GetClientRect(&client);
-    MapPictureToArea(*pDC, document->m_lsystem.m_scale, client.Width(), client.Height());
-    document->m_lsystem.Draw(*pDC);
+    snapshot.width = client.Width();
+    snapshot.height = client.Height();
+    snapshot.bitsPerPixel = GetScreenBitsPerPixel();
+    snapshot.logPixels = GetWidget() ? GetWidget()->logicalDpiX() : 96;
+    snapshot.ground = ground;
+    return snapshot;
+}
+
+void CZorvikView::ShowDrawState() {
+    CFrameWnd* frame = GetParentFrame();
+    const CZorvikDoc* document = GetDocument();
+    if (!frame || !document) {
+        return;
+    }
+    std::string text = DescribePictureCost(document->m_lsystem);
+    if (m_screenDraw.IsDrawing()) {
+        text += " — Рисую... " + std::to_string(m_screenDraw.Percent()) + " %";
+    } else if (m_drawStopped) {
+        text += " — Рисование остановлено";
+    }
+    frame->SetStateText(text);
 }
 
 bool CZorvikView::OnPreparePrinting(CPrintInfo* pInfo) {
@@ -93,16 +161,36 @@ bool CZorvikView::OnPreparePrinting(CPrintInfo* pInfo) {
 void CZorvikView::OnBeginPrinting(CDC*, CPrintInfo*) {}
 
 // The page gets the picture in a square of the window's size scaled by the device's pixels per
-// inch; the settings file is never applied here.
-void CZorvikView::OnPrint(CDC* pDC, CPrintInfo*) {
+// inch; the settings file is never applied here. The draw runs as a job on the page's device
+// while the GUI thread waits under the progress dialog, which touches no painter meanwhile.
+// A cancelled print is aborted; a cancelled preview page keeps what was drawn and says so.
+void CZorvikView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     CZorvikDoc* document = GetDocument();
     if (!document || !pDC) {
         return;
     }
     CRect client;
     GetClientRect(&client);
-    MapPictureToPrinterPage(*pDC, document->m_lsystem.m_scale, client.Width(), client.Height());
-    document->m_lsystem.Draw(*pDC);
+    CLSystem picture = document->m_lsystem;
+    picture.m_branchStack.clear();
+    MapPictureToPrinterPage(*pDC, picture.m_scale, client.Width(), client.Height());
+    // The job has returned before RunJobWithProgress does: the references stay valid.
+    CDrawJob job(
+        [&picture, pDC](DrawContext& context) { return DrawPicture(picture, *pDC, context); },
+        nullptr);
+    const bool preview = pInfo && pInfo->m_bPreview;
+    const QString label =
+        preview ? QStringLiteral("Предварительный просмотр...") : QStringLiteral("Печать...");
+    if (RunJobWithProgress(job, GetWidget(), label)) {
+        return;
+    }
+    if (preview) {
+        if (CFrameWnd* frame = GetParentFrame()) {
+            frame->SetMessageText("Рисование страницы прервано: показана её часть");
+        }
+    } else if (pInfo && pInfo->m_pPrinter) {
+        pInfo->m_pPrinter->abort();
+    }
 }
 
 void CZorvikView::OnEndPrinting(CDC*, CPrintInfo*) {}

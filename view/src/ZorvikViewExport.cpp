@@ -1,15 +1,15 @@
-// The BMP export: the save dialog, the off-screen drawing through OnDraw, and the file.
+// The BMP export: the save dialog, the off-screen draw job, and the file.
 #include <QWidget>
 
 #include "zorvik/core/Messages.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/export/BitmapFile.h"
-#include "zorvik/export/OffScreenPicture.h"
 #include "zorvik/framework/CDialog.h"
 #include "zorvik/framework/CDocTemplate.h"
 #include "zorvik/framework/CFileDialog.h"
 #include "zorvik/framework/CFrameWnd.h"
 #include "zorvik/view/CZorvikView.h"
+#include "zorvik/view/JobProgress.h"
 
 namespace {
 
@@ -34,7 +34,10 @@ void CZorvikView::OnExportBmp() {
     }
     std::string error;
     if (!ExportToFile(dialog.GetPathName(), &error)) {
-        AfxMessageBox(error);
+        // A cancelled export has nothing to report.
+        if (!error.empty()) {
+            AfxMessageBox(error);
+        }
         return;
     }
     if (CFrameWnd* frame = GetParentFrame()) {
@@ -43,9 +46,15 @@ void CZorvikView::OnExportBmp() {
 }
 
 // The bitmap has the client area's size and the screen's bits per pixel; it is filled white
-// with a one-pixel black frame and OnDraw draws into it through the same raster device the
-// window paints with, so the file shows the window's pixels.
+// with a one-pixel black frame and a draw job draws into it through the same raster device
+// the window's draws use, so the file shows the window's pixels. As the window's paint does,
+// the export applies the settings file first when it has not been since the last reset.
 bool CZorvikView::ExportToFile(const std::string& path, std::string* error) {
+    if (m_settingsLoaded == 0) {
+        LoadSettings();
+        m_settingsLoaded = 1;
+        RedrawWindow(RDW_INVALIDATE);  // the window shows the picture just applied
+    }
     CRect client;
     GetClientRect(&client);
     const int width = client.Width();
@@ -58,8 +67,14 @@ bool CZorvikView::ExportToFile(const std::string& path, std::string* error) {
         }
         return false;
     }
-    const int logPixels = GetWidget() ? GetWidget()->logicalDpiX() : 96;
-    const CRasterBitmap bitmap = DrawOffScreen(
-        width, height, bitsPerPixel, [this](CDC& dc) { OnDraw(&dc); }, logPixels);
+    CRasterBitmap bitmap;
+    if (!RenderWithProgress(TakeSnapshot(DrawSnapshot::Ground::Framed), bitmap, GetWidget(),
+                            QStringLiteral("Экспорт изображения..."))) {
+        // Cancelled: nothing is written, an existing file stays as it was.
+        if (error) {
+            error->clear();
+        }
+        return false;
+    }
     return WriteBitmapFile(path, bitmap, error) == 1;
 }

@@ -5,7 +5,7 @@
 #include "zorvik/view/PictureCommand.h"
 
 // Only the key code counts: the repeat count and the flags are not looked at, nor are the
-// modifiers. Keys outside the table change nothing and do not repaint.
+// modifiers. Keys outside the table change nothing and do not repaint; Esc stops a draw.
 void CZorvikView::OnKeyDown(UINT nChar, UINT, UINT) {
     CZorvikDoc* document = GetDocument();
     if (!document) {
@@ -58,6 +58,11 @@ void CZorvikView::OnKeyDown(UINT nChar, UINT, UINT) {
             kind = PictureChange::RotateKeys;
             picture.m_startAngle = picture.m_startAngle - m_rotateStep;
             break;
+        case VK_ESCAPE:
+            // Stops the draw under way; the window keeps the last finished picture.
+            m_screenDraw.Stop();
+            Default();
+            return;
         default:
             Default();
             return;

@@ -217,6 +217,23 @@ void CStatusBar::SetPaneText(int index, const std::string& text) {
     }
 }
 
+void CStatusBar::SetStateText(const std::string& text) {
+    if (!m_bar) {
+        return;
+    }
+    if (!m_statePane) {
+        m_statePane = new QLabel(m_bar);
+        m_statePane->setObjectName(QStringLiteral("viewState"));
+        m_statePane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        m_bar->insertPermanentWidget(0, m_statePane);
+    }
+    m_statePane->setText(Text(text));
+}
+
+std::string CStatusBar::GetStateText() const {
+    return m_statePane ? m_statePane->text().toStdString() : std::string();
+}
+
 std::string CStatusBar::GetPaneText(int index) const {
     if (index < 0 || index >= static_cast<int>(m_panes.size())) {
         return std::string();

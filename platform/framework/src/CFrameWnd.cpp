@@ -345,6 +345,12 @@ void CFrameWnd::SetMessageText(const std::string& text) {
     }
 }
 
+void CFrameWnd::SetStateText(const std::string& text) {
+    if (m_messageBar) {
+        m_messageBar->SetStateText(text);
+    }
+}
+
 void CFrameWnd::ShowWindow(int command) {
     if (m_window) {
         m_window->setVisible(command != SW_HIDE);

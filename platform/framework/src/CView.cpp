@@ -94,7 +94,7 @@ void CViewWidget::mouseMoveEvent(QMouseEvent* event) {
     m_view.OnMouseMove(MouseFlags(*event), ClientPoint(*event));
 }
 
-CView::CView() = default;
+CView::CView() : m_events(std::make_unique<CViewEvents>()) {}
 
 // The window belongs to the frame's window and goes with it.
 CView::~CView() = default;
@@ -116,7 +116,7 @@ void CView::OnInitialUpdate() {
 // the window shows the pixels that the export writes. The background is erased to the window
 // colour first; the picture's black lines are laid over it.
 void CView::Paint() {
-    ++m_paintCount;
+    m_painted = true;
     const int width = m_widget->width();
     const int height = m_widget->height();
     CRasterBitmap bitmap(width, height, GetScreenBitsPerPixel());
@@ -138,6 +138,8 @@ void CView::Paint() {
     }
     QPainter painter(m_widget);
     painter.drawImage(0, 0, image);
+    painter.end();
+    emit m_events->painted();
 }
 
 void CView::GetClientRect(CRect* rect) const {
@@ -151,10 +153,10 @@ bool CView::RedrawWindow(UINT flags) {
         return false;
     }
     if ((flags & RDW_INVALIDATE) && (flags & RDW_UPDATENOW)) {
-        const int before = m_paintCount;
+        m_painted = false;
         m_widget->repaint();
-        if (m_paintCount > before) {
-            ++m_redrawCount;
+        if (m_painted) {
+            emit m_events->redrawn();
         }
     } else if (flags & RDW_INVALIDATE) {
         m_widget->update();

@@ -9,7 +9,7 @@ class DrawContext;
 // told otherwise. The window's command and zorvik-render --fit both use it.
 inline constexpr int kDefaultFitMargin = 8;
 
-// The logical box of every point of the picture: the ends of all its segments.
+// The logical box of every point of the picture, as the bounds pass (MeasurePicture) gives it.
 struct PictureBox {
     bool hasPoints = false;
     std::int64_t minX = 0;

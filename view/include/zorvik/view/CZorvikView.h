@@ -7,6 +7,8 @@
 #include "zorvik/core/Geometry.h"
 #include "zorvik/engine/PictureMapping.h"
 #include "zorvik/framework/CView.h"
+#include "zorvik/view/CScreenDraw.h"
+#include "zorvik/view/DrawSnapshot.h"
 
 class CZorvikDoc;
 class QUndoStack;
@@ -28,6 +30,9 @@ public:
     static constexpr std::int32_t MODE_NONE = 4;
     // The zoom click's fixed amount, logical units.
     static constexpr std::int32_t kClickZoomStep = 10000;
+    // How long a paint after a change waits for its draw: a draw this quick shows at once, as
+    // if it had run in the paint, without a frame of the old picture in between.
+    static constexpr int kSynchronousWaitMs = 50;
 
     CZorvikView();
     ~CZorvikView() override;
@@ -39,7 +44,8 @@ public:
     // The picture on screen is the saved one: undoing back to it clears the modified mark.
     void OnDocumentSaved() override;
 
-    // Paint and print.
+    // Paint and print. OnDraw asks for a draw of what the window shows now (a job on a worker
+    // thread, waited for briefly) and shows the last picture a draw finished.
     void OnDraw(CDC* pDC) override;
     bool OnPreparePrinting(CPrintInfo* pInfo) override;
     void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
@@ -82,7 +88,8 @@ public:
     // the file's name after a successful export, a failure is shown with its reason.
     void OnExportBmp();
     // Writes the picture as the window shows it, at the client area's size and the screen's
-    // bits per pixel, as a BMP file at path. False on failure, with the reason in *error.
+    // bits per pixel, as a BMP file at path. False on failure, with the reason in *error; false
+    // with no reason when the user cancelled the drawing (no file is then written).
     bool ExportToFile(const std::string& path, std::string* error = nullptr);
 
     // Help: the desktop's viewer on ZORVIK.hlp, not waited for.
@@ -111,6 +118,10 @@ public:
     // Puts the fields into the picture and repaints: what undo and redo do.
     void ShowFields(const PictureFields& fields);
 
+    // The window's draws, and what a draw of the picture as it stands would need.
+    CScreenDraw& ScreenDraw() { return m_screenDraw; }
+    DrawSnapshot TakeSnapshot(DrawSnapshot::Ground ground) const;
+
     // View state.
     std::int32_t m_settingsLoaded = 0;  // 0 or 1
     std::int32_t m_zoomStep = 1000;     // logical units
@@ -133,4 +144,9 @@ private:
     // Asks for an amount in the step dialog pre-filled with preset; false on Cancel.
     bool AskStep(std::int32_t preset, std::int32_t& step);
     void RepaintNow();
+    // The status bar's state pane: the depth, the segment count and the draw's progress.
+    void ShowDrawState();
+
+    CScreenDraw m_screenDraw;
+    bool m_drawStopped = false;  // the last draw was stopped with Esc
 };

@@ -64,6 +64,10 @@ public:
     // Pane 0 is the message pane.
     void SetPaneText(int index, const std::string& text);
     std::string GetPaneText(int index) const;
+    // The pane of the view's state, left of the indicators: what the picture costs and
+    // whether it is being drawn. Made on first use.
+    void SetStateText(const std::string& text);
+    std::string GetStateText() const;
     QStatusBar* GetStatusBar() const { return m_bar; }
 
 private:
@@ -73,6 +77,7 @@ private:
     QStatusBar* m_bar = nullptr;
     std::vector<UINT> m_ids;
     std::vector<QLabel*> m_panes;  // null for the message pane
+    QLabel* m_statePane = nullptr;
 };
 
 // The main frame window: menu, control bars, the view in the client area, the title, command
@@ -113,6 +118,8 @@ public:
     void SetWindowText(const std::string& text);
     std::string GetWindowText() const;
     void SetMessageText(const std::string& text);
+    // The status bar's pane of the view's state.
+    void SetStateText(const std::string& text);
     void ShowWindow(int command);
     void UpdateWindow();
     void DragAcceptFiles(bool accept = true);

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QCursor>
+#include <memory>
 
 #include "zorvik/core/Geometry.h"
 #include "zorvik/framework/CCmdTarget.h"
 #include "zorvik/framework/CPrintInfo.h"
+#include "zorvik/framework/CViewEvents.h"
 
 class CDC;
 class CDocument;
@@ -67,11 +69,8 @@ public:
     CDocument* GetDocument() const { return m_pDocument; }
     CFrameWnd* GetParentFrame() const { return m_frame; }
     QWidget* GetWidget() const;
-    // How many times the view has been painted; lets tests see every repaint.
-    int GetPaintCount() const { return m_paintCount; }
-    // How many RedrawWindow calls painted the view before they returned: the repaints the
-    // program asked for, without those the window system adds (a dialog closing over it).
-    int GetRedrawCount() const { return m_redrawCount; }
+    // The view's signals: every paint, every repaint asked for.
+    CViewEvents& Events() const { return *m_events; }
 
     CDocument* m_pDocument = nullptr;
 
@@ -83,6 +82,6 @@ private:
 
     CViewWidget* m_widget = nullptr;
     CFrameWnd* m_frame = nullptr;
-    int m_paintCount = 0;
-    int m_redrawCount = 0;
+    std::unique_ptr<CViewEvents> m_events;
+    bool m_painted = false;  // set by each paint, for RedrawWindow to see that it painted
 };

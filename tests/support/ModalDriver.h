@@ -1,25 +1,30 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include <QString>
 
-class QObject;
-class QWidget;
+class QFileDialog;
 class QLineEdit;
 class QPushButton;
+class QWidget;
 
-// Drives modal dialogs the way a user does. A modal dialog blocks the test in its own event
-// loop, so the steps that act on it are queued before it opens and run from that loop.
+// Drives modal windows the way a user does. A modal window blocks the test in its own event
+// loop, so the steps that act on it are queued before it opens and run from that loop as soon
+// as the window has been shown and has become the active window: no timer polls for it.
 namespace zorvik::test {
 
 // Runs step on the next modal window other than the one active now, once it is shown and
-// active. A window that does not appear within a few seconds fails the test.
+// active.
 void WhenModal(std::function<void(QWidget*)> step);
 
 // Queues the answer to the message box that the next step opens: its text goes to *text and
 // Enter closes it.
 void AnswerMessageBox(QString* text);
+
+// Types path into the file dialog's name field and presses Return, as a person does.
+void TypeFileName(QFileDialog* dialog, const std::string& path);
 
 QPushButton* FindButton(QWidget* window, const QString& text);
 
@@ -32,8 +37,9 @@ void PressKey(QWidget* window, int key);
 // Closes every modal window still open (after a failed step); true if one was.
 bool CloseLeftoverModals();
 
-// Keeps a failed test from hanging in a dialog's loop: if a modal window is still open when
-// the watchdog's time is up, the test fails and the window is closed.
+// Held by every test that opens modal windows. If a modal window is still open when its time
+// is up, the test fails and the window is closed, so a failed step cannot hang the run. When
+// it ends, a modal window left open or a queued step whose window never opened fails the test.
 class ModalWatchdog {
 public:
     ModalWatchdog();
@@ -42,7 +48,8 @@ public:
     ModalWatchdog& operator=(const ModalWatchdog&) = delete;
 
 private:
-    QObject* m_context;
+    class Deadline;
+    Deadline* m_deadline;
 };
 
 }  // namespace zorvik::test

@@ -1,8 +1,9 @@
 #pragma once
 
 // A plain recursive interpreter written straight from the turtle's rules, with a copy of each
-// string per level and the step computed inline, positions in 64 bits: the reference the
-// engine's tests compare the real draw with, bit for bit.
+// string per level and the two divisions, the cosine and the sine at every step, positions in
+// 64 bits: the reference the engine's tests compare the real draw with, bit for bit, and the
+// path the benchmarks measure the program against.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +13,12 @@
 
 #include "zorvik/device/CRecordingDC.h"
 #include "zorvik/engine/CLSystem.h"
+
+// Takes each segment as it is computed, in place of the recorded list.
+struct PlainSink {
+    virtual ~PlainSink() = default;
+    virtual void Segment(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) = 0;
+};
 
 // budget counts the characters still to be read; a run that uses it up stops early and is too
 // large to compare.
@@ -29,6 +36,7 @@ struct Plain {
     std::vector<State> stack;
     std::vector<Segment> out;
     std::uint64_t budget = 0;
+    PlainSink* sink = nullptr;  // null: segments go to out
 
     // The sum truncated toward zero; at the ends of the 64-bit range it stays on the end.
     static std::int64_t Truncate(double v, std::int64_t previous) {
@@ -55,7 +63,11 @@ struct Plain {
         double a = 3.1415926 / q;
         std::int64_t nx = Truncate(std::cos(a) * 1000.0 + static_cast<double>(px), px);
         std::int64_t ny = Truncate(std::sin(a) * 1000.0 + static_cast<double>(py), py);
-        out.push_back({{px, py}, {nx, ny}});
+        if (sink != nullptr) {
+            sink->Segment(px, py, nx, ny);
+        } else {
+            out.push_back({{px, py}, {nx, ny}});
+        }
         px = nx;
         py = ny;
     }
@@ -90,8 +102,9 @@ struct Plain {
     }
 };
 
-inline Plain RunPlain(const CLSystem& picture, std::uint64_t budget) {
+inline Plain RunPlain(const CLSystem& picture, std::uint64_t budget, PlainSink* sink = nullptr) {
     Plain plain;
+    plain.sink = sink;
     plain.f = picture.GetFString().Bytes();
     plain.x = picture.GetXString().Bytes();
     plain.y = picture.GetYString().Bytes();
@@ -102,4 +115,9 @@ inline Plain RunPlain(const CLSystem& picture, std::uint64_t budget) {
     plain.budget = budget;
     plain.Run(picture.GetAtom().Bytes(), picture.m_depth);
     return plain;
+}
+
+// The whole picture, every segment to sink.
+inline void RunPlain(const CLSystem& picture, PlainSink& sink) {
+    RunPlain(picture, std::numeric_limits<std::uint64_t>::max(), &sink);
 }

@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "SegmentSinks.h"
+#include "zorvik/engine/PictureBounds.h"
+
 #include "TurtleRun.h"
+#include "zorvik/device/CDC.h"
 #include "zorvik/engine/CLSystem.h"
 #include "zorvik/engine/DrawContext.h"
 
@@ -22,7 +25,6 @@ bool TurtleRun::Measure(const CString& s, std::int32_t depth, bool& hasPoints, W
     m_cancelled = m_context.CancelRequested();
     DrawContextAccess::SetProgress(m_context, 0.0);
     m_measuring = true;
-    m_hasPoints = true;
     m_minX = m_maxX = m_x;
     m_minY = m_maxY = m_y;
     m_box = kNothingVisible;
@@ -36,7 +38,7 @@ bool TurtleRun::Measure(const CString& s, std::int32_t depth, bool& hasPoints, W
     m_stats.headingsCached = m_headings.Size();
     m_stats.cancelled = m_cancelled;
     TakeBytes();
-    hasPoints = m_hasPoints;
+    hasPoints = m_anyStep;
     minX = m_minX;
     maxX = m_maxX;
     minY = m_minY;
@@ -48,3 +50,34 @@ bool TurtleRun::Measure(const CString& s, std::int32_t depth, bool& hasPoints, W
 }
 
 }  // namespace zorvik::engine
+
+bool MeasurePicture(const CLSystem& picture, DrawContext& context, PictureBounds& out) {
+    using namespace zorvik::engine;
+    // The run works on the record's turtle fields and stack: on a copy of the record here.
+    CLSystem copy = picture;
+    copy.m_branchStack.clear();
+    DrawTables& shared = DrawContextAccess::Tables(context);
+    DrawTables own;
+    DrawTables& tables = shared.inUse ? own : shared;
+    tables.Prepare(copy);
+    tables.inUse = true;
+    struct Release {
+        DrawTables& tables;
+        ~Release() { tables.inUse = false; }
+    } release{tables};
+    CDC nothing;
+    TurtleRun run(copy, nothing, tables, context);
+    bool hasPoints = false;
+    Wide minX = 0, maxX = 0, minY = 0, maxY = 0;
+    const bool finished = run.Measure(copy.m_atom, copy.m_depth, hasPoints, minX, maxX, minY, maxY);
+    DrawContextAccess::Statistics(context) = run.Statistics();
+    out = PictureBounds{};
+    if (finished && hasPoints) {
+        out.hasPoints = true;
+        out.minX = static_cast<std::int64_t>(minX);
+        out.maxX = static_cast<std::int64_t>(maxX);
+        out.minY = static_cast<std::int64_t>(minY);
+        out.maxY = static_cast<std::int64_t>(maxY);
+    }
+    return finished;
+}

@@ -1,0 +1,209 @@
+// Draw jobs against the draw they replace, run on the calling thread.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DrawContextForTests.h"
+#include "zorvik/device/CDC.h"
+#include "zorvik/device/CRasterBitmap.h"
+#include "zorvik/device/CRasterTarget.h"
+#include "zorvik/engine/CLSystem.h"
+#include "zorvik/export/OffScreenPicture.h"
+#include "zorvik/view/CDrawJob.h"
+#include "zorvik/view/DrawSnapshot.h"
+#include "zorvik/view/PictureCost.h"
+
+namespace {
+
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+
+struct PictureCase {
+    const char* name;
+    CLSystem picture;
+};
+
+CLSystem Make(const char* atom, const char* f, double angle, std::int32_t depth, std::int32_t x0,
+              std::int32_t y0, std::int32_t scale, double heading = 0.0) {
+    CLSystem picture;
+    picture.SetAtom(atom);
+    picture.SetFString(f);
+    picture.m_angle = angle;
+    picture.m_depth = depth;
+    picture.m_x0 = x0;
+    picture.m_y0 = y0;
+    picture.m_scale = scale;
+    picture.m_startAngle = heading;
+    return picture;
+}
+
+std::vector<PictureCase> Pictures() {
+    CLSystem dragon = Make("FX", "F", 90, 9, 0, 0, 60000);
+    dragon.SetXString("X+YF+");
+    dragon.SetYString("-FX-Y");
+    return {
+        {"the built-in snowflake", CLSystem()},
+        {"the snowflake at depth 6", Make("F++F++F", "F-F++F-F", 60, 6, -37000, 21000, 133000)},
+        {"the dragon through X and Y", dragon},
+        {"unbalanced brackets", Make("F]]F[+F[-F", "F[+F]]F[-F", 30, 4, 0, 0, 40000, 90)},
+        {"at the top of the 32-bit range",
+         Make("F++F++F", "F-F++F-F", 60, 5, kMax - 2000, kMax - 3000, kMax)},
+        {"at the bottom of the 32-bit range",
+         Make("F++F++F", "F-F++F-F", 60, 5, kMin + 1000, kMin + 500, 20000, 180)},
+        {"leaving the 32-bit range", Make("F", "FF", 0, 22, kMax - 100000, 0, 2000000)},
+        {"a negative scale", Make("F++F++F", "F-F++F-F", 60, 3, -37000, 21000, -133000)},
+        {"a zero scale", Make("F++F++F", "F-F++F-F", 60, 3, -37000, 21000, 0)},
+        {"a turn angle that is not a number", Make("F+F+F", "F-F", std::nan(""), 3, 0, 0, 9000)},
+    };
+}
+
+// The draw the jobs replace: on the calling thread, straight through the device.
+CRasterBitmap DrawDirectly(const DrawSnapshot& snapshot) {
+    CLSystem picture = snapshot.picture;
+    if (snapshot.ground == DrawSnapshot::Ground::Framed) {
+        return RenderPictureBitmap(picture, snapshot.width, snapshot.height, snapshot.bitsPerPixel);
+    }
+    CRasterBitmap bitmap(snapshot.width, snapshot.height, snapshot.bitsPerPixel);
+    CRasterTarget target(bitmap);
+    CDC dc(&target);
+    DrawPictureInArea(picture, dc, snapshot.width, snapshot.height);
+    return bitmap;
+}
+
+bool SamePixels(const CRasterBitmap& a, const CRasterBitmap& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height() ||
+        a.BitsPerPixel() != b.BitsPerPixel()) {
+        return false;
+    }
+    for (int y = 0; y < a.Height(); ++y) {
+        if (!std::equal(a.Row(y), a.Row(y) + a.Width(), b.Row(y))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int BlackPixels(const CRasterBitmap& bitmap) {
+    int count = 0;
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        count += static_cast<int>(
+            std::count(bitmap.Row(y), bitmap.Row(y) + bitmap.Width(), CRasterBitmap::kBlack));
+    }
+    return count;
+}
+
+struct RunningJob {
+    DrawSnapshot snapshot;
+    std::shared_ptr<CRasterBitmap> bitmap = std::make_shared<CRasterBitmap>();
+    std::unique_ptr<CDrawJob> job;
+};
+
+// Every picture on both grounds, all jobs at once: a window's draw and an export's run side
+// by side, and neither may see the other's state.
+TEST(DrawJob, JobsRunningAtOnceGiveThePixelsOfTheDirectDraw) {
+    std::vector<RunningJob> jobs;
+    for (const PictureCase& c : Pictures()) {
+        for (const auto ground : {DrawSnapshot::Ground::Plain, DrawSnapshot::Ground::Framed}) {
+            RunningJob running;
+            running.snapshot.picture = c.picture;
+            running.snapshot.width = 320;
+            running.snapshot.height = 241;
+            running.snapshot.bitsPerPixel = ground == DrawSnapshot::Ground::Framed ? 24 : 32;
+            running.snapshot.ground = ground;
+            auto work = [snapshot = running.snapshot, bitmap = running.bitmap](DrawContext& c) {
+                return RenderSnapshot(snapshot, *bitmap, c);
+            };
+            running.job = std::make_unique<CDrawJob>(std::move(work), nullptr);
+            jobs.push_back(std::move(running));
+        }
+    }
+    for (RunningJob& running : jobs) {
+        running.job->Start();
+    }
+    std::size_t index = 0;
+    for (RunningJob& running : jobs) {
+        const char* name = Pictures()[index++ / 2].name;
+        if (!running.job->IsFinished()) {
+            QSignalSpy finished(running.job.get(), &CDrawJob::finished);
+            ASSERT_TRUE(finished.wait(60000)) << name;
+        }
+        EXPECT_TRUE(running.job->Completed()) << name;
+        EXPECT_EQ(running.job->Progress(), 1.0) << name;
+        const CRasterBitmap expected = DrawDirectly(running.snapshot);
+        EXPECT_TRUE(SamePixels(*running.bitmap, expected)) << name;
+    }
+    // The table draws something: a comparison of blank bitmaps would prove nothing.
+    EXPECT_GT(BlackPixels(*jobs[0].bitmap), 1000);
+}
+
+// The next draw of the window is given the tables of the last one: it draws the same pixels.
+TEST(DrawJob, AContextHandedOnDrawsTheSamePixels) {
+    auto context = std::make_shared<DrawContext>();
+    for (const PictureCase& c : Pictures()) {
+        DrawSnapshot snapshot;
+        snapshot.picture = c.picture;
+        snapshot.width = 200;
+        snapshot.height = 150;
+        auto bitmap = std::make_shared<CRasterBitmap>();
+        CDrawJob job(
+            [snapshot, bitmap](DrawContext& c) { return RenderSnapshot(snapshot, *bitmap, c); },
+            context);
+        job.Start();
+        ASSERT_TRUE(job.WaitFor(60000)) << c.name;
+        EXPECT_TRUE(job.Completed()) << c.name;
+        EXPECT_EQ(job.Context(), context);
+        EXPECT_TRUE(SamePixels(*bitmap, DrawDirectly(snapshot))) << c.name;
+    }
+}
+
+TEST(DrawSnapshot, AnyChangedFieldMakesADifferentSnapshotAndNaNEqualsItself) {
+    DrawSnapshot base;
+    base.picture.m_angle = std::nan("");
+    base.width = 100;
+    base.height = 80;
+    DrawSnapshot same = base;
+    EXPECT_TRUE(base.SameAs(same));
+    std::vector<DrawSnapshot> changed(14, base);
+    changed[0].picture.m_x0 += 1;
+    changed[1].picture.m_y0 += 1;
+    changed[2].picture.m_depth += 1;
+    changed[3].picture.m_scale += 1;
+    changed[4].picture.m_startAngle = -0.0;  // equal to 0.0 as a number, not as bits
+    changed[5].picture.m_angle = 60;
+    changed[6].picture.SetAtom("F");
+    changed[7].picture.SetFString("F");
+    changed[8].picture.SetXString("X");
+    changed[9].picture.SetYString("Y");
+    changed[10].width = 101;
+    changed[11].height = 81;
+    changed[12].bitsPerPixel = 8;
+    changed[13].ground = DrawSnapshot::Ground::Framed;
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        EXPECT_FALSE(base.SameAs(changed[i])) << "field " << i;
+    }
+}
+
+TEST(PictureCost, TheStatusBarTellsDepthAndSegments) {
+    CLSystem snowflake;
+    struct Case {
+        std::int32_t depth;
+        std::string text;
+    };
+    for (const Case& c :
+         {Case{4, "Глубина 4, отрезков: 768"}, Case{10, "Глубина 10, отрезков: 3 145 728"},
+          Case{40, "Глубина 40, отрезков: более 10^18"}, Case{-2, "Глубина -2, отрезков: 3"}}) {
+        snowflake.m_depth = c.depth;
+        EXPECT_EQ(DescribePictureCost(snowflake), c.text);
+    }
+    EXPECT_EQ(GroupDigits(0), "0");
+    EXPECT_EQ(GroupDigits(999), "999");
+    EXPECT_EQ(GroupDigits(1000), "1 000");
+    EXPECT_EQ(GroupDigits(1000000000000000000ULL), "1 000 000 000 000 000 000");
+}
+
+}  // namespace

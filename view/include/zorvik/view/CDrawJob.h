@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QFutureWatcher>
+#include <QObject>
+#include <functional>
+#include <memory>
+
+class DrawContext;
+
+// One draw on a worker thread of Qt's global pool. The work is given everything it draws with
+// (its own copy of the picture, its own target) and a DrawContext that no other job uses while
+// it runs; it returns false when it was cancelled. finished() comes on the thread that owns the
+// job, after the work has returned. A job that is destroyed while it runs is cancelled and
+// left to end on its own: nothing waits for it, and what it draws into is kept alive by the
+// work itself.
+class CDrawJob : public QObject {
+    Q_OBJECT
+
+public:
+    using Work = std::function<bool(DrawContext&)>;
+
+    // context may be null: the job then makes a fresh one.
+    CDrawJob(Work work, std::shared_ptr<DrawContext> context, QObject* parent = nullptr);
+    ~CDrawJob() override;
+
+    void Start();
+    // From the owning thread; the draw stops within a few milliseconds.
+    void Cancel();
+    // Waits at most milliseconds for the work to return; true when it has.
+    bool WaitFor(int milliseconds) const;
+    bool IsFinished() const;
+    // Finished, and not cancelled.
+    bool Completed() const;
+    // 0 to 1, from the expansion; 1 once finished.
+    double Progress() const;
+    // The job's context with the tables it built; for the next job once this one completed.
+    std::shared_ptr<DrawContext> Context() const;
+
+signals:
+    void finished();
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+    QFutureWatcher<void> m_watcher;
+    bool m_started = false;
+};

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <memory>
+#include <vector>
+
+#include "zorvik/device/CRasterBitmap.h"
+#include "zorvik/view/DrawSnapshot.h"
+
+class CDrawJob;
+class DrawContext;
+
+// The window's picture, drawn off the GUI thread: each change of what the window shows
+// starts a draw job that supersedes the one running, and the window shows the last picture
+// that a job finished. The GUI thread never runs the engine for the screen.
+class CScreenDraw : public QObject {
+    Q_OBJECT
+
+public:
+    explicit CScreenDraw(QObject* parent = nullptr);
+    // Cancels every job still running; none is waited for.
+    ~CScreenDraw() override;
+
+    // Starts a draw of snapshot unless the picture shown, or the one being drawn, is already
+    // of it. True when a draw was started.
+    bool Request(const DrawSnapshot& snapshot);
+    // Waits at most milliseconds for the running draw; if it finished, its picture is shown
+    // from now on.
+    void WaitBriefly(int milliseconds);
+    // Cancels the running draw and keeps the picture shown (Esc). False when none ran.
+    bool Stop();
+
+    // The last finished picture; null before the first.
+    const CRasterBitmap* Picture() const;
+    // A draw for the window is running.
+    bool IsDrawing() const { return m_job != nullptr; }
+    // A draw is running or a superseded one has not yet returned.
+    bool IsBusy() const { return m_job != nullptr || !m_superseded.empty(); }
+    // 0 to 100, never lower than before during one draw.
+    int Percent() const { return m_percent; }
+
+signals:
+    void drawStarted();
+    void progressChanged(int percent);
+    // A new picture is ready to be shown; the window repaints.
+    void pictureChanged();
+    // The draw finished with its picture, or was cancelled by Stop.
+    void drawFinished();
+    void drawStopped();
+    // A superseded or stopped draw's worker has returned.
+    void jobEnded();
+    // No worker of the window runs any more.
+    void idle();
+
+private:
+    void OnJobFinished(CDrawJob* job);
+    void Adopt();
+    void UpdateProgress();
+    void EmitIdleIfDone();
+
+    std::unique_ptr<CDrawJob> m_job;  // the draw of m_jobSnapshot, null when none runs
+    DrawSnapshot m_jobSnapshot;
+    std::shared_ptr<CRasterBitmap> m_jobBitmap;
+    std::vector<std::unique_ptr<CDrawJob>> m_superseded;  // cancelled, not yet returned
+    std::shared_ptr<CRasterBitmap> m_shown;
+    DrawSnapshot m_shownSnapshot;
+    bool m_haveShown = false;
+    // The tables of the last completed draw, handed to the next one; a cancelled draw's are
+    // not reused.
+    std::shared_ptr<DrawContext> m_spareContext;
+    QTimer m_progressTimer;
+    int m_percent = 0;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class CLSystem;
+
+// The status bar's words for what a draw of the picture costs: its depth and its number of
+// segments, counted from the rules, e.g. "Глубина 10, отрезков: 3 145 728"; a count beyond
+// 10^18 reads "более 10^18".
+std::string DescribePictureCost(const CLSystem& picture);
+
+// A count with its digits in groups of three, separated by spaces.
+std::string GroupDigits(std::uint64_t value);
