@@ -25,6 +25,8 @@ const CommandEntry<CZorvikApp> kApplicationMessageMap[] = {
     {ID_FILE_NEW, &CZorvikApp::OnFileNew},
     {ID_FILE_OPEN, &CWinApp::OnFileOpen},
     {ID_FILE_PRINT_SETUP, &CWinApp::OnFilePrintSetup},
+    // The page setup sets paper and margins, which the printed picture is fitted into.
+    {ID_FILE_PAGE_SETUP, &CWinApp::OnFilePrintSetup},
 };
 
 // The keys the menu texts promise (Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+Shift+S, Ctrl+P), and F1 for
@@ -92,6 +94,8 @@ bool CZorvikApp::InitInstance() {
     Enable3dControls();
     SetRegistryKey("Local AppWizard-Generated Applications");
     LoadStdProfileSettings(4);
+    // The PNG files of the image export hold their picture and open as documents.
+    AddOpenFileFilter("Изображения Zorvik (*.png)");
     AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, &CreateObject<CZorvikDoc, CDocument>,
                                           &CreateObject<CMainFrame, CFrameWnd>,
                                           &CreateObject<CZorvikView, CView>));

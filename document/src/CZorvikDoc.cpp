@@ -1,6 +1,8 @@
 #include "zorvik/document/CZorvikDoc.h"
 
 #include "zorvik/core/CArchive.h"
+#include "zorvik/core/FileBytes.h"
+#include "zorvik/document/PngPictureFile.h"
 
 // The one place that knows the .frc order of the ten fields.
 void CZorvikDoc::Serialize(CArchive& archive) {
@@ -34,4 +36,26 @@ void CZorvikDoc::Serialize(CArchive& archive) {
 
 bool CZorvikDoc::OnNewDocument() {
     return CDocument::OnNewDocument();
+}
+
+bool CZorvikDoc::OnOpenDocument(const std::string& path, std::string& error) {
+    std::string bytes;
+    if (!zorvik::ReadFileBytes(path, bytes, error)) {
+        return false;
+    }
+    // A .frc file whose atom begins with the eight bytes of the PNG signature is still a .frc
+    // file: the name decides for that one name.
+    const bool frcName = path.size() >= 4 && (path.substr(path.size() - 4) == ".frc" ||
+                                              path.substr(path.size() - 4) == ".FRC");
+    if (frcName || !HasPngSignature(bytes)) {
+        return CDocument::OnOpenDocument(path, error);
+    }
+    CLSystem picture = m_lsystem;
+    if (auto problem = ReadPngPicture(bytes, path, picture)) {
+        error = *problem;
+        return false;
+    }
+    m_lsystem = picture;
+    SetModifiedFlag(false);
+    return true;
 }

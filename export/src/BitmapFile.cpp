@@ -1,11 +1,13 @@
 #include "zorvik/export/BitmapFile.h"
 
+#include <algorithm>
 #include <limits>
 #include <new>
 
 #include "zorvik/core/AtomicFileWriter.h"
 #include "zorvik/core/Messages.h"
 #include "zorvik/device/CRasterBitmap.h"
+#include "zorvik/export/RasterBands.h"
 
 namespace {
 
@@ -55,6 +57,15 @@ void PackRow(const std::uint8_t* grey, int width, int bitCount, std::uint8_t* ou
                 out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = grey[x];
             }
             break;
+    }
+}
+
+// The colour table the pixel read-out gives: entry i is i * 255 / (n - 1) on all channels.
+void FillGreyRamp(CBitmapHeaderBlock& block) {
+    const std::size_t n = block.colours.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto level = static_cast<std::uint8_t>(i * 255 / (n - 1));
+        block.colours[i] = RGBQUAD{level, level, level, 0};
     }
 }
 
@@ -129,16 +140,20 @@ std::string CheckBitmapSize(int width, int height, int bitsPerPixel) {
 }
 
 std::optional<CBitmapHeaderBlock> MakeBitmapHeader(const CRasterBitmap& bitmap) {
-    if (!CheckBitmapSize(bitmap.Width(), bitmap.Height(), bitmap.BitsPerPixel()).empty()) {
+    return MakeBitmapHeader(bitmap.Width(), bitmap.Height(), bitmap.BitsPerPixel());
+}
+
+std::optional<CBitmapHeaderBlock> MakeBitmapHeader(int width, int height, int bitsPerPixel) {
+    if (!CheckBitmapSize(width, height, bitsPerPixel).empty()) {
         return std::nullopt;
     }
-    const BitDepthChoice depth = ChooseBitDepth(bitmap.BitsPerPixel());
+    const BitDepthChoice depth = ChooseBitDepth(bitsPerPixel);
     CBitmapHeaderBlock block;
     BITMAPINFOHEADER& h = block.header;
     h.biSize = kInfoHeaderBytes;
-    h.biWidth = bitmap.Width();
-    h.biHeight = bitmap.Height();
-    h.biPlanes = static_cast<std::uint16_t>(bitmap.Planes());
+    h.biWidth = width;
+    h.biHeight = height;
+    h.biPlanes = 1;  // every raster bitmap has one plane
     h.biBitCount = static_cast<std::uint16_t>(depth.bitCount);
     h.biCompression = 0;
     h.biSizeImage = static_cast<std::uint32_t>(h.biHeight) * block.RowLength();
@@ -164,11 +179,7 @@ int ReadBitmapRows(const CRasterBitmap& bitmap, CBitmapHeaderBlock& block,
         PackRow(bitmap.Row(h.biHeight - 1 - row), h.biWidth, h.biBitCount,
                 pixels.data() + static_cast<std::size_t>(row) * rowLength);
     }
-    const std::size_t n = block.colours.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto level = static_cast<std::uint8_t>(i * 255 / (n - 1));
-        block.colours[i] = RGBQUAD{level, level, level, 0};
-    }
+    FillGreyRamp(block);
     return h.biHeight;
 }
 
@@ -223,6 +234,51 @@ int WriteBitmapData(const CRasterBitmap& bitmap, const BitmapWriteFunction& writ
         }
     }
     return 1;
+}
+
+int WriteBitmapBands(const RasterImageSpec& spec, const std::function<void(CDC&)>& draw,
+                     const BitmapWriteFunction& write, std::string* error,
+                     const ExportProgress& progress, int bandRows) {
+    std::optional<CBitmapHeaderBlock> block =
+        MakeBitmapHeader(spec.width, spec.height, spec.bitsPerPixel);
+    if (!block) {
+        SetError(error, CheckBitmapSize(spec.width, spec.height, spec.bitsPerPixel));
+        return 0;
+    }
+    FillGreyRamp(*block);
+    const std::vector<std::uint8_t> fileHeader = FileHeaderBytes(MakeFileHeader(*block));
+    const std::vector<std::uint8_t> headerBlock = block->Bytes();
+    if (!write(fileHeader.data(), fileHeader.size()) ||
+        !write(headerBlock.data(), headerBlock.size())) {
+        return 0;
+    }
+    const std::size_t rowLength = block->RowLength();
+    const int bitCount = block->header.biBitCount;
+    std::vector<std::uint8_t> row(rowLength);
+    bool cancelled = false;
+    int rowsWritten = 0;
+    // The file holds the bottom row first: the bands come bottom first, each read bottom up.
+    const bool complete =
+        DrawInBands(spec, bandRows > 0 ? bandRows : BandRows(spec.width), true, draw,
+                    [&](const CRasterBitmap& band, int) {
+                        for (int y = band.Height() - 1; y >= 0; --y) {
+                            std::fill(row.begin(), row.end(), 0);
+                            PackRow(band.Row(y), spec.width, bitCount, row.data());
+                            if (!write(row.data(), rowLength)) {
+                                return false;
+                            }
+                        }
+                        rowsWritten += band.Height();
+                        if (progress && !progress(static_cast<double>(rowsWritten) / spec.height)) {
+                            cancelled = true;
+                            return false;
+                        }
+                        return true;
+                    });
+    if (cancelled) {
+        SetError(error, "cancelled");
+    }
+    return complete ? 1 : 0;
 }
 
 int WriteBitmapFile(const std::string& path, const CRasterBitmap& bitmap, std::string* error) {

@@ -5,7 +5,7 @@ ZORVIK_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 # Compiler and build, Qt 6 with print support, the test and benchmark libraries, the tools the
 # tests use (clang for the fuzzers and sanitizers, Pillow and ImageMagick as independent BMP
-# readers, Xvfb for looking at the program as a user does).
+# and PNG readers, Xvfb for looking at the program as a user does).
 ZORVIK_PACKAGES=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev libx11-dev  # X11: the lock-key indicators
@@ -14,7 +14,11 @@ ZORVIK_PACKAGES=(
     python3 python3-pil imagemagick
     xvfb xauth fonts-dejavu-core
     ghostscript  # an independent PDF reader for the print test
+    libpng-dev zlib1g-dev  # the PNG export and the PDF export's compressed streams
+    librsvg2-bin poppler-utils  # independent SVG and PDF readers for the export tests
     qt6-translations-l10n  # Qt's own dialogs and buttons in Russian
+    desktop-file-utils appstream  # the desktop entry's and the metainfo's validators
+    dpkg-dev lintian  # cpack -G DEB (dpkg-shlibdeps) and the check of the package
 )
 
 zorvik_sudo() {
@@ -37,6 +41,17 @@ zorvik_install_packages() {
         echo "Installing: ${missing[*]}"
         zorvik_sudo apt-get update -q
         DEBIAN_FRONTEND=noninteractive zorvik_sudo apt-get install -y -q "${missing[@]}"
+    fi
+}
+
+# The repository's C++ sources, NUL-separated: the files git knows of, or every .cpp and .h
+# outside the build folders in a copy without git.
+zorvik_sources() {
+    if git -C "$ZORVIK_ROOT" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git -C "$ZORVIK_ROOT" ls-files -z -- '*.cpp' '*.h' | sed -z "s|^|$ZORVIK_ROOT/|"
+    else
+        find "$ZORVIK_ROOT" -path "$ZORVIK_ROOT/build*" -prune -o \
+            \( -name '*.cpp' -o -name '*.h' \) -print0
     fi
 }
 

@@ -111,12 +111,14 @@ TEST_F(CommandLine, DoubleDashEndsTheOptions) {
 
 TEST_F(CommandLine, DashWritesTheImageToStandardOutput) {
     ASSERT_EQ(RunRender({"--size=64x48", "-o", Path("file.bmp")}).status, 0);
-    CommandResult r = RunRender({"--size=64x48", "-o", "-"});
+    // Standard output has no name to tell the format by: --format says it.
+    CommandResult r = RunRender({"--size=64x48", "-o", "-", "--format", "bmp"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.out == Read("file.bmp"));
     EXPECT_FALSE(fs::exists(m_dir / "-"));
+    ExpectUsageError(RunRender({"--size=64x48", "-o", "-"}), {"-o -", "--format"});
     // The statistics move to standard error, so that standard output holds only the image.
-    r = RunRender({"--size=64x48", "-o", "-", "--stats"});
+    r = RunRender({"--size=64x48", "-o", "-", "--format=bmp", "--stats"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.out == Read("file.bmp"));
     EXPECT_NE(r.err.find("segments: 768\n"), std::string::npos) << r.err;

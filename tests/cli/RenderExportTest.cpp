@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -131,15 +132,20 @@ TEST(RenderExport, UsageErrorsWriteNothing) {
     fs::remove_all(dir);
 }
 
-TEST(RenderExport, AnAreaWithoutWidthOrHeightIsAFailureWithoutAFile) {
+// A zero side is a usage error of the command line now, in every format: the one line names
+// the area and nothing is written.
+TEST(RenderExport, AnAreaWithoutWidthOrHeightIsAUsageErrorWithoutAFile) {
     const fs::path dir = ExportFolder("empty");
-    for (const char* size : {"0x600", "800x0"}) {
-        SCOPED_TRACE(size);
-        CommandResult r = RunRender({"-o", (dir / "empty.bmp").string(), "--size", size});
-        EXPECT_EQ(r.status, 1);
-        std::string area = std::string(size).replace(std::string(size).find('x'), 1, " by ");
-        EXPECT_NE(r.err.find(area + " pixels"), std::string::npos) << r.err;
-        EXPECT_TRUE(fs::is_empty(dir));
+    for (const char* name : {"empty.bmp", "empty.png", "empty.svg"}) {
+        for (const char* size : {"0x600", "800x0"}) {
+            SCOPED_TRACE(std::string(name) + " " + size);
+            CommandResult r = RunRender({"-o", (dir / name).string(), "--size", size});
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+            std::string area = std::string(size).replace(std::string(size).find('x'), 1, " by ");
+            EXPECT_NE(r.err.find(area + " pixels"), std::string::npos) << r.err;
+            EXPECT_TRUE(fs::is_empty(dir));
+        }
     }
     fs::remove_all(dir);
 }
@@ -189,17 +195,16 @@ TEST(RenderExport, AWriteThatRunsOutOfSpaceKeepsTheOldFile) {
     fs::remove_all(dir);
 }
 
-// 65535 by 65535 at 1 bit is a BMP of 512 MiB, but the picture is drawn one byte per pixel
-// first: 4 GiB. Where the memory is not there the allocation failed and the renderer aborted
-// with an uncaught std::bad_alloc; it is a failure with a message now, and no file is written.
-// The child gets a 1 GiB address space (not under AddressSanitizer, whose shadow memory needs
-// far more).
-TEST(RenderExport, AnImageLargerThanTheMemoryIsAFailureNotAnAbort) {
+// 65535 by 16384 pixels drawn at once take 1 GiB at one byte per pixel: once that ended in an
+// uncaught std::bad_alloc, then in a message. Drawn band by band, the image needs the memory of
+// one band, so it is written in an address space of 512 MiB. (Not under AddressSanitizer,
+// whose shadow memory needs far more address space.)
+TEST(RenderExport, AnImageLargerThanTheMemoryIsWrittenBandByBand) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer cannot run in a limited address space";
 #else
     const fs::path dir = ExportFolder("memory");
-    const fs::path target = dir / "huge.bmp";
+    const fs::path target = dir / "huge.png";
     const fs::path errPath = fs::path(ZORVIK_TEST_TMP) / ("memory-err" + std::to_string(getpid()));
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -207,8 +212,8 @@ TEST(RenderExport, AnImageLargerThanTheMemoryIsAFailureNotAnAbort) {
         if (!std::freopen(errPath.c_str(), "wb", stderr)) {
             ::_exit(126);
         }
-        const rlim_t oneGiB = rlim_t{1} << 30;
-        const rlimit limit{oneGiB, oneGiB};
+        const rlim_t limit512MiB = rlim_t{512} << 20;
+        const rlimit limit{limit512MiB, limit512MiB};
         if (::setrlimit(RLIMIT_AS, &limit) != 0) {
             ::_exit(125);
         }
@@ -216,7 +221,7 @@ TEST(RenderExport, AnImageLargerThanTheMemoryIsAFailureNotAnAbort) {
         std::string flag = "-o";
         std::string out = target.string();
         std::string sizeFlag = "--size";
-        std::string size = "65535x65535";
+        std::string size = "65535x16384";
         std::string bitsFlag = "--bits";
         std::string bits = "1";
         char* argv[] = {program.data(), flag.data(),     out.data(),  sizeFlag.data(),
@@ -227,14 +232,138 @@ TEST(RenderExport, AnImageLargerThanTheMemoryIsAFailureNotAnAbort) {
     int status = 0;
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status)) << "the renderer ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    const std::string err = ReadBytes(errPath);
-    EXPECT_EQ(err, "zorvik-render: cannot export '" + target.string() +
-                       "': not enough memory for an image of 65535 by 65535 pixels\n");
-    EXPECT_TRUE(fs::is_empty(dir));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadBytes(errPath);
+    const std::string png = ReadBytes(target);
+    ASSERT_GE(png.size(), 33u);
+    // IHDR: width, height, bit depth 1, colour type 0 (grey).
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    EXPECT_EQ(png.substr(16, 10), std::string("\0\0\xFF\xFF\0\0\x40\0\x01\0", 10));
     fs::remove(errPath);
     fs::remove_all(dir);
 #endif
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RenderFormats, TheExtensionOrFormatPicksTheFormat) {
+    const fs::path dir = ExportFolder("formats");
+    struct Case {
+        std::vector<std::string> args;
+        const char* file;
+        std::string begins;
+    } cases[] = {
+        {{}, "a.png", "\x89PNG\r\n\x1A\n"},
+        {{}, "A.PNG", "\x89PNG\r\n\x1A\n"},
+        {{}, "a.Svg", "<?xml"},
+        {{}, "a.pdf", "%PDF-1.4"},
+        {{}, "a.bmp", "BM"},
+        {{}, "no-extension", "BM"},
+        {{"--format", "png"}, "a.bmp", "\x89PNG\r\n\x1A\n"},
+        {{"--format", "BMP"}, "a.svg", "BM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path path = dir / c.file;
+        std::vector<std::string> args = {"-o", path.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CommandResult r = RunRender(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(ReadBytes(path).substr(0, c.begins.size()), c.begins);
+        fs::remove(path);
+    }
+    fs::remove_all(dir);
+}
+
+TEST(RenderFormats, StandardOutputGetsTheFileTheNameWouldGet) {
+    const fs::path dir = ExportFolder("stdout");
+    for (const char* format : {"bmp", "png", "svg", "pdf"}) {
+        SCOPED_TRACE(format);
+        const fs::path path = dir / (std::string("a.") + format);
+        ASSERT_EQ(RunRender({"-o", path.string(), "--set", "depth=3"}).status, 0);
+        const CommandResult r =
+            RunRender({"-o", "-", "--format", format, "--set", "depth=3", "--stats"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, ReadBytes(path));
+        EXPECT_NE(r.err.find("segments: 192\n"), std::string::npos) << "--stats goes to stderr";
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.bmp", "a.pdf", "a.png", "a.svg"}));
+    fs::remove_all(dir);
+}
+
+TEST(RenderFormats, UsageErrorsOfTheFormatWriteNothing) {
+    const fs::path dir = ExportFolder("formaterrors");
+    const std::string base = (dir / "out").string();
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"-o", base + ".jpg"},
+         "unknown image format 'jpg'; the known ones are bmp, png, svg, pdf"},
+        {{"-o", base + ".PNG.gz"}, "the known ones are bmp, png, svg, pdf"},
+        {{"-o", "-"}, "needs --format"},
+        {{"-o", base + ".png", "--format", "gif"},
+         "--format 'gif': needs one of bmp, png, svg, pdf"},
+        {{"-o", base + ".svg", "--bits", "8"}, "--bits applies to BMP and PNG only"},
+        {{"-o", base + ".pdf", "--size", "100x100"}, "--size does not apply to PDF"},
+        {{"-o", base + ".png", "--page", "A4"}, "--page and --dpi apply to PDF only"},
+        {{"-o", base + ".pdf", "--page", "A3"}, "--page 'A3': needs A4, Letter or WxHmm"},
+        {{"-o", base + ".pdf", "--dpi", "0"}, "--dpi '0': needs a resolution"},
+        {{"--format", "png", "--stats"}, "need -o"},
+        {{"-o", "-", "--format", "png", "--segments"}, "both write to standard output"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        const CommandResult r = RunRender(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty());
+        EXPECT_TRUE(fs::is_empty(dir));
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// --fit maps the picture's box into the area: far from its own view (the snowflake at depth 6
+// is 9 times the default one), it fills the area less the margin on one axis, centred.
+TEST(RenderFormats, FitPutsTheWholePictureInsideTheMargin) {
+    const fs::path dir = ExportFolder("fit");
+    const std::string path = (dir / "fit.bmp").string();
+    const CommandResult r =
+        RunRender({"--set", "depth=6", "--fit", "--size", "300x200", "-o", path});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const ReaderView view = ReadWithPillow(path);
+    ASSERT_TRUE(view.ok) << view.failure;
+    int left = 300, right = -1, top = 200, bottom = -1;
+    for (int y = 1; y < 199; ++y) {
+        for (int x = 1; x < 299; ++x) {
+            if (view.rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == 'B') {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    const int margin = 8;
+    EXPECT_GE(left, margin - 1);
+    EXPECT_LE(right, 300 - margin);
+    EXPECT_GE(top, margin - 1);
+    EXPECT_LE(bottom, 200 - margin);
+    EXPECT_NEAR(bottom - top, 200 - 2 * margin, 3) << "the taller axis fills the room";
+    EXPECT_NEAR(left + right, 300, 3) << "centred";
+    EXPECT_NEAR(top + bottom, 200, 3);
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -200,10 +200,14 @@ TEST(AtomicFileWriter, RefusesDevicesAndFifosAndLeavesThemInPlace) {
     const std::string fifo = folder.File("picture.frc");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     targets.push_back(fifo);
-    const std::string device = folder.File("null");
-    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {  // needs root
-        targets.push_back(device);
+    // A device of the test's own where one can be made (it needs root); otherwise the system's
+    // null device, which a user other than root could not replace even if the writer tried.
+    std::string device = folder.File("null");
+    const bool ownDevice = ::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    if (!ownDevice) {
+        device = "/dev/null";
     }
+    targets.push_back(device);
     const std::string link = folder.File("link.bmp");
     std::filesystem::create_symlink(device, link);
     targets.push_back(link);
@@ -219,7 +223,7 @@ TEST(AtomicFileWriter, RefusesDevicesAndFifosAndLeavesThemInPlace) {
         EXPECT_EQ(after.st_mode, before.st_mode);
         EXPECT_EQ(after.st_ino, before.st_ino);
     }
-    EXPECT_EQ(EntryCount(folder.Path()), static_cast<int>(targets.size()));
+    EXPECT_EQ(EntryCount(folder.Path()), ownDevice ? 3 : 2);
 }
 
 // Saving through a link replaced the link with a new file and left the file it points to

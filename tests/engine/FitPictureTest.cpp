@@ -74,8 +74,8 @@ TEST_P(FitTest, TheFittedBoxFillsTheAreaWithinTheMargin) {
     EXPECT_LE(p.bottom, c.height - 1 - m);
     const bool touchesX = p.left - m <= 1 && (c.width - 1 - m) - p.right <= 1;
     const bool touchesY = p.top - m <= 1 && (c.height - 1 - m) - p.bottom <= 1;
-    EXPECT_TRUE(touchesX || touchesY) << p.left << ".." << p.right << " x " << p.top << ".."
-                                      << p.bottom;
+    EXPECT_TRUE(touchesX || touchesY)
+        << p.left << ".." << p.right << " x " << p.top << ".." << p.bottom;
     EXPECT_LE(std::abs((p.left - m) - ((c.width - 1 - m) - p.right)), 1) << "centred in x";
     EXPECT_LE(std::abs((p.top - m) - ((c.height - 1 - m) - p.bottom)), 1) << "centred in y";
 }
@@ -84,11 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
     Systems, FitTest,
     ::testing::Values(
         FitCase{"Snowflake", "F++F++F", "F-F++F-F", "", "", 60, 4, 0, 800, 528, 133000},
-        FitCase{"SnowflakeDeepTurned", "F++F++F", "F-F++F-F", "", "", 60, 7, 17, 640, 480,
-                133000},
+        FitCase{"SnowflakeDeepTurned", "F++F++F", "F-F++F-F", "", "", 60, 7, 17, 640, 480, 133000},
         FitCase{"DragonTall", "FX", "F", "X+YF+", "-FX-Y", 90, 12, 0, 300, 700, 50000},
-        FitCase{"PlantWide", "X", "FF", "F-[[X]+X]+F[+FX]-X", "", 22.5, 5, 90, 1200, 300,
-                80000},
+        FitCase{"PlantWide", "X", "FF", "F-[[X]+X]+F[+FX]-X", "", 22.5, 5, 90, 1200, 300, 80000},
         FitCase{"HorizontalLine", "FFFF", "F", "", "", 90, 3, 0, 500, 500, 1000},
         FitCase{"VerticalLineMirrored", "FFF", "FF", "", "", 90, 4, 90, 400, 600, -90000},
         FitCase{"HilbertSmallArea", "X", "F", "-YF+XFX+FY-", "+XF-YFY-FX+", 90, 5, 0, 40, 30,

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include "zorvik/device/CRecordingDC.h"
 #include "zorvik/engine/CLSystem.h"
@@ -103,6 +104,10 @@ struct DepthCase {
     std::size_t segments;
 };
 
+void PrintTo(const DepthCase& c, std::ostream* out) {
+    *out << "depth " << c.depth << ", " << c.segments << " segments";
+}
+
 class LSystemDepth : public ::testing::TestWithParam<DepthCase> {};
 
 TEST_P(LSystemDepth, SegmentCountGrowsFourfoldPerLevel) {
@@ -113,8 +118,12 @@ TEST_P(LSystemDepth, SegmentCountGrowsFourfoldPerLevel) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, LSystemDepth,
                          ::testing::Values(DepthCase{0, 3}, DepthCase{1, 12}, DepthCase{2, 48},
-                                           DepthCase{3, 192}, DepthCase{5, 3072},
-                                           DepthCase{-3, 3}));
+                                           DepthCase{3, 192}, DepthCase{5, 3072}, DepthCase{-3, 3}),
+                         [](const ::testing::TestParamInfo<DepthCase>& info) {
+                             const int depth = info.param.depth;
+                             return std::string(depth < 0 ? "DepthMinus" : "Depth") +
+                                    std::to_string(depth < 0 ? -depth : depth);
+                         });
 
 TEST(LSystemDraw, DepthZeroAndNegativeDrawTheAtomItself) {
     for (int depth : {0, -3}) {

@@ -32,6 +32,7 @@ TEST(InterpreterDifferential, RandomSystemsMatchAPlainRecursiveInterpreter) {
     std::mt19937 rng(20261220);
     const double angles[] = {60, 90, 25, 180.0 / 7, 22.5, -45, 1e-3, 359.999, 720.5, 1e6};
     const double headings[] = {0, -0.0, 90, 180, -270, 33.3, 1e9, -123456.789};
+    int compared = 0;
     for (int trial = 0; trial < 400; ++trial) {
         CLSystem picture;
         picture.SetAtom(RandomString(rng, true));
@@ -51,6 +52,7 @@ TEST(InterpreterDifferential, RandomSystemsMatchAPlainRecursiveInterpreter) {
         if (plain.budget == 0) {
             continue;  // too large for a unit test; the case is skipped, not compared
         }
+        ++compared;
 
         CRecordingDC dc;
         picture.Draw(dc);
@@ -58,6 +60,7 @@ TEST(InterpreterDifferential, RandomSystemsMatchAPlainRecursiveInterpreter) {
             << "trial " << trial << " atom '" << picture.GetAtom().Bytes() << "' F '"
             << picture.GetFString().Bytes() << "'";
     }
+    EXPECT_GT(compared, 350);  // of 400: nearly every case is small enough to compare
 }
 
 }  // namespace

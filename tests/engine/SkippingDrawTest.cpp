@@ -226,18 +226,21 @@ TEST(SkippingDraw, TablesKeptFromDrawToDrawStayExact) {
 
 TEST(SkippingDraw, DeviceWithoutClipBoxSeesEverySegment) {
     std::mt19937 rng(81);
+    int compared = 0;
     for (int trial = 0; trial < 200; ++trial) {
         CLSystem picture = RandomPicture(rng);
         Plain plain = RunPlain(picture, 200000);
         if (plain.budget == 0) {
             continue;
         }
+        ++compared;
         CRecordingDC dc;
         DrawContext context;
         picture.Draw(dc, context);
         ASSERT_EQ(dc.Segments(), plain.out) << "trial " << trial;
         EXPECT_EQ(context.Statistics().expansionsSkipped, 0u);
     }
+    EXPECT_GT(compared, 150);  // of 200
 }
 
 // The pixels of a draw into a raster device against the plain segments drawn one by one

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
+#include <sstream>
+#include <string>
 
 #include "zorvik/device/CRecordingDC.h"
 #include "zorvik/engine/CLSystem.h"
@@ -13,6 +16,27 @@ struct StepCase {
     int x, y;
     int endX, endY;
 };
+
+// Readable in the test list in place of the bytes of the case.
+void PrintTo(const StepCase& c, std::ostream* out) {
+    *out << "heading " << c.heading << " from (" << c.x << ", " << c.y << ") to (" << c.endX << ", "
+         << c.endY << ")";
+}
+
+// A name for the test list: digits and letters only.
+std::string NamePart(double value) {
+    std::ostringstream text;
+    text << value;
+    std::string name = std::signbit(value) ? "Minus" : "";
+    for (char c : text.str()) {
+        if (c == '.') {
+            name += 'p';
+        } else if (c != '-') {
+            name += c;
+        }
+    }
+    return name;
+}
 
 class TurtleStep : public ::testing::TestWithParam<StepCase> {};
 
@@ -39,7 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{90, 37000, 0, 37000, 999}, StepCase{60, 0, 0, 500, 866},
                       StepCase{180, 0, 0, -999, 0}, StepCase{180, 0, -5000, -999, -4999},
                       // 420 goes into the division as it is, not reduced to 60.
-                      StepCase{420, 0, 0, 500, 866}));
+                      StepCase{420, 0, 0, 500, 866}),
+    [](const ::testing::TestParamInfo<StepCase>& info) {
+        const StepCase& c = info.param;
+        return "Heading" + NamePart(c.heading) + "From" + NamePart(c.x) + "And" + NamePart(c.y);
+    });
 
 TEST(TurtleStepLimits, CoordinatesSaturateAtThe32BitRange) {
     CLSystem picture;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <QKeyEvent>
 
@@ -11,6 +12,11 @@ struct KeyCase {
     KeyPress press;
     UINT expected;
 };
+
+// Readable in the test list in place of the bytes of the case.
+void PrintTo(const KeyCase& c, std::ostream* out) {
+    *out << c.name << " -> virtual key " << c.expected;
+}
 
 class KeyTranslationTest : public ::testing::TestWithParam<KeyCase> {};
 

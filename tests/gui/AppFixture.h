@@ -34,6 +34,10 @@ protected:
         ASSERT_TRUE(m_workDir.isValid());
         m_oldDir = QDir::currentPath();
         QDir::setCurrent(m_workDir.path());
+        // The per-user settings (the recent-file list) of this test alone, in its folder.
+        m_oldConfigHome = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME",
+                QDir(m_workDir.path()).filePath(QStringLiteral("config")).toUtf8());
     }
 
     void TearDown() override {

@@ -17,6 +17,10 @@
 #include <thread>
 
 #include "AppFixture.h"
+#include "zorvik/device/CDC.h"
+#include "zorvik/document/PictureText.h"
+#include "zorvik/engine/PictureMapping.h"
+#include "zorvik/export/ImageExport.h"
 #include "zorvik/resources/resource.h"
 
 namespace {
@@ -25,6 +29,8 @@ CLSystem SamplePicture(std::int32_t scale) {
     CLSystem picture;
     picture.SetAtom("F+F+F+F");
     picture.SetFString("F-F+F");
+    picture.SetXString("X+YF");
+    picture.SetYString("-FX");
     picture.m_angle = 90.0;
     picture.m_scale = scale;
     picture.m_depth = 2;
@@ -36,11 +42,20 @@ CLSystem SamplePicture(std::int32_t scale) {
 
 class DocumentFilesTest : public AppFixture {
 protected:
+    // All ten fields of the picture, so that a field the file reader drops or mixes up shows.
     void ExpectSample(std::int32_t scale) {
-        EXPECT_EQ(Picture().m_scale, scale);
-        EXPECT_EQ(Picture().GetAtom().Bytes(), "F+F+F+F");
-        EXPECT_EQ(Picture().m_x0, -5000);
-        EXPECT_EQ(Picture().m_startAngle, 15.0);
+        const CLSystem expected = SamplePicture(scale);
+        const CLSystem& shown = Picture();
+        EXPECT_EQ(shown.GetAtom(), expected.GetAtom());
+        EXPECT_EQ(shown.GetFString(), expected.GetFString());
+        EXPECT_EQ(shown.GetXString(), expected.GetXString());
+        EXPECT_EQ(shown.GetYString(), expected.GetYString());
+        EXPECT_EQ(shown.m_angle, expected.m_angle);
+        EXPECT_EQ(shown.m_x0, expected.m_x0);
+        EXPECT_EQ(shown.m_y0, expected.m_y0);
+        EXPECT_EQ(shown.m_scale, expected.m_scale);
+        EXPECT_EQ(shown.m_startAngle, expected.m_startAngle);
+        EXPECT_EQ(shown.m_depth, expected.m_depth);
     }
     // Picks `path` in the file dialog that the next command opens, then keeps the text of the
     // message box that follows and closes it.
@@ -52,12 +67,17 @@ protected:
             zorvik::test::TypeFileName(dialog, path);
         });
     }
-    // Closes the next file dialog choosing path, or cancels it when path is empty.
+    // Closes the next file dialog choosing path, or cancels it when path is empty. The open
+    // dialog also lists the PNG files the image export writes, which open as documents.
     void ChooseInFileDialog(const std::string& path) {
         WhenModal([path](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
-            EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Zorvi Files (*.frc)")});
+            QStringList filters{QStringLiteral("Zorvi Files (*.frc)")};
+            if (dialog->acceptMode() == QFileDialog::AcceptOpen) {
+                filters << QStringLiteral("Изображения Zorvik (*.png)");
+            }
+            EXPECT_EQ(dialog->nameFilters(), filters);
             if (path.empty()) {
                 zorvik::test::PressKey(dialog, Qt::Key_Escape);
                 return;
@@ -250,6 +270,39 @@ TEST_F(DocumentFilesTest, FailedSaveIsReportedWithTheFileAndKeepsTheDocumentUnna
     EXPECT_TRUE(message.contains(QStringLiteral("picture.frc"))) << message.toStdString();
     EXPECT_EQ(Frame()->GetWindowText(), "Untitled - Zorvik");
     EXPECT_TRUE(Doc()->GetPathName().empty());
+}
+
+// A PNG of the image export: with its picture's text, or without (as any other program's).
+void WritePng(const std::string& path, CLSystem picture, bool withText) {
+    ImageExportRequest request;
+    request.format = ImageFormat::Png;
+    request.width = 40;
+    request.height = 30;
+    request.pictureText = withText ? EncodePictureText(picture) : std::string();
+    request.picture.map = [&picture](CDC& dc, int w, int h) {
+        MapPictureToArea(dc, picture.m_scale, w, h);
+    };
+    request.picture.draw = [&picture](CDC& dc) { picture.Draw(dc); };
+    std::string error;
+    ASSERT_EQ(WriteImageFile(path, request, &error), 1) << error;
+}
+
+TEST_F(DocumentFilesTest, OpenReadsThePictureOfAZorvikPngAndRefusesAnyOtherPng) {
+    ASSERT_TRUE(Start());
+    WritePng(WorkPath("sample.png"), SamplePicture(90000), true);
+    ChooseInFileDialog(WorkPath("sample.png"));
+    Action(ID_FILE_OPEN)->trigger();
+    EXPECT_EQ(Frame()->GetWindowText(), "sample.png - Zorvik");
+    ExpectSample(90000);
+
+    WritePng(WorkPath("other.png"), CLSystem(), false);
+    QString message;
+    ChooseFileThenReadMessage(WorkPath("other.png"), message);
+    Action(ID_FILE_OPEN)->trigger();
+    EXPECT_TRUE(message.contains(QStringLiteral("записанное не программой Zorvik")))
+        << message.toStdString();
+    EXPECT_EQ(Frame()->GetWindowText(), "sample.png - Zorvik");
+    ExpectSample(90000);
 }
 
 TEST_F(DocumentFilesTest, CancelledOpenChangesNothing) {

@@ -2,13 +2,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <cstdlib>
 #include <optional>
@@ -21,6 +24,8 @@
 #include "zorvik/core/AtomicFileWriter.h"
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/engine/CLSystem.h"
+#include "zorvik/engine/DrawContext.h"
+#include "zorvik/engine/FitPicture.h"
 #include "zorvik/framework/CFrameWnd.h"
 #include "zorvik/resources/resource.h"
 #include "zorvik/view/CZorvikView.h"
@@ -272,6 +277,109 @@ TEST_F(ExportCommand, AClientAreaWithoutHeightWritesNoFile) {
     widget->resize(size);
     EXPECT_NE(error.find("на 0 пикселей"), std::string::npos) << error;
     EXPECT_EQ(EntryCount(folder.Path()), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class ImageExportCommand : public ExportCommand {
+protected:
+    void RunImageExport(std::function<void(QFileDialog*)> step) {
+        ModalWatchdog watchdog;
+        m_frame->UpdateCommandUI();
+        QAction* action = m_frame->GetCommandAction(ID_EXPORT_IMAGE);
+        ASSERT_TRUE(action->isEnabled());
+        WhenModal([step](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr) << "the save dialog";
+            step(dialog);
+        });
+        action->trigger();
+    }
+
+    static void TypeSize(QFileDialog* dialog, int width, int height) {
+        auto* w = dialog->findChild<QSpinBox*>(QStringLiteral("exportWidth"));
+        auto* h = dialog->findChild<QSpinBox*>(QStringLiteral("exportHeight"));
+        ASSERT_TRUE(w && h);
+        TypeInto(w->findChild<QLineEdit*>(), QString::number(width));
+        TypeInto(h->findChild<QLineEdit*>(), QString::number(height));
+    }
+};
+
+// The dialog offers the four formats and the client area's size; the PNG it writes is the one
+// zorvik-render writes for that size, depth and fit, byte for byte, and opens as the picture.
+TEST_F(ImageExportCommand, TheDialogsSizeAndFitGiveTheRenderersFile) {
+    TempFolder folder;
+    SetClientSize(330, 250);
+    RunImageExport([&](QFileDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Экспорт изображения"));
+        EXPECT_EQ(dialog->nameFilters(),
+                  (QStringList{QStringLiteral("Изображения PNG (*.png)"),
+                               QStringLiteral("Рисунки SVG (*.svg)"),
+                               QStringLiteral("Документы PDF (*.pdf)"),
+                               QStringLiteral("Файлы изображений (*.bmp)")}));
+        auto* w = dialog->findChild<QSpinBox*>(QStringLiteral("exportWidth"));
+        auto* h = dialog->findChild<QSpinBox*>(QStringLiteral("exportHeight"));
+        auto* fit = dialog->findChild<QCheckBox*>(QStringLiteral("exportFit"));
+        ASSERT_TRUE(w && h && fit);
+        EXPECT_EQ(w->value(), 330);
+        EXPECT_EQ(h->value(), 250);
+        EXPECT_FALSE(fit->isChecked());
+        TypeSize(dialog, 200, 120);
+        // On its box: the check box spans the dialog's width, its centre lies beyond its text.
+        QTest::mouseClick(fit, Qt::LeftButton, {}, QPoint(6, fit->height() / 2));
+        EXPECT_TRUE(fit->isChecked());
+        TypeFileName(dialog, folder.File("snow"));
+    });
+    ASSERT_TRUE(std::filesystem::exists(folder.File("snow.png")));
+    EXPECT_EQ(m_frame->GetWindowText(), "snow.png");
+    const std::string command = std::string(ZORVIK_RENDER_PATH) + " --fit --size 200x120 --bits " +
+                                std::to_string(m_view->GetScreenBitsPerPixel()) + " -o " +
+                                ShellQuote(folder.File("rendered.png"));
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadBytes(folder.File("snow.png")), ReadBytes(folder.File("rendered.png")));
+
+    CZorvikDoc opened;
+    std::string error;
+    ASSERT_TRUE(opened.OnOpenDocument(folder.File("snow.png"), error)) << error;
+    // The fitted image holds the fitted picture, as the window's fit at that size gives it.
+    DrawContext context;
+    const FitResult fitted = FitPictureToArea(CLSystem(), 200, 120, kDefaultFitMargin, context);
+    EXPECT_EQ(opened.m_lsystem.m_scale, fitted.scale);
+    EXPECT_EQ(opened.m_lsystem.m_x0, fitted.x0);
+    EXPECT_EQ(opened.m_lsystem.GetFString().Bytes(), "F-F++F-F");
+}
+
+TEST_F(ImageExportCommand, TheFilterChosenGivesTheFormatOfANameWithoutExtension) {
+    TempFolder folder;
+    SetClientSize(320, 240);
+    RunImageExport([&](QFileDialog* dialog) {
+        dialog->selectNameFilter(QStringLiteral("Рисунки SVG (*.svg)"));
+        emit dialog->filterSelected(QStringLiteral("Рисунки SVG (*.svg)"));
+        TypeFileName(dialog, folder.File("vector"));
+    });
+    EXPECT_EQ(ReadBytes(folder.File("vector.svg")).substr(0, 5), "<?xml");
+}
+
+// A poster-sized export shows its progress dialog; Cancel stops it and leaves no file.
+TEST_F(ImageExportCommand, CancelInTheProgressDialogWritesNothing) {
+    TempFolder folder;
+    bool sawProgress = false;
+    RunImageExport([&](QFileDialog* dialog) {
+        WhenModal([&sawProgress](QWidget* modal) {
+            auto* progress = qobject_cast<QProgressDialog*>(modal);
+            ASSERT_NE(progress, nullptr) << "the progress dialog";
+            sawProgress = true;
+            QPushButton* cancel = FindButton(progress, QStringLiteral("Отмена"));
+            ASSERT_NE(cancel, nullptr);
+            Click(cancel);
+        });
+        TypeSize(dialog, 60000, 60000);
+        TypeFileName(dialog, folder.File("poster.png"));
+    });
+    EXPECT_TRUE(sawProgress);
+    EXPECT_EQ(EntryCount(folder.Path()), 0) << "neither the file nor its temporary file";
 }
 
 }  // namespace

@@ -53,10 +53,12 @@ TEST_F(MainWindowTest, MenuHasEveryEntryWithItsTextAndCommandInOrder) {
           {"&Сохранить\tCtrl+S", ID_FILE_SAVE},
           {"Сохранить &как...\tCtrl+Shift+S", ID_FILE_SAVE_AS},
           {"&Экспорт в BMP...", ID_EXPORT_BMP},
+          {"Экспорт изображения...", ID_EXPORT_IMAGE},
           {nullptr, 0},
           {"&Печать...\tCtrl+P", ID_FILE_PRINT},
           {"Предварительный просмотр...", ID_FILE_PRINT_PREVIEW},
           {"Настройка печати...", ID_FILE_PRINT_SETUP},
+          {"Параметры страницы...", ID_FILE_PAGE_SETUP},
           {nullptr, 0},
           {"Выход", ID_APP_EXIT}}},
         {"&Вид",
@@ -203,6 +205,8 @@ TEST_F(MainWindowTest, MenuOnlyEntriesHaveTheirPrompts) {
         {ID_FILE_PRINT, "Распечатать изображение"},
         {ID_FILE_PRINT_PREVIEW, "Предварительный просмотр изображения перед печатью"},
         {ID_FILE_PRINT_SETUP, "Настройка параметров печати"},
+        {ID_FILE_PAGE_SETUP, "Выбрать размер бумаги и поля страницы"},
+        {ID_EXPORT_IMAGE, "Сохранить изображение в формате PNG, SVG, PDF или BMP любого размера"},
         {ID_APP_EXIT, "Выход"},
         {ID_HELP_FINDER, "Вызов справки"},
         {ID_PROPERTIES, "Свойства/Умолчания"},
@@ -263,13 +267,29 @@ TEST_F(MainWindowTest, ViewMenuHidesAndShowsTheBarsWithTheirTicks) {
     EXPECT_TRUE(statusBar->isVisible());
 }
 
-TEST_F(MainWindowTest, ToolbarDocksOnEverySideAndFloats) {
+// The frame docks the toolbar at the top and lets it go to any side: the toolbar itself allows
+// only the top until EnableDocking widens it, side by side as the flags say.
+TEST_F(MainWindowTest, ToolbarDocksWhereItsDockingFlagsAllow) {
     QToolBar* toolBar = ToolBar();
+    EXPECT_EQ(Window()->toolBarArea(toolBar), Qt::TopToolBarArea);
     EXPECT_EQ(toolBar->allowedAreas(), Qt::AllToolBarAreas);
-    EXPECT_TRUE(toolBar->isFloatable());
-    EXPECT_TRUE(toolBar->isMovable());
-    Window()->addToolBar(Qt::LeftToolBarArea, toolBar);
-    EXPECT_EQ(Window()->toolBarArea(toolBar), Qt::LeftToolBarArea);
+    const struct {
+        DWORD align;
+        Qt::ToolBarAreas areas;
+    } cases[] = {
+        {CBRS_ALIGN_LEFT, Qt::LeftToolBarArea},
+        {CBRS_ALIGN_TOP, Qt::TopToolBarArea},
+        {CBRS_ALIGN_RIGHT, Qt::RightToolBarArea},
+        {CBRS_ALIGN_BOTTOM, Qt::BottomToolBarArea},
+        {CBRS_ALIGN_LEFT | CBRS_ALIGN_BOTTOM, Qt::LeftToolBarArea | Qt::BottomToolBarArea},
+        {0, Qt::NoToolBarArea},
+        {CBRS_ALIGN_ANY, Qt::AllToolBarAreas},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.align);
+        Frame()->GetToolBar().EnableDocking(c.align);
+        EXPECT_EQ(toolBar->allowedAreas(), c.areas);
+    }
 }
 
 TEST_F(MainWindowTest, F1SendsTheHelpCommandToTheView) {

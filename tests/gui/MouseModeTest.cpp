@@ -133,6 +133,11 @@ struct ClickCase {
     bool repaints;
 };
 
+void PrintTo(const ClickCase& c, std::ostream* out) {
+    *out << "mode " << c.modeCommand << ", scale " << c.scaleBefore << " -> " << c.scaleAfter
+         << (c.repaints ? ", repaints" : ", no repaint");
+}
+
 class ZoomClickTest : public MouseModeTest, public ::testing::WithParamInterface<ClickCase> {};
 
 TEST_P(ZoomClickTest, ClickZoomsByTenThousandAboutTheCentre) {

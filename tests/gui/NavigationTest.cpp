@@ -1,6 +1,7 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <climits>
+#include <ostream>
 
 #include "AppFixture.h"
 #include "zorvik/resources/resource.h"
@@ -17,6 +18,11 @@ struct KeyCase {
     double change;  // the field's new value minus its old one
     bool repaints;
 };
+
+// Readable in the test list in place of the bytes of the case.
+void PrintTo(const KeyCase& c, std::ostream* out) {
+    *out << c.name << ": change " << c.change << (c.repaints ? ", repaints" : ", no repaint");
+}
 
 double Value(const CLSystem& picture, Field field) {
     switch (field) {

@@ -44,33 +44,52 @@ protected:
         ASSERT_TRUE(Start());
     }
 
+    // A4 with 10 mm margins, so that the printable area is known: 190 by 277 mm.
     QPrinter* PdfPrinter(const std::string& name) {
         QPrinter* printer = m_app->GetPrinter();
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(QString::fromStdString(WorkPath(name)));
+        printer->setPageSize(QPageSize(QPageSize::A4));
+        printer->setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
         return printer;
     }
 
-    void ExpectPdfWithPicture(const std::string& name) {
+    static constexpr int kRenderDpi = 50;
+
+    // The page rendered independently, by ghostscript at kRenderDpi.
+    QImage RenderedPage(const std::string& name) {
         QFile pdf(QString::fromStdString(WorkPath(name)));
-        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << name;
+        EXPECT_TRUE(pdf.open(QIODevice::ReadOnly)) << name;
         EXPECT_TRUE(pdf.read(5) == "%PDF-");
 #ifdef ZORVIK_GHOSTSCRIPT
-        // Rendered independently: the page holds the snowflake's lines inside the page.
         const QString png = QString::fromStdString(WorkPath("page.png"));
         QProcess gs;
         gs.start(QStringLiteral(ZORVIK_GHOSTSCRIPT),
-                 {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pnggray", "-r50", "-sOutputFile=" + png,
-                  pdf.fileName()});
-        ASSERT_TRUE(gs.waitForFinished(30000));
-        QImage page(png);
+                 {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pnggray",
+                  "-r" + QString::number(kRenderDpi), "-sOutputFile=" + png, pdf.fileName()});
+        EXPECT_TRUE(gs.waitForFinished(30000));
+        return QImage(png);
+#else
+        return QImage();
+#endif
+    }
+
+    void ExpectPdfWithPicture(const std::string& name) {
+        const QImage page = RenderedPage(name);
+#ifdef ZORVIK_GHOSTSCRIPT
         ASSERT_FALSE(page.isNull());
         BlackBox box = FindDark(page, 160);
         EXPECT_GT(box.count, 300);
-        // The picture's square starts at the printable area's top-left corner; the snowflake
-        // lies in its middle, well away from the page's right and bottom edges.
-        EXPECT_LT(box.right, page.width());
-        EXPECT_GT(box.left, page.width() / 8);
+        // The picture's square is the printable area's width (190 mm: 374 pixels of the
+        // rendered page), centred on the page. The snowflake fills the middle of it as on the
+        // screen, where it spans 368 by 424 of the 600 pixels of the square, its centre 16 and
+        // 11 of them right of and below the square's: so its size and the place of its centre
+        // pin the mapping.
+        const double square = 190 / 25.4 * kRenderDpi;
+        EXPECT_NEAR(box.right - box.left, square * 368 / 600, 6);
+        EXPECT_NEAR(box.bottom - box.top, square * 424 / 600, 6);
+        EXPECT_NEAR((box.left + box.right) / 2.0, page.width() / 2.0 + square * 16 / 600, 4);
+        EXPECT_NEAR((box.top + box.bottom) / 2.0, page.height() / 2.0 + square * 11 / 600, 4);
 #endif
     }
 };
@@ -137,6 +156,33 @@ TEST_F(PaintAndPrintTest, PrintingWithoutTheDialogGivesAPdfPageWithThePicture) {
     ExpectPdfWithPicture("direct.pdf");
 }
 
+// A square of 1000 units around the origin at the scale 1000 is the picture's square itself:
+// on an A4 page it spans the printable area's width and sits in the middle of the page.
+TEST_F(PaintAndPrintTest, ThePrintedSquareFitsThePrintableAreaCentred) {
+    Picture().SetAtom("F+F+F+F");
+    Picture().m_angle = 90;
+    Picture().m_depth = 0;
+    Picture().m_x0 = -500;
+    Picture().m_y0 = 500;
+    Picture().m_scale = 1000;
+    QPrinter* printer = PdfPrinter("square.pdf");
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    printer->setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    ASSERT_TRUE(Frame()->RouteCommand(ID_FILE_PRINT_DIRECT, CmdAction::Execute));
+#ifdef ZORVIK_GHOSTSCRIPT
+    const QImage page = RenderedPage("square.pdf");
+    ASSERT_FALSE(page.isNull());
+    const BlackBox box = FindDark(page, 160);
+    // 50 dpi: A4 is 413 by 585 pixels, a 10 mm margin 19.7 pixels, the square 374 pixels.
+    EXPECT_NEAR(page.width(), 413, 1);
+    EXPECT_NEAR(page.height(), 585, 1);
+    EXPECT_NEAR(box.left, 19.7, 2);
+    EXPECT_NEAR(box.right, 413 - 19.7, 2);
+    EXPECT_NEAR(box.top + box.bottom, page.height(), 3) << "centred from top to bottom";
+    EXPECT_NEAR(box.bottom - box.top, box.right - box.left, 3) << "a square, not stretched";
+#endif
+}
+
 TEST_F(PaintAndPrintTest, CtrlPOpensThePrintDialogAndCancelPrintsNothing) {
     PdfPrinter("cancelled.pdf");
     bool sawPrintDialog = false;
@@ -167,14 +213,16 @@ TEST_F(PaintAndPrintTest, PrintPreviewShowsOnePageWithThePicture) {
     EXPECT_GT(dark, 50);
 }
 
-TEST_F(PaintAndPrintTest, PrintSetupShowsThePageSetupDialog) {
-    QString dialogClass;
-    WhenModal([&dialogClass](QWidget* modal) {
-        dialogClass = QString::fromLatin1(modal->metaObject()->className());
-        static_cast<QDialog*>(modal)->reject();
-    });
-    Action(ID_FILE_PRINT_SETUP)->trigger();
-    EXPECT_EQ(dialogClass, QStringLiteral("QPageSetupDialog"));
+TEST_F(PaintAndPrintTest, PrintSetupAndPageSetupShowThePageSetupDialog) {
+    for (UINT id : {ID_FILE_PRINT_SETUP, ID_FILE_PAGE_SETUP}) {
+        QString dialogClass;
+        WhenModal([&dialogClass](QWidget* modal) {
+            dialogClass = QString::fromLatin1(modal->metaObject()->className());
+            static_cast<QDialog*>(modal)->reject();
+        });
+        Action(id)->trigger();
+        EXPECT_EQ(dialogClass, QStringLiteral("QPageSetupDialog")) << id;
+    }
 }
 
 TEST_F(PaintAndPrintTest, PrintingNeverAppliesTheSettingsFile) {

@@ -2,6 +2,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <ostream>
 
 #include "AppFixture.h"
 #include "zorvik/resources/resource.h"
@@ -17,6 +18,11 @@ struct StepCase {
     Field field;
     int sign;  // the field changes by sign * amount
 };
+
+// Readable in the test list in place of the bytes of the case.
+void PrintTo(const StepCase& c, std::ostream* out) {
+    *out << c.name << ": command " << c.command << ", preset " << c.preset << ", sign " << c.sign;
+}
 
 double Value(const CLSystem& picture, Field field) {
     switch (field) {

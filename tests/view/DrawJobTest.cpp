@@ -2,19 +2,21 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "DrawContextForTests.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/device/CRasterBitmap.h"
 #include "zorvik/device/CRasterTarget.h"
 #include "zorvik/engine/CLSystem.h"
+#include "zorvik/engine/DrawContext.h"
 #include "zorvik/export/OffScreenPicture.h"
 #include "zorvik/view/CDrawJob.h"
+#include "zorvik/view/CScreenDraw.h"
 #include "zorvik/view/DrawSnapshot.h"
 #include "zorvik/view/PictureCost.h"
 
@@ -159,6 +161,90 @@ TEST(DrawJob, AContextHandedOnDrawsTheSamePixels) {
         EXPECT_EQ(job.Context(), context);
         EXPECT_TRUE(SamePixels(*bitmap, DrawDirectly(snapshot))) << c.name;
     }
+}
+
+// A picture whose every segment can be seen: 3^depth of them, to and fro along one line.
+DrawSnapshot BackAndForth(std::int32_t depth) {
+    DrawSnapshot snapshot;
+    snapshot.picture = Make("F", "F+F+F", 180, depth, -20000, 0, 100000);
+    snapshot.width = 300;
+    snapshot.height = 200;
+    return snapshot;
+}
+
+// A cancelled job returns soon and says that it did not complete; the cancel reaches the draw
+// inside the expansion, not only between its top-level symbols (the atom is one F here).
+TEST(DrawJob, ACancelledDrawReturnsIncomplete) {
+    const DrawSnapshot snapshot = BackAndForth(26);
+    auto bitmap = std::make_shared<CRasterBitmap>();
+    CDrawJob job(
+        [snapshot, bitmap](DrawContext& c) { return RenderSnapshot(snapshot, *bitmap, c); },
+        nullptr);
+    QSignalSpy finished(&job, &CDrawJob::finished);
+    job.Start();
+    EXPECT_FALSE(job.WaitFor(200)) << "3^26 segments cannot be drawn this fast";
+    job.Cancel();
+    ASSERT_TRUE(job.IsFinished() || finished.wait(60000));
+    EXPECT_FALSE(job.Completed());
+    EXPECT_TRUE(CDrawJob::WaitForAllWorkers(60000));
+}
+
+// The window's progress climbs and reaches 100 % once, with the picture; then the window is
+// idle.
+TEST(ScreenDraw, ProgressClimbsToOneHundredAndTheDrawEndsIdle) {
+    CScreenDraw draw;
+    std::vector<int> seen;
+    QObject::connect(&draw, &CScreenDraw::progressChanged, &draw,
+                     [&seen](int percent) { seen.push_back(percent); });
+    QSignalSpy idle(&draw, &CScreenDraw::idle);
+    QSignalSpy changed(&draw, &CScreenDraw::pictureChanged);
+    ASSERT_TRUE(draw.Request(BackAndForth(13)));
+    EXPECT_FALSE(draw.Request(BackAndForth(13))) << "the same picture is not drawn twice";
+    ASSERT_TRUE(idle.count() == 1 || idle.wait(60000));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(seen.back(), 100);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 100), 1);
+    EXPECT_EQ(changed.count(), 1);
+    ASSERT_NE(draw.Picture(), nullptr);
+    DrawContext context;
+    CRasterBitmap expected;
+    ASSERT_TRUE(RenderSnapshot(BackAndForth(13), expected, context));
+    EXPECT_TRUE(SamePixels(*draw.Picture(), expected));
+    EXPECT_FALSE(draw.Request(BackAndForth(13))) << "the picture shown is not drawn again";
+}
+
+// A new picture supersedes the draw under way; the picture shown is always one that a draw
+// finished, never the superseded one's.
+TEST(ScreenDraw, ANewPictureSupersedesTheDrawUnderWay) {
+    CScreenDraw draw;
+    QSignalSpy ended(&draw, &CScreenDraw::jobEnded);
+    QSignalSpy idle(&draw, &CScreenDraw::idle);
+    ASSERT_TRUE(draw.Request(BackAndForth(26)));
+    ASSERT_TRUE(draw.Request(BackAndForth(3)));
+    ASSERT_TRUE(idle.wait(60000));
+    EXPECT_EQ(ended.count(), 1) << "the superseded worker returned";
+    DrawContext context;
+    CRasterBitmap expected;
+    ASSERT_TRUE(RenderSnapshot(BackAndForth(3), expected, context));
+    ASSERT_NE(draw.Picture(), nullptr);
+    EXPECT_TRUE(SamePixels(*draw.Picture(), expected));
+}
+
+// Back to the picture shown before the new one is drawn: the draw is cancelled, none started.
+TEST(ScreenDraw, ReturningToThePictureShownOnlyCancels) {
+    CScreenDraw draw;
+    QSignalSpy idle(&draw, &CScreenDraw::idle);
+    ASSERT_TRUE(draw.Request(BackAndForth(3)));
+    ASSERT_TRUE(idle.count() == 1 || idle.wait(60000));
+    const CRasterBitmap* shown = draw.Picture();
+    ASSERT_TRUE(draw.Request(BackAndForth(26)));
+    QSignalSpy ended(&draw, &CScreenDraw::jobEnded);
+    EXPECT_FALSE(draw.Request(BackAndForth(3)));
+    EXPECT_FALSE(draw.IsDrawing());
+    EXPECT_EQ(draw.Picture(), shown);
+    ASSERT_TRUE(ended.wait(60000));
+    EXPECT_FALSE(draw.IsBusy());
 }
 
 TEST(DrawSnapshot, AnyChangedFieldMakesADifferentSnapshotAndNaNEqualsItself) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include "zorvik/device/CDC.h"
 #include "zorvik/view/PrintMapping.h"
@@ -27,6 +28,11 @@ struct PrintCase {
     CPoint origin;
     CSize isotropicExt;  // as the isotropic mode keeps it for a square window extent
 };
+
+// Readable in the test list in place of the bytes of the case.
+void PrintTo(const PrintCase& c, std::ostream* out) {
+    *out << c.width << "x" << c.height << " at " << c.dpi << " ppi";
+}
 
 class PrintMappingTest : public ::testing::TestWithParam<PrintCase> {};
 
@@ -72,6 +78,59 @@ TEST(PrintMapping, NegativeScaleIsTakenAsTheWindowExtent) {
     CDC dc(&target);
     MapPictureToPrinterPage(dc, -133000, 800, 600);
     EXPECT_EQ(dc.GetWindowExt(), (CSize{-133000, -133000}));
+}
+
+}  // namespace
+
+namespace {
+
+// A page whose printable area is known, as a printer's is.
+class PageTarget : public CDrawTarget {
+public:
+    explicit PageTarget(CRect area) : m_area(area) {}
+    void DrawLine(CPoint, CPoint) override {}
+    void DrawRectangle(const CRect&) override {}
+    bool GetDeviceBounds(CRect& bounds) const override {
+        bounds = m_area;
+        return true;
+    }
+    int GetLogPixelsX() const override { return 600; }
+    int GetLogPixelsY() const override { return 600; }
+
+private:
+    CRect m_area;
+};
+
+TEST(PrintMapping, ThePicturesSquareFitsThePrintableAreaCentred) {
+    struct Case {
+        CRect area;
+        CPoint origin;
+        CSize extent;
+    } cases[] = {
+        // A4 at 600 ppi without margins, portrait and landscape: the shorter side spans it.
+        {{0, 0, 4960, 7016}, {2480, 3508}, {4960, -4960}},
+        {{0, 0, 7016, 4960}, {3508, 2480}, {4960, -4960}},
+        // An area that does not begin at the device's corner, odd sizes.
+        {{100, 50, 1101, 651}, {600, 350}, {601, -601}},
+    };
+    for (const Case& c : cases) {
+        PageTarget target(c.area);
+        CDC dc(&target);
+        ASSERT_TRUE(MapPictureToPrintableArea(dc, 133000));
+        EXPECT_EQ(dc.GetWindowExt(), (CSize{133000, 133000}));
+        EXPECT_EQ(dc.GetViewportOrg(), c.origin);
+        EXPECT_EQ(dc.GetViewportExt(), c.extent);
+        // The square's corners land inside the area.
+        const CPoint topLeft = dc.LPtoDP({-66500, 66500});
+        const CPoint bottomRight = dc.LPtoDP({66500, -66500});
+        EXPECT_GE(topLeft.x, c.area.left);
+        EXPECT_GE(topLeft.y, c.area.top);
+        EXPECT_LE(bottomRight.x, c.area.right);
+        EXPECT_LE(bottomRight.y, c.area.bottom);
+    }
+    PrinterTarget unbounded(600);
+    CDC dc(&unbounded);
+    EXPECT_FALSE(MapPictureToPrintableArea(dc, 133000));
 }
 
 }  // namespace

@@ -167,6 +167,53 @@ std::optional<UsageError> CheckCombination(const RenderOptions& options) {
     return std::nullopt;
 }
 
+// The format of -o and the options that fit it, decided before anything is drawn or written.
+std::optional<UsageError> ResolveImageFormat(RenderOptions& options) {
+    if (options.showHelp || options.showVersion) {
+        return std::nullopt;
+    }
+    if (!options.outputPath) {
+        if (options.formatOption || options.pageGiven || options.dpiGiven) {
+            return UsageError{"--format, --page and --dpi describe the image export and need -o"};
+        }
+        return std::nullopt;
+    }
+    const std::string& path = *options.outputPath;
+    if (options.formatOption) {
+        options.format = *options.formatOption;
+    } else if (options.WritesToStandardOutput()) {
+        return UsageError{"-o - writes to standard output and needs --format (" +
+                          KnownImageFormats() + ")"};
+    } else {
+        bool hasExtension = false;
+        const std::optional<ImageFormat> format = ImageFormatFromPath(path, hasExtension);
+        if (hasExtension && !format) {
+            return UsageError{"-o '" + path + "': unknown image format '" +
+                              path.substr(path.rfind('.') + 1) + "'; the known ones are " +
+                              KnownImageFormats() + " (or give --format)"};
+        }
+        options.format = format.value_or(ImageFormat::Bmp);
+    }
+    const bool pdf = options.format == ImageFormat::Pdf;
+    const bool vector = pdf || options.format == ImageFormat::Svg;
+    if (pdf && options.exportSizeGiven) {
+        return UsageError{"--size does not apply to PDF: the page gives the size (--page)"};
+    }
+    if (vector && options.exportBitsGiven) {
+        return UsageError{"--bits applies to BMP and PNG only"};
+    }
+    if (!pdf && (options.pageGiven || options.dpiGiven)) {
+        return UsageError{"--page and --dpi apply to PDF only"};
+    }
+    if (!pdf && (options.exportWidth == 0 || options.exportHeight == 0)) {
+        return UsageError{"cannot export '" + path + "': the picture area is " +
+                          std::to_string(options.exportWidth) + " by " +
+                          std::to_string(options.exportHeight) +
+                          " pixels: an image needs at least one pixel each way"};
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 const std::vector<RenderOption>& RenderOptionTable() {
@@ -196,8 +243,7 @@ const std::vector<RenderOption>& RenderOptionTable() {
              o.printSegments = true;
              return std::nullopt;
          }},
-        {"--stats", "", "",
-         "print the segment count, the bounding box, the table bytes and the time", "",
+        {"--stats", "", "", "print the segment count, the bounding box and the time taken", "",
          [](RenderOptions& o, const std::string&) -> std::optional<std::string> {
              o.printStats = true;
              return std::nullopt;
@@ -232,8 +278,10 @@ const std::vector<RenderOption>& RenderOptionTable() {
          }},
         {"-o", "", "OUT.bmp",
          "write the picture as the program's BMP export does for a\n"
-         "client area of --size on a screen of --bits; - is standard output",
-         "BMP export:",
+         "client area of --size on a screen of --bits; OUT.png, OUT.svg\n"
+         "and OUT.pdf give those formats (the extension in any case;\n"
+         "none: BMP); - is standard output and needs --format",
+         "Image export:",
          [](RenderOptions& o, const std::string& value) -> std::optional<std::string> {
              if (value.empty()) {
                  return "needs a file name";
@@ -259,6 +307,18 @@ const std::vector<RenderOption>& RenderOptionTable() {
              o.exportBitsGiven = true;
              return std::nullopt;
          }},
+        {"--format", "", "F",
+         "bmp, png, svg or pdf, whatever the name of -o says. PNG: 8-bit\n"
+         "grey (1-bit at --bits 1), the picture's fields in a text chunk;\n"
+         "SVG and PDF: vector paths of what the grid of pixels can show",
+         "",
+         [](RenderOptions& o, const std::string& value) -> std::optional<std::string> {
+             o.formatOption = ImageFormatFromName(value);
+             if (!o.formatOption) {
+                 return "needs one of " + KnownImageFormats();
+             }
+             return std::nullopt;
+         }},
         {"--fit", "", "",
          "set x0, y0 and scale so that the whole picture fills the --size\n"
          "area, centred, as the window's \"По размеру окна\" does; before\n"
@@ -278,6 +338,24 @@ const std::vector<RenderOption>& RenderOptionTable() {
              o.fitMarginGiven = true;
              return std::nullopt;
          }},
+        {"--page", "", "P", "the PDF's page: A4 (default), Letter or WxHmm; 10 mm margins", "",
+         [](RenderOptions& o, const std::string& value) -> std::optional<std::string> {
+             if (!ParsePageSize(value, o.page)) {
+                 return "needs A4, Letter or WxHmm";
+             }
+             o.pageGiven = true;
+             return std::nullopt;
+         }},
+        {"--dpi", "", "N", "the PDF's grid, pixels per inch, 1 to 100000 (default 1200)", "",
+         [](RenderOptions& o, const std::string& value) -> std::optional<std::string> {
+             std::int32_t dpi = 0;
+             if (!ParseInt32(value, dpi) || dpi < 1 || dpi > 100000) {
+                 return "needs a resolution from 1 to 100000";
+             }
+             o.page.dpi = dpi;
+             o.dpiGiven = true;
+             return std::nullopt;
+         }},
     };
     return table;
 }
@@ -291,7 +369,8 @@ std::string RenderUsage() {
                        "--ini, then each --set.\n"
                        "\n" +
                        HelpLine("FILE.frc",
-                                "start from the picture of this document file; several\n"
+                                "start from the picture of this document file (or of a\n"
+                                "PNG the image export wrote); several\n"
                                 "documents are drawn one after another");
     for (const RenderOption& option : RenderOptionTable()) {
         if (!option.section.empty()) {
@@ -318,8 +397,11 @@ std::string RenderUsage() {
         "  zorvik-render drawings/*.frc -o 'pictures/%n.bmp'\n"
         "  zorvik-render star.frc --ini fract.ini --stats\n"
         "  zorvik-render --set atom=F --set depth=0 --segments\n"
-        "  zorvik-render star.frc -o - > star.bmp\n"
-        "  zorvik-render --set depth=7 --fit --size 1024x768 -o deep.bmp\n"
+        "  zorvik-render star.frc -o - --format bmp > star.bmp\n"
+        "  zorvik-render --set depth=7 --fit --size 1024x768 -o deep.png\n"
+        "  zorvik-render --set depth=11 --fit -o snowflake.svg\n"
+        "  zorvik-render star.frc --size 30000x30000 -o poster.png\n"
+        "  zorvik-render star.frc --page Letter --dpi 600 -o star.pdf\n"
         "\n"
         "Exit status: 0 on success, 1 when a file cannot be read or written, 2 on a usage "
         "error.\n";
@@ -398,7 +480,10 @@ std::optional<UsageError> ParseRenderOptions(const std::vector<std::string>& arg
             return UsageError{name + " '" + value + "': " + *problem};
         }
     }
-    return CheckCombination(options);
+    if (auto error = CheckCombination(options)) {
+        return error;
+    }
+    return ResolveImageFormat(options);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "PictureFiles.h"
 #include "zorvik/engine/CLSystem.h"
 #include "zorvik/engine/FitPicture.h"
+#include "zorvik/export/ImageExport.h"
 
 // What the command line of zorvik-render asks for.
 struct RenderOptions {
@@ -35,6 +36,14 @@ struct RenderOptions {
     int exportBits = 32;  // --bits, 1 to 32
     bool exportSizeGiven = false;
     bool exportBitsGiven = false;
+    // The image format: --format, else the extension of -o (no extension: BMP, the format
+    // -o has always written). "-o -" writes to standard output and needs --format.
+    std::optional<ImageFormat> formatOption;  // --format
+    ImageFormat format = ImageFormat::Bmp;    // what is written, once parsing is done
+    PdfPage page;                             // --page, --dpi: PDF
+    bool pageGiven = false;
+    bool dpiGiven = false;
+    bool WritesToStandardOutput() const { return outputPath && *outputPath == "-"; }
     // --fit: before the picture is written or drawn, its start point and scale are set so that
     // it fills the --size area with margin pixels free, as the window's fit command does.
     bool fit = false;

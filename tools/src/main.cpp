@@ -11,14 +11,17 @@
 #include "PictureFiles.h"
 #include "RenderOptions.h"
 #include "SegmentWriterDC.h"
+#include "zorvik/device/CDC.h"
 #include "zorvik/document/CZorvikDoc.h"
+#include "zorvik/document/PictureText.h"
 #include "zorvik/engine/CLSystem.h"
 #include "zorvik/engine/DrawContext.h"
 #include "zorvik/engine/FitPicture.h"
 #include "zorvik/engine/PictureBounds.h"
+#include "zorvik/engine/PictureMapping.h"
 #include "zorvik/engine/SegmentCount.h"
-#include "zorvik/export/BitmapFile.h"
-#include "zorvik/export/OffScreenPicture.h"
+#include "zorvik/export/ImageExport.h"
+#include "zorvik/export/PictureFit.h"
 
 namespace {
 
@@ -35,33 +38,50 @@ int UsageFailure(const std::string& message) {
 }
 
 // The program's export for a client area of the requested size on a screen of the requested
-// depth: the same off-screen drawing and the same file writer. "-" sends the file's bytes to
-// standard output.
-int ExportBitmap(CLSystem& picture, const RenderOptions& options, const std::string& path) {
-    std::string problem =
-        CheckBitmapSize(options.exportWidth, options.exportHeight, options.exportBits);
-    if (!problem.empty()) {
-        std::fprintf(stderr, "zorvik-render: cannot export '%s': %s\n", path.c_str(),
-                     problem.c_str());
-        return kExitFailure;
+// depth, in the format asked for: BMP and PNG drawn band by band, so that any size runs in the
+// memory of one band; SVG and PDF streamed. "-" sends the file's bytes to standard output.
+int ExportImage(CLSystem& picture, const RenderOptions& options, const std::string& path) {
+    ImageExportRequest request;
+    request.format = options.format;
+    request.width = options.exportWidth;
+    request.height = options.exportHeight;
+    request.bitsPerPixel = options.exportBits;
+    request.page = options.page;
+    request.pictureText = EncodePictureText(picture);
+    request.picture.map = [&picture](CDC& dc, int width, int height) {
+        MapPictureToArea(dc, picture.m_scale, width, height);
+    };
+    // --fit has fitted the picture's own fields to the --size area already, as the window's
+    // command does, so a BMP, PNG or SVG of that size is what the window shows. A PDF's area is
+    // its page: there the picture's box is fitted to the page's grid.
+    if (options.fit && options.format == ImageFormat::Pdf) {
+        // Measured once: every band maps the same box.
+        DrawContext context;
+        PictureBox box;
+        if (MeasurePictureBox(picture, context, box) && box.hasPoints) {
+            const int margin = options.fitMargin;
+            request.picture.map = [box, margin](CDC& dc, int width, int height) {
+                MapBoxToArea(dc, box, width, height, margin);
+            };
+        }
     }
-    // A size the BMP format holds can still be more pixels than the memory has room for (65535
-    // by 65535 takes 4 GiB before it is packed): that is a failure to report, not an abort.
+    request.picture.draw = [&picture](CDC& dc) { picture.Draw(dc); };
+    // A band is small whatever the image's size; the memory can still run out elsewhere (a
+    // deep picture's tables), which is a failure to report, not an abort.
     try {
-        const CRasterBitmap bitmap = RenderPictureBitmap(picture, options.exportWidth,
-                                                         options.exportHeight, options.exportBits);
         std::string error;
         if (path == kStandardOutput) {
             auto toStandardOutput = [](const void* data, std::size_t size) {
                 return std::fwrite(data, 1, size, stdout) == size;
             };
-            if (!WriteBitmapData(bitmap, toStandardOutput, &error)) {
+            if (!WriteImage(request, toStandardOutput, &error)) {
                 std::fprintf(stderr,
                              "zorvik-render: could not write the image to standard "
-                             "output\n");
+                             "output%s%s\n",
+                             error.empty() ? "" : ": ", error.c_str());
                 return kExitFailure;
             }
-        } else if (!WriteBitmapFile(path, bitmap, &error)) {
+        } else if (!WriteImageFile(path, request, &error)) {
             std::fprintf(stderr, "zorvik-render: %s\n", error.c_str());
             return kExitFailure;
         }
@@ -136,7 +156,7 @@ int RenderPicture(const RenderOptions& options, const std::string& documentPath)
     const std::string outputPath =
         options.outputPath ? ExpandOutputName(*options.outputPath, documentPath) : "";
     if (options.outputPath) {
-        if (int status = ExportBitmap(picture, options, outputPath); status != kExitOk) {
+        if (int status = ExportImage(picture, options, outputPath); status != kExitOk) {
             return status;
         }
     }

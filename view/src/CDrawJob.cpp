@@ -1,11 +1,28 @@
 #include "zorvik/view/CDrawJob.h"
 
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThread>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 
-#include "DrawContextShim.h"
+#include "zorvik/engine/DrawContext.h"
+
+namespace {
+
+// How many works run, in all jobs: what the end of the program waits for.
+struct Workers {
+    std::mutex mutex;
+    std::condition_variable none;
+    int running = 0;  // guarded by mutex
+};
+
+Workers& AllWorkers() {
+    // Never destroyed: a worker may still be returning while the program's statics go.
+    static Workers* workers = new Workers;
+    return *workers;
+}
+
+}  // namespace
 
 // Shared between the job and its worker, so that either may go first.
 struct CDrawJob::State {
@@ -22,13 +39,10 @@ CDrawJob::CDrawJob(Work work, std::shared_ptr<DrawContext> context, QObject* par
     m_state->work = std::move(work);
     m_state->context = context ? std::move(context) : std::make_shared<DrawContext>();
     m_state->context->ResetCancel();
-    connect(&m_watcher, &QFutureWatcher<void>::finished, this, &CDrawJob::finished);
 }
 
 CDrawJob::~CDrawJob() {
     Cancel();
-    // The watcher goes with the job; the worker still holds the state and ends by itself.
-    m_watcher.disconnect(this);
 }
 
 void CDrawJob::Start() {
@@ -36,11 +50,16 @@ void CDrawJob::Start() {
         return;
     }
     m_started = true;
+    Workers& workers = AllWorkers();
+    {
+        const std::lock_guard lock(workers.mutex);
+        ++workers.running;
+    }
     std::shared_ptr<State> state = m_state;
-    m_watcher.setFuture(QtConcurrent::run([state] {
+    QThread* thread = QThread::create([state] {
         const bool completed = state->work(*state->context);
-        // The work's captures (the picture, the target) are let go on the worker, before the
-        // job is told that it finished.
+        // The work's captures (the picture, the target) are let go here, before the job is
+        // told that it finished.
         state->work = nullptr;
         {
             const std::lock_guard lock(state->mutex);
@@ -48,7 +67,21 @@ void CDrawJob::Start() {
             state->completed = completed;
         }
         state->done.notify_all();
-    }));
+        Workers& all = AllWorkers();
+        {
+            const std::lock_guard lock(all.mutex);
+            --all.running;
+        }
+        all.none.notify_all();
+    });
+    // The thread object goes once its thread has ended; the lock orders its deletion after
+    // everything the worker did.
+    connect(thread, &QThread::finished, thread, [thread, state] {
+        { const std::lock_guard lock(state->mutex); }
+        thread->deleteLater();
+    });
+    connect(thread, &QThread::finished, this, &CDrawJob::finished);
+    thread->start();
 }
 
 void CDrawJob::Cancel() {
@@ -77,4 +110,11 @@ double CDrawJob::Progress() const {
 
 std::shared_ptr<DrawContext> CDrawJob::Context() const {
     return m_state->context;
+}
+
+bool CDrawJob::WaitForAllWorkers(int milliseconds) {
+    Workers& workers = AllWorkers();
+    std::unique_lock lock(workers.mutex);
+    return workers.none.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                 [&workers] { return workers.running == 0; });
 }

@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "DrawContextShim.h"
+#include "zorvik/engine/DrawContext.h"
 #include "zorvik/view/CDrawJob.h"
 
 namespace {
 
 // How often the status bar's progress is brought up to date while a draw runs.
 constexpr int kProgressIntervalMs = 100;
+// At most this long the end of the window waits for its cancelled workers to return.
+constexpr int kEndWaitMs = 1000;
 
 }  // namespace
 
@@ -18,10 +20,33 @@ CScreenDraw::CScreenDraw(QObject* parent) : QObject(parent) {
     connect(&m_progressTimer, &QTimer::timeout, this, &CScreenDraw::UpdateProgress);
 }
 
-CScreenDraw::~CScreenDraw() = default;
+// The cancelled workers return within milliseconds; the wait only keeps them from running on
+// while the program's statics are destroyed, and a worker that does not return is left.
+CScreenDraw::~CScreenDraw() {
+    if (m_job) {
+        m_job->Cancel();
+    }
+    for (const std::unique_ptr<CDrawJob>& job : m_superseded) {
+        job->Cancel();
+    }
+    if (IsBusy()) {
+        CDrawJob::WaitForAllWorkers(kEndWaitMs);
+    }
+}
 
 bool CScreenDraw::Request(const DrawSnapshot& snapshot) {
-    if (m_job ? m_jobSnapshot.SameAs(snapshot) : m_haveShown && m_shownSnapshot.SameAs(snapshot)) {
+    if (m_job ? m_jobSnapshot.SameAs(snapshot)
+              : (m_haveShown && m_shownSnapshot.SameAs(snapshot)) ||
+                    (m_haveStopped && m_stoppedSnapshot.SameAs(snapshot))) {
+        return false;
+    }
+    m_haveStopped = false;
+    // Back to the picture shown (X, then Z): the draw under way is only cancelled.
+    if (m_job && m_haveShown && m_shownSnapshot.SameAs(snapshot)) {
+        m_job->Cancel();
+        m_superseded.push_back(std::move(m_job));
+        m_progressTimer.stop();
+        emit drawFinished();
         return false;
     }
     if (m_job) {
@@ -55,6 +80,8 @@ bool CScreenDraw::Stop() {
         return false;
     }
     m_job->Cancel();
+    m_stoppedSnapshot = m_jobSnapshot;
+    m_haveStopped = true;
     m_superseded.push_back(std::move(m_job));
     m_progressTimer.stop();
     emit drawStopped();

@@ -2,10 +2,10 @@
 
 #include <bit>
 
-#include "DrawContextShim.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/device/CRasterBitmap.h"
 #include "zorvik/device/CRasterTarget.h"
+#include "zorvik/engine/DrawContext.h"
 #include "zorvik/engine/PictureMapping.h"
 
 namespace {
@@ -40,5 +40,5 @@ bool RenderSnapshot(const DrawSnapshot& snapshot, CRasterBitmap& bitmap, DrawCon
     }
     CLSystem picture = snapshot.picture;
     MapPictureToArea(dc, picture.m_scale, snapshot.width, snapshot.height);
-    return DrawPicture(picture, dc, context);
+    return picture.Draw(dc, context);
 }

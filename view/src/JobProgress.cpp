@@ -7,8 +7,8 @@
 #include <cmath>
 #include <memory>
 
-#include "DrawContextShim.h"
 #include "zorvik/device/CRasterBitmap.h"
+#include "zorvik/engine/DrawContext.h"
 #include "zorvik/view/CDrawJob.h"
 #include "zorvik/view/DrawSnapshot.h"
 
@@ -47,6 +47,11 @@ bool RunJobWithProgress(CDrawJob& job, QWidget* parent, const QString& label, in
         QObject::connect(&dialog, &QProgressDialog::canceled, &job, &CDrawJob::Cancel);
         QTimer progress;
         QObject::connect(&progress, &QTimer::timeout, &dialog, [&dialog, &job] {
+            // Closing the dialog cancels it too, without the button's signal.
+            if (dialog.wasCanceled()) {
+                job.Cancel();
+                return;
+            }
             const int percent = static_cast<int>(std::floor(job.Progress() * 100.0));
             if (percent > dialog.value()) {
                 dialog.setValue(std::min(percent, 99));

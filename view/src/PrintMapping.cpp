@@ -2,6 +2,7 @@
 
 #include "zorvik/core/Int32Math.h"
 #include "zorvik/device/CDC.h"
+#include "zorvik/engine/PictureMapping.h"
 
 namespace {
 
@@ -26,6 +27,18 @@ CSize ComputePrintViewport(const CDC& dc, std::int32_t width, std::int32_t heigh
     const std::int32_t vx = zorvik::TruncateToInt32(static_cast<double>(width) * dpiX / w + 0.5);
     const std::int32_t vy = zorvik::TruncateToInt32(static_cast<double>(height) * dpiY / h + 0.5);
     return {vx, vy};
+}
+
+bool MapPictureToPrintableArea(CDC& dc, std::int32_t scale) {
+    CRect area;
+    if (!dc.GetTarget() || !dc.GetTarget()->GetDeviceBounds(area) || area.IsEmpty()) {
+        return false;
+    }
+    MapPictureToArea(dc, scale, area.Width(), area.Height());
+    // The area's own corner, for a device whose bounds do not begin at 0.
+    const CPoint origin = dc.GetViewportOrg();
+    dc.SetViewportOrg(origin.x + area.left, origin.y + area.top);
+    return true;
 }
 
 void MapPictureToPrinterPage(CDC& dc, std::int32_t scale, std::int32_t width, std::int32_t height) {

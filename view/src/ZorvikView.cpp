@@ -1,15 +1,14 @@
-#include <QPrinter>
 #include <QProcess>
 #include <QStringList>
 #include <QUndoStack>
 #include <QWidget>
 #include <algorithm>
 
-#include "DrawContextShim.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/device/CRasterTarget.h"
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/document/SettingsFile.h"
+#include "zorvik/engine/DrawContext.h"
 #include "zorvik/engine/PictureMapping.h"
 #include "zorvik/framework/CFrameWnd.h"
 #include "zorvik/resources/resource.h"
@@ -25,6 +24,7 @@ namespace {
 // widget and reach OnKeyDown and the mouse handlers there. A command's handler is one line here.
 const CommandEntry<CZorvikView> kViewMessageMap[] = {
     {ID_EXPORT_BMP, &CZorvikView::OnExportBmp},
+    {ID_EXPORT_IMAGE, &CZorvikView::OnExportImage},
     {ID_MOVE_DOWN, &CZorvikView::OnMoveDown},
     {ID_MOVE_LEFT, &CZorvikView::OnMoveLeft},
     {ID_CREATE_LSYSTEM, &CZorvikView::OnCreateLSystem},
@@ -55,7 +55,6 @@ const CommandEntry<CZorvikView> kViewMessageMap[] = {
 }  // namespace
 
 CZorvikView::CZorvikView() {
-    CreateHistory();
     m_screenDraw.connect(&m_screenDraw, &CScreenDraw::drawStarted, &m_screenDraw, [this] {
         m_drawStopped = false;
         ShowDrawState();
@@ -71,8 +70,8 @@ CZorvikView::CZorvikView() {
     // A draw that finished after its paint had stopped waiting: the window shows it now.
     m_screenDraw.connect(&m_screenDraw, &CScreenDraw::pictureChanged, &m_screenDraw,
                          [this] { RedrawWindow(RDW_INVALIDATE); });
+    CreateHistory();
 }
-
 // The history's signals reach the frame, which may be going already: they are cut first.
 CZorvikView::~CZorvikView() {
     m_undoStack->disconnect();
@@ -160,24 +159,28 @@ bool CZorvikView::OnPreparePrinting(CPrintInfo* pInfo) {
 
 void CZorvikView::OnBeginPrinting(CDC*, CPrintInfo*) {}
 
-// The page gets the picture in a square of the window's size scaled by the device's pixels per
-// inch; the settings file is never applied here. The draw runs as a job on the page's device
-// while the GUI thread waits under the progress dialog, which touches no painter meanwhile.
-// A cancelled print is aborted; a cancelled preview page keeps what was drawn and says so.
+// The page gets the picture's square fitted into its printable area, centred: a square sized
+// by the window and the device's pixels per inch from the area's top-left corner could be
+// larger than the paper and leave it. Only a device that cannot tell its area falls back to
+// that square. The settings file is never applied here. The draw runs as a job on the page's
+// device while the GUI thread waits under the progress dialog, which touches no painter
+// meanwhile. A cancelled print is aborted; a cancelled preview page keeps what was drawn and
+// says so.
 void CZorvikView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     CZorvikDoc* document = GetDocument();
     if (!document || !pDC) {
         return;
     }
-    CRect client;
-    GetClientRect(&client);
     CLSystem picture = document->m_lsystem;
     picture.m_branchStack.clear();
-    MapPictureToPrinterPage(*pDC, picture.m_scale, client.Width(), client.Height());
+    if (!MapPictureToPrintableArea(*pDC, picture.m_scale)) {
+        CRect client;
+        GetClientRect(&client);
+        MapPictureToPrinterPage(*pDC, picture.m_scale, client.Width(), client.Height());
+    }
     // The job has returned before RunJobWithProgress does: the references stay valid.
-    CDrawJob job(
-        [&picture, pDC](DrawContext& context) { return DrawPicture(picture, *pDC, context); },
-        nullptr);
+    CDrawJob job([&picture, pDC](DrawContext& context) { return picture.Draw(*pDC, context); },
+                 nullptr);
     const bool preview = pInfo && pInfo->m_bPreview;
     const QString label =
         preview ? QStringLiteral("Предварительный просмотр...") : QStringLiteral("Печать...");
@@ -188,8 +191,8 @@ void CZorvikView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
         if (CFrameWnd* frame = GetParentFrame()) {
             frame->SetMessageText("Рисование страницы прервано: показана её часть");
         }
-    } else if (pInfo && pInfo->m_pPrinter) {
-        pInfo->m_pPrinter->abort();
+    } else if (pInfo) {
+        pInfo->m_bContinuePrinting = false;
     }
 }
 

@@ -20,16 +20,20 @@ void CRasterTarget::DrawLine(CPoint from, CPoint to) {
 }
 
 void CRasterTarget::DrawLine64(CPoint64 from, CPoint64 to) {
-    if (Inside(from) && Inside(to)) {
-        DrawInsideLine({static_cast<std::int32_t>(from.x), static_cast<std::int32_t>(from.y)},
-                       {static_cast<std::int32_t>(to.x), static_cast<std::int32_t>(to.y)});
-        return;
-    }
     // Beyond 2^60 the products below would leave 128 bits; no device point of the program's
     // mappings gets there (the device context limits them to that).
     constexpr std::int64_t kLimit = std::int64_t{1} << 60;
     from = {std::clamp(from.x, -kLimit, kLimit), std::clamp(from.y, -kLimit, kLimit)};
     to = {std::clamp(to.x, -kLimit, kLimit), std::clamp(to.y, -kLimit, kLimit)};
+    // A band's offset moves both ends by the same whole number of rows, which moves every
+    // pixel of the midpoint rule by that many rows and changes nothing else.
+    from.y -= m_firstRow;
+    to.y -= m_firstRow;
+    if (Inside(from) && Inside(to)) {
+        DrawInsideLine({static_cast<std::int32_t>(from.x), static_cast<std::int32_t>(from.y)},
+                       {static_cast<std::int32_t>(to.x), static_cast<std::int32_t>(to.y)});
+        return;
+    }
     const Wide dx = static_cast<Wide>(to.x) - from.x;
     const Wide dy = static_cast<Wide>(to.y) - from.y;
     const Wide adx = dx < 0 ? -dx : dx;
@@ -146,7 +150,17 @@ void CRasterTarget::DrawInsideLine(CPoint from, CPoint to) {
 
 // The stock white brush fills the inside; the default pen outlines the edge, which is the
 // outermost row and column of pixels of the rectangle (right and bottom exclusive).
-void CRasterTarget::DrawRectangle(const CRect& rect) {
+void CRasterTarget::DrawRectangle(const CRect& deviceRect) {
+    const std::int64_t shiftedTop = static_cast<std::int64_t>(deviceRect.top) - m_firstRow;
+    const std::int64_t shiftedBottom = static_cast<std::int64_t>(deviceRect.bottom) - m_firstRow;
+    if (shiftedBottom <= 0 || shiftedTop >= m_bitmap.Height()) {
+        return;
+    }
+    // Clamped to one row beyond the band on each side: the edge rows keep their meaning.
+    const CRect rect{
+        deviceRect.left, static_cast<std::int32_t>(std::max<std::int64_t>(shiftedTop, -1)),
+        deviceRect.right,
+        static_cast<std::int32_t>(std::min<std::int64_t>(shiftedBottom, m_bitmap.Height() + 1))};
     const int left = std::max(rect.left, 0);
     const int top = std::max(rect.top, 0);
     const int right = std::min(rect.right, m_bitmap.Width());
@@ -169,6 +183,6 @@ void CRasterTarget::DrawRectangle(const CRect& rect) {
 }
 
 bool CRasterTarget::GetDeviceBounds(CRect& bounds) const {
-    bounds = {0, 0, m_bitmap.Width(), m_bitmap.Height()};
+    bounds = {0, m_firstRow, m_bitmap.Width(), m_firstRow + m_bitmap.Height()};
     return true;
 }

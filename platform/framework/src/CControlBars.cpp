@@ -225,6 +225,9 @@ void CStatusBar::SetStateText(const std::string& text) {
         m_statePane = new QLabel(m_bar);
         m_statePane->setObjectName(QStringLiteral("viewState"));
         m_statePane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        // Its text changes with every draw: it may be cut short, but it never makes the window
+        // wider (which would change the picture's size).
+        m_statePane->setMinimumWidth(1);
         m_bar->insertPermanentWidget(0, m_statePane);
     }
     m_statePane->setText(Text(text));

@@ -1,5 +1,6 @@
 #include "zorvik/framework/CView.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -218,7 +219,17 @@ void CView::PrintPage(QPrinter& printer, CPrintInfo& info) {
     OnBeginPrinting(&dc, &info);
     OnPrint(&dc, &info);
     OnEndPrinting(&dc, &info);
+    if (info.m_bContinuePrinting || info.m_bPreview) {
+        painter.end();
+        return;
+    }
+    // A printer's job is cancelled; a file (PDF output) would be left cut short, so it goes.
+    printer.abort();
     painter.end();
+    const QString output = printer.outputFileName();
+    if (!output.isEmpty()) {
+        QFile::remove(output);
+    }
 }
 
 void CView::RunPrintJob(CPrintInfo& info) {

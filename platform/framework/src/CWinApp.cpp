@@ -257,8 +257,12 @@ void CWinApp::OnFileOpen() {
         return;
     }
     std::string path;
-    if (AfxPromptFileName(path, true, m_docTemplate->GetDocString(3),
-                          m_docTemplate->GetDocString(4))) {
+    // The dialog's list form: the entries one after the other, ";;" between them.
+    std::string filters = m_docTemplate->GetDocString(3);
+    for (const std::string& filter : m_openFilters) {
+        filters += ";;" + filter;
+    }
+    if (AfxPromptFileName(path, true, filters, m_docTemplate->GetDocString(4))) {
         OpenDocumentFile(path);
     }
 }

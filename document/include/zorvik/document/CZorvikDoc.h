@@ -15,6 +15,9 @@ public:
     void Serialize(CArchive& archive) override;
     // Keeps m_lsystem: a new document shows the picture the program already shows.
     bool OnNewDocument() override;
+    // A .frc file, or a PNG file the program's image export wrote, whose text chunk holds the
+    // ten fields; any other PNG is refused with a message saying so.
+    bool OnOpenDocument(const std::string& path, std::string& error) override;
 
     CLSystem m_lsystem;
 };

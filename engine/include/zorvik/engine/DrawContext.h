@@ -34,6 +34,16 @@ public:
     // from the turtle's place in the expansion (the share of the tree of replacements already
     // behind it), not from the clock.
     double Progress() const { return m_progress.load(std::memory_order_relaxed); }
+    // For work made of several draws with contexts of their own (an export band by band): the
+    // share of the whole done so far. The progress never falls; values outside 0 to 1 are
+    // clamped.
+    void SetProgress(double done) {
+        const double clamped = done < 0.0 ? 0.0 : (done > 1.0 ? 1.0 : done);
+        double now = m_progress.load(std::memory_order_relaxed);
+        while (now < clamped &&
+               !m_progress.compare_exchange_weak(now, clamped, std::memory_order_relaxed)) {
+        }
+    }
 
     // Of the last draw with this context, read once it has returned.
     const DrawStatistics& Statistics() const { return m_statistics; }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class CDC;
 class CRasterBitmap;
 
 // The records of an uncompressed BMP file, with the field names of the format. They are written
@@ -70,6 +71,8 @@ BitDepthChoice ChooseBitDepth(int surfaceBitsPerPixel);
 // The header block for the bitmap, or nothing when the bitmap has no pixels, no valid depth, or
 // is too large for the format's 32-bit size fields.
 std::optional<CBitmapHeaderBlock> MakeBitmapHeader(const CRasterBitmap& bitmap);
+// The same for an image of this size and surface depth that is not held whole anywhere.
+std::optional<CBitmapHeaderBlock> MakeBitmapHeader(int width, int height, int bitsPerPixel);
 
 // Why MakeBitmapHeader gives nothing for a bitmap of this size and depth, or empty when it
 // gives a header. Lets a caller refuse before it allocates the bitmap at all.
@@ -95,6 +98,18 @@ std::vector<std::uint8_t> FileHeaderBytes(const BITMAPFILEHEADER& fileHeader);
 using BitmapWriteFunction = std::function<bool(const void* data, std::size_t size)>;
 int WriteBitmapData(const CRasterBitmap& bitmap, const BitmapWriteFunction& write,
                     std::string* error = nullptr);
+
+// Progress of an export: the share of the work done, 0 to 1; returning false cancels it.
+using ExportProgress = std::function<bool(double done)>;
+
+struct RasterImageSpec;
+// The same file as WriteBitmapData of the bitmap DrawOffScreen(spec, draw) would give, byte for
+// byte, drawn band by band from the bottom (the file's first row) up, so that the memory is
+// that of one band of bandRows rows (0: BandRows of the width). A cancelled progress stops the
+// writing with "cancelled" in *error.
+int WriteBitmapBands(const RasterImageSpec& spec, const std::function<void(CDC&)>& draw,
+                     const BitmapWriteFunction& write, std::string* error = nullptr,
+                     const ExportProgress& progress = {}, int bandRows = 0);
 
 // Writes the bitmap as a BMP file at path. The bytes go to a temporary file in the same folder
 // that replaces the target only when it is complete, so on failure an existing file is left as

@@ -62,8 +62,10 @@
 #define ID_MODE_OFF 32785
 #define ID_EXPORT_BMP 32786
 #define ID_PROPERTIES 32787
-#define ID_VIEW_FIT 32788
-#define ID_VIEW_KEEP_FIT 32789
+#define ID_EXPORT_IMAGE 32788
+#define ID_FILE_PAGE_SETUP 32789
+#define ID_VIEW_FIT 32790
+#define ID_VIEW_KEEP_FIT 32791
 // The examples of the file menu's submenu: ID_EXAMPLE_FIRST for the first, then one id each.
 #define ID_EXAMPLE_FIRST 32800
 #define ID_EXAMPLE_LAST 32899

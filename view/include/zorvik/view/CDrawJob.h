@@ -1,18 +1,18 @@
 #pragma once
 
-#include <QFutureWatcher>
 #include <QObject>
 #include <functional>
 #include <memory>
 
 class DrawContext;
 
-// One draw on a worker thread of Qt's global pool. The work is given everything it draws with
-// (its own copy of the picture, its own target) and a DrawContext that no other job uses while
-// it runs; it returns false when it was cancelled. finished() comes on the thread that owns the
-// job, after the work has returned. A job that is destroyed while it runs is cancelled and
-// left to end on its own: nothing waits for it, and what it draws into is kept alive by the
-// work itself.
+// One draw on a thread of its own (a QThread: its start and end order the memory of the job
+// for every thread, as a thread sanitizer can also see). The work is given everything it
+// draws with (its own copy of the picture, its own target) and a DrawContext that no other job
+// uses while it runs; it returns false when it was cancelled. finished() comes on the thread
+// that owns the job, after the work has returned. A job that is destroyed while it runs is
+// cancelled and left to end on its own: nothing waits for it, and what it draws into is kept
+// alive by the work itself.
 class CDrawJob : public QObject {
     Q_OBJECT
 
@@ -36,12 +36,15 @@ public:
     // The job's context with the tables it built; for the next job once this one completed.
     std::shared_ptr<DrawContext> Context() const;
 
+    // Waits at most milliseconds until no job's work runs any more, in any thread; true when
+    // none does. For the end of the program, after the jobs were cancelled.
+    static bool WaitForAllWorkers(int milliseconds);
+
 signals:
     void finished();
 
 private:
     struct State;
     std::shared_ptr<State> m_state;
-    QFutureWatcher<void> m_watcher;
     bool m_started = false;
 };

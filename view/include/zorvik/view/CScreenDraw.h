@@ -19,11 +19,12 @@ class CScreenDraw : public QObject {
 
 public:
     explicit CScreenDraw(QObject* parent = nullptr);
-    // Cancels every job still running; none is waited for.
+    // Cancels every job still running, and gives them a moment to return.
     ~CScreenDraw() override;
 
     // Starts a draw of snapshot unless the picture shown, or the one being drawn, is already
-    // of it. True when a draw was started.
+    // of it; a request for the picture shown cancels the draw under way. True when a draw was
+    // started.
     bool Request(const DrawSnapshot& snapshot);
     // Waits at most milliseconds for the running draw; if it finished, its picture is shown
     // from now on.
@@ -66,6 +67,9 @@ private:
     std::shared_ptr<CRasterBitmap> m_shown;
     DrawSnapshot m_shownSnapshot;
     bool m_haveShown = false;
+    // What Stop cancelled: a paint of the same picture does not draw it again.
+    DrawSnapshot m_stoppedSnapshot;
+    bool m_haveStopped = false;
     // The tables of the last completed draw, handed to the next one; a cancelled draw's are
     // not reused.
     std::shared_ptr<DrawContext> m_spareContext;

@@ -6,6 +6,7 @@
 
 #include "zorvik/core/Geometry.h"
 #include "zorvik/engine/PictureMapping.h"
+#include "zorvik/export/ImageExport.h"
 #include "zorvik/framework/CView.h"
 #include "zorvik/view/CScreenDraw.h"
 #include "zorvik/view/DrawSnapshot.h"
@@ -92,6 +93,16 @@ public:
     // with no reason when the user cancelled the drawing (no file is then written).
     bool ExportToFile(const std::string& path, std::string* error = nullptr);
 
+    // Image export (ZorvikViewImageExport.cpp): a save dialog with one filter per format, the
+    // size (the client area's at first) and the fit, then ExportImageToFile.
+    void OnExportImage();
+    // Writes the picture as a PNG, SVG, PDF or BMP of width by height pixels (a PDF: the page
+    // of the page setup), fitted to its box when fit is set, as a job under a progress dialog.
+    // False on failure with the reason in *error, or on cancel with *error empty; no file is
+    // written then.
+    bool ExportImageToFile(const std::string& path, ImageFormat format, int width, int height,
+                           bool fit, std::string* error = nullptr);
+
     // Help: the desktop's viewer on ZORVIK.hlp, not waited for.
     void OnShowHelp();
 
@@ -107,6 +118,9 @@ public:
     bool FitFields();
     bool m_keepFitted = false;
 
+    // The window's draws, and what a draw of the picture as it stands would need.
+    CScreenDraw& ScreenDraw() { return m_screenDraw; }
+    DrawSnapshot TakeSnapshot(DrawSnapshot::Ground ground) const;
     // The history of the picture (ZorvikViewHistory.cpp). Every change of the ten fields is a
     // step; the document is modified exactly while the history is away from its clean step.
     void OnEditUndo();
@@ -117,10 +131,6 @@ public:
     void RecordChange(PictureChange kind, const PictureFields& before);
     // Puts the fields into the picture and repaints: what undo and redo do.
     void ShowFields(const PictureFields& fields);
-
-    // The window's draws, and what a draw of the picture as it stands would need.
-    CScreenDraw& ScreenDraw() { return m_screenDraw; }
-    DrawSnapshot TakeSnapshot(DrawSnapshot::Ground ground) const;
 
     // View state.
     std::int32_t m_settingsLoaded = 0;  // 0 or 1

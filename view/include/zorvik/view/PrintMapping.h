@@ -13,6 +13,13 @@ class CDC;
 // m_scale logical units span the viewport's shorter side; the origin is at its centre.
 void MapPictureToPrinterPage(CDC& dc, std::int32_t scale, std::int32_t width, std::int32_t height);
 
+// The page's mapping that fits the picture: the printable area of the device (its bounds, in
+// device pixels) is the drawing area, so m_scale logical units span its shorter side, the
+// logical origin at its centre, the same unit on both axes: the picture's square is as large as
+// the page allows, centred, and never leaves it. False (nothing set) for a device without
+// bounds.
+bool MapPictureToPrintableArea(CDC& dc, std::int32_t scale);
+
 // The viewport extent (Vx, Vy), both positive, that MapPictureToPrinterPage asks for, before
 // the isotropic mode adjusts it to one unit on both axes.
 CSize ComputePrintViewport(const CDC& dc, std::int32_t width, std::int32_t height);

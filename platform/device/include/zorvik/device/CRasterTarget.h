@@ -6,10 +6,15 @@
 // Draws into a CRasterBitmap with the one-pixel black pen: lines are rasterised with the
 // midpoint rule, the end point left out, clipped to the bitmap so that a line far outside costs
 // no more than its visible part.
+//
+// The bitmap may stand for a band of rows of a taller device: firstRow is the device row of
+// the bitmap's row 0. Device coordinates stay those of the whole device (the mapping and the
+// clip box do not change), and every pixel lands where it would in a bitmap of the whole
+// device, so a picture drawn band by band is the picture drawn at once, row for row.
 class CRasterTarget : public CDrawTarget {
 public:
-    explicit CRasterTarget(CRasterBitmap& bitmap, int logPixels = 96)
-        : m_bitmap(bitmap), m_logPixels(logPixels) {}
+    explicit CRasterTarget(CRasterBitmap& bitmap, int logPixels = 96, int firstRow = 0)
+        : m_bitmap(bitmap), m_logPixels(logPixels), m_firstRow(firstRow) {}
 
     void DrawLine(CPoint from, CPoint to) override;
     // The whole line by the same rule, however far its ends lie (within 2^60 pixels).
@@ -22,11 +27,13 @@ public:
     CRasterTarget* DirectRasterTarget() override { return this; }
 
     CRasterBitmap& Bitmap() { return m_bitmap; }
+    int FirstRow() const { return m_firstRow; }
 
 private:
-    bool Inside(CPoint64 p) const;
+    bool Inside(CPoint64 p) const;  // in the bitmap's own rows
     void DrawInsideLine(CPoint from, CPoint to);
 
     CRasterBitmap& m_bitmap;
     int m_logPixels;
+    int m_firstRow;  // device row of the bitmap's row 0
 };

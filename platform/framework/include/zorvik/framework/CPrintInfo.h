@@ -10,4 +10,7 @@ struct CPrintInfo {
     bool m_bPreview = false;
     unsigned m_nCurPage = 1;
     QPrinter* m_pPrinter = nullptr;
+    // Cleared by OnPrint when the page was not drawn to its end (the user cancelled): the
+    // framework then aborts the print job, and an output file it began is removed.
+    bool m_bContinuePrinting = true;
 };

@@ -65,6 +65,10 @@ public:
     void OnFilePrintSetup();
     void OnAppExit();
 
+    // Further entries of the open dialog's filter list, after the document's own ("text
+    // (*.ext)"): other files the document reads.
+    void AddOpenFileFilter(const std::string& filter) { m_openFilters.push_back(filter); }
+
     QPrinter* GetPrinter();
     CDocTemplate* GetDocTemplate() const { return m_docTemplate.get(); }
     const std::string& GetAppName() const { return m_appName; }
@@ -81,6 +85,7 @@ private:
     std::vector<std::string> m_recentFiles;
     std::unique_ptr<CDocTemplate> m_docTemplate;
     std::unique_ptr<QPrinter> m_printer;
+    std::vector<std::string> m_openFilters;
 };
 
 CWinApp* AfxGetApp();

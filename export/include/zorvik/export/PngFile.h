@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "zorvik/export/BitmapFile.h"
+#include "zorvik/export/RasterBands.h"
+
+// A text chunk (tEXt) of a PNG file: a keyword of 1 to 79 Latin-1 characters and a text without
+// NUL bytes.
+struct PngText {
+    std::string keyword;
+    std::string text;
+};
+
+// The PNG file's depth for a surface depth: 1-bit greyscale for a one-bit surface (whose BMP
+// holds black and white only), 8-bit greyscale for every other.
+int PngBitDepth(int surfaceBitsPerPixel);
+
+// Writes the image drawn band by band (DrawInBands, top band first) as a PNG file through
+// libpng: greyscale at PngBitDepth, black 0 and white the top value, so that each pixel
+// decodes to the grey the BMP of the same size and depth shows (0 or 255); the rows stream to
+// `write` as they are compressed, and the texts go in tEXt chunks before the pixels. Returns 1
+// when every byte was written, 0 otherwise with the reason in *error (when given) unless the
+// failing write call is the one that knows it; a cancelled progress gives "cancelled".
+int WritePngBands(const RasterImageSpec& spec, const std::function<void(CDC&)>& draw,
+                  const std::vector<PngText>& texts, const BitmapWriteFunction& write,
+                  std::string* error = nullptr, const ExportProgress& progress = {},
+                  int bandRows = 0);

@@ -1,0 +1,49 @@
+#include "zorvik/export/RasterBands.h"
+
+#include <algorithm>
+#include <string>
+
+#include "zorvik/device/CDC.h"
+#include "zorvik/device/CRasterBitmap.h"
+#include "zorvik/device/CRasterTarget.h"
+
+int BandRows(int width, std::size_t bandPixels) {
+    if (width <= 0) {
+        return 1;
+    }
+    const std::size_t rows = bandPixels / static_cast<std::size_t>(width);
+    return static_cast<int>(std::clamp<std::size_t>(rows, 1, 1 << 30));
+}
+
+bool DrawInBands(const RasterImageSpec& spec, int bandRows, bool bottomUp,
+                 const std::function<void(CDC&)>& draw,
+                 const std::function<bool(const CRasterBitmap& band, int firstRow)>& take) {
+    if (spec.width <= 0 || spec.height <= 0) {
+        return true;
+    }
+    bandRows = std::clamp(bandRows, 1, spec.height);
+    const int bands = (spec.height + bandRows - 1) / bandRows;
+    CRasterBitmap band;
+    for (int i = 0; i < bands; ++i) {
+        const int index = bottomUp ? bands - 1 - i : i;
+        const int first = index * bandRows;
+        const int rows = std::min(bandRows, spec.height - first);
+        if (band.Height() != rows) {
+            band = CRasterBitmap(spec.width, rows, spec.bitsPerPixel);
+        }
+        CRasterTarget target(band, spec.logPixels, first);
+        CDC dc(&target);
+        dc.Rectangle(0, 0, spec.width, spec.height);
+        draw(dc);
+        if (!take(band, first)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void SetExportError(std::string* error, const std::string& message) {
+    if (error) {
+        *error = message;
+    }
+}

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "ExportTestSupport.h"
+#include "IndependentBmpReader.h"
+#include "zorvik/device/CDC.h"
+#include "zorvik/device/CRecordingDC.h"
+#include "zorvik/engine/CLSystem.h"
+#include "zorvik/engine/PictureMapping.h"
+#include "zorvik/export/BitmapFile.h"
+#include "zorvik/export/ImageExport.h"
+#include "zorvik/export/OffScreenPicture.h"
+#include "zorvik/export/PngFile.h"
+#include "zorvik/export/RasterBands.h"
+
+namespace {
+
+struct NamedPicture {
+    const char* name;
+    CLSystem picture;
+};
+
+// Pictures whose lines cross band edges at every slope, leave the area, and reach coordinates
+// whose device points saturate.
+std::vector<NamedPicture> Pictures() {
+    std::vector<NamedPicture> pictures;
+    pictures.push_back({"snowflake", CLSystem()});
+    CLSystem tree;
+    tree.SetAtom("F");
+    tree.SetFString("F[+F]F[-F]F");
+    tree.m_angle = 25.7;
+    tree.m_startAngle = 90;
+    tree.m_x0 = 0;
+    tree.m_y0 = -60000;
+    pictures.push_back({"tree", tree});
+    CLSystem close = CLSystem();
+    close.m_scale = 3000;  // the snowflake's lines run far beyond the area on every side
+    close.m_x0 = -500;
+    close.m_y0 = 300;
+    pictures.push_back({"close up", close});
+    CLSystem huge = CLSystem();
+    huge.m_scale = 7;  // device points beyond the 32-bit range
+    huge.m_depth = 2;
+    pictures.push_back({"saturating", huge});
+    CLSystem turned = CLSystem();
+    turned.m_scale = -133000;  // both axes turned over
+    pictures.push_back({"negative scale", turned});
+    return pictures;
+}
+
+std::string OnePieceBmp(CLSystem picture, int width, int height, int bits) {
+    const CRasterBitmap bitmap = RenderPictureBitmap(picture, width, height, bits);
+    std::string bytes;
+    WriteBitmapData(bitmap, [&bytes](const void* data, std::size_t size) {
+        bytes.append(static_cast<const char*>(data), size);
+        return true;
+    });
+    return bytes;
+}
+
+std::function<void(CDC&)> DrawOf(CLSystem& picture, int width, int height) {
+    return [&picture, width, height](CDC& dc) { DrawPictureInArea(picture, dc, width, height); };
+}
+
+struct Size {
+    int width;
+    int height;
+};
+
+TEST(RasterBands, TheBandedBmpIsTheOnePieceBmpByteForByte) {
+    for (NamedPicture& p : Pictures()) {
+        for (Size size : {Size{37, 5}, Size{101, 33}, Size{640, 480}}) {
+            for (int bits : {1, 4, 8, 16, 24, 32}) {
+                const std::string expected = OnePieceBmp(p.picture, size.width, size.height, bits);
+                for (int rows : {1, 3, 7, size.height}) {
+                    SCOPED_TRACE(std::string(p.name) + " " + std::to_string(size.width) + "x" +
+                                 std::to_string(size.height) + " at " + std::to_string(bits) +
+                                 " bits, bands of " + std::to_string(rows));
+                    std::string banded;
+                    const RasterImageSpec spec{size.width, size.height, bits};
+                    ASSERT_EQ(WriteBitmapBands(
+                                  spec, DrawOf(p.picture, size.width, size.height),
+                                  [&banded](const void* data, std::size_t n) {
+                                      banded.append(static_cast<const char*>(data), n);
+                                      return true;
+                                  },
+                                  nullptr, {}, rows),
+                              1);
+                    ASSERT_EQ(banded, expected);
+                }
+            }
+        }
+    }
+}
+
+TEST(RasterBands, EachBandHoldsItsRowsOfTheWholeImageAndItsOwnClipBox) {
+    CLSystem picture;
+    const CRasterBitmap whole = RenderPictureBitmap(picture, 200, 150, 32);
+    std::vector<int> firsts;
+    const RasterImageSpec spec{200, 150, 32};
+    std::vector<int> clipTops;
+    auto draw = [&](CDC& dc) {
+        DrawPictureInArea(picture, dc, 200, 150);
+        CRect box;
+        dc.GetClipBox(&box);
+        clipTops.push_back(box.bottom);  // logical y upward: the band's top row
+    };
+    DrawInBands(spec, 40, true, draw, [&](const CRasterBitmap& band, int first) {
+        firsts.push_back(first);
+        for (int y = 0; y < band.Height(); ++y) {
+            for (int x = 0; x < band.Width(); ++x) {
+                if (band.Pixel(x, y) != whole.Pixel(x, first + y)) {
+                    ADD_FAILURE() << "pixel " << x << "," << first + y;
+                    return false;
+                }
+            }
+        }
+        return true;
+    });
+    EXPECT_EQ(firsts, (std::vector<int>{120, 80, 40, 0}));
+    ASSERT_EQ(clipTops.size(), 4u);
+    EXPECT_LT(clipTops[0], clipTops[1]) << "each band reports the logical rows it can show";
+    EXPECT_LT(clipTops[2], clipTops[3]);
+}
+
+TEST(RasterBands, AStoppedTakeStopsTheDrawing) {
+    CLSystem picture;
+    int draws = 0;
+    const bool complete = DrawInBands(
+        {50, 50, 32}, 10, false, [&](CDC&) { ++draws; },
+        [](const CRasterBitmap&, int first) { return first < 20; });
+    EXPECT_FALSE(complete);
+    EXPECT_EQ(draws, 3);
+}
+
+// Pillow reads the PNG; every pixel is the grey of the one-piece bitmap, in the PNG's own
+// depth: one bit for a one-bit surface, eight otherwise.
+TEST(PngExport, PillowSeesTheBitmapsPixels) {
+    TempFolder folder;
+    for (NamedPicture& p : Pictures()) {
+        for (Size size : {Size{37, 5}, Size{203, 101}}) {
+            for (int bits : {1, 8, 16, 32}) {
+                SCOPED_TRACE(std::string(p.name) + " " + std::to_string(size.width) + "x" +
+                             std::to_string(size.height) + " at " + std::to_string(bits));
+                ImageExportRequest request;
+                request.format = ImageFormat::Png;
+                request.width = size.width;
+                request.height = size.height;
+                request.bitsPerPixel = bits;
+                request.pictureText = "Zorvik picture 1\n";
+                request.picture.map = [&p](CDC& dc, int w, int h) {
+                    MapPictureToArea(dc, p.picture.m_scale, w, h);
+                };
+                request.picture.draw = [&p](CDC& dc) { p.picture.Draw(dc); };
+                const std::string path = folder.File("picture.png");
+                std::string error;
+                ASSERT_EQ(WriteImageFile(path, request, &error), 1) << error;
+                const ReaderView view = ReadWithPillow(path);
+                ASSERT_TRUE(view.ok) << view.failure;
+                EXPECT_EQ(view.mode, bits == 1 ? "1" : "L");
+                EXPECT_EQ(view.width, size.width);
+                EXPECT_EQ(view.rows, ExpectedRows(RenderPictureBitmap(p.picture, size.width,
+                                                                      size.height, bits)));
+            }
+        }
+    }
+}
+
+TEST(PngExport, AFailedWriteIsAFailureAndACancelStops) {
+    CLSystem picture;
+    const RasterImageSpec spec{300, 200, 32};
+    std::size_t calls = 0;
+    std::string error;
+    EXPECT_EQ(WritePngBands(
+                  spec, DrawOf(picture, 300, 200), {},
+                  [&calls](const void*, std::size_t) { return ++calls < 3; }, &error),
+              0);
+    EXPECT_EQ(calls, 3u) << "nothing is written after the failed call";
+    int asked = 0;
+    EXPECT_EQ(
+        WritePngBands(
+            spec, DrawOf(picture, 300, 200), {}, [](const void*, std::size_t) { return true; },
+            &error, [&asked](double) { return ++asked < 2; }, 50),
+        0);
+    EXPECT_EQ(error, "cancelled");
+    EXPECT_EQ(asked, 2);
+}
+
+TEST(ImageFormats, TheExtensionNamesTheFormatInAnyCase) {
+    struct Case {
+        const char* path;
+        bool hasExtension;
+        std::optional<ImageFormat> format;
+    } cases[] = {
+        {"a.bmp", true, ImageFormat::Bmp}, {"dir.x/A.PNG", true, ImageFormat::Png},
+        {"a.Svg", true, ImageFormat::Svg}, {"a.b.pdf", true, ImageFormat::Pdf},
+        {"a.jpeg", true, std::nullopt},    {"a.", true, std::nullopt},
+        {"plain", false, std::nullopt},    {"dir.x/plain", false, std::nullopt},
+        {".hidden", false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        bool hasExtension = false;
+        EXPECT_EQ(ImageFormatFromPath(c.path, hasExtension), c.format);
+        EXPECT_EQ(hasExtension, c.hasExtension);
+    }
+}
+
+}  // namespace

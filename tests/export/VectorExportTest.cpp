@@ -1,0 +1,470 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ExportTestSupport.h"
+#include "IndependentBmpReader.h"
+#include "zorvik/device/CDC.h"
+#include "zorvik/device/CRasterTarget.h"
+#include "zorvik/device/CRecordingDC.h"
+#include "zorvik/engine/CLSystem.h"
+#include "zorvik/engine/PictureMapping.h"
+#include "zorvik/export/ImageExport.h"
+#include "zorvik/export/OffScreenPicture.h"
+#include "zorvik/export/VectorFile.h"
+
+namespace {
+
+// A small XML reader for what the test needs: it checks that the text is well formed (every
+// element closed in order, attributes quoted, one root) and collects the elements with their
+// attributes in document order.
+struct Element {
+    std::string name;
+    std::map<std::string, std::string> attributes;
+};
+
+bool ReadXml(const std::string& text, std::vector<Element>& elements, std::string& problem) {
+    std::vector<std::string> open;
+    std::size_t i = 0;
+    int roots = 0;
+    auto fail = [&](const std::string& why) {
+        problem = why + " at " + std::to_string(i);
+        return false;
+    };
+    while (i < text.size()) {
+        if (text[i] != '<') {
+            if (open.empty() && !std::isspace(static_cast<unsigned char>(text[i]))) {
+                return fail("text outside the root");
+            }
+            ++i;
+            continue;
+        }
+        if (text.compare(i, 5, "<?xml") == 0) {
+            const std::size_t end = text.find("?>", i);
+            if (end == std::string::npos) {
+                return fail("unclosed declaration");
+            }
+            i = end + 2;
+            continue;
+        }
+        if (text.compare(i, 2, "</") == 0) {
+            const std::size_t end = text.find('>', i);
+            if (end == std::string::npos || open.empty() ||
+                text.substr(i + 2, end - i - 2) != open.back()) {
+                return fail("mismatched end tag");
+            }
+            open.pop_back();
+            i = end + 1;
+            continue;
+        }
+        Element element;
+        std::size_t j = i + 1;
+        while (j < text.size() && (std::isalnum(static_cast<unsigned char>(text[j])))) {
+            element.name += text[j++];
+        }
+        if (element.name.empty()) {
+            return fail("no element name");
+        }
+        bool closed = false;
+        while (true) {
+            while (j < text.size() && std::isspace(static_cast<unsigned char>(text[j]))) {
+                ++j;
+            }
+            if (j >= text.size()) {
+                return fail("unclosed tag");
+            }
+            if (text[j] == '>') {
+                ++j;
+                break;
+            }
+            if (text.compare(j, 2, "/>") == 0) {
+                j += 2;
+                closed = true;
+                break;
+            }
+            std::string name;
+            while (j < text.size() && (std::isalnum(static_cast<unsigned char>(text[j])) ||
+                                       text[j] == '-' || text[j] == ':')) {
+                name += text[j++];
+            }
+            if (name.empty() || j + 1 >= text.size() || text[j] != '=' || text[j + 1] != '"') {
+                return fail("bad attribute");
+            }
+            const std::size_t end = text.find('"', j + 2);
+            if (end == std::string::npos) {
+                return fail("unclosed attribute");
+            }
+            const std::string value = text.substr(j + 2, end - j - 2);
+            if (value.find('<') != std::string::npos || element.attributes.count(name)) {
+                return fail("bad attribute value");
+            }
+            element.attributes[name] = value;
+            j = end + 1;
+        }
+        if (open.empty() && ++roots > 1) {
+            return fail("a second root");
+        }
+        if (element.name == "style" && !closed) {
+            const std::size_t end = text.find("</style>", j);
+            if (end == std::string::npos) {
+                return fail("unclosed style");
+            }
+            j = end + 8;
+            closed = true;
+        }
+        if (!closed) {
+            open.push_back(element.name);
+        }
+        elements.push_back(element);
+        i = j;
+    }
+    if (!open.empty() || roots != 1) {
+        return fail("unclosed elements or no root");
+    }
+    return true;
+}
+
+struct ParsedSvg {
+    std::vector<CRecordingDC::Segment> segments;  // logical units, y upward again
+    int polylines = 0;
+    int paths = 0;
+    std::vector<double> viewBox;
+};
+
+// The segments of the paths' M and L commands, the coordinates read back into logical units.
+ParsedSvg ParseSvg(const std::string& text) {
+    ParsedSvg svg;
+    std::vector<Element> elements;
+    std::string problem;
+    EXPECT_TRUE(ReadXml(text, elements, problem)) << problem;
+    for (const Element& e : elements) {
+        if (e.name == "svg") {
+            std::istringstream in(e.attributes.at("viewBox"));
+            double v;
+            while (in >> v) {
+                svg.viewBox.push_back(v);
+            }
+        }
+        if (e.name != "path") {
+            continue;
+        }
+        ++svg.paths;
+        EXPECT_EQ(e.attributes.at("vector-effect"), "non-scaling-stroke");
+        std::string spaced;
+        for (char c : e.attributes.at("d")) {
+            if (c == 'M' || c == 'L') {
+                spaced += ' ';
+                spaced += c;
+                spaced += ' ';
+            } else {
+                spaced += c;
+            }
+        }
+        std::istringstream in(spaced);
+        std::string token;
+        CPoint current{};
+        bool haveCurrent = false;
+        while (in >> token) {
+            if (token == "M") {
+                long long x, y;
+                in >> x >> y;
+                current = {static_cast<std::int32_t>(x), static_cast<std::int32_t>(-y)};
+                haveCurrent = true;
+                ++svg.polylines;
+            } else if (token == "L") {
+                continue;
+            } else {
+                EXPECT_TRUE(haveCurrent);
+                long long x = std::stoll(token), y;
+                in >> y;
+                const CPoint next{static_cast<std::int32_t>(x), static_cast<std::int32_t>(-y)};
+                svg.segments.push_back({current, next});
+                current = next;
+            }
+        }
+    }
+    return svg;
+}
+
+AreaPicture AreaOf(CLSystem& picture) {
+    return {[&picture](CDC& dc, int w, int h) { MapPictureToArea(dc, picture.m_scale, w, h); },
+            [&picture](CDC& dc) { picture.Draw(dc); }};
+}
+
+std::string SvgOf(CLSystem& picture, int width, int height) {
+    std::string text;
+    std::string error;
+    EXPECT_EQ(WriteSvg(
+                  width, height, AreaOf(picture),
+                  [&text](const void* data, std::size_t size) {
+                      text.append(static_cast<const char*>(data), size);
+                      return true;
+                  },
+                  &error),
+              1)
+        << error;
+    return text;
+}
+
+std::vector<CRecordingDC::Segment> AllSegments(CLSystem picture) {
+    CRecordingDC dc;
+    picture.Draw(dc);
+    return dc.Segments();
+}
+
+CLSystem Tree() {
+    CLSystem tree;
+    tree.SetAtom("F");
+    tree.SetFString("F[+F]F[-F]F");
+    tree.m_angle = 25.7;
+    tree.m_startAngle = 90;
+    tree.m_x0 = 0;
+    tree.m_y0 = -60000;
+    return tree;
+}
+
+TEST(SvgExport, APictureInViewGivesEverySegmentMergedIntoPolylines) {
+    struct Case {
+        const char* name;
+        CLSystem picture;
+    } cases[] = {{"snowflake", CLSystem()}, {"tree", Tree()}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ParsedSvg svg = ParseSvg(SvgOf(c.picture, 800, 600));
+        const auto all = AllSegments(c.picture);
+        EXPECT_EQ(svg.segments, all);
+        // A segment that goes on from where the last one ended continues its polyline.
+        int starts = 0;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            starts += i == 0 || !(all[i].from == all[i - 1].to);
+        }
+        EXPECT_EQ(svg.polylines, starts);
+        // The viewBox is the area's logical rectangle: 133000 units across the shorter side.
+        ASSERT_EQ(svg.viewBox.size(), 4u);
+        EXPECT_DOUBLE_EQ(svg.viewBox[3], 133000);
+        EXPECT_DOUBLE_EQ(svg.viewBox[2], 133000 * 800.0 / 600);
+        EXPECT_DOUBLE_EQ(svg.viewBox[0], -svg.viewBox[2] / 2);
+        EXPECT_DOUBLE_EQ(svg.viewBox[1], -66500);
+    }
+}
+
+// The polylines drawn back through the same mapping and rasteriser give the picture's pixels:
+// what was left out lay inside one pixel, and what lay outside the area was never written.
+TEST(SvgExport, DetailInsideOnePixelCollapsesWithoutChangingAPixel) {
+    struct Case {
+        const char* name;
+        CLSystem picture;
+        int width, height;
+    };
+    CLSystem deep;
+    deep.m_depth = 7;
+    deep.m_scale = 133000 * 27;
+    deep.m_x0 = -37000 * 27;
+    deep.m_y0 = 21000 * 27;
+    CLSystem close;
+    close.m_scale = 20000;
+    close.m_x0 = -30000;
+    Case cases[] = {{"deep snowflake", deep, 80, 60},
+                    {"deep snowflake, larger", deep, 640, 480},
+                    {"close up", close, 300, 200},
+                    {"tree", Tree(), 120, 90}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ParsedSvg svg = ParseSvg(SvgOf(c.picture, c.width, c.height));
+        CRasterBitmap drawn(c.width, c.height, 32);
+        {
+            CRasterTarget target(drawn);
+            CDC dc(&target);
+            dc.Rectangle(0, 0, c.width, c.height);
+            MapPictureToArea(dc, c.picture.m_scale, c.width, c.height);
+            for (const auto& s : svg.segments) {
+                dc.MoveTo(s.from.x, s.from.y);
+                dc.LineTo(s.to.x, s.to.y);
+            }
+        }
+        EXPECT_EQ(ExpectedRows(drawn),
+                  ExpectedRows(RenderPictureBitmap(c.picture, c.width, c.height, 32)));
+        EXPECT_LT(svg.segments.size(), AllSegments(c.picture).size());
+    }
+    const ParsedSvg small = ParseSvg(SvgOf(deep, 80, 60));
+    EXPECT_LT(small.segments.size() * 20, AllSegments(deep).size())
+        << "at 80 by 60 most of the 49152 segments fall inside a pixel";
+}
+
+TEST(SvgExport, NothingInViewIsStillAWellFormedPicture) {
+    CLSystem away;
+    away.m_x0 = 2000000000;
+    CLSystem empty;
+    empty.SetAtom("+-");
+    for (CLSystem* picture : {&away, &empty}) {
+        const std::string text = SvgOf(*picture, 64, 48);
+        const ParsedSvg svg = ParseSvg(text);
+        EXPECT_EQ(svg.paths, 0);
+        EXPECT_EQ(svg.viewBox.size(), 4u);
+        EXPECT_NE(text.find("fill=\"white\""), std::string::npos);
+    }
+}
+
+TEST(SvgExport, RsvgDrawsWhatTheBmpShows) {
+    TempFolder folder;
+    CLSystem picture;
+    const std::string path = folder.File("snowflake.svg");
+    WriteBytes(path, SvgOf(picture, 400, 300));
+    int status = 0;
+    const std::string out = RunAndCapture("rsvg-convert -b white " + ShellQuote(path) + " -o " +
+                                              ShellQuote(folder.File("drawn.png")) + " 2>&1",
+                                          status);
+    ASSERT_EQ(status, 0) << out;
+    // rsvg smooths the edges: a pixel counts as drawn when it is darker than half.
+    static const char* script =
+        "import sys\nfrom PIL import Image\n"
+        "im = Image.open(sys.argv[1]).convert('L')\n"
+        "print(im.size[0], im.size[1], sum(1 for p in im.getdata() if p < 128))\n";
+    const std::string seen = RunAndCapture(
+        "/usr/bin/python3 -c " + ShellQuote(script) + " " + folder.File("drawn.png"), status);
+    int width = 0, height = 0, dark = 0;
+    ASSERT_EQ(std::sscanf(seen.c_str(), "%d %d %d", &width, &height, &dark), 3) << seen;
+    EXPECT_EQ(width, 400);
+    EXPECT_EQ(height, 300);
+    const CRasterBitmap bitmap = RenderPictureBitmap(picture, 400, 300, 32);
+    int black = -2 * (400 + 300) + 4;  // the BMP's frame, which the SVG does not have
+    for (int y = 0; y < 300; ++y) {
+        for (int x = 0; x < 400; ++x) {
+            black += bitmap.IsBlack(x, y);
+        }
+    }
+    EXPECT_GT(dark, black / 2) << "lines one pixel wide, not hairlines";
+    EXPECT_LT(dark, black * 2) << "and not wider";
+}
+
+// Renders the PDF with poppler at 72 dpi (one pixel a point) and finds the dark pixels' box.
+struct PdfView {
+    double pageWidth = 0, pageHeight = 0;
+    int pages = 0;
+    int left = 0, top = 0, right = -1, bottom = -1;  // inclusive, -1 when nothing is dark
+};
+
+PdfView ReadPdf(const std::string& path, const std::string& folder) {
+    PdfView view;
+    int status = 0;
+    const std::string info = RunAndCapture("pdfinfo " + ShellQuote(path) + " 2>&1", status);
+    EXPECT_EQ(status, 0) << info;
+    std::sscanf(info.substr(info.find("Pages:") + 6).c_str(), "%d", &view.pages);
+    std::sscanf(info.substr(info.find("Page size:") + 10).c_str(), "%lf x %lf", &view.pageWidth,
+                &view.pageHeight);
+    const std::string out = RunAndCapture(
+        "pdftoppm -r 72 -gray " + ShellQuote(path) + " " + ShellQuote(folder + "/page") + " 2>&1",
+        status);
+    EXPECT_EQ(status, 0) << out;
+    static const char* script =
+        "import sys, glob\nfrom PIL import Image\n"
+        "im = Image.open(glob.glob(sys.argv[1] + '/page*.pgm')[0])\n"
+        "box = im.point(lambda p: 255 if p < 160 else 0).getbbox()\n"
+        "print(*(box if box else (0, 0, 0, 0)))\n";
+    const std::string box = RunAndCapture(
+        "/usr/bin/python3 -c " + ShellQuote(script) + " " + ShellQuote(folder), status);
+    int l = 0, t = 0, r = 0, b = 0;
+    EXPECT_EQ(std::sscanf(box.c_str(), "%d %d %d %d", &l, &t, &r, &b), 4) << box;
+    if (r > l) {
+        view.left = l;
+        view.top = t;
+        view.right = r - 1;
+        view.bottom = b - 1;
+    }
+    return view;
+}
+
+// A square of 1000 units around the origin, the scale 1000: it fills the shorter side of the
+// page's area inside the margins, centred on the page.
+CLSystem CentredSquare() {
+    CLSystem square;
+    square.SetAtom("F+F+F+F");
+    square.m_angle = 90;
+    square.m_depth = 0;
+    square.m_x0 = -500;
+    square.m_y0 = 500;
+    square.m_scale = 1000;
+    return square;
+}
+
+TEST(PdfExport, OnePageOfTheSizeAskedWithThePictureCentredInsideTheMargins) {
+    struct Case {
+        const char* page;
+        double widthPt, heightPt;
+    } cases[] = {{"A4", 595.276, 841.89}, {"Letter", 612, 792}, {"150x100mm", 425.197, 283.465}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        TempFolder folder;
+        PdfPage page;
+        ASSERT_TRUE(ParsePageSize(c.page, page));
+        page.dpi = 300;
+        CLSystem square = CentredSquare();
+        const std::string path = folder.File("square.pdf");
+        ImageExportRequest request;
+        request.format = ImageFormat::Pdf;
+        request.page = page;
+        request.picture = AreaOf(square);
+        std::string error;
+        ASSERT_EQ(WriteImageFile(path, request, &error), 1) << error;
+        const PdfView view = ReadPdf(path, folder.Path().string());
+        EXPECT_EQ(view.pages, 1);
+        EXPECT_NEAR(view.pageWidth, c.widthPt, 0.01);
+        EXPECT_NEAR(view.pageHeight, c.heightPt, 0.01);
+        const double margin = 10 / 25.4 * 72;
+        const double side = std::min(c.widthPt, c.heightPt) - 2 * margin;
+        // The square's edges, to the pixel: centred both ways, inside the margins.
+        EXPECT_NEAR(view.left, (c.widthPt - side) / 2, 1.5);
+        EXPECT_NEAR(view.right, (c.widthPt + side) / 2, 1.5);
+        EXPECT_NEAR(view.top, (c.heightPt - side) / 2, 1.5);
+        EXPECT_NEAR(view.bottom, (c.heightPt + side) / 2, 1.5);
+        EXPECT_GE(view.left, margin - 1);
+        EXPECT_LE(view.right, c.widthPt - margin + 1);
+    }
+}
+
+TEST(PdfExport, APictureLargerThanThePageIsClippedToTheMargins) {
+    TempFolder folder;
+    CLSystem square = CentredSquare();
+    square.m_scale = 300;  // the square is three times the area's shorter side
+    ImageExportRequest request;
+    request.format = ImageFormat::Pdf;
+    request.page.dpi = 150;
+    request.picture = AreaOf(square);
+    // A line through the middle that runs far beyond the page on both sides.
+    square.SetAtom("F");
+    square.m_x0 = -100000;
+    square.m_y0 = 0;
+    square.SetFString(std::string(200, 'F'));
+    square.m_depth = 1;
+    const std::string path = folder.File("cross.pdf");
+    std::string error;
+    ASSERT_EQ(WriteImageFile(path, request, &error), 1) << error;
+    const PdfView view = ReadPdf(path, folder.Path().string());
+    const double margin = 10 / 25.4 * 72;
+    ASSERT_GE(view.right, view.left) << "something is drawn";
+    EXPECT_GE(view.left, margin - 1);
+    EXPECT_GE(view.top, margin - 1);
+    EXPECT_LE(view.right, 595.276 - margin + 1);
+    EXPECT_LE(view.bottom, 841.89 - margin + 1);
+    EXPECT_NEAR(view.left, margin, 1.5) << "the line reaches the margin";
+    EXPECT_NEAR(view.right, 595.276 - margin, 1.5);
+}
+
+TEST(PdfExport, PageSizesAreParsedStrictly) {
+    PdfPage page;
+    for (const char* bad : {"", "A5", "100x", "x100mm", "0x100mm", "-1x5mm", "10x10", "1e9x1mm"}) {
+        EXPECT_FALSE(ParsePageSize(bad, page)) << bad;
+    }
+    ASSERT_TRUE(ParsePageSize("letter", page));
+    EXPECT_DOUBLE_EQ(page.widthMm, 215.9);
+    ASSERT_TRUE(ParsePageSize("99.5X70MM", page));
+    EXPECT_DOUBLE_EQ(page.heightMm, 70);
+}
+
+}  // namespace

@@ -1,3 +1,0 @@
-#pragma once
-// TEMPORARY: the stand-in DrawContext until the engine's is merged.
-#include "DrawContextShim.h"

@@ -1,0 +1,238 @@
+// The image export: PNG, SVG, PDF or BMP of any size, drawn and written by a job under a
+// progress dialog that can cancel it.
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QSpinBox>
+#include <memory>
+
+#include "zorvik/device/CDC.h"
+#include "zorvik/document/CZorvikDoc.h"
+#include "zorvik/document/PictureText.h"
+#include "zorvik/engine/DrawContext.h"
+#include "zorvik/engine/PictureMapping.h"
+#include "zorvik/export/ImageExport.h"
+#include "zorvik/export/PictureFit.h"
+#include "zorvik/framework/CDocTemplate.h"
+#include "zorvik/framework/CFrameWnd.h"
+#include "zorvik/framework/CWinApp.h"
+#include "zorvik/view/CDrawJob.h"
+#include "zorvik/view/CZorvikView.h"
+#include "zorvik/view/JobProgress.h"
+
+namespace {
+
+// The largest side the dialog offers: a PNG of 100000 by 100000 pixels is drawn band by band
+// in little memory, only the time grows.
+constexpr int kLargestSide = 100000;
+
+struct FormatFilter {
+    ImageFormat format;
+    const char* filter;
+};
+constexpr FormatFilter kFilters[] = {
+    {ImageFormat::Png, "Изображения PNG (*.png)"},
+    {ImageFormat::Svg, "Рисунки SVG (*.svg)"},
+    {ImageFormat::Pdf, "Документы PDF (*.pdf)"},
+    {ImageFormat::Bmp, "Файлы изображений (*.bmp)"},
+};
+
+QString Text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+// The page of the page setup (paper and the largest of its margins) for a PDF.
+PdfPage PageOfPrinter() {
+    PdfPage page;
+    QPrinter* printer = AfxGetApp() ? AfxGetApp()->GetPrinter() : nullptr;
+    if (!printer) {
+        return page;
+    }
+    const QPageLayout layout = printer->pageLayout();
+    const QSizeF paper = layout.fullRect(QPageLayout::Millimeter).size();
+    const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
+    page.widthMm = paper.width();
+    page.heightMm = paper.height();
+    page.marginMm =
+        std::max({margins.left(), margins.top(), margins.right(), margins.bottom(), page.marginMm});
+    return page;
+}
+
+// What the job needs, owned by it: the picture's copy, the request, the outcome.
+struct ExportWork {
+    CLSystem picture;
+    ImageExportRequest request;
+    std::string path;
+    bool fit = false;
+    std::string error;
+};
+
+}  // namespace
+
+void CZorvikView::OnExportImage() {
+    QFileDialog dialog(GetWidget() ? GetWidget()->window() : nullptr);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setWindowTitle(Text("Экспорт изображения"));
+    QStringList filters;
+    for (const FormatFilter& f : kFilters) {
+        filters << Text(f.filter);
+    }
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(QStringLiteral("png"));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, filters](const QString& filter) {
+                         const auto index = filters.indexOf(filter);
+                         if (index >= 0) {
+                             dialog.setDefaultSuffix(
+                                 QString::fromLatin1(ImageFormatExtension(kFilters[index].format)));
+                         }
+                     });
+    // The size and the fit below the dialog's own rows (the dialog is Qt's own, so its layout
+    // is a grid that takes more rows).
+    CRect client;
+    GetClientRect(&client);
+    auto* width = new QSpinBox;
+    width->setObjectName(QStringLiteral("exportWidth"));
+    width->setRange(1, kLargestSide);
+    width->setValue(std::max(1, client.Width()));
+    auto* height = new QSpinBox;
+    height->setObjectName(QStringLiteral("exportHeight"));
+    height->setRange(1, kLargestSide);
+    height->setValue(std::max(1, client.Height()));
+    auto* fit = new QCheckBox(Text("Вписать изображение целиком"));
+    fit->setObjectName(QStringLiteral("exportFit"));
+    auto* sizeRow = new QWidget;
+    auto* sizeLayout = new QHBoxLayout(sizeRow);
+    sizeLayout->setContentsMargins(0, 0, 0, 0);
+    sizeLayout->addWidget(width);
+    sizeLayout->addWidget(new QLabel(QStringLiteral("×")));
+    sizeLayout->addWidget(height);
+    sizeLayout->addWidget(new QLabel(Text("точек (для PDF — страница из параметров страницы)")));
+    sizeLayout->addStretch();
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+        const int row = grid->rowCount();
+        grid->addWidget(new QLabel(Text("Размер:")), row, 0);
+        grid->addWidget(sizeRow, row, 1, 1, -1);
+        grid->addWidget(fit, row + 1, 1, 1, -1);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return;
+    }
+    const std::string path = dialog.selectedFiles().front().toStdString();
+    bool hasExtension = false;
+    std::optional<ImageFormat> format = ImageFormatFromPath(path, hasExtension);
+    if (!format) {
+        const auto index = filters.indexOf(dialog.selectedNameFilter());
+        format = kFilters[index >= 0 ? index : 0].format;
+    }
+    std::string error;
+    if (!ExportImageToFile(path, *format, width->value(), height->value(), fit->isChecked(),
+                           &error)) {
+        if (!error.empty()) {
+            AfxMessageBox(error);
+        }
+        return;
+    }
+    if (CFrameWnd* frame = GetParentFrame()) {
+        frame->SetWindowText(QFileInfo(QString::fromStdString(path)).fileName().toStdString());
+    }
+}
+
+bool CZorvikView::ExportImageToFile(const std::string& path, ImageFormat format, int width,
+                                    int height, bool fit, std::string* error) {
+    // As a paint would, the export applies the settings file first when it is due.
+    if (m_settingsLoaded == 0) {
+        LoadSettings();
+        m_settingsLoaded = 1;
+        RedrawWindow(RDW_INVALIDATE);
+    }
+    CZorvikDoc* document = GetDocument();
+    if (!document) {
+        return false;
+    }
+    auto work = std::make_shared<ExportWork>();
+    work->picture = document->m_lsystem;
+    work->picture.m_branchStack.clear();
+    work->path = path;
+    work->fit = fit;
+    ImageExportRequest& request = work->request;
+    request.format = format;
+    request.width = width;
+    request.height = height;
+    request.bitsPerPixel = GetScreenBitsPerPixel();
+    request.logPixels = GetWidget() ? GetWidget()->logicalDpiX() : 96;
+    request.page = PageOfPrinter();
+    request.pictureText = EncodePictureText(work->picture);
+    if (const std::string problem = CheckImageRequest(request); !problem.empty()) {
+        if (error) {
+            *error = "cannot export '" + path + "': " + problem;
+        }
+        return false;
+    }
+    // Everything the work touches is its own: the window may change while it runs.
+    CDrawJob job(
+        [work](DrawContext& context) {
+            CLSystem& picture = work->picture;
+            ImageExportRequest& r = work->request;
+            r.picture.map = [&picture](CDC& dc, int w, int h) {
+                MapPictureToArea(dc, picture.m_scale, w, h);
+            };
+            // A fitted image of its own size is the window's "По размеру окна" at that size:
+            // the picture's fields are fitted (and stored so in a PNG), as zorvik-render --fit
+            // does. A PDF's area is its page: there the picture's box is fitted to the page.
+            if (work->fit && r.format != ImageFormat::Pdf) {
+                const FitResult fitted =
+                    FitPictureToArea(picture, r.width, r.height, kDefaultFitMargin, context);
+                if (context.CancelRequested()) {
+                    return false;
+                }
+                if (fitted.measured) {
+                    picture.m_x0 = fitted.x0;
+                    picture.m_y0 = fitted.y0;
+                    picture.m_scale = fitted.scale;
+                    r.pictureText = EncodePictureText(picture);
+                }
+            } else if (work->fit) {
+                PictureBox box;
+                if (!MeasurePictureBox(picture, context, box)) {
+                    return false;  // cancelled while measuring
+                }
+                if (box.hasPoints) {
+                    r.picture.map = [box](CDC& dc, int w, int h) {
+                        MapBoxToArea(dc, box, w, h, kDefaultFitMargin);
+                    };
+                }
+            }
+            // The job's context: Cancel stops a draw within milliseconds, and the progress of
+            // each draw (a band's, or the vector file's one draw) shows in the dialog.
+            r.picture.draw = [&picture, &context](CDC& dc) { picture.Draw(dc, context); };
+            r.progress = [&context](double) { return !context.CancelRequested(); };
+            if (context.CancelRequested()) {
+                return false;
+            }
+            WriteImageFile(work->path, r, &work->error);
+            return !context.CancelRequested();
+        },
+        nullptr);
+    if (!RunJobWithProgress(job, GetWidget(), QStringLiteral("Экспорт изображения..."))) {
+        // Cancelled: the temporary file is gone, an existing file stays as it was.
+        if (error) {
+            error->clear();
+        }
+        return false;
+    }
+    if (!work->error.empty()) {
+        if (error) {
+            *error = work->error;
+        }
+        return false;
+    }
+    return true;
+}
