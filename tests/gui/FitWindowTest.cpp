@@ -1,6 +1,8 @@
 // "По размеру окна" as the user reaches it: Home, the menu and the toolbar; and the toggle that
 // keeps the picture fitted while the depth, the angle and the window change.
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTest>
 #include <QUndoStack>
 
@@ -155,6 +157,31 @@ TEST_F(FitWindowTest, APictureTooLargeToFitIsSaidInTheStatusBar) {
     Action(ID_VIEW_FIT)->trigger();
     EXPECT_EQ(Picture().m_scale, INT32_MAX);
     EXPECT_NE(StatusText().find("не помещается"), std::string::npos) << StatusText();
+}
+
+// Measuring the box of the snowflake at depth 40 at its default view takes longer than anyone
+// waits: the fit shows a progress dialog, and its cancel button leaves the picture and the
+// history as they were, the window alive.
+TEST_F(FitWindowTest, ASlowFitShowsItsProgressAndCancelLeavesThePicture) {
+    Picture().m_depth = 40;
+    const PictureFields before = Picture().Fields();
+    const int steps = View()->GetUndoStack().count();
+    bool sawProgress = false;
+    WhenModal([&sawProgress](QWidget* modal) {
+        auto* progress = qobject_cast<QProgressDialog*>(modal);
+        sawProgress = progress != nullptr;
+        QPushButton* cancel = progress ? progress->findChild<QPushButton*>() : nullptr;
+        if (cancel) {
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        } else {
+            modal->close();
+        }
+    });
+    Action(ID_VIEW_FIT)->trigger();
+    EXPECT_TRUE(sawProgress);
+    EXPECT_TRUE(Picture().Fields() == before);
+    EXPECT_EQ(View()->GetUndoStack().count(), steps);
+    EXPECT_NE(StatusText().find("остановлено"), std::string::npos) << StatusText();
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include "zorvik/engine/FitPicture.h"
 #include "zorvik/framework/CFrameWnd.h"
 #include "zorvik/resources/resource.h"
+#include "zorvik/view/CDrawJob.h"
 #include "zorvik/view/CZorvikView.h"
+#include "zorvik/view/JobProgress.h"
 #include "zorvik/view/PictureCommand.h"
 
 namespace {
@@ -13,6 +15,8 @@ namespace {
 constexpr const char* kDoesNotFit =
     "Изображение целиком не помещается в окно при этой глубине: взят самый крупный масштаб";
 constexpr const char* kNothingToFit = "В изображении нет ни одного отрезка: вписывать нечего";
+constexpr const char* kFitCancelled =
+    "Вписывание в окно остановлено: изображение осталось как было";
 
 }  // namespace
 
@@ -24,10 +28,28 @@ bool CZorvikView::FitFields() {
     CRect client;
     GetClientRect(&client);
     CLSystem& picture = document->m_lsystem;
-    DrawContext context;
-    const FitResult fit =
-        FitPictureToArea(picture, client.Width(), client.Height(), kDefaultFitMargin, context);
+    // The box is cheap for most pictures but not for every one (a deep picture whose far parts
+    // cross many binade borders): measured as a job, it shows a progress dialog with a cancel
+    // button when it takes long, and the window never freezes.
+    CLSystem measured = picture;
+    measured.m_branchStack.clear();
+    FitResult fit;
+    const int width = client.Width();
+    const int height = client.Height();
+    CDrawJob job(
+        [&measured, &fit, width, height](DrawContext& context) {
+            fit = FitPictureToArea(measured, width, height, kDefaultFitMargin, context);
+            return !context.CancelRequested();
+        },
+        nullptr);
     CFrameWnd* frame = GetParentFrame();
+    // The job has returned before RunJobWithProgress does: the references stay valid.
+    if (!RunJobWithProgress(job, GetWidget(), QStringLiteral("Вписываю изображение в окно..."))) {
+        if (frame) {
+            frame->SetMessageText(kFitCancelled);
+        }
+        return false;
+    }
     if (!fit.measured) {
         if (frame) {
             frame->SetMessageText(kNothingToFit);
