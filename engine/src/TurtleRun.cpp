@@ -218,7 +218,6 @@ std::size_t TurtleRun::Bytes() const {
     return m_tables.Bytes() + m_stack.capacity() * sizeof(SavedState) +
            m_effectStack.capacity() * sizeof(Saved) + m_frames.capacity() * sizeof(Frame) +
            m_compileStack.capacity() * sizeof(std::int32_t) +
-           m_leafStack.capacity() * sizeof(Position) +
            m_picture.m_branchStack.capacity() * sizeof(CTurtleState);
 }
 
@@ -425,17 +424,22 @@ bool TurtleRun::RunLeaf(Sink& sink, int symbol, std::int32_t depth, Turtle& t) {
     }
     const LeafOp* op = m_leafOps.data() + rule.first;
     const LeafOp* end = op + rule.count;
+    // The brackets of a compiled expansion balance inside it, so at most half its operations
+    // are saved positions at once: a local array, not a vector whose ends the device's calls
+    // would make the loop reload.
+    Position saved[kMaxLeafLength / 2 + 1];
+    std::size_t top = 0;
     for (; op != end; ++op) {
         if (op->kind == LeafOp::Step) {
             t.headingIndex = op->heading;
             t.heading = op->headingValue;
             StepWith(sink, t, op->c, op->s);
         } else if (op->kind == LeafOp::Push) {
-            m_leafStack.push_back({t.x, t.y});
+            saved[top++] = {t.x, t.y};
         } else {
-            t.x = m_leafStack.back().x;
-            t.y = m_leafStack.back().y;
-            m_leafStack.pop_back();
+            --top;
+            t.x = saved[top].x;
+            t.y = saved[top].y;
             t.headingIndex = op->heading;
             t.heading = op->headingValue;
         }

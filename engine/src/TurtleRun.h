@@ -180,7 +180,6 @@ private:
     struct Position {
         std::int64_t x, y;
     };
-    std::vector<Position> m_leafStack;
     ClipBox m_box{0, 0, 0, 0};
     bool m_clipped = false;
     bool m_collapse = false;  // the device allows the sub-pixel collapse

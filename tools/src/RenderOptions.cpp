@@ -399,6 +399,7 @@ std::string RenderUsage() {
         "  zorvik-render star.frc --ini fract.ini --stats\n"
         "  zorvik-render --set atom=F --set depth=0 --segments\n"
         "  zorvik-render star.frc -o - --format bmp > star.bmp\n"
+        "  zorvik-render --set depth=7 --fit --size 1024x768 -o deep.png\n"
         "  zorvik-render --set depth=11 --fit -o snowflake.svg\n"
         "  zorvik-render star.frc --size 30000x30000 -o poster.png\n"
         "  zorvik-render star.frc --page Letter --dpi 600 -o star.pdf\n"

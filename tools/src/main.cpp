@@ -21,6 +21,7 @@
 #include "zorvik/engine/PictureMapping.h"
 #include "zorvik/engine/SegmentCount.h"
 #include "zorvik/export/ImageExport.h"
+#include "zorvik/export/PictureFit.h"
 
 namespace {
 
@@ -50,7 +51,20 @@ int ExportImage(CLSystem& picture, const RenderOptions& options, const std::stri
     request.picture.map = [&picture](CDC& dc, int width, int height) {
         MapPictureToArea(dc, picture.m_scale, width, height);
     };
-    // With --fit the start point and scale were fitted before: the picture maps as it stands.
+    // --fit has fitted the picture's own fields to the --size area already, as the window's
+    // command does, so a BMP, PNG or SVG of that size is what the window shows. A PDF's area is
+    // its page: there the picture's box is fitted to the page's grid.
+    if (options.fit && options.format == ImageFormat::Pdf) {
+        // Measured once: every band maps the same box.
+        DrawContext context;
+        PictureBox box;
+        if (MeasurePictureBox(picture, context, box) && box.hasPoints) {
+            const int margin = options.fitMargin;
+            request.picture.map = [box, margin](CDC& dc, int width, int height) {
+                MapBoxToArea(dc, box, width, height, margin);
+            };
+        }
+    }
     request.picture.draw = [&picture](CDC& dc) { picture.Draw(dc); };
     // A band is small whatever the image's size; the memory can still run out elsewhere (a
     // deep picture's tables), which is a failure to report, not an abort.

@@ -18,6 +18,7 @@
 #include "zorvik/engine/FitPicture.h"
 #include "zorvik/engine/PictureMapping.h"
 #include "zorvik/export/ImageExport.h"
+#include "zorvik/export/PictureFit.h"
 #include "zorvik/framework/CDocTemplate.h"
 #include "zorvik/framework/CFrameWnd.h"
 #include "zorvik/framework/CWinApp.h"
@@ -184,9 +185,10 @@ bool CZorvikView::ExportImageToFile(const std::string& path, ImageFormat format,
             r.picture.map = [&picture](CDC& dc, int w, int h) {
                 MapPictureToArea(dc, picture.m_scale, w, h);
             };
-            if (work->fit) {
-                // The window's fit for the export's area: the same start point and scale as
-                // "По размеру окна" and zorvik-render --fit give for that size.
+            // A fitted image of its own size is the window's "По размеру окна" at that size:
+            // the picture's fields are fitted (and stored so in a PNG), as zorvik-render --fit
+            // does. A PDF's area is its page: there the picture's box is fitted to the page.
+            if (work->fit && r.format != ImageFormat::Pdf) {
                 const FitResult fitted =
                     FitPictureToArea(picture, r.width, r.height, kDefaultFitMargin, context);
                 if (context.CancelRequested()) {
@@ -197,6 +199,16 @@ bool CZorvikView::ExportImageToFile(const std::string& path, ImageFormat format,
                     picture.m_y0 = fitted.y0;
                     picture.m_scale = fitted.scale;
                     r.pictureText = EncodePictureText(picture);
+                }
+            } else if (work->fit) {
+                PictureBox box;
+                if (!MeasurePictureBox(picture, context, box)) {
+                    return false;  // cancelled while measuring
+                }
+                if (box.hasPoints) {
+                    r.picture.map = [box](CDC& dc, int w, int h) {
+                        MapBoxToArea(dc, box, w, h, kDefaultFitMargin);
+                    };
                 }
             }
             // The bands' draws keep the tables of a context of their own; the job's context
