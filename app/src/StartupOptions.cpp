@@ -9,6 +9,11 @@
 
 #include "zorvik/core/Version.h"
 
+#ifdef ZORVIK_HAVE_X11
+// Last: the X11 headers define macros (None, Bool, Status) that clash with other names.
+#include <X11/Xlib.h>
+#endif
+
 namespace {
 
 constexpr int kExitOk = 0;
@@ -47,6 +52,31 @@ bool HasDisplay(int argc, char** argv) {
     return false;
 }
 
+// Qt aborts in its platform plugin when the X server that DISPLAY names cannot be reached.
+// Where Qt will take X11 (DISPLAY alone, no other platform asked for), the display is tried
+// first, so that the user gets one line instead of an abort.
+static bool X11DisplayReachable(int argc, char** argv) {
+#ifdef ZORVIK_HAVE_X11
+    if (!IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM")) {
+        return true;
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) {
+            return true;
+        }
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        return false;
+    }
+    XCloseDisplay(display);
+#else
+    (void)argc;
+    (void)argv;
+#endif
+    return true;
+}
+
 std::optional<int> HandleStartupOptions(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
@@ -77,6 +107,13 @@ std::optional<int> HandleStartupOptions(int argc, char** argv) {
             "zorvik: окну программы нужен графический дисплей, а DISPLAY и WAYLAND_DISPLAY не "
             "заданы (без окна рисует zorvik-render)\n",
             stderr);
+        return kExitNoDisplay;
+    }
+    if (!X11DisplayReachable(argc, argv)) {
+        std::fprintf(stderr,
+                     "zorvik: не удаётся подключиться к графическому дисплею «%s» (без окна "
+                     "рисует zorvik-render)\n",
+                     std::getenv("DISPLAY"));
         return kExitNoDisplay;
     }
     return std::nullopt;

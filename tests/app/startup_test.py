@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The program as a process: --help and --version answer without a display, and a session
-without a display gets one line saying so instead of Qt's abort in its platform plugin.
+without a display, or with one that does not answer, gets one line saying so instead of Qt's
+abort in its platform plugin.
 
 usage: startup_test.py ZORVIK VERSION
 """
@@ -47,6 +48,12 @@ for args in ([], ["picture.frc"]):
     err = r.stderr.decode("utf-8", "replace")
     check(r.returncode == 1 and r.stdout == b"" and err.count("\n") == 1
           and "дисплей" in err and err.startswith("zorvik: "), f"no display {args}", r)
+
+# A DISPLAY whose X server does not answer made Qt abort in its platform plugin (status 134).
+r = run([], {"DISPLAY": ":987"})
+err = r.stderr.decode("utf-8", "replace")
+check(r.returncode == 1 and err.count("\n") == 1 and "«:987»" in err
+      and err.startswith("zorvik: "), "unreachable display", r)
 
 if failures:
     print("\n".join(failures))
