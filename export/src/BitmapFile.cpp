@@ -236,13 +236,13 @@ int WriteBitmapData(const CRasterBitmap& bitmap, const BitmapWriteFunction& writ
     return 1;
 }
 
-int WriteBitmapBands(const RasterImageSpec& spec, const std::function<void(CDC&)>& draw,
+int WriteBitmapBands(const RasterImageSize& image, const std::function<void(CDC&)>& draw,
                      const BitmapWriteFunction& write, std::string* error,
                      const ExportProgress& progress, int bandRows) {
     std::optional<CBitmapHeaderBlock> block =
-        MakeBitmapHeader(spec.width, spec.height, spec.bitsPerPixel);
+        MakeBitmapHeader(image.width, image.height, image.bitsPerPixel);
     if (!block) {
-        SetError(error, CheckBitmapSize(spec.width, spec.height, spec.bitsPerPixel));
+        SetError(error, CheckBitmapSize(image.width, image.height, image.bitsPerPixel));
         return 0;
     }
     FillGreyRamp(*block);
@@ -258,23 +258,23 @@ int WriteBitmapBands(const RasterImageSpec& spec, const std::function<void(CDC&)
     bool cancelled = false;
     int rowsWritten = 0;
     // The file holds the bottom row first: the bands come bottom first, each read bottom up.
-    const bool complete =
-        DrawInBands(spec, bandRows > 0 ? bandRows : BandRows(spec.width), true, draw,
-                    [&](const CRasterBitmap& band, int) {
-                        for (int y = band.Height() - 1; y >= 0; --y) {
-                            std::fill(row.begin(), row.end(), 0);
-                            PackRow(band.Row(y), spec.width, bitCount, row.data());
-                            if (!write(row.data(), rowLength)) {
-                                return false;
-                            }
-                        }
-                        rowsWritten += band.Height();
-                        if (progress && !progress(static_cast<double>(rowsWritten) / spec.height)) {
-                            cancelled = true;
-                            return false;
-                        }
-                        return true;
-                    });
+    const bool complete = DrawInBands(
+        image, bandRows > 0 ? bandRows : BandRows(image.width), true, draw,
+        [&](const CRasterBitmap& band, int) {
+            for (int y = band.Height() - 1; y >= 0; --y) {
+                std::fill(row.begin(), row.end(), 0);
+                PackRow(band.Row(y), image.width, bitCount, row.data());
+                if (!write(row.data(), rowLength)) {
+                    return false;
+                }
+            }
+            rowsWritten += band.Height();
+            if (progress && !progress(static_cast<double>(rowsWritten) / image.height)) {
+                cancelled = true;
+                return false;
+            }
+            return true;
+        });
     if (cancelled) {
         SetError(error, "cancelled");
     }

@@ -94,22 +94,22 @@ int WriteImage(const ImageExportRequest& request, const BitmapWriteFunction& wri
         SetExportError(error, problem);
         return 0;
     }
-    const RasterImageSpec spec{request.width, request.height, request.bitsPerPixel,
-                               request.logPixels};
+    const RasterImageSize image{request.width, request.height, request.bitsPerPixel,
+                                request.logPixels};
     const AreaPicture& picture = request.picture;
-    const auto draw = [&picture, &spec](CDC& dc) {
-        picture.map(dc, spec.width, spec.height);
+    const auto draw = [&picture, &image](CDC& dc) {
+        picture.map(dc, image.width, image.height);
         picture.draw(dc);
     };
     switch (request.format) {
         case ImageFormat::Bmp:
-            return WriteBitmapBands(spec, draw, write, error, request.progress);
+            return WriteBitmapBands(image, draw, write, error, request.progress);
         case ImageFormat::Png: {
             std::vector<PngText> texts;
             if (!request.pictureText.empty()) {
                 texts.push_back({"Zorvik", request.pictureText});
             }
-            return WritePngBands(spec, draw, texts, write, error, request.progress);
+            return WritePngBands(image, draw, texts, write, error, request.progress);
         }
         case ImageFormat::Svg:
             return WriteSvg(request.width, request.height, picture, write, error, request.progress);

@@ -93,12 +93,12 @@ int PngBitDepth(int surfaceBitsPerPixel) {
     return surfaceBitsPerPixel == 1 ? 1 : 8;
 }
 
-int WritePngBands(const RasterImageSpec& spec, const std::function<void(CDC&)>& draw,
+int WritePngBands(const RasterImageSize& image, const std::function<void(CDC&)>& draw,
                   const std::vector<PngText>& texts, const BitmapWriteFunction& write,
                   std::string* error, const ExportProgress& progress, int bandRows) {
-    if (spec.width <= 0 || spec.height <= 0) {
-        SetError(error, "the picture area is " + std::to_string(spec.width) + " by " +
-                            std::to_string(spec.height) +
+    if (image.width <= 0 || image.height <= 0) {
+        SetError(error, "the picture area is " + std::to_string(image.width) + " by " +
+                            std::to_string(image.height) +
                             " pixels: an image needs at least one pixel each way");
         return 0;
     }
@@ -125,25 +125,26 @@ int WritePngBands(const RasterImageSpec& spec, const std::function<void(CDC&)>& 
         chunks[i].text = const_cast<char*>(texts[i].text.c_str());
         chunks[i].text_length = texts[i].text.size();
     }
-    const int bitDepth = PngBitDepth(spec.bitsPerPixel);
-    bool ok = WriteHeader(png, info, spec.width, spec.height, bitDepth, chunks.data(),
+    const int bitDepth = PngBitDepth(image.bitsPerPixel);
+    bool ok = WriteHeader(png, info, image.width, image.height, bitDepth, chunks.data(),
                           static_cast<int>(chunks.size()));
     bool cancelled = false;
     if (ok) {
-        std::vector<std::uint8_t> row(bitDepth == 8 ? static_cast<std::size_t>(spec.width)
-                                                    : static_cast<std::size_t>(spec.width + 7) / 8);
+        std::vector<std::uint8_t> row(bitDepth == 8
+                                          ? static_cast<std::size_t>(image.width)
+                                          : static_cast<std::size_t>(image.width + 7) / 8);
         int rowsWritten = 0;
         ok = DrawInBands(
-            spec, bandRows > 0 ? bandRows : BandRows(spec.width), false, draw,
+            image, bandRows > 0 ? bandRows : BandRows(image.width), false, draw,
             [&](const CRasterBitmap& band, int) {
                 for (int y = 0; y < band.Height(); ++y) {
-                    PackPngRow(band.Row(y), spec.width, bitDepth, row.data());
+                    PackPngRow(band.Row(y), image.width, bitDepth, row.data());
                     if (!WriteRow(png, row.data())) {
                         return false;
                     }
                 }
                 rowsWritten += band.Height();
-                if (progress && !progress(static_cast<double>(rowsWritten) / spec.height)) {
+                if (progress && !progress(static_cast<double>(rowsWritten) / image.height)) {
                     cancelled = true;
                     return false;
                 }

@@ -15,25 +15,25 @@ int BandRows(int width, std::size_t bandPixels) {
     return static_cast<int>(std::clamp<std::size_t>(rows, 1, 1 << 30));
 }
 
-bool DrawInBands(const RasterImageSpec& spec, int bandRows, bool bottomUp,
+bool DrawInBands(const RasterImageSize& image, int bandRows, bool bottomUp,
                  const std::function<void(CDC&)>& draw,
                  const std::function<bool(const CRasterBitmap& band, int firstRow)>& take) {
-    if (spec.width <= 0 || spec.height <= 0) {
+    if (image.width <= 0 || image.height <= 0) {
         return true;
     }
-    bandRows = std::clamp(bandRows, 1, spec.height);
-    const int bands = (spec.height + bandRows - 1) / bandRows;
+    bandRows = std::clamp(bandRows, 1, image.height);
+    const int bands = (image.height + bandRows - 1) / bandRows;
     CRasterBitmap band;
     for (int i = 0; i < bands; ++i) {
         const int index = bottomUp ? bands - 1 - i : i;
         const int first = index * bandRows;
-        const int rows = std::min(bandRows, spec.height - first);
+        const int rows = std::min(bandRows, image.height - first);
         if (band.Height() != rows) {
-            band = CRasterBitmap(spec.width, rows, spec.bitsPerPixel);
+            band = CRasterBitmap(image.width, rows, image.bitsPerPixel);
         }
-        CRasterTarget target(band, spec.logPixels, first);
+        CRasterTarget target(band, image.logPixels, first);
         CDC dc(&target);
-        dc.Rectangle(0, 0, spec.width, spec.height);
+        dc.Rectangle(0, 0, image.width, image.height);
         draw(dc);
         if (!take(band, first)) {
             return false;

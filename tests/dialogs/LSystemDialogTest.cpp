@@ -192,7 +192,7 @@ TEST(LSystemTemplateTest, LabelsAndFieldsMatchThePropertiesPage23UnitsHigher) {
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(editor->caption, "Dialog");
     // Wider than the page by the column of the legend, the count and the warnings, which
-    // follow the spec's 22 items so that their places and tab order stay.
+    // follow the template's own 22 items so that their places and tab order stay.
     EXPECT_EQ(std::tie(editor->cx, editor->cy), std::make_tuple(372, 190));
     ASSERT_EQ(editor->items.size(), 26u);
     for (std::size_t i = 22; i < editor->items.size(); ++i) {

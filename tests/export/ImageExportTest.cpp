@@ -81,9 +81,9 @@ TEST(RasterBands, TheBandedBmpIsTheOnePieceBmpByteForByte) {
                                  std::to_string(size.height) + " at " + std::to_string(bits) +
                                  " bits, bands of " + std::to_string(rows));
                     std::string banded;
-                    const RasterImageSpec spec{size.width, size.height, bits};
+                    const RasterImageSize image{size.width, size.height, bits};
                     ASSERT_EQ(WriteBitmapBands(
-                                  spec, DrawOf(p.picture, size.width, size.height),
+                                  image, DrawOf(p.picture, size.width, size.height),
                                   [&banded](const void* data, std::size_t n) {
                                       banded.append(static_cast<const char*>(data), n);
                                       return true;
@@ -101,7 +101,7 @@ TEST(RasterBands, EachBandHoldsItsRowsOfTheWholeImageAndItsOwnClipBox) {
     CLSystem picture;
     const CRasterBitmap whole = RenderPictureBitmap(picture, 200, 150, 32);
     std::vector<int> firsts;
-    const RasterImageSpec spec{200, 150, 32};
+    const RasterImageSize image{200, 150, 32};
     std::vector<int> clipTops;
     auto draw = [&](CDC& dc) {
         DrawPictureInArea(picture, dc, 200, 150);
@@ -109,7 +109,7 @@ TEST(RasterBands, EachBandHoldsItsRowsOfTheWholeImageAndItsOwnClipBox) {
         dc.GetClipBox(&box);
         clipTops.push_back(box.bottom);  // logical y upward: the band's top row
     };
-    DrawInBands(spec, 40, true, draw, [&](const CRasterBitmap& band, int first) {
+    DrawInBands(image, 40, true, draw, [&](const CRasterBitmap& band, int first) {
         firsts.push_back(first);
         for (int y = 0; y < band.Height(); ++y) {
             for (int x = 0; x < band.Width(); ++x) {
@@ -172,18 +172,18 @@ TEST(PngExport, PillowSeesTheBitmapsPixels) {
 
 TEST(PngExport, AFailedWriteIsAFailureAndACancelStops) {
     CLSystem picture;
-    const RasterImageSpec spec{300, 200, 32};
+    const RasterImageSize image{300, 200, 32};
     std::size_t calls = 0;
     std::string error;
     EXPECT_EQ(WritePngBands(
-                  spec, DrawOf(picture, 300, 200), {},
+                  image, DrawOf(picture, 300, 200), {},
                   [&calls](const void*, std::size_t) { return ++calls < 3; }, &error),
               0);
     EXPECT_EQ(calls, 3u) << "nothing is written after the failed call";
     int asked = 0;
     EXPECT_EQ(
         WritePngBands(
-            spec, DrawOf(picture, 300, 200), {}, [](const void*, std::size_t) { return true; },
+            image, DrawOf(picture, 300, 200), {}, [](const void*, std::size_t) { return true; },
             &error, [&asked](double) { return ++asked < 2; }, 50),
         0);
     EXPECT_EQ(error, "cancelled");

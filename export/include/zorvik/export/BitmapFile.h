@@ -102,12 +102,12 @@ int WriteBitmapData(const CRasterBitmap& bitmap, const BitmapWriteFunction& writ
 // Progress of an export: the share of the work done, 0 to 1; returning false cancels it.
 using ExportProgress = std::function<bool(double done)>;
 
-struct RasterImageSpec;
-// The same file as WriteBitmapData of the bitmap DrawOffScreen(spec, draw) would give, byte for
+struct RasterImageSize;
+// The same file as WriteBitmapData of the bitmap DrawOffScreen(image, draw) would give, byte for
 // byte, drawn band by band from the bottom (the file's first row) up, so that the memory is
 // that of one band of bandRows rows (0: BandRows of the width). A cancelled progress stops the
 // writing with "cancelled" in *error.
-int WriteBitmapBands(const RasterImageSpec& spec, const std::function<void(CDC&)>& draw,
+int WriteBitmapBands(const RasterImageSize& image, const std::function<void(CDC&)>& draw,
                      const BitmapWriteFunction& write, std::string* error = nullptr,
                      const ExportProgress& progress = {}, int bandRows = 0);
 

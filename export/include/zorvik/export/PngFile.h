@@ -23,7 +23,7 @@ int PngBitDepth(int surfaceBitsPerPixel);
 // `write` as they are compressed, and the texts go in tEXt chunks before the pixels. Returns 1
 // when every byte was written, 0 otherwise with the reason in *error (when given) unless the
 // failing write call is the one that knows it; a cancelled progress gives "cancelled".
-int WritePngBands(const RasterImageSpec& spec, const std::function<void(CDC&)>& draw,
+int WritePngBands(const RasterImageSize& image, const std::function<void(CDC&)>& draw,
                   const std::vector<PngText>& texts, const BitmapWriteFunction& write,
                   std::string* error = nullptr, const ExportProgress& progress = {},
                   int bandRows = 0);

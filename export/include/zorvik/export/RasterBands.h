@@ -13,7 +13,7 @@ class CRasterBitmap;
 // image, the picture is drawn with the whole image's mapping, and the band's clip box lets the
 // engine skip what lies outside the band. A band's rows are therefore exactly those rows of
 // the image drawn at once (DrawOffScreen).
-struct RasterImageSpec {
+struct RasterImageSize {
     int width = 0;   // pixels
     int height = 0;  // pixels
     int bitsPerPixel = 32;
@@ -31,6 +31,6 @@ int BandRows(int width, std::size_t bandPixels = kBandPixels);
 // band first when bottomUp. draw gets the band's device context, unmapped as a new one is;
 // take gets each band with the image row of its row 0, and stops the work by returning false.
 // Returns whether every band was taken.
-bool DrawInBands(const RasterImageSpec& spec, int bandRows, bool bottomUp,
+bool DrawInBands(const RasterImageSize& image, int bandRows, bool bottomUp,
                  const std::function<void(CDC&)>& draw,
                  const std::function<bool(const CRasterBitmap& band, int firstRow)>& take);
