@@ -30,20 +30,21 @@ void DrawContextAccess::SetProgress(DrawContext& context, double progress) {
     context.m_progress.store(progress, std::memory_order_relaxed);
 }
 
+BorrowedTables::BorrowedTables(DrawContext& context, const CLSystem& picture)
+    : m_own(DrawContextAccess::Tables(context).inUse ? std::make_unique<DrawTables>() : nullptr),
+      m_tables(m_own ? *m_own : DrawContextAccess::Tables(context)) {
+    m_tables.Prepare(picture);
+    m_tables.inUse = true;
+}
+
+BorrowedTables::~BorrowedTables() {
+    m_tables.inUse = false;
+}
+
 bool RunTurtle(CLSystem& picture, const CString& s, std::int32_t depth, CDC& dc,
                DrawContext& context) {
-    DrawTables& shared = DrawContextAccess::Tables(context);
-    // A draw started from inside another with the same context (a device that draws while it
-    // is drawn on) gets tables of its own.
-    DrawTables own;
-    DrawTables& tables = shared.inUse ? own : shared;
-    tables.Prepare(picture);
-    tables.inUse = true;
-    struct Release {
-        DrawTables& tables;
-        ~Release() { tables.inUse = false; }
-    } release{tables};
-    TurtleRun run(picture, dc, tables, context);
+    BorrowedTables tables(context, picture);
+    TurtleRun run(picture, dc, tables.Get(), context);
     const bool finished = run.Run(s, depth);
     DrawContextAccess::Statistics(context) = run.Statistics();
     return finished;

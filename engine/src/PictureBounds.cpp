@@ -16,14 +16,7 @@ namespace zorvik::engine {
 // step is, and its box joins the bounds, and every other step adds its end point.
 bool TurtleRun::Measure(const CString& s, std::int32_t depth, bool& hasPoints, Wide& minX,
                         Wide& maxX, Wide& minY, Wide& maxY) {
-    m_x = m_picture.m_x0;
-    m_y = m_picture.m_y0;
-    m_heading = m_picture.m_startAngle;
-    m_headingIndex = m_headings.Find(m_heading);
-    m_stats = DrawStatistics{};
-    m_nextCheck = kCheckInterval;
-    m_cancelled = m_context.CancelRequested();
-    DrawContextAccess::SetProgress(m_context, 0.0);
+    Begin();
     m_measuring = true;
     m_minX = m_maxX = m_x;
     m_minY = m_maxY = m_y;
@@ -56,17 +49,9 @@ bool MeasurePicture(const CLSystem& picture, DrawContext& context, PictureBounds
     // The run works on the record's turtle fields and stack: on a copy of the record here.
     CLSystem copy = picture;
     copy.m_branchStack.clear();
-    DrawTables& shared = DrawContextAccess::Tables(context);
-    DrawTables own;
-    DrawTables& tables = shared.inUse ? own : shared;
-    tables.Prepare(copy);
-    tables.inUse = true;
-    struct Release {
-        DrawTables& tables;
-        ~Release() { tables.inUse = false; }
-    } release{tables};
+    BorrowedTables tables(context, copy);
     CDC nothing;
-    TurtleRun run(copy, nothing, tables, context);
+    TurtleRun run(copy, nothing, tables.Get(), context);
     bool hasPoints = false;
     Wide minX = 0, maxX = 0, minY = 0, maxY = 0;
     const bool finished = run.Measure(copy.m_atom, copy.m_depth, hasPoints, minX, maxX, minY, maxY);

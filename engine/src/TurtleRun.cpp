@@ -138,7 +138,7 @@ void TurtleRun::UpdateProgress(std::size_t position, std::size_t size, double ba
     }
 }
 
-bool TurtleRun::Run(const CString& s, std::int32_t depth) {
+void TurtleRun::Begin() {
     m_x = m_picture.m_x0;
     m_y = m_picture.m_y0;
     m_heading = m_picture.m_startAngle;
@@ -147,6 +147,10 @@ bool TurtleRun::Run(const CString& s, std::int32_t depth) {
     m_nextCheck = kCheckInterval;
     m_cancelled = m_context.CancelRequested();
     DrawContextAccess::SetProgress(m_context, 0.0);
+}
+
+bool TurtleRun::Run(const CString& s, std::int32_t depth) {
+    Begin();
     // States saved before this run (by the record's own PushState) are taken over.
     for (const CTurtleState& state : m_picture.m_branchStack) {
         m_stack.push_back({state.m_x, state.m_y, state.m_heading, -1});

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "BinadeMath.h"
@@ -31,6 +32,23 @@ struct DrawContextAccess {
     static DrawTables& Tables(DrawContext& context);
     static DrawStatistics& Statistics(DrawContext& context);
     static void SetProgress(DrawContext& context, double progress);
+};
+
+// The context's tables for one run, prepared for the picture, given back when the run ends. A
+// run started from inside another with the same context (a device that draws while it is drawn
+// on) gets tables of its own.
+class BorrowedTables {
+public:
+    BorrowedTables(DrawContext& context, const CLSystem& picture);
+    ~BorrowedTables();
+    BorrowedTables(const BorrowedTables&) = delete;
+    BorrowedTables& operator=(const BorrowedTables&) = delete;
+
+    DrawTables& Get() { return m_tables; }
+
+private:
+    std::unique_ptr<DrawTables> m_own;
+    DrawTables& m_tables;
 };
 
 // Inclusive logical bounds of what the device can show.
@@ -68,6 +86,10 @@ public:
     const DrawStatistics& Statistics() const { return m_stats; }
 
 private:
+    // The turtle at the record's start and the statistics, the cancel check and the progress
+    // of a new run.
+    void Begin();
+
     // `count` frames of one run: the same string and position at the depths depth,
     // depth - 1, ..., depth - count + 1, the last the newest. base and weight carry the share
     // of the progress of the replacements that were last in their strings and left no frame
