@@ -18,7 +18,8 @@ std::uint8_t ClassOf(std::int64_t v) {
     const std::uint64_t magnitude =
         v < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
     const int binade = 63 - __builtin_clzll(magnitude);
-    return static_cast<std::uint8_t>((v < 0 ? kNegativeClass : 0) | binade);
+    const bool odd = binade >= kLowBinades && ((magnitude >> (binade - kLowBinades)) & 1u) != 0;
+    return static_cast<std::uint8_t>((v < 0 ? kNegativeClass : 0) | binade | (odd ? kOddClass : 0));
 }
 
 std::int16_t BinadeDelta(double c, bool negative, int binade) {
@@ -37,6 +38,16 @@ bool IsTie(double c, int binade) {
     }
     const double scaled = c * std::ldexp(1.0, 52 - binade);
     return std::fabs(scaled - std::floor(scaled)) == 0.5;
+}
+
+std::int16_t OddDelta(double c, bool negative, int binade) {
+    const std::int16_t even = BinadeDelta(c, negative, binade);
+    if (binade < kLowBinades || !IsTie(c, binade)) {
+        return even;
+    }
+    // The other candidate: one grid step from the even one, on the far side of c.
+    const auto grid = static_cast<std::int16_t>(std::int64_t{1} << (binade - kLowBinades));
+    return static_cast<std::int16_t>(even < c ? even + grid : even - grid);
 }
 
 bool StaysOnEdge(double c, bool negative) {

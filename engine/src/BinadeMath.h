@@ -18,9 +18,13 @@ constexpr std::uint64_t kLowBinadeMask = (std::uint64_t{1} << kLowBinades) - 1;
 constexpr std::uint8_t kNoClass = 0xFF;
 constexpr std::uint8_t kNegativeClass = 64;  // the sign bit of a class
 constexpr std::uint8_t kBinadeBits = 63;     // the binade bits of a class
+// From binade 52 up: whether the coordinate is an odd multiple of its binade's grid, which
+// decides which way a step rounds on a tie.
+constexpr std::uint8_t kOddClass = 128;
 
 // Sign and binade of a coordinate, the class an effect is computed for: bit 6 the sign, bits 0
-// to 5 the binade, or kEdge for the two ends of the 64-bit range. 0 has none.
+// to 5 the binade, or kEdge for the two ends of the 64-bit range, and from binade 52 to 62 bit
+// 7 for an odd multiple of the grid. 0 has none.
 std::uint8_t ClassOf(std::int64_t v);
 
 // The movement of a step with component c from a coordinate of the given sign and binade, as
@@ -30,8 +34,12 @@ std::int16_t BinadeDelta(double c, bool negative, int binade);
 
 // From binade 52 up the grid spacing is a whole number and a coordinate may be an odd
 // multiple of it, so a component that lies exactly half-way between two grid points rounds
-// one way or the other by the coordinate's last bit: no single movement exists there.
+// one way or the other by the coordinate's last bit: the sum's significand ends even, so the
+// movement is the candidate whose multiple of the grid has the coordinate's parity.
 bool IsTie(double c, int binade);
+// The movement from an odd multiple of the grid of the binade (52 to 62); BinadeDelta's
+// elsewhere.
+std::int16_t OddDelta(double c, bool negative, int binade);
 
 // On an end of the range a step stays there when its component does not pull it back by more
 // than half the spacing of the doubles inside (1024): c >= -512 at the top, c <= 512 at the

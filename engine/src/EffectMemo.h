@@ -19,7 +19,8 @@ struct Effect {
     std::int64_t lastX = 0, lastY = 0;  // end of the last step
     std::uint64_t maskX = kAllBinades, maskY = kAllBinades;
     std::int32_t endHeading = -1;
-    bool valid = true;  // false when an offset leaves 2^62: never applicable
+    std::uint8_t endOddX = 0, endOddY = 0;  // kOddClass when the end is an odd multiple
+    bool valid = true;                      // false when an offset leaves 2^62: never applicable
     bool hasStep = false;
 };
 
@@ -30,9 +31,9 @@ public:
     static std::uint64_t Key(int symbol, std::int32_t depth, std::int32_t heading,
                              std::uint8_t classX, std::uint8_t classY) {
         return (std::uint64_t{1} << 63) | (static_cast<std::uint64_t>(heading) << 32) |
-               (static_cast<std::uint64_t>(depth) << 16) |
-               (static_cast<std::uint64_t>(symbol) << 14) |
-               (static_cast<std::uint64_t>(classX) << 7) | classY;
+               (static_cast<std::uint64_t>(depth) << 18) |
+               (static_cast<std::uint64_t>(symbol) << 16) |
+               (static_cast<std::uint64_t>(classX) << 8) | classY;
     }
 
     bool Find(std::uint64_t key, Effect& effect) const;

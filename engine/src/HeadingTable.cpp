@@ -76,10 +76,11 @@ void HeadingTable::AddDeltas(std::int32_t index) {
             std::int16_t* delta = deltas.delta[axis][negative];
             for (int e = 0; e < kBinades; ++e) {
                 delta[e] = BinadeDelta(components[axis], negative != 0, e);
+                deltas.odd[axis][negative][e] = OddDelta(components[axis], negative != 0, e);
             }
             // Below binade 52 few distinct movements (one or two): the mask of each, then each
-            // binade's. From 52 up a binade is its own run, or none where its movement is not
-            // one value (a tie).
+            // binade's. From 52 up a binade is its own run (on a tie the movement follows the
+            // parity of the coordinate, which the class holds).
             std::int16_t values[kLowBinades];
             std::uint64_t masks[kLowBinades];
             int count = 0;
@@ -103,10 +104,11 @@ void HeadingTable::AddDeltas(std::int32_t index) {
                 same[e] = masks[k];
             }
             for (int e = kLowBinades; e < kBinades; ++e) {
-                same[e] = IsTie(components[axis], e) ? 0 : std::uint64_t{1} << e;
+                same[e] = std::uint64_t{1} << e;
             }
             // On the edge a step either stays (no movement) or has no single movement.
             delta[kEdge] = 0;
+            deltas.odd[axis][negative][kEdge] = 0;
             same[kEdge] =
                 StaysOnEdge(components[axis], negative != 0) ? std::uint64_t{1} << kEdge : 0;
             for (int e = 1; e < kLowBinades; ++e) {

@@ -30,6 +30,7 @@ public:
     };
     struct Deltas {
         std::int16_t delta[2][2][kClasses];  // [axis][negative][binade or edge]
+        std::int16_t odd[2][2][kClasses];    // the same from an odd multiple of the grid
         std::uint64_t same[2][2][kClasses];  // the binades of that sign with the same delta
     };
 
@@ -78,7 +79,7 @@ public:
         const int binade = startClass & kBinadeBits;
         const std::uint64_t below = m_changes[axis][negative] & BinadesThrough(binade);
         const int start = below == 0 ? 0 : 63 - __builtin_clzll(below);
-        return static_cast<std::uint8_t>((startClass & kNegativeClass) | start);
+        return static_cast<std::uint8_t>((startClass & (kNegativeClass | kOddClass)) | start);
     }
 
 private:

@@ -31,11 +31,13 @@
 //
 //    From binade 52 up the grid g_e is a whole number and v may be an odd multiple of it, so
 //    the argument holds only inside one binade: there fl(S) = v + round_e(c) unless c lies
-//    exactly half-way between two multiples of g_e (a tie, which rounds by v's last bit; such
-//    a binade has no movement and is never skipped from). So each binade from 52 up is a run
-//    of its own, and a path that stays in [2^e + 1, 2^(e+1) - 2] moves by round_e(c) at every
-//    step: |S - p'| <= g_e / 2 for the grid point p' = v + round_e(c), so S stays in binade e
-//    and rounds to p' (no tie), and p' <= 2^63 - 2 means no clamp either.
+//    exactly half-way between two multiples of g_e (a tie: S rounds to the multiple of g_e
+//    with an even significand, so the movement is the candidate k g_e with k of the parity of
+//    v / g_e, and the position is an even multiple afterwards). So each binade from 52 up is a
+//    run of its own, its class also holds the parity of v / g_e, and a path that stays in
+//    [2^e + 1, 2^(e+1) - 2] moves at every step by round_e(c), or on a tie by the candidate of
+//    its parity, which the effect follows from step to step: |S - p'| <= g_e / 2 for that grid
+//    point p', so S stays in binade e and rounds to p', and p' <= 2^63 - 2 means no clamp.
 //
 //    The effect of an expansion (a symbol at depth d, entered with heading h and a start of
 //    class K = sign and binade per axis) is computed as if every step moved by its delta for K:

@@ -106,6 +106,7 @@ private:
     struct Saved {
         std::int64_t x, y;
         std::int32_t heading;
+        std::uint8_t oddX, oddY;
     };
     // A state saved by '[', in 64 bits; the record's 32-bit stack gets them at the end.
     struct SavedState {

@@ -133,6 +133,67 @@ TEST(WideRange, ADrawFarBeyondTheRangeEndsOnTheClampedEnds) {
     }
 }
 
+// Where n steps of the component c take a coordinate from v > 0, by the step itself, with runs
+// of steps jumped over: from binade 52 up the positions of a binade are multiples of its grid
+// and a step depends only on whether the multiple is odd, so when two steps from positions of
+// one binade move alike, either both parities move so or the parity repeats, and the movement
+// goes on until the border of the binade comes near; below binade 52 a whole component moves
+// the same everywhere inside a binade.
+std::int64_t StepsAlongAxis(double c, std::int64_t v, std::uint64_t n) {
+    using zorvik::engine::StepAxis;
+    auto binadeOf = [](std::int64_t p) {
+        return 63 - __builtin_clzll(static_cast<std::uint64_t>(p));
+    };
+    while (n > 0) {
+        const std::int64_t v1 = StepAxis(c, v);
+        --n;
+        if (n < 2 || binadeOf(v) != binadeOf(v1)) {
+            v = v1;
+            continue;
+        }
+        const std::int64_t v2 = StepAxis(c, v1);
+        const int binade = binadeOf(v1);
+        const std::int64_t delta = v2 - v1;
+        const std::int64_t top = binade >= 62 ? kMax64 : (std::int64_t{2} << binade) - 1;
+        if (delta <= 0 || delta != v1 - v || v2 > top - 4 * delta) {
+            v = v1;
+            continue;
+        }
+        // From v1 on the same movement until the step that could reach the next binade.
+        const std::uint64_t room = static_cast<std::uint64_t>((top - 4 * delta - v1) / delta);
+        const std::uint64_t jump = std::min(n, room);
+        v = v1 + static_cast<std::int64_t>(jump) * delta;
+        n -= jump;
+    }
+    return v;
+}
+
+// A line along +x through binades 52 to 57. In binade 56 the component 1000 lies half-way
+// between two multiples of the grid (16), so each step rounds by the parity of the position;
+// the draw carries that parity through its expansions, and back at the end of a branch, and
+// still skips whole expansions there. The second line has short branches up at 60 degrees
+// from y = 2^30 (whose steps move x by an odd number of grid steps in binade 56).
+TEST(WideRange, StepsHalfWayBetweenGridPointsFollowTheParityOfThePosition) {
+    const std::int32_t y = 1 << 30;
+    struct Case {
+        CLSystem picture;
+        std::uint64_t steps;
+    };
+    const Case cases[] = {
+        {Picture("F", "FF", "", "", 60, 48, 1, y), std::uint64_t{1} << 48},
+        {Picture("X", "F", "X[-Y]FX", "FY", 60, 48, 1, y), (std::uint64_t{1} << 48) - 1}};
+    for (const Case& c : cases) {
+        const std::int64_t end = StepsAlongAxis(1000.0, 1, c.steps);
+        ASSERT_GT(end, std::int64_t{1} << 57);
+        CLSystem picture = c.picture;
+        ClippedRecorder dc;
+        DrawContext context;
+        EXPECT_TRUE(picture.Interpret(picture.GetAtom(), picture.m_depth, dc, context));
+        EXPECT_EQ(dc.GetCurrentPosition(), (CPoint64{end, y})) << c.picture.GetXString().Bytes();
+        EXPECT_LT(context.Statistics().symbolsVisited, 1000000u);
+    }
+}
+
 // Pictures whose points cross 2^31: every segment of the plain interpreter in 64 bits, and on
 // a raster device the pixels of the plain segments drawn one by one.
 TEST(WideRange, PicturesAcross2To31AreThePlainExpansion) {
