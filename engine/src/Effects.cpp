@@ -149,8 +149,14 @@ bool TurtleRun::GetEffect(int symbol, std::int32_t depth, std::int32_t heading, 
                     out)) {
         return true;
     }
-    if (m_memo.Full() || m_cancelled) {
+    if (m_cancelled) {
         return false;
+    }
+    if (m_memo.Full()) {
+        // Start the memo afresh rather than stop skipping: every effect a caller holds is a
+        // copy, and the ones still needed come back as they are asked for.
+        m_memo.Clear();
+        ++m_stats.memoRestarts;
     }
     const bool negativeX = (classX & kNegativeClass) != 0;
     const bool negativeY = (classY & kNegativeClass) != 0;
