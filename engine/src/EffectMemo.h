@@ -25,7 +25,7 @@ struct Effect {
 };
 
 // Effects by symbol, depth, heading and start zone, in an open-addressed table that grows up
-// to kMaxEffects entries and then takes no more.
+// to kMaxEffects entries and then takes no more (a draw clears it then and goes on).
 class EffectMemo {
 public:
     static std::uint64_t Key(int symbol, std::int32_t depth, std::int32_t heading,
