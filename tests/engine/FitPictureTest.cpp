@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "BoxPixels.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/engine/CLSystem.h"
 #include "zorvik/engine/DrawContext.h"
@@ -30,22 +31,6 @@ struct FitCase {
 void PrintTo(const FitCase& c, std::ostream* out) {
     *out << c.name << ": atom '" << c.atom << "', depth " << c.depth << ", " << c.width << "x"
          << c.height << ", scale " << c.scale;
-}
-
-// The pixels of the picture's box as the area shows it.
-struct Pixels {
-    std::int64_t left, right, top, bottom;
-};
-
-Pixels BoxPixels(const CLSystem& picture, std::int32_t width, std::int32_t height) {
-    DrawContext context;
-    PictureBox box;
-    EXPECT_TRUE(MeasurePictureBox(picture, context, box));
-    CDC dc;
-    MapPictureToArea(dc, picture.m_scale, width, height);
-    const CPoint64 a = dc.LPtoDP64({box.minX, box.minY});
-    const CPoint64 b = dc.LPtoDP64({box.maxX, box.maxY});
-    return {std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)};
 }
 
 class FitTest : public ::testing::TestWithParam<FitCase> {};

@@ -7,6 +7,7 @@
 #include <QUndoStack>
 
 #include "AppFixture.h"
+#include "BoxPixels.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/engine/DrawContext.h"
 #include "zorvik/engine/FitPicture.h"
@@ -14,21 +15,6 @@
 #include "zorvik/resources/resource.h"
 
 namespace {
-
-struct Pixels {
-    std::int64_t left, right, top, bottom;
-};
-
-Pixels BoxPixels(const CLSystem& picture, int width, int height) {
-    DrawContext context;
-    PictureBox box;
-    EXPECT_TRUE(MeasurePictureBox(picture, context, box));
-    CDC dc;
-    MapPictureToArea(dc, picture.m_scale, width, height);
-    const CPoint64 a = dc.LPtoDP64({box.minX, box.minY});
-    const CPoint64 b = dc.LPtoDP64({box.maxX, box.maxY});
-    return {std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)};
-}
 
 class FitWindowTest : public AppFixture {
 protected:
