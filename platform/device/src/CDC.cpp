@@ -373,3 +373,10 @@ bool CDC::Rectangle(std::int32_t left, std::int32_t top, std::int32_t right, std
     m_target->DrawRectangle(rect);
     return true;
 }
+
+void CDC::SetPen(const PenStyle& pen) {
+    m_pen = pen;
+    if (m_target != nullptr) {
+        m_target->SetPen(pen);
+    }
+}

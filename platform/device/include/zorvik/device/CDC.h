@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "zorvik/core/Geometry.h"
+#include "zorvik/device/PenStyle.h"
 
 // Mapping modes, device capabilities and clip-box results with the platform's numbers, since the
 // program's drawing code is written against them.
@@ -42,6 +43,8 @@ public:
     // The raster target behind this surface, for the draw's direct line path (the same
     // mapping and rasteriser as LineTo, without the virtual round trips); null for any other.
     virtual CRasterTarget* DirectRasterTarget() { return nullptr; }
+    // The pen of the lines that follow. A target that draws only the default pen ignores it.
+    virtual void SetPen(const PenStyle& pen) { (void)pen; }
 };
 
 // What a draw may do on a device context beyond calling MoveTo and LineTo for every segment.
@@ -91,6 +94,10 @@ public:
     virtual CPoint64 MoveTo(std::int64_t x, std::int64_t y);
     virtual bool LineTo(std::int64_t x, std::int64_t y);
     CPoint64 GetCurrentPosition() const { return m_current; }
+    // The pen of the lines that follow (colour and width), handed to the target. Every device
+    // context starts with the default pen.
+    virtual void SetPen(const PenStyle& pen);
+    const PenStyle& GetPen() const { return m_pen; }
 
     // What a draw may leave out on this device context and how it may reach the surface. The
     // plain device context allows skipping outside its clip box, the sub-pixel collapse when
@@ -124,4 +131,5 @@ private:
     CSize m_viewportExt{1, 1};
     CPoint m_viewportOrg{0, 0};
     CPoint64 m_current{0, 0};  // logical units
+    PenStyle m_pen;
 };
