@@ -2,6 +2,7 @@
 
 #include "zorvik/app/CZorvikApp.h"
 #include "zorvik/app/StartupOptions.h"
+#include "zorvik/core/InterruptCleanup.h"
 
 // The one application object, made before the program's main routine runs.
 static CZorvikApp theApp;
@@ -11,6 +12,8 @@ int main(int argc, char** argv) {
     if (std::optional<int> status = HandleStartupOptions(argc, argv)) {
         return *status;
     }
+    // A save or an export stopped by Ctrl+C or a SIGTERM leaves no temporary file behind.
+    zorvik::InstallInterruptCleanup("zorvik");
     QApplication application(argc, argv);
     return theApp.Run();
 }

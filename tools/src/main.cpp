@@ -11,6 +11,7 @@
 #include "PictureFiles.h"
 #include "RenderOptions.h"
 #include "SegmentWriterDC.h"
+#include "zorvik/core/InterruptCleanup.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/document/PictureText.h"
@@ -260,5 +261,6 @@ int FinishOutput(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    zorvik::InstallInterruptCleanup("zorvik-render");
     return FinishOutput(Run(argc, argv));
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "zorvik/core/InterruptCleanup.h"
 #include "zorvik/core/Messages.h"
 
 namespace zorvik {
@@ -82,6 +83,9 @@ bool AtomicFileWriter::Open() {
     // file then gets a short name of its own in the same folder.
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
+    // Created and registered as one step, so that an interrupt never leaves a file that the
+    // handler does not know of.
+    BlockInterrupts blocked;
     int fd = ::mkstemp(name.data());
     if (fd < 0 && errno == ENAMETOOLONG) {
         pattern = FolderOf(m_destination) + "/.zorvik-XXXXXX";
@@ -94,6 +98,7 @@ bool AtomicFileWriter::Open() {
     }
     m_fd = fd;
     m_temporary = name.data();
+    m_registrySlot = RegisterTemporaryFile(m_temporary.c_str());
     ::fchmod(m_fd, ModeForTarget(m_destination));
     return true;
 }
@@ -129,10 +134,13 @@ bool AtomicFileWriter::Commit() {
     if (::close(fd) != 0) {
         return Fail("cannot write '%1': %2", errno);
     }
+    BlockInterrupts blocked;
     if (::rename(m_temporary.c_str(), m_destination.c_str()) != 0) {
         return Fail("cannot replace '%1': %2", errno);
     }
     m_temporary.clear();
+    UnregisterTemporaryFile(m_registrySlot);
+    m_registrySlot = -1;
     return true;
 }
 
@@ -142,8 +150,11 @@ void AtomicFileWriter::Discard() {
         m_fd = -1;
     }
     if (!m_temporary.empty()) {
+        BlockInterrupts blocked;
         ::unlink(m_temporary.c_str());
         m_temporary.clear();
+        UnregisterTemporaryFile(m_registrySlot);
+        m_registrySlot = -1;
     }
 }
 

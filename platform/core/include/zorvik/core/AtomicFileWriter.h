@@ -9,7 +9,8 @@ namespace zorvik {
 // a temporary file in the target's folder, which is renamed over the target only by Commit,
 // after everything was written and flushed to disk. A writer destroyed without Commit removes
 // its temporary file. Every failure is kept as a message naming the file and the system's
-// reason, for the caller to show.
+// reason, for the caller to show. While it exists the temporary file is known to the
+// interrupt handler (InterruptCleanup.h), which removes it when the program is stopped.
 //
 // A target that is a link to an existing file is written through the link: the file it points
 // to is replaced (beside itself, in its own folder) and the link stays. A target that exists
@@ -41,6 +42,7 @@ private:
     std::string m_destination;  // the target, or the file a link target points to
     std::string m_temporary;
     int m_fd = -1;
+    int m_registrySlot = -1;  // the temporary file's place in the interrupt handler's registry
     std::string m_error;
 };
 

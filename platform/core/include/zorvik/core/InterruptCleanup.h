@@ -1,0 +1,41 @@
+#pragma once
+
+#include <signal.h>
+
+namespace zorvik {
+
+// What happens when the program is told to stop (SIGINT, SIGTERM) while a file is being
+// written: the atomic writer's temporary files are removed, one line names the signal, and the
+// program ends with status 128 + the signal's number (130, 143), as a shell reports it. The
+// handler does only what is safe inside a signal handler: it reads the registry of temporary
+// files (below), unlinks them and writes with write(2).
+//
+// SIGXFSZ (a file past `ulimit -f`) is ignored, so that the write fails with EFBIG and is
+// reported like a full disk instead of killing the program without a word.
+//
+// program: the name that starts the line ("zorvik-render"); the pointer is kept, so it must
+// live as long as the process (a literal).
+void InstallInterruptCleanup(const char* program);
+
+// The registry of the temporary files that exist right now. Register returns a slot (or -1
+// when every slot is taken: that file is then only removed by its writer). Both are cheap, and
+// a signal that arrives between the creation of a file and its registration is held back by
+// the caller (see BlockInterrupts).
+int RegisterTemporaryFile(const char* path);
+void UnregisterTemporaryFile(int slot);
+
+// Holds SIGINT and SIGTERM back for its lifetime on the calling thread, so that creating a
+// temporary file and registering it (or renaming it and forgetting it) is one step for the
+// handler.
+class BlockInterrupts {
+public:
+    BlockInterrupts();
+    ~BlockInterrupts();
+    BlockInterrupts(const BlockInterrupts&) = delete;
+    BlockInterrupts& operator=(const BlockInterrupts&) = delete;
+
+private:
+    sigset_t m_previous;  // the thread's signal mask before
+};
+
+}  // namespace zorvik
