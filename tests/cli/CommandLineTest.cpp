@@ -189,6 +189,15 @@ TEST_F(CommandLine, OutputNamesThatCannotTellDocumentsApartAreUsageErrors) {
         {{Path("a.frc"), Path("b.frc"), "--segments"}, {"--segments"}},
         // "%%n" is a percent sign and an n, not the document's name.
         {{Path("a.frc"), Path("b.frc"), "-o", Path("%%n.bmp")}, {"%n"}},
+        // Two outputs of one run that name one file: the second would replace the first.
+        {{"-o", Path("same.bmp"), "--save-frc", Path("same.bmp")},
+         {"-o", "--save-frc", "same.bmp"}},
+        {{"--save-frc", Path("same"), "--save-ini", (m_dir / "." / "same").string()},
+         {"--save-frc", "--save-ini", "same"}},
+        {{Path("a.frc"), Path("b.frc"), "-o", Path("%n.x.bmp"), "--save-ini", Path("%n.x.bmp")},
+         {"-o", "--save-ini", "a.x.bmp"}},
+        {{Path("b.frc"), "-o", Path("%n.bmp"), "--save-frc", Path("b.bmp")},
+         {"-o", "--save-frc", "b.bmp"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named.front());

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
 #include "zorvik/core/Version.h"
@@ -96,6 +97,50 @@ const RenderOption* FindOption(std::string_view name) {
     return nullptr;
 }
 
+struct Output {
+    const char* option;
+    const std::string* name;
+};
+
+// Every file a run writes is written once: two documents of one base name, or two outputs of
+// one document (-o x --save-frc x), would put one file over the other. One pass over a table
+// of the names written so far, so that thousands of documents are checked at once. Names are
+// compared after lexical normalisation ("./a.bmp" is "a.bmp"); standard output is no file.
+std::optional<UsageError> CheckDistinctOutputs(const std::vector<Output>& outputs,
+                                               const std::vector<std::string>& documents) {
+    struct Writer {
+        const Output* output;
+        const std::string* document;  // nullptr: no document
+    };
+    std::unordered_map<std::string, Writer> written;
+    const std::size_t runs = std::max<std::size_t>(documents.size(), 1);
+    for (std::size_t d = 0; d < runs; ++d) {
+        const std::string* document = documents.empty() ? nullptr : &documents[d];
+        for (const Output& output : outputs) {
+            if (*output.name == "-") {
+                continue;
+            }
+            const std::string file =
+                document ? ExpandOutputName(*output.name, *document) : *output.name;
+            const std::string key = std::filesystem::path(file).lexically_normal().string();
+            const auto [at, added] = written.try_emplace(key, Writer{&output, document});
+            if (added) {
+                continue;
+            }
+            const Writer& first = at->second;
+            if (first.output != &output) {
+                return UsageError{std::string(first.output->option) + " '" + *first.output->name +
+                                  "' and " + output.option + " '" + *output.name +
+                                  "' would both write '" + file + "'"};
+            }
+            return UsageError{std::string(output.option) + " '" + *output.name + "': '" +
+                              *first.document + "' and '" + *document + "' would both write '" +
+                              file + "'"};
+        }
+    }
+    return std::nullopt;
+}
+
 // The checks that look at the whole command line, after every option was read.
 std::optional<UsageError> CheckCombination(const RenderOptions& options) {
     if (options.showHelp || options.showVersion) {
@@ -115,10 +160,6 @@ std::optional<UsageError> CheckCombination(const RenderOptions& options) {
     if (toStandardOutput && options.printSegments) {
         return UsageError{"-o - and --segments both write to standard output"};
     }
-    struct Output {
-        const char* option;
-        const std::string* name;
-    };
     std::vector<Output> outputs;
     if (options.outputPath) {
         outputs.push_back({"-o", &*options.outputPath});
@@ -152,19 +193,8 @@ std::optional<UsageError> CheckCombination(const RenderOptions& options) {
             return UsageError{named + ": with " + std::to_string(documents) +
                               " documents the name needs %n, the document's base name"};
         }
-        // Two documents of the same base name would write the same file, the second over the
-        // first.
-        for (std::size_t a = 0; a < documents; ++a) {
-            for (std::size_t b = a + 1; b < documents; ++b) {
-                const std::string first = ExpandOutputName(name, options.documents[a]);
-                if (first == ExpandOutputName(name, options.documents[b])) {
-                    return UsageError{named + ": '" + options.documents[a] + "' and '" +
-                                      options.documents[b] + "' would both write '" + first + "'"};
-                }
-            }
-        }
     }
-    return std::nullopt;
+    return CheckDistinctOutputs(outputs, options.documents);
 }
 
 // The format of -o and the options that fit it, decided before anything is drawn or written.

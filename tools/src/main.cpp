@@ -1,4 +1,6 @@
 // zorvik-render: draws a picture without a window and reports what was drawn.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -11,6 +13,7 @@
 #include "PictureFiles.h"
 #include "RenderOptions.h"
 #include "SegmentWriterDC.h"
+#include "TerminalProgress.h"
 #include "zorvik/core/InterruptCleanup.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/document/CZorvikDoc.h"
@@ -23,6 +26,7 @@
 #include "zorvik/engine/SegmentCount.h"
 #include "zorvik/export/ImageExport.h"
 #include "zorvik/export/PictureFit.h"
+#include "zorvik/export/RasterBands.h"
 
 namespace {
 
@@ -41,7 +45,8 @@ int UsageFailure(const std::string& message) {
 // The program's export for a client area of the requested size on a screen of the requested
 // depth, in the format asked for: BMP and PNG drawn band by band, so that any size runs in the
 // memory of one band; SVG and PDF streamed. "-" sends the file's bytes to standard output.
-int ExportImage(CLSystem& picture, const RenderOptions& options, const std::string& path) {
+int ExportImage(CLSystem& picture, const RenderOptions& options, const std::string& path,
+                DrawContext& context, TerminalProgress& progress) {
     ImageExportRequest request;
     request.format = options.format;
     request.width = options.exportWidth;
@@ -57,7 +62,6 @@ int ExportImage(CLSystem& picture, const RenderOptions& options, const std::stri
     // its page: there the picture's box is fitted to the page's grid.
     if (options.fit && options.format == ImageFormat::Pdf) {
         // Measured once: every band maps the same box.
-        DrawContext context;
         PictureBox box;
         if (MeasurePictureBox(picture, context, box) && box.hasPoints) {
             const int margin = options.fitMargin;
@@ -66,7 +70,22 @@ int ExportImage(CLSystem& picture, const RenderOptions& options, const std::stri
             };
         }
     }
-    request.picture.draw = [&picture](CDC& dc) { picture.Draw(dc); };
+    // One context for every band: its tables serve the next band, and its progress is the
+    // bar's. A raster image's draw of one band is one band's share of the whole; a vector file
+    // is one draw.
+    request.picture.draw = [&picture, &context](CDC& dc) { picture.Draw(dc, context); };
+    const bool raster = options.format == ImageFormat::Bmp || options.format == ImageFormat::Png;
+    const double bandShare =
+        raster ? std::min(1.0, static_cast<double>(BandRows(options.exportWidth)) /
+                                   std::max(1, options.exportHeight))
+               : 1.0;
+    progress.SetPhase(0.0, bandShare);
+    request.progress = [&progress, bandShare](double done) {
+        if (done >= 0.0) {
+            progress.SetPhase(done, std::min(bandShare, 1.0 - done));
+        }
+        return true;
+    };
     // A band is small whatever the image's size; the memory can still run out elsewhere (a
     // deep picture's tables), which is a failure to report, not an abort.
     try {
@@ -75,7 +94,9 @@ int ExportImage(CLSystem& picture, const RenderOptions& options, const std::stri
             auto toStandardOutput = [](const void* data, std::size_t size) {
                 return std::fwrite(data, 1, size, stdout) == size;
             };
-            if (!WriteImage(request, toStandardOutput, &error)) {
+            const bool written = WriteImage(request, toStandardOutput, &error);
+            progress.Clear();
+            if (!written) {
                 std::fprintf(stderr,
                              "zorvik-render: could not write the image to standard "
                              "output%s%s\n",
@@ -83,10 +104,12 @@ int ExportImage(CLSystem& picture, const RenderOptions& options, const std::stri
                 return kExitFailure;
             }
         } else if (!WriteImageFile(path, request, &error)) {
+            progress.Clear();
             std::fprintf(stderr, "zorvik-render: %s\n", error.c_str());
             return kExitFailure;
         }
     } catch (const std::bad_alloc&) {
+        progress.Clear();
         std::fprintf(stderr,
                      "zorvik-render: cannot export '%s': not enough memory for an image of %d by "
                      "%d pixels\n",
@@ -104,10 +127,12 @@ int FileFailure(const std::string& message) {
 
 // The window's fit command for an area of --size: a picture that does not fit whole, or has
 // nothing to fit, is drawn all the same, with a line on stderr that says so.
-void FitToArea(CLSystem& picture, const RenderOptions& options, const std::string& documentPath) {
-    DrawContext context;
+void FitToArea(CLSystem& picture, const RenderOptions& options, const std::string& documentPath,
+               DrawContext& context, TerminalProgress& progress) {
+    progress.SetPhase(0.0, 1.0);
     const FitResult fit = FitPictureToArea(picture, options.exportWidth, options.exportHeight,
                                            options.fitMargin, context);
+    progress.Clear();
     const std::string named = documentPath.empty() ? "the picture" : "'" + documentPath + "'";
     if (!fit.measured) {
         std::fprintf(stderr, "zorvik-render: --fit: %s has no segment to fit\n", named.c_str());
@@ -147,8 +172,12 @@ int RenderPicture(const RenderOptions& options, const std::string& documentPath)
     for (const auto& assignment : options.assignments) {
         ApplyAssignment(assignment, picture);
     }
+    // Every draw of this picture shares one context: its tables, and the progress that the
+    // bar on a terminal shows.
+    DrawContext context;
+    TerminalProgress progress(context, TerminalProgress::StandardErrorIsTerminal());
     if (options.fit) {
-        FitToArea(picture, options, documentPath);
+        FitToArea(picture, options, documentPath, context, progress);
     }
     if (auto error = SavePictureFiles(files, document, steps)) {
         return FileFailure(*error);
@@ -157,7 +186,8 @@ int RenderPicture(const RenderOptions& options, const std::string& documentPath)
     const std::string outputPath =
         options.outputPath ? ExpandOutputName(*options.outputPath, documentPath) : "";
     if (options.outputPath) {
-        if (int status = ExportImage(picture, options, outputPath); status != kExitOk) {
+        if (int status = ExportImage(picture, options, outputPath, context, progress);
+            status != kExitOk) {
             return status;
         }
     }
@@ -171,13 +201,14 @@ int RenderPicture(const RenderOptions& options, const std::string& documentPath)
 
     // The statistics need no draw: the count comes from the rules and the box from the
     // bounds pass, so they cost milliseconds at any depth.
-    DrawContext context;
     auto started = std::chrono::steady_clock::now();
     std::uint64_t peakBytes = 0;
     if (options.printSegments) {
         SegmentWriterDC dc(stdout);
+        progress.SetPhase(0.0, 1.0);
         picture.Draw(dc, context);
         peakBytes = context.Statistics().peakTableBytes;
+        progress.Clear();
         if (!dc.Flush()) {
             std::fprintf(stderr,
                          "zorvik-render: could not write the segments to standard output\n");
@@ -187,7 +218,9 @@ int RenderPicture(const RenderOptions& options, const std::string& documentPath)
     if (options.printStats) {
         const SegmentCount count = CountSegments(picture);
         PictureBounds bounds;
+        progress.SetPhase(0.0, 1.0);
         MeasurePicture(picture, context, bounds);
+        progress.Finish();
         peakBytes = std::max(peakBytes, context.Statistics().peakTableBytes);
         auto elapsed = std::chrono::steady_clock::now() - started;
         // With --segments or an image on standard output the statistics go to stderr, so
@@ -232,6 +265,12 @@ int Run(int argc, char** argv) {
         return kExitOk;
     }
 
+    // An image's bytes in a terminal are noise at best and control sequences at worst.
+    if (options.WritesToStandardOutput() && ::isatty(STDOUT_FILENO)) {
+        return UsageFailure(
+            "-o - writes the image's bytes to standard output, which is a "
+            "terminal; redirect it to a file or a pipe");
+    }
     if (options.documents.empty()) {
         return RenderPicture(options, "");
     }

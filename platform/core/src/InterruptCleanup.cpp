@@ -3,6 +3,7 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cstring>
 
@@ -28,6 +29,7 @@ struct Slot {
 
 Slot g_slots[kSlots];
 const char* g_program = "zorvik";
+std::atomic<int> g_lineToClear{0};
 
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads these");
 
@@ -50,6 +52,21 @@ extern "C" void OnInterrupt(int signal) {
         if (slot.state.load() == kPublished && ::unlink(slot.path) == 0) {
             removed = true;
         }
+    }
+    if (const int columns = g_lineToClear.load(); columns > 0) {
+        // Blanks a block at a time, built at compile time: nothing is made inside the handler.
+        constexpr int kBlanks = 64;
+        static constexpr std::array<char, kBlanks + 1> blanks = [] {
+            std::array<char, kBlanks + 1> text{};
+            text.fill(' ');
+            text[kBlanks] = '\0';
+            return text;
+        }();
+        WriteAll("\r");
+        for (int left = columns; left > 0; left -= kBlanks) {
+            WriteAll(blanks.data() + (left >= kBlanks ? 0 : kBlanks - left));
+        }
+        WriteAll("\r");
     }
     // The language is an atomic load, safe here; the window's messages are Russian.
     const bool russian = GetMessageLanguage() == MessageLanguage::Russian;
@@ -82,6 +99,10 @@ void InstallInterruptCleanup(const char* program) {
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
+void SetInterruptLineToClear(int columns) {
+    g_lineToClear.store(columns);
 }
 
 int RegisterTemporaryFile(const char* path) {

@@ -17,6 +17,10 @@ namespace zorvik {
 // live as long as the process (a literal).
 void InstallInterruptCleanup(const char* program);
 
+// A line of this many columns is on the terminal of standard error now (a progress bar), which
+// the handler blanks before it writes its own; 0 when there is none.
+void SetInterruptLineToClear(int columns);
+
 // The registry of the temporary files that exist right now. Register returns a slot (or -1
 // when every slot is taken: that file is then only removed by its writer). Both are cheap, and
 // a signal that arrives between the creation of a file and its registration is held back by
