@@ -54,7 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fromPng.m_startAngle = -1.5;
     const std::optional<std::string> error = ReadPngPicture(bytes, "fuzz.png", fromPng);
     if (error) {
-        Check(error->rfind("Невозможно открыть «fuzz.png»: ", 0) == 0);
+        Check(error->rfind("cannot open 'fuzz.png': ", 0) == 0);
+        // Whatever the file holds, the message is one line of printable text.
+        for (const char c : *error) {
+            Check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
+        }
     }
     CheckRead(error, fromPng, before);
     return 0;

@@ -2,6 +2,7 @@
 
 #include "zorvik/core/CArchive.h"
 #include "zorvik/core/FileBytes.h"
+#include "zorvik/core/Messages.h"
 #include "zorvik/document/PngPictureFile.h"
 
 // The one place that knows the .frc order of the ten fields.
@@ -43,19 +44,29 @@ bool CZorvikDoc::OnOpenDocument(const std::string& path, std::string& error) {
     if (!zorvik::ReadFileBytes(path, bytes, error)) {
         return false;
     }
-    // A .frc file whose atom begins with the eight bytes of the PNG signature is still a .frc
-    // file: the name decides for that one name.
-    const bool frcName = path.size() >= 4 && (path.substr(path.size() - 4) == ".frc" ||
-                                              path.substr(path.size() - 4) == ".FRC");
-    if (frcName || !HasPngSignature(bytes)) {
-        return CDocument::OnOpenDocument(path, error);
+    return ReadDocument(bytes, path, DocumentFormatOf(path, bytes), error);
+}
+
+bool CZorvikDoc::ReadDocument(const std::string& bytes, const std::string& name,
+                              DocumentFormat format, std::string& error) {
+    switch (format) {
+        case DocumentFormat::Frc:
+            return LoadFromBytes(bytes, name, error);
+        case DocumentFormat::Png: {
+            CLSystem picture = m_lsystem;
+            if (auto problem = ReadPngPicture(bytes, name, picture)) {
+                error = *problem;
+                return false;
+            }
+            m_lsystem = picture;
+            SetModifiedFlag(false);
+            return true;
+        }
+        case DocumentFormat::LsysText:
+            // The reader of L-system text documents takes this place.
+            error = zorvik::LocalizedMessage(
+                "cannot open '%1': L-system text documents (.lsys, .l) cannot be read yet", {name});
+            return false;
     }
-    CLSystem picture = m_lsystem;
-    if (auto problem = ReadPngPicture(bytes, path, picture)) {
-        error = *problem;
-        return false;
-    }
-    m_lsystem = picture;
-    SetModifiedFlag(false);
-    return true;
+    return false;
 }

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "zorvik/core/TextExcerpt.h"
 #include "zorvik/engine/CLSystem.h"
 
 namespace {
@@ -197,7 +198,8 @@ std::optional<std::string> DecodePictureText(const std::string& text, CLSystem& 
                 break;
         }
         if (!ok) {
-            return lineName + ", " + field.name + ": '" + value + "' cannot be read";
+            return lineName + ", " + field.name + ": '" + zorvik::Excerpt(value) +
+                   "' cannot be read";
         }
     }
     picture.SetAtom(CString(strings[0]));

@@ -1,15 +1,23 @@
 #include "zorvik/document/PngPictureFile.h"
 
-#include <array>
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
+#include "zorvik/core/Messages.h"
+#include "zorvik/core/TextExcerpt.h"
 #include "zorvik/document/PictureText.h"
 #include "zorvik/engine/CLSystem.h"
 
 namespace {
 
 constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+// A chunk: its length (4 bytes), type (4), data, CRC (4).
+constexpr std::size_t kChunkFrame = 12;
+constexpr std::size_t kChunkTypeBytes = 4;
 
 std::uint32_t BigEndian32(const std::string& bytes, std::size_t at) {
     std::uint32_t value = 0;
@@ -19,28 +27,23 @@ std::uint32_t BigEndian32(const std::string& bytes, std::size_t at) {
     return value;
 }
 
-// The CRC-32 of the PNG format (the polynomial 0xEDB88320, reflected), over type and data.
-std::uint32_t Crc32(const std::string& bytes, std::size_t at, std::size_t size) {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k) {
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            }
-            t[n] = c;
-        }
-        return t;
-    }();
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < size; ++i) {
-        crc = table[(crc ^ static_cast<unsigned char>(bytes[at + i])) & 0xFF] ^ (crc >> 8);
+// The PNG format's CRC-32 of a chunk's type and data: zlib's, fed in pieces that its 32-bit
+// length can hold.
+std::uint32_t ChunkCrc(const std::string& bytes, std::size_t at, std::size_t size) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    const auto* data = reinterpret_cast<const Bytef*>(bytes.data() + at);
+    while (size > 0) {
+        const uInt piece =
+            static_cast<uInt>(std::min<std::size_t>(size, std::numeric_limits<uInt>::max()));
+        crc = crc32(crc, data, piece);
+        data += piece;
+        size -= piece;
     }
-    return crc ^ 0xFFFFFFFFu;
+    return static_cast<std::uint32_t>(crc);
 }
 
 std::string CannotOpen(const std::string& path, const std::string& why) {
-    return "Невозможно открыть «" + path + "»: " + why;
+    return zorvik::LocalizedMessage("cannot open '%1': %2", {path, why});
 }
 
 }  // namespace
@@ -52,26 +55,34 @@ bool HasPngSignature(const std::string& bytes) {
 
 std::optional<std::string> ReadPngPicture(const std::string& bytes, const std::string& path,
                                           CLSystem& picture) {
+    using zorvik::LocalizedMessage;
     if (!HasPngSignature(bytes)) {
-        return CannotOpen(path, "это не файл PNG.");
+        return CannotOpen(path, LocalizedMessage("it is not a PNG file"));
     }
-    const std::string damaged = "файл PNG повреждён";
     std::size_t at = sizeof kSignature;
     while (true) {
-        if (bytes.size() - at < 12) {
-            return CannotOpen(path, damaged + " (он обрывается внутри блока).");
+        if (bytes.size() - at < kChunkFrame) {
+            return CannotOpen(path,
+                              LocalizedMessage("the PNG file is damaged (it ends inside a chunk)"));
         }
         const std::uint32_t length = BigEndian32(bytes, at);
-        const std::string type = bytes.substr(at + 4, 4);
-        if (length > bytes.size() - at - 12) {
-            return CannotOpen(path, damaged + " (блок " + type + " длиннее файла).");
+        // The type is four bytes of the file: quoted as text that cannot drive a terminal.
+        const std::string type = bytes.substr(at + 4, kChunkTypeBytes);
+        const std::string shownType = zorvik::Excerpt(type);
+        if (length > bytes.size() - at - kChunkFrame) {
+            return CannotOpen(
+                path, LocalizedMessage("the PNG file is damaged (chunk %1 is longer than the file)",
+                                       {shownType}));
         }
-        if (Crc32(bytes, at + 4, 4 + length) != BigEndian32(bytes, at + 8 + length)) {
-            return CannotOpen(path,
-                              damaged + " (контрольная сумма блока " + type + " не сходится).");
+        if (ChunkCrc(bytes, at + 4, kChunkTypeBytes + length) !=
+            BigEndian32(bytes, at + 8 + length)) {
+            return CannotOpen(
+                path, LocalizedMessage(
+                          "the PNG file is damaged (the checksum of chunk %1 does not match)",
+                          {shownType}));
         }
         const std::string data = bytes.substr(at + 8, length);
-        at += 12 + length;
+        at += kChunkFrame + length;
         if (type == "IEND") {
             break;
         }
@@ -79,12 +90,13 @@ std::optional<std::string> ReadPngPicture(const std::string& bytes, const std::s
         const std::string keyword = std::string(kPictureTextKeyword) + '\0';
         if (type == "tEXt" && data.rfind(keyword, 0) == 0) {
             if (auto error = DecodePictureText(data.substr(keyword.size()), picture)) {
-                return CannotOpen(path, "описание фрактала в файле повреждено: " + *error + ".");
+                return CannotOpen(
+                    path, LocalizedMessage("the picture's description in the file is damaged: %1",
+                                           {*error}));
             }
             return std::nullopt;
         }
     }
-    return CannotOpen(path,
-                      "это изображение PNG, записанное не программой Zorvik: в нём нет описания "
-                      "фрактала.");
+    return CannotOpen(path, LocalizedMessage("it is a PNG image that Zorvik did not write: it "
+                                             "holds no description of a picture"));
 }

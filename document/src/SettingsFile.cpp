@@ -12,13 +12,12 @@
 #include "zorvik/core/AtomicFileWriter.h"
 #include "zorvik/core/FileBytes.h"
 #include "zorvik/core/Messages.h"
+#include "zorvik/core/TextExcerpt.h"
 #include "zorvik/engine/CLSystem.h"
 
 namespace {
 
 constexpr int kLineCount = 14;
-// How much of a bad line a message quotes: enough to recognise it, never a page of text.
-constexpr std::size_t kQuotedLength = 40;
 
 // Splits the text at LF; CRs right before a line end belong to the line end. A line end after
 // the last line does not start another one.
@@ -77,17 +76,6 @@ bool ParseNumber(std::string_view line, Number& value) {
     return result.ec == std::errc() && result.ptr == last;
 }
 
-// The start of a bad line, for a one-line message: control bytes show as '?'.
-std::string Excerpt(std::string_view line) {
-    std::string text(line.substr(0, kQuotedLength));
-    for (char& c : text) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-            c = '?';
-        }
-    }
-    return text + (line.size() > kQuotedLength ? "..." : "");
-}
-
 SettingsReadResult Failure(int line, std::string message) {
     SettingsReadResult result;
     result.failedLine = line;
@@ -130,12 +118,12 @@ SettingsReadResult ParseSettingsText(std::string_view text) {
         const std::string_view line = lines[static_cast<std::size_t>(i)];
         const Line& kind = layout[i];
         if (kind.integer && !ParseNumber(line, *kind.integer)) {
-            return Failure(
-                number, zorvik::LocalizedMessage("'%1' is not a 32-bit integer", {Excerpt(line)}));
+            return Failure(number, zorvik::LocalizedMessage("'%1' is not a 32-bit integer",
+                                                            {zorvik::Excerpt(line)}));
         }
         if (kind.real && !ParseNumber(line, *kind.real)) {
-            return Failure(number,
-                           zorvik::LocalizedMessage("'%1' is not a number", {Excerpt(line)}));
+            return Failure(
+                number, zorvik::LocalizedMessage("'%1' is not a number", {zorvik::Excerpt(line)}));
         }
         if (kind.string) {
             *kind.string = CString(line);

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,8 +16,8 @@
 #include "FileBytes.h"
 
 // Runs zorvik-render with the given arguments (no shell: the arguments go to the program as
-// they are), in workingDirectory when one is given, and collects its exit status, standard
-// output and standard error.
+// they are), in workingDirectory when one is given, with `input` on standard input when one is
+// given, and collects its exit status, standard output and standard error.
 struct CommandResult {
     int status = -1;
     std::string out;
@@ -23,19 +25,25 @@ struct CommandResult {
 };
 
 inline CommandResult RunRender(const std::vector<std::string>& args,
-                               const std::filesystem::path& workingDirectory = {}) {
+                               const std::filesystem::path& workingDirectory = {},
+                               const std::optional<std::string>& input = std::nullopt) {
     namespace fs = std::filesystem;
     static int counter = 0;
     fs::path dir = fs::path(ZORVIK_TEST_TMP) / ("run" + std::to_string(getpid()));
     fs::create_directories(dir);
     fs::path outPath = dir / ("out" + std::to_string(counter));
-    fs::path errPath = dir / ("err" + std::to_string(counter++));
+    fs::path errPath = dir / ("err" + std::to_string(counter));
+    fs::path inPath = dir / ("in" + std::to_string(counter++));
+    if (input) {
+        std::ofstream(inPath, std::ios::binary) << *input;
+    }
 
     pid_t child = fork();
     if (child == 0) {
         std::FILE* out = std::freopen(outPath.c_str(), "wb", stdout);
         std::FILE* err = std::freopen(errPath.c_str(), "wb", stderr);
-        if (!out || !err || (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0)) {
+        if (!out || !err || (input && !std::freopen(inPath.c_str(), "rb", stdin)) ||
+            (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0)) {
             _exit(127);
         }
         std::vector<char*> argv;
@@ -57,6 +65,7 @@ inline CommandResult RunRender(const std::vector<std::string>& args,
     result.err = ReadBytes(errPath);
     fs::remove(outPath);
     fs::remove(errPath);
+    fs::remove(inPath);
     return result;
 }
 

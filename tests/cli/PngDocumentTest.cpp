@@ -10,6 +10,7 @@
 #include "CommandRunner.h"
 #include "IndependentBmpReader.h"
 #include "zorvik/core/CArchive.h"
+#include "zorvik/core/Messages.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/document/PictureText.h"
@@ -146,7 +147,7 @@ TEST(PngDocument, APngTheExportWroteOpensAsItsPicture) {
     fs::remove_all(dir);
 }
 
-TEST(PngDocument, AnyOtherPngIsRefusedInRussianAndChangesNothing) {
+TEST(PngDocument, AnyOtherPngIsRefusedInTheProgramsLanguageAndChangesNothing) {
     const fs::path dir = Folder("foreign");
     const fs::path foreign = dir / "foreign.png";
     int status = 0;
@@ -163,22 +164,33 @@ TEST(PngDocument, AnyOtherPngIsRefusedInRussianAndChangesNothing) {
     std::ofstream(damaged, std::ios::binary) << bytes;
     struct Case {
         fs::path path;
-        const char* why;
-    } cases[] = {{foreign, "записанное не программой Zorvik"},
-                 {damaged, "контрольная сумма блока tEXt"}};
+        const char* english;
+        const char* russian;
+    } cases[] = {
+        {foreign, "a PNG image that Zorvik did not write", "записанное не программой Zorvik"},
+        {damaged, "the checksum of chunk tEXt does not match",
+         "контрольная сумма блока tEXt не сходится"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.string());
         CZorvikDoc doc;
         doc.m_lsystem.m_depth = 7;
         std::string error;
         EXPECT_FALSE(doc.OnOpenDocument(c.path.string(), error));
-        EXPECT_EQ(error.rfind("Невозможно открыть «" + c.path.string() + "»: ", 0), 0u) << error;
-        EXPECT_NE(error.find(c.why), std::string::npos) << error;
+        EXPECT_EQ(error.rfind("cannot open '" + c.path.string() + "': ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.english), std::string::npos) << error;
         EXPECT_EQ(doc.m_lsystem.m_depth, 7);
-        // zorvik-render reads it as the program opens it: exit 1 with the same message.
+        // zorvik-render, an English tool, reads it as the program opens it: exit 1 with the
+        // same message.
         const CommandResult r = RunRender({c.path.string(), "--stats"});
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, "zorvik-render: " + error + "\n");
+        // The window speaks Russian.
+        zorvik::SetMessageLanguage(zorvik::MessageLanguage::Russian);
+        EXPECT_FALSE(doc.OnOpenDocument(c.path.string(), error));
+        zorvik::SetMessageLanguage(zorvik::MessageLanguage::English);
+        EXPECT_EQ(error.rfind("не удалось открыть «" + c.path.string() + "»: ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.russian), std::string::npos) << error;
+        EXPECT_EQ(doc.m_lsystem.m_depth, 7);
     }
     fs::remove_all(dir);
 }

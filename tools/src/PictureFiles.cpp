@@ -1,12 +1,21 @@
 #include "PictureFiles.h"
 
+#include "zorvik/core/FileBytes.h"
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/document/SettingsFile.h"
 
 std::optional<std::string> LoadPictureFiles(const PictureFiles& files, CZorvikDoc& document,
                                             ViewSteps& steps) {
     std::string error;
-    if (!files.documentPath.empty()) {
+    if (files.documentPath == kStandardInputDocument) {
+        // A pipe has no name to tell the format by: its content tells it.
+        std::string bytes;
+        if (!zorvik::ReadStandardInputBytes(bytes, error) ||
+            !document.ReadDocument(bytes, "standard input", DocumentFormatFromContent(bytes),
+                                   error)) {
+            return error;
+        }
+    } else if (!files.documentPath.empty()) {
         if (!document.OnOpenDocument(files.documentPath, error)) {
             return error;
         }

@@ -6,9 +6,12 @@
 
 class CZorvikDoc;
 
+// The document name that stands for standard input.
+inline constexpr const char* kStandardInputDocument = "-";
+
 // The files zorvik-render reads the picture from and writes it to.
 struct PictureFiles {
-    std::string documentPath;      // FILE.frc, read over the built-in picture
+    std::string documentPath;      // FILE.frc (or "-"), read over the built-in picture
     std::string settingsPath;      // --ini FILE, applied as the view's first paint does
     std::string saveDocumentPath;  // --save-frc OUT, written as Save does
     std::string saveSettingsPath;  // --save-ini OUT, the picture and the steps

@@ -175,6 +175,11 @@ std::optional<UsageError> CheckCombination(const RenderOptions& options) {
                           " with -o, --segments, --stats, --save-frc or --save-ini"};
     }
     const std::size_t documents = options.documents.size();
+    const std::size_t fromStandardInput = static_cast<std::size_t>(
+        std::count(options.documents.begin(), options.documents.end(), kStandardInputDocument));
+    if (fromStandardInput > 1) {
+        return UsageError{"standard input ('-') can be read as one document only"};
+    }
     if (documents > 1 && options.printSegments) {
         return UsageError{"--segments prints one picture, got " + std::to_string(documents) +
                           " documents"};
@@ -192,6 +197,9 @@ std::optional<UsageError> CheckCombination(const RenderOptions& options) {
         if (documents > 1 && !NamesTheDocument(name)) {
             return UsageError{named + ": with " + std::to_string(documents) +
                               " documents the name needs %n, the document's base name"};
+        }
+        if (fromStandardInput > 0 && NamesTheDocument(name)) {
+            return UsageError{named + ": standard input ('-') has no name for %n"};
         }
     }
     return CheckDistinctOutputs(outputs, options.documents);
@@ -401,8 +409,8 @@ std::string RenderUsage() {
                        "\n" +
                        HelpLine("FILE.frc",
                                 "start from the picture of this document file (or of a\n"
-                                "PNG the image export wrote); several\n"
-                                "documents are drawn one after another");
+                                "PNG the image export wrote); - reads it from standard\n"
+                                "input; several documents are drawn one after another");
     for (const RenderOption& option : RenderOptionTable()) {
         if (!option.section.empty()) {
             text += "\n" + std::string(option.section) + "\n";
@@ -480,7 +488,8 @@ std::optional<UsageError> ParseRenderOptions(const std::vector<std::string>& arg
             optionsEnded = true;
             continue;
         }
-        if (optionsEnded || (!arg.empty() && arg[0] != '-')) {
+        // "-" alone is standard input, a document as any other.
+        if (optionsEnded || (!arg.empty() && arg[0] != '-') || arg == kStandardInputDocument) {
             options.documents.push_back(arg);
             continue;
         }

@@ -23,10 +23,15 @@ bool CDocument::OnOpenDocument(const std::string& path, std::string& error) {
     if (!zorvik::ReadFileBytes(path, data, error)) {
         return false;
     }
+    return LoadFromBytes(data, path, error);
+}
+
+bool CDocument::LoadFromBytes(const std::string& data, const std::string& name,
+                              std::string& error) {
     CArchive archive = CArchive::ForLoading(data);
     Serialize(archive);
     if (archive.Failed()) {
-        error = zorvik::LocalizedMessage("cannot read '%1': %2", {path, archive.Error()});
+        error = zorvik::LocalizedMessage("cannot read '%1': %2", {name, archive.Error()});
         return false;
     }
     m_modified = false;

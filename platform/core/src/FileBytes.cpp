@@ -93,4 +93,30 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& err
     return true;
 }
 
+bool ReadStandardInputBytes(std::string& bytes, std::string& error, std::size_t maxBytes) {
+    std::string data;
+    char chunk[kChunk];
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            error = LocalizedMessage("cannot read standard input: %1", {std::strerror(errno)});
+            return false;
+        }
+        if (got == 0) {
+            break;
+        }
+        if (static_cast<std::size_t>(got) > maxBytes - data.size()) {
+            error = LocalizedMessage("cannot read standard input: it holds more than %1 bytes",
+                                     {std::to_string(maxBytes)});
+            return false;
+        }
+        data.append(chunk, static_cast<std::size_t>(got));
+    }
+    bytes = std::move(data);
+    return true;
+}
+
 }  // namespace zorvik

@@ -49,6 +49,23 @@ constexpr std::pair<std::string_view, std::string_view> kRussian[] = {
      "own line",
      "не удалось записать «%1»: текст строки %2 содержит конец строки, а каждое значение должно "
      "стоять на своей строке"},
+    {"cannot open '%1': L-system text documents (.lsys, .l) cannot be read yet",
+     "не удалось открыть «%1»: текстовые документы L-систем (.lsys, .l) пока не читаются"},
+    {"cannot read standard input: %1", "не удалось прочитать стандартный ввод: %1"},
+    {"cannot read standard input: it holds more than %1 bytes",
+     "не удалось прочитать стандартный ввод: в нём больше %1 байт"},
+    // A document in a PNG file.
+    {"it is not a PNG file", "это не файл PNG"},
+    {"the PNG file is damaged (it ends inside a chunk)",
+     "файл PNG повреждён (он обрывается внутри блока)"},
+    {"the PNG file is damaged (chunk %1 is longer than the file)",
+     "файл PNG повреждён (блок %1 длиннее файла)"},
+    {"the PNG file is damaged (the checksum of chunk %1 does not match)",
+     "файл PNG повреждён (контрольная сумма блока %1 не сходится)"},
+    {"the picture's description in the file is damaged: %1",
+     "описание фрактала в файле повреждено: %1"},
+    {"it is a PNG image that Zorvik did not write: it holds no description of a picture",
+     "это изображение PNG, записанное не программой Zorvik: в нём нет описания фрактала"},
     // The BMP export.
     {"cannot export '%1': %2", "не удалось экспортировать «%1»: %2"},
     {"the picture area is %1 by %2 pixels: an image needs at least one pixel each way",

@@ -37,6 +37,11 @@ public:
 
     static constexpr const char* kUntitled = "Untitled";
 
+protected:
+    // Reads bytes already in memory through Serialize, as OnOpenDocument reads a file's; name
+    // is what the message calls them.
+    bool LoadFromBytes(const std::string& data, const std::string& name, std::string& error);
+
 private:
     std::string m_pathName;
     std::string m_title = kUntitled;

@@ -17,4 +17,9 @@ inline constexpr std::size_t kMaxReadFileBytes = std::size_t{256} * 1024 * 1024;
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error,
                    std::size_t maxBytes = kMaxReadFileBytes);
 
+// Reads standard input to its end (a pipe, a terminal, a file), at most maxBytes; false with a
+// message when it cannot be read or holds more.
+bool ReadStandardInputBytes(std::string& bytes, std::string& error,
+                            std::size_t maxBytes = kMaxReadFileBytes);
+
 }  // namespace zorvik

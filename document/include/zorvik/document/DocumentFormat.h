@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The formats a document is read from, and how the program tells which one a file holds.
+//
+// The name decides first: a file named .frc, .png, .lsys or .l is read as that format or
+// refused with that format's own error, never read as another (a damaged PNG is a damaged PNG,
+// not a .frc whose atom starts with odd bytes). A name without one of these extensions (and
+// standard input) is told by its content: the PNG signature, else a .frc, which has no
+// signature of its own.
+enum class DocumentFormat {
+    Frc,       // the ten fields of the .frc file
+    Png,       // a PNG the image export wrote, its picture in a text chunk
+    LsysText,  // an L-system text document (.lsys in its dialects, .l)
+};
+
+// The format that the file name's extension (any case) names, or nothing.
+std::optional<DocumentFormat> DocumentFormatFromName(std::string_view path);
+// The format of a document without a telling name, from its bytes.
+DocumentFormat DocumentFormatFromContent(const std::string& bytes);
+// The name first, then the content.
+DocumentFormat DocumentFormatOf(std::string_view path, const std::string& bytes);
