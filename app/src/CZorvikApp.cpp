@@ -69,6 +69,23 @@ void InstallQtTranslations() {
     }
 }
 
+// The documents of the command line after the first, which the window does not open: named,
+// the first few of them, so that a long list does not fill the status bar.
+std::string NotOpenedMessage(const std::vector<std::string>& names) {
+    constexpr std::size_t kNamesShown = 3;
+    if (names.size() == 1) {
+        return "Открыт только первый документ; «" + names.front() + "» не открыт";
+    }
+    std::string text = "Открыт только первый документ; не открыты: ";
+    for (std::size_t i = 0; i < names.size() && i < kNamesShown; ++i) {
+        text += (i == 0 ? "«" : ", «") + names[i] + "»";
+    }
+    if (names.size() > kNamesShown) {
+        text += " и другие (всего " + std::to_string(names.size()) + ")";
+    }
+    return text;
+}
+
 }  // namespace
 
 CZorvikApp::CZorvikApp() = default;
@@ -120,6 +137,9 @@ bool CZorvikApp::InitInstance() {
         view->GetWidget()->setFocus(Qt::OtherFocusReason);
     }
     m_pMainWnd->DragAcceptFiles(true);
+    if (!commandLine.m_notOpened.empty()) {
+        m_pMainWnd->SetMessageText(NotOpenedMessage(commandLine.m_notOpened));
+    }
     return true;
 }
 

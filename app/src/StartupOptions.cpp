@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "zorvik/core/Version.h"
 
@@ -18,6 +19,50 @@ namespace {
 
 constexpr int kExitOk = 0;
 constexpr int kExitNoDisplay = 1;
+constexpr int kExitUsage = 2;
+
+// The options that QApplication reads itself (its own, its GUI's and X11's), with one dash or
+// two, and whether they take a value ("-style fusion" or "-style=fusion").
+struct QtOption {
+    const char* name;
+    bool takesValue;
+};
+constexpr QtOption kQtOptions[] = {
+    {"platform", true},
+    {"platformpluginpath", true},
+    {"platformtheme", true},
+    {"plugin", true},
+    {"qwindowgeometry", true},
+    {"qwindowicon", true},
+    {"qwindowtitle", true},
+    {"reverse", false},
+    {"session", true},
+    {"display", true},
+    {"geometry", true},
+    {"style", true},
+    {"stylesheet", true},
+    {"widgetcount", false},
+    {"title", true},
+    {"name", true},
+    {"font", true},
+    {"fn", true},
+    {"background", true},
+    {"bg", true},
+    {"foreground", true},
+    {"fg", true},
+    {"button", true},
+    {"btn", true},
+    {"visual", true},
+    {"ncols", true},
+    {"cmap", false},
+    {"im", true},
+    {"inputstyle", true},
+    {"nograb", false},
+    {"dograb", false},
+    {"sync", false},
+    {"testability", false},
+    {"qmljsdebugger", true},
+};
 
 // The whole window is Russian, so its command line speaks Russian too.
 const char kHelpText[] =
@@ -29,6 +74,10 @@ const char kHelpText[] =
     "  ФАЙЛ.frc       открыть этот документ\n"
     "  -h, --help     показать эту справку и выйти\n"
     "  -v, --version  показать версию и выйти\n"
+    "  --             дальше только документы\n"
+    "\n"
+    "Параметры самой Qt (-platform, -display, -style, -geometry и другие) передаются ей.\n"
+    "Открывается один документ: об остальных сообщает строка состояния.\n"
     "\n"
     "Окну нужен графический дисплей (X11 или Wayland). Без дисплея картины\n"
     "рисует и сохраняет zorvik-render (см. zorvik-render --help).\n";
@@ -39,6 +88,41 @@ bool IsSet(const char* name) {
 }
 
 }  // namespace
+
+std::optional<std::string> FindUnknownOption(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--") {
+            return std::nullopt;  // every argument after it is a document
+        }
+        if (argument.size() < 2 || argument[0] != '-') {
+            if (argument == "-") {
+                return argument;  // standard input is no document of the window's
+            }
+            continue;
+        }
+        std::string name = argument.substr(argument.rfind("--", 0) == 0 ? 2 : 1);
+        const std::size_t equals = name.find('=');
+        const bool inlineValue = equals != std::string::npos;
+        name = name.substr(0, equals);
+        if (name == "h" || name == "help" || name == "v" || name == "version") {
+            continue;
+        }
+        const QtOption* known = nullptr;
+        for (const QtOption& option : kQtOptions) {
+            if (name == option.name) {
+                known = &option;
+            }
+        }
+        if (!known) {
+            return argument;
+        }
+        if (known->takesValue && !inlineValue) {
+            ++i;  // the value, whatever it looks like
+        }
+    }
+    return std::nullopt;
+}
 
 bool HasDisplay(int argc, char** argv) {
     if (IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM")) {
@@ -101,6 +185,11 @@ std::optional<int> HandleStartupOptions(int argc, char** argv) {
     if (parser.isSet(version)) {
         std::printf("zorvik %s\n", zorvik::kVersion);
         return kExitOk;
+    }
+    if (std::optional<std::string> unknown = FindUnknownOption(argc, argv)) {
+        std::fprintf(stderr, "zorvik: неизвестный параметр «%s» (см. zorvik --help)\n",
+                     unknown->c_str());
+        return kExitUsage;
     }
     if (!HasDisplay(argc, argv)) {
         std::fputs(

@@ -55,6 +55,20 @@ err = r.stderr.decode("utf-8", "replace")
 check(r.returncode == 1 and err.count("\n") == 1 and "«:987»" in err
       and err.startswith("zorvik: "), "unreachable display", r)
 
+# Unknown options are a usage error, before any display is looked for; Qt's own options and
+# documents after "--" go on to the window (here: no display).
+for args in (["--bogus"], ["-x", "picture.frc"], ["picture.frc", "--set=1"], ["-"]):
+    r = run(args)
+    err = r.stderr.decode("utf-8", "replace")
+    check(r.returncode == 2 and r.stdout == b"" and err.count("\n") == 1
+          and f"«{args[0] if args[0].startswith('-') else args[1]}»" in err
+          and err.startswith("zorvik: "), f"unknown option {args}", r)
+for args in (["-style", "fusion"], ["--style=fusion", "a.frc"], ["-geometry", "-10+10"],
+             ["-reverse"], ["--", "--bogus"], ["a.frc", "b.frc"]):
+    r = run(args)
+    err = r.stderr.decode("utf-8", "replace")
+    check(r.returncode == 1 and "дисплей" in err, f"accepted {args}", r)
+
 if failures:
     print("\n".join(failures))
     sys.exit(1)

@@ -96,6 +96,21 @@ TEST_F(DocumentFilesTest, FileOnTheCommandLineIsOpened) {
     EXPECT_EQ(m_app->GetRecentFiles().front(), WorkPath("picture.frc"));
 }
 
+TEST_F(DocumentFilesTest, OfSeveralFilesOnTheCommandLineTheFirstOpensAndTheStatusBarNamesTheRest) {
+    WriteFile("picture.frc", FrcBytes(SamplePicture(90000)));
+    WriteFile("other.frc", FrcBytes(SamplePicture(70000)));
+    ASSERT_TRUE(Start({WorkPath("picture.frc"), WorkPath("other.frc"), "b.frc", "-style=fusion",
+                       "c.frc", "d.frc"}));
+    EXPECT_EQ(Frame()->GetWindowText(), "picture.frc - Zorvik");
+    ExpectSample(90000);
+    const std::string status = Frame()->GetStatusBar().GetPaneText(0);
+    for (const std::string& text :
+         {std::string("Открыт только первый документ"),
+          "«" + WorkPath("other.frc") + "», «b.frc», «c.frc»", std::string("всего 4")}) {
+        EXPECT_NE(status.find(text), std::string::npos) << status;
+    }
+}
+
 // With a fract.ini in the working directory, "zorvik star.frc" showed the settings file's
 // picture under the file's name, and Ctrl+S then wrote that picture over star.frc: the user's
 // document was gone. The document keeps its picture now; only the steps come from fract.ini.

@@ -231,9 +231,12 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info) const {
         if (argument.empty() || (!optionsEnded && argument[0] == '-')) {
             continue;
         }
+        if (info.m_nShellCommand == CCommandLineInfo::FileOpen) {
+            info.m_notOpened.push_back(argument);
+            continue;
+        }
         info.m_nShellCommand = CCommandLineInfo::FileOpen;
         info.m_strFileName = argument;
-        return;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 // What the program does before it opens a window: --help and --version are answered on
 // standard output, and a session without a display is told so in one line on standard error
@@ -11,6 +12,11 @@
 // window. The other arguments (the document, Qt's own options such as -platform) are left to
 // the application.
 std::optional<int> HandleStartupOptions(int argc, char** argv);
+
+// The first argument that is an option neither of the program's (--help, --version) nor of
+// Qt's own (-platform, -display, -style ...), which is a usage error: nothing when there is
+// none. After "--" every argument is a document.
+std::optional<std::string> FindUnknownOption(int argc, char** argv);
 
 // Whether this process has somewhere to show a window: an X11 or Wayland display, or a Qt
 // platform chosen explicitly (QT_QPA_PLATFORM or -platform, as the tests do with offscreen).

@@ -18,6 +18,9 @@ struct CCommandLineInfo {
     enum Command { FileNew, FileOpen };
     Command m_nShellCommand = FileNew;
     std::string m_strFileName;
+    // The documents named after the first: a window shows one document, so these are not
+    // opened, and the application says so.
+    std::vector<std::string> m_notOpened;
 };
 
 // The application object: start-up through InitInstance, the per-user settings with the
