@@ -14,11 +14,8 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/../packaging/debian/copyright
 install(FILES ${ZORVIK_PACKAGE_CHANGELOG}.gz DESTINATION ${ZORVIK_DOC_DIR}
         RENAME changelog.gz)
 
-# The example documents, where the program's examples live once installed.
-set(ZORVIK_EXAMPLES_DIR ${CMAKE_INSTALL_DATADIR}/zorvik/examples)
-if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/examples)
-    install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${ZORVIK_EXAMPLES_DIR})
-endif()
+# The example documents are installed by examples/CMakeLists.txt: the documents and their index,
+# not the folder's build file.
 
 set(CPACK_PACKAGE_NAME zorvik)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
