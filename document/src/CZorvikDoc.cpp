@@ -5,34 +5,25 @@
 #include "zorvik/core/Messages.h"
 #include "zorvik/document/PngPictureFile.h"
 
-// The one place that knows the .frc order of the ten fields.
+// The ten fields in the .frc file's order, the order of the field table.
 void CZorvikDoc::Serialize(CArchive& archive) {
     if (archive.IsStoring()) {
-        const PictureFields& f = m_lsystem.Fields();
-        archive << f.m_atom << f.m_angle << f.m_fString << f.m_scale << f.m_xString << f.m_depth
-                << f.m_yString << f.m_x0 << f.m_startAngle << f.m_y0;
+        const PictureFields& fields = m_lsystem.Fields();
+        for (const PictureFieldInfo& field : kPictureFields) {
+            VisitPictureField(field, fields, [&archive](const auto& value) { archive << value; });
+        }
         return;
     }
-    PictureFields f;
-    auto read = [&archive](const char* name, auto& value) {
-        archive.SetFieldName(name);
-        archive >> value;
-    };
-    read("field 1, the atom", f.m_atom);
-    read("field 2, the turn angle", f.m_angle);
-    read("field 3, the F string", f.m_fString);
-    read("field 4, the scale", f.m_scale);
-    read("field 5, the X string", f.m_xString);
-    read("field 6, the depth", f.m_depth);
-    read("field 7, the Y string", f.m_yString);
-    read("field 8, the start X", f.m_x0);
-    read("field 9, the start heading", f.m_startAngle);
-    read("field 10, the start Y", f.m_y0);
+    PictureFields staged;
+    for (const PictureFieldInfo& field : kPictureFields) {
+        archive.SetFieldName(field.frcLabel);
+        VisitPictureField(field, staged, [&archive](auto& value) { archive >> value; });
+    }
     archive.SetFieldName({});
     if (archive.Failed()) {
         return;
     }
-    m_lsystem.SetFields(f);
+    m_lsystem.SetFields(staged);
 }
 
 bool CZorvikDoc::OnNewDocument() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <system_error>
+#include <type_traits>
 #include <vector>
 
 #include "zorvik/core/TextExcerpt.h"
@@ -15,21 +16,6 @@ namespace {
 constexpr const char* kHeader = "Zorvik picture 1";
 constexpr const char* kHex = "0123456789ABCDEF";
 constexpr const char* kNaNPrefix = "nan:";
-
-enum class Kind { String, Integer, Double };
-
-struct Field {
-    const char* name;
-    Kind kind;
-};
-
-// The .frc file's order.
-constexpr Field kFields[] = {
-    {"atom", Kind::String},    {"angle", Kind::Double},   {"fString", Kind::String},
-    {"scale", Kind::Integer},  {"xString", Kind::String}, {"depth", Kind::Integer},
-    {"yString", Kind::String}, {"x0", Kind::Integer},     {"startAngle", Kind::Double},
-    {"y0", Kind::Integer},
-};
 
 std::string EscapeBytes(const std::string& bytes) {
     std::string out;
@@ -143,19 +129,21 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }  // namespace
 
 std::string EncodePictureText(const CLSystem& picture) {
-    const std::string values[] = {
-        EscapeBytes(picture.GetAtom().Bytes()),    DoubleText(picture.m_angle),
-        EscapeBytes(picture.GetFString().Bytes()), std::to_string(picture.m_scale),
-        EscapeBytes(picture.GetXString().Bytes()), std::to_string(picture.m_depth),
-        EscapeBytes(picture.GetYString().Bytes()), std::to_string(picture.m_x0),
-        DoubleText(picture.m_startAngle),          std::to_string(picture.m_y0),
-    };
     std::string text = kHeader;
-    for (std::size_t i = 0; i < std::size(kFields); ++i) {
+    for (const PictureFieldInfo& field : kPictureFields) {
         text += '\n';
-        text += kFields[i].name;
+        text += field.name;
         text += '=';
-        text += values[i];
+        text += VisitPictureField(field, picture.Fields(), [](const auto& value) -> std::string {
+            using Value = std::remove_cvref_t<decltype(value)>;
+            if constexpr (std::is_same_v<Value, CString>) {
+                return EscapeBytes(value.Bytes());
+            } else if constexpr (std::is_same_v<Value, double>) {
+                return DoubleText(value);
+            } else {
+                return std::to_string(value);
+            }
+        });
     }
     text += '\n';
     return text;
@@ -170,14 +158,13 @@ std::optional<std::string> DecodePictureText(const std::string& text, CLSystem& 
     if (lines.empty() || lines[0] != kHeader) {
         return "line 1 is not '" + std::string(kHeader) + "'";
     }
-    if (lines.size() != 1 + std::size(kFields)) {
+    if (lines.size() != 1 + kPictureFields.size()) {
         return "it has " + std::to_string(lines.size() - 1) + " fields instead of 10";
     }
-    std::string strings[std::size(kFields)];
-    double doubles[std::size(kFields)] = {};
-    std::int32_t integers[std::size(kFields)] = {};
-    for (std::size_t i = 0; i < std::size(kFields); ++i) {
-        const Field& field = kFields[i];
+    // Read whole into a staging record: a text that fails anywhere changes nothing.
+    PictureFields staged;
+    for (std::size_t i = 0; i < kPictureFields.size(); ++i) {
+        const PictureFieldInfo& field = kPictureFields[i];
         const std::string& line = lines[i + 1];
         const std::string lineName = "line " + std::to_string(i + 2);
         const std::string prefix = std::string(field.name) + "=";
@@ -185,32 +172,24 @@ std::optional<std::string> DecodePictureText(const std::string& text, CLSystem& 
             return lineName + " does not begin with '" + prefix + "'";
         }
         const std::string value = line.substr(prefix.size());
-        bool ok = false;
-        switch (field.kind) {
-            case Kind::String:
-                ok = UnescapeBytes(value, strings[i]);
-                break;
-            case Kind::Integer:
-                ok = ParseInt32(value, integers[i]);
-                break;
-            case Kind::Double:
-                ok = ParseDouble(value, doubles[i]);
-                break;
-        }
+        const bool ok = VisitPictureField(field, staged, [&value](auto& member) {
+            using Value = std::remove_reference_t<decltype(member)>;
+            if constexpr (std::is_same_v<Value, CString>) {
+                std::string bytes;
+                const bool read = UnescapeBytes(value, bytes);
+                member = CString(bytes);
+                return read;
+            } else if constexpr (std::is_same_v<Value, double>) {
+                return ParseDouble(value, member);
+            } else {
+                return ParseInt32(value, member);
+            }
+        });
         if (!ok) {
-            return lineName + ", " + field.name + ": '" + zorvik::Excerpt(value) +
+            return lineName + ", " + std::string(field.name) + ": '" + zorvik::Excerpt(value) +
                    "' cannot be read";
         }
     }
-    picture.SetAtom(CString(strings[0]));
-    picture.m_angle = doubles[1];
-    picture.SetFString(CString(strings[2]));
-    picture.m_scale = integers[3];
-    picture.SetXString(CString(strings[4]));
-    picture.m_depth = integers[5];
-    picture.SetYString(CString(strings[6]));
-    picture.m_x0 = integers[7];
-    picture.m_startAngle = doubles[8];
-    picture.m_y0 = integers[9];
+    picture.SetFields(staged);
     return std::nullopt;
 }

@@ -94,21 +94,27 @@ SettingsReadResult ParseSettingsText(std::string_view text) {
         double* real = nullptr;
         CString* string = nullptr;
     };
-    const Line layout[kLineCount] = {
+    // Lines 1 to 3 are the steps, line 4 is "endl" when the program wrote it (whatever it
+    // holds has no effect), and the picture's fields take the lines the field table gives.
+    Line layout[kLineCount] = {
         {&v.moveStep, nullptr, nullptr},
         {nullptr, &v.rotateStep, nullptr},
         {&v.zoomStep, nullptr, nullptr},
-        {},  // "endl" when the program wrote it; whatever it holds has no effect
-        {nullptr, nullptr, &v.picture.m_atom},
-        {nullptr, nullptr, &v.picture.m_fString},
-        {nullptr, nullptr, &v.picture.m_xString},
-        {nullptr, nullptr, &v.picture.m_yString},
-        {nullptr, &v.picture.m_angle, nullptr},
-        {&v.picture.m_x0, nullptr, nullptr},
-        {&v.picture.m_y0, nullptr, nullptr},
-        {&v.picture.m_scale, nullptr, nullptr},
-        {nullptr, &v.picture.m_startAngle, nullptr},
-        {&v.picture.m_depth, nullptr, nullptr}};
+        {},
+    };
+    for (const PictureFieldInfo& field : kPictureFields) {
+        Line& line = layout[field.iniLine - 1];
+        VisitPictureField(field, v.picture, [&line](auto& value) {
+            using Value = std::remove_reference_t<decltype(value)>;
+            if constexpr (std::is_same_v<Value, CString>) {
+                line.string = &value;
+            } else if constexpr (std::is_same_v<Value, double>) {
+                line.real = &value;
+            } else {
+                line.integer = &value;
+            }
+        });
+    }
     for (int i = 0; i < kLineCount; ++i) {
         const int number = i + 1;
         if (static_cast<std::size_t>(i) >= lines.size()) {
@@ -158,17 +164,17 @@ std::string FormatSettingsText(const SettingsValues& values) {
     out << values.moveStep << '\n'
         << values.rotateStep << '\n'
         << values.zoomStep << '\n'
-        << "endl" << '\n'
-        << values.picture.m_atom.Bytes() << '\n'
-        << values.picture.m_fString.Bytes() << '\n'
-        << values.picture.m_xString.Bytes() << '\n'
-        << values.picture.m_yString.Bytes() << '\n'
-        << values.picture.m_angle << '\n'
-        << values.picture.m_x0 << '\n'
-        << values.picture.m_y0 << '\n'
-        << values.picture.m_scale << '\n'
-        << values.picture.m_startAngle << '\n'
-        << values.picture.m_depth;
+        << "endl";
+    for (const PictureFieldInfo* field : PictureFieldsInIniOrder()) {
+        out << '\n';
+        VisitPictureField(*field, values.picture, [&out](const auto& value) {
+            if constexpr (std::is_same_v<std::remove_cvref_t<decltype(value)>, CString>) {
+                out << value.Bytes();
+            } else {
+                out << value;
+            }
+        });
+    }
     return out.str();
 }
 
@@ -178,16 +184,13 @@ bool IsStorableSettingsString(const CString& text) {
 }
 
 bool WriteSettingsFile(const std::string& path, const SettingsValues& values, std::string& error) {
-    const std::pair<int, const CString*> strings[] = {{5, &values.picture.m_atom},
-                                                      {6, &values.picture.m_fString},
-                                                      {7, &values.picture.m_xString},
-                                                      {8, &values.picture.m_yString}};
-    for (const auto& [line, text] : strings) {
-        if (!IsStorableSettingsString(*text)) {
+    for (const PictureFieldInfo* field : PictureFieldsInIniOrder()) {
+        if (field->kind == PictureFieldKind::String &&
+            !IsStorableSettingsString(values.picture.*field->string)) {
             error = zorvik::LocalizedMessage(
                 "cannot write '%1': the text of line %2 holds a line end, and every value must "
                 "stay on its own line",
-                {path, std::to_string(line)});
+                {path, std::to_string(field->iniLine)});
             return false;
         }
     }

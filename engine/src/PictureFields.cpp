@@ -10,11 +10,42 @@ bool SameBits(double a, double b) {
 
 }  // namespace
 
+bool SameFieldValue(const PictureFieldInfo& field, const PictureFields& a, const PictureFields& b) {
+    switch (field.kind) {
+        case PictureFieldKind::String:
+            return a.*field.string == b.*field.string;
+        case PictureFieldKind::Integer:
+            return a.*field.integer == b.*field.integer;
+        case PictureFieldKind::Double:
+            break;
+    }
+    return SameBits(a.*field.real, b.*field.real);
+}
+
 bool operator==(const PictureFields& a, const PictureFields& b) {
-    return a.m_x0 == b.m_x0 && a.m_y0 == b.m_y0 && a.m_depth == b.m_depth &&
-           a.m_scale == b.m_scale && SameBits(a.m_startAngle, b.m_startAngle) &&
-           SameBits(a.m_angle, b.m_angle) && a.m_fString == b.m_fString &&
-           a.m_xString == b.m_xString && a.m_yString == b.m_yString && a.m_atom == b.m_atom;
+    for (const PictureFieldInfo& field : kPictureFields) {
+        if (!SameFieldValue(field, a, b)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+const PictureFieldInfo* FindPictureField(std::string_view name) {
+    for (const PictureFieldInfo& field : kPictureFields) {
+        if (field.name == name) {
+            return &field;
+        }
+    }
+    return nullptr;
+}
+
+std::array<const PictureFieldInfo*, 10> PictureFieldsInIniOrder() {
+    std::array<const PictureFieldInfo*, 10> ordered{};
+    for (const PictureFieldInfo& field : kPictureFields) {
+        ordered[static_cast<std::size_t>(field.iniLine - kFirstPictureIniLine)] = &field;
+    }
+    return ordered;
 }
 
 PictureFields BuiltInPicture() {

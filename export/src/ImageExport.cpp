@@ -6,6 +6,7 @@
 #include "VectorOutput.h"
 #include "zorvik/core/AtomicFileWriter.h"
 #include "zorvik/device/CDC.h"
+#include "zorvik/engine/PictureFields.h"
 #include "zorvik/export/PngFile.h"
 #include "zorvik/export/RasterBands.h"
 
@@ -107,7 +108,7 @@ int WriteImage(const ImageExportRequest& request, const BitmapWriteFunction& wri
         case ImageFormat::Png: {
             std::vector<PngText> texts;
             if (!request.pictureText.empty()) {
-                texts.push_back({"Zorvik", request.pictureText});
+                texts.push_back({kPictureTextKeyword, request.pictureText});
             }
             return WritePngBands(image, draw, texts, write, error, request.progress);
         }

@@ -64,7 +64,9 @@ TEST_F(CommandLine, VersionIsTheProjectVersion) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, std::string("zorvik-render ") + zorvik::kVersion + "\n");
     EXPECT_TRUE(r.err.empty());
-    EXPECT_FALSE(std::string(zorvik::kVersion).empty());
+    // The version the header gives is the one of project(VERSION ...), which the build passes
+    // to this test by itself.
+    EXPECT_EQ(std::string(zorvik::kVersion), ZORVIK_PROJECT_VERSION);
 }
 
 TEST_F(CommandLine, HelpShowsExamplesAndTheValueForms) {

@@ -3,6 +3,10 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <set>
+#include <string>
+#include <string_view>
+#include <type_traits>
 
 #include "zorvik/engine/CLSystem.h"
 #include "zorvik/engine/PictureFields.h"
@@ -29,7 +33,67 @@ TEST(PictureFields, AChangeOfAnyOneFieldMakesThePicturesDiffer) {
         PictureFields changed = original;
         changes[i](changed);
         EXPECT_FALSE(changed == original) << "change " << i;
-        EXPECT_TRUE(changed == changed) << "change " << i;
+        // The same change made again, to a record of its own, gives an equal picture.
+        PictureFields again = BuiltInPicture();
+        changes[i](again);
+        EXPECT_TRUE(again == changed) << "change " << i;
+        // The table knows which field changed: that one alone differs.
+        int differing = 0;
+        for (const PictureFieldInfo& field : kPictureFields) {
+            differing += SameFieldValue(field, changed, original) ? 0 : 1;
+        }
+        EXPECT_EQ(differing, 1) << "change " << i;
+    }
+}
+
+// The table holds each of the ten members once, with places that are those of the formats: the
+// .frc order 1 to 10 (the table's own order), the settings file's lines 5 to 14, one name each.
+TEST(PictureFields, TheTableNamesEachFieldOnceWithItsPlaceInEveryFormat) {
+    std::set<int> frcPositions;
+    std::set<int> iniLines;
+    std::set<std::string_view> names;
+    for (std::size_t i = 0; i < kPictureFields.size(); ++i) {
+        const PictureFieldInfo& field = kPictureFields[i];
+        SCOPED_TRACE(std::string(field.name));
+        EXPECT_EQ(field.frcPosition, static_cast<int>(i) + 1);
+        frcPositions.insert(field.frcPosition);
+        iniLines.insert(field.iniLine);
+        names.insert(field.name);
+        const int members = (field.string ? 1 : 0) + (field.integer ? 1 : 0) + (field.real ? 1 : 0);
+        EXPECT_EQ(members, 1);
+        EXPECT_EQ(FindPictureField(field.name), &field);
+    }
+    EXPECT_EQ(frcPositions.size(), 10u);
+    EXPECT_EQ(names.size(), 10u);
+    EXPECT_EQ(*iniLines.begin(), kFirstPictureIniLine);
+    EXPECT_EQ(*iniLines.rbegin(), kFirstPictureIniLine + 9);
+    EXPECT_EQ(iniLines.size(), 10u);
+    EXPECT_EQ(FindPictureField("Atom"), nullptr);
+
+    // Every member, visited through the table, is a distinct part of the record: writing one
+    // changes that field and no other.
+    for (const PictureFieldInfo& field : kPictureFields) {
+        PictureFields fields;
+        VisitPictureField(field, fields, [](auto& value) {
+            using Value = std::remove_reference_t<decltype(value)>;
+            if constexpr (std::is_same_v<Value, CString>) {
+                value = "F";
+            } else {
+                value = 7;
+            }
+        });
+        for (const PictureFieldInfo& other : kPictureFields) {
+            EXPECT_EQ(SameFieldValue(other, fields, PictureFields()), &other != &field)
+                << field.name << " / " << other.name;
+        }
+    }
+    // Where a fit's position and size live, and what shapes the picture.
+    for (std::string_view placed : {"x0", "y0", "scale"}) {
+        EXPECT_FALSE(FindPictureField(placed)->shapesThePicture) << placed;
+    }
+    for (std::string_view shaping :
+         {"atom", "fString", "xString", "yString", "angle", "startAngle", "depth"}) {
+        EXPECT_TRUE(FindPictureField(shaping)->shapesThePicture) << shaping;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -534,42 +535,24 @@ std::optional<std::string> AssignmentProblem(const RenderOptions::Assignment& as
                                              CLSystem& picture) {
     const std::string& name = assignment.name;
     const std::string& text = assignment.value;
-    auto integer = [&](std::int32_t& field) -> std::optional<std::string> {
-        if (!ParseInt32(text, field)) {
+    const PictureFieldInfo* field = FindPictureField(name);
+    if (!field) {
+        return "unknown parameter '" + name + "'";
+    }
+    PictureFields& fields = picture;
+    return VisitPictureField(*field, fields, [&](auto& member) -> std::optional<std::string> {
+        using Value = std::remove_reference_t<decltype(member)>;
+        if constexpr (std::is_same_v<Value, CString>) {
+            member = CString(text);  // raw bytes
+        } else if constexpr (std::is_same_v<Value, double>) {
+            if (!ParseDouble(text, member)) {
+                return name + " is not a number";
+            }
+        } else if (!ParseInt32(text, member)) {
             return name + " is not a 32-bit integer";
         }
         return std::nullopt;
-    };
-    auto number = [&](double& field) -> std::optional<std::string> {
-        if (!ParseDouble(text, field)) {
-            return name + " is not a number";
-        }
-        return std::nullopt;
-    };
-    if (name == "atom") {
-        picture.SetAtom(CString(text));
-    } else if (name == "fString") {
-        picture.SetFString(CString(text));
-    } else if (name == "xString") {
-        picture.SetXString(CString(text));
-    } else if (name == "yString") {
-        picture.SetYString(CString(text));
-    } else if (name == "angle") {
-        return number(picture.m_angle);
-    } else if (name == "startAngle") {
-        return number(picture.m_startAngle);
-    } else if (name == "x0") {
-        return integer(picture.m_x0);
-    } else if (name == "y0") {
-        return integer(picture.m_y0);
-    } else if (name == "scale") {
-        return integer(picture.m_scale);
-    } else if (name == "depth") {
-        return integer(picture.m_depth);
-    } else {
-        return "unknown parameter '" + name + "'";
-    }
-    return std::nullopt;
+    });
 }
 
 }  // namespace

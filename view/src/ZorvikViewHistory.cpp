@@ -1,5 +1,7 @@
 #include <QUndoStack>
 
+#include <algorithm>
+
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/framework/CFrameWnd.h"
 #include "zorvik/resources/resource.h"
@@ -45,10 +47,12 @@ void CZorvikView::RecordChange(PictureChange kind, const PictureFields& before) 
     // Kept fitted: a change of what the picture looks like (not of where it stands or how
     // large it is, which the user chose) is fitted again within the same step.
     const PictureFields& now = document->m_lsystem.Fields();
-    if (m_keepFitted && (now.m_depth != before.m_depth || now.m_angle != before.m_angle ||
-                         now.m_startAngle != before.m_startAngle || now.m_atom != before.m_atom ||
-                         now.m_fString != before.m_fString || now.m_xString != before.m_xString ||
-                         now.m_yString != before.m_yString)) {
+    // Compared bit for bit, as the history compares: -0 for 0 is a change, a NaN is itself.
+    const bool reshaped =
+        std::any_of(kPictureFields.begin(), kPictureFields.end(), [&](const auto& field) {
+            return field.shapesThePicture && !SameFieldValue(field, now, before);
+        });
+    if (m_keepFitted && reshaped) {
         FitFields();
     }
     if (document->m_lsystem.Fields() == before) {

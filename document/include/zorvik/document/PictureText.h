@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "zorvik/engine/PictureFields.h"
+
 class CLSystem;
 
 // The ten fields of a picture as text, for the tEXt chunk of the PNG files the program writes,
@@ -34,5 +36,5 @@ std::string EncodePictureText(const CLSystem& picture);
 // none, with the reason (the line and what is wrong with it).
 std::optional<std::string> DecodePictureText(const std::string& text, CLSystem& picture);
 
-// The keyword of the PNG text chunk that holds the text.
-inline constexpr const char* kPictureTextKeyword = "Zorvik";
+// The keyword of the PNG text chunk that holds the text is kPictureTextKeyword, beside the
+// table of the fields (PictureFields.h), where the image export finds it too.
