@@ -175,7 +175,10 @@ int RenderPicture(const RenderOptions& options, const std::string& documentPath)
     // Every draw of this picture shares one context: its tables, and the progress that the
     // bar on a terminal shows.
     DrawContext context;
-    TerminalProgress progress(context, TerminalProgress::StandardErrorIsTerminal());
+    // Segments written to the same terminal as the bar would be torn by it.
+    const bool segmentsOnTerminal = options.printSegments && ::isatty(STDOUT_FILENO) == 1;
+    TerminalProgress progress(context,
+                              TerminalProgress::StandardErrorIsTerminal() && !segmentsOnTerminal);
     if (options.fit) {
         FitToArea(picture, options, documentPath, context, progress);
     }
