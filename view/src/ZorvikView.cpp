@@ -70,6 +70,9 @@ CZorvikView::CZorvikView() {
     // A draw that finished after its paint had stopped waiting: the window shows it now.
     m_screenDraw.connect(&m_screenDraw, &CScreenDraw::pictureChanged, &m_screenDraw,
                          [this] { RedrawWindow(RDW_INVALIDATE); });
+    // A draw that runs long shows what it has drawn so far.
+    m_screenDraw.connect(&m_screenDraw, &CScreenDraw::drawnSoFarChanged, &m_screenDraw,
+                         [this] { RedrawWindow(RDW_INVALIDATE); });
     CreateHistory();
 }
 // The history's signals reach the frame, which may be going already: they are cut first.
