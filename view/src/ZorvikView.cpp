@@ -1,4 +1,3 @@
-#include <QProcess>
 #include <QStringList>
 #include <QUndoStack>
 #include <QWidget>
@@ -11,6 +10,7 @@
 #include "zorvik/engine/DrawContext.h"
 #include "zorvik/engine/PictureMapping.h"
 #include "zorvik/framework/CFrameWnd.h"
+#include "zorvik/framework/CHelpWindow.h"
 #include "zorvik/resources/resource.h"
 #include "zorvik/view/CDrawJob.h"
 #include "zorvik/view/CZorvikView.h"
@@ -235,8 +235,8 @@ bool CZorvikView::SaveSettings(const SettingsValues& values, std::string& error)
     return WriteSettingsFile(kSettingsFileName, values, error);
 }
 
-// The desktop's viewer for the help file in the working directory, started on its own; the
-// program neither waits for it nor reports a failure.
+// The program's manual in its help window, beside the main window.
 void CZorvikView::OnShowHelp() {
-    QProcess::startDetached(QStringLiteral("xdg-open"), {QStringLiteral("ZORVIK.hlp")});
+    QWidget* widget = GetWidget();
+    CHelpWindow::Show(CHelpWindow::ManualFile(), widget != nullptr ? widget->window() : nullptr);
 }
