@@ -21,6 +21,10 @@ constexpr int kUnitsPerLetter = 4;
 // A grown span is made this much longer than asked, so that the rounding of the sums of its
 // gaps cannot leave it a hair short.
 constexpr double kGrowthSlack = 1e-6;
+// Room kept between a group box's frame (or its title, where the style puts the title above
+// the frame) and the first or last text inside it, in dialog units: the templates leave it
+// where the title sits across the frame line, and without it the text touches the line.
+constexpr int kGroupInnerSpaceUnits = 2;
 
 // Far more room than any text takes, for measuring a text without wrapping it.
 constexpr int kUnbounded = 1 << 20;
@@ -165,6 +169,8 @@ TemplateGeometry FitTemplate(const DialogTemplate& dialogTemplate,
             }
         }
     }
+    const int innerSpace =
+        static_cast<int>(std::lround(kGroupInnerSpaceUnits * units.y / double{kUnitsPerLine}));
     for (std::size_t i = 0; i < items.size(); ++i) {
         const DialogItem& item = items[i];
         const int width = across.Pixel(item.x + item.cx) - across.Pixel(item.x);
@@ -177,7 +183,7 @@ TemplateGeometry FitTemplate(const DialogTemplate& dialogTemplate,
         const QMargins frame = widgets[i]->contentsMargins();
         for (const DialogItem& inner : items) {
             if (&inner != &item && Inside(inner, item)) {
-                down.Require(item.y, inner.y, frame.top());
+                down.Require(item.y, inner.y, frame.top() + innerSpace);
                 down.Require(inner.y + inner.cy, item.y + item.cy, frame.bottom());
             }
         }
