@@ -191,9 +191,12 @@ TEST_F(DeepDrawTest, AnHoursLongDrawShowsItsLinesWithinASecond) {
     ASSERT_NE(BlackRowsOf(before), BlackRowsOf(lineImage));
 
     QSignalSpy soFar(&Draws(), &CScreenDraw::drawnSoFarChanged);
+    QElapsedTimer clock;
+    clock.start();
     View()->RedrawWindow();
     ASSERT_TRUE(Draws().IsDrawing());
     ASSERT_TRUE(soFar.wait(kLinesWithinMs));
+    RecordProperty("linesShownMs", static_cast<int>(clock.elapsed()));
     EXPECT_TRUE(Draws().IsDrawing());
     EXPECT_NE(StateText().find("Рисую... "), std::string::npos) << StateText();
     EXPECT_EQ(BlackRowsOf(ViewWidget()->grab().toImage()), BlackRowsOf(lineImage));
