@@ -49,8 +49,8 @@ protected:
     }
 };
 
-// F1 shows the manual with its title in a window of the program; F1 again and the menu's
-// "Вызов справки" bring the same window back rather than a second one.
+// F1 shows the manual with its title in a window of the program, and Esc puts it away; F1
+// again and the menu's "Вызов справки" bring the same window back rather than a second one.
 TEST_F(HelpWindowTest, F1AndTheHelpEntryShowTheManualInOneWindow) {
     ASSERT_TRUE(HelpWindows().empty());
     QTest::keyClick(ViewWidget(), Qt::Key_F1);
@@ -62,7 +62,8 @@ TEST_F(HelpWindowTest, F1AndTheHelpEntryShowTheManualInOneWindow) {
     EXPECT_TRUE(help->Browser()->toPlainText().contains(QStringLiteral("Режимы мыши")));
     EXPECT_EQ(help->Browser()->source(), QUrl::fromLocalFile(CHelpWindow::ManualFile()));
 
-    help->close();
+    QTest::keyClick(help->Browser(), Qt::Key_Escape);
+    EXPECT_FALSE(help->isVisible()) << "Esc puts the manual away";
     QTest::keyClick(ViewWidget(), Qt::Key_F1);
     Action(ID_HELP_FINDER)->trigger();
     ASSERT_EQ(HelpWindows().size(), 1u);

@@ -7,7 +7,7 @@ class QTextBrowser;
 
 // The program's help viewer: a window of its own that shows an HTML manual from local files,
 // with its pictures, and follows the manual's links inside it. Nothing is fetched from a
-// network.
+// network. Esc closes it.
 class CHelpWindow : public QWidget {
     Q_OBJECT
 
