@@ -12,7 +12,8 @@ ZORVIK_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
     python3 python3-pil imagemagick
-    xvfb xauth fonts-dejavu-core
+    xvfb xauth
+    fonts-dejavu-core fonts-liberation fonts-noto-core  # the dialogs are tested in each family
     ghostscript  # an independent PDF reader for the print test
     libpng-dev zlib1g-dev  # the PNG export and the PDF export's compressed streams
     librsvg2-bin poppler-utils  # independent SVG and PDF readers for the export tests

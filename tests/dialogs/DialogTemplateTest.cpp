@@ -94,28 +94,6 @@ TEST(DialogTemplateTest, TheDialogFontHasCyrillicLettersAndSaneBaseUnits) {
     EXPECT_EQ(rect, QRect(std::lround(units.x), units.y, std::lround(10 * units.x), 2 * units.y));
 }
 
-// The labels were laid out for MS Sans Serif; with the substitute font every single-line label
-// must still fit on its line, or its text would be cut off or wrapped out of sight.
-TEST(DialogTemplateTest, EveryLabelFitsItsBoxInTheSubstituteFont) {
-    for (const int id : {IDD_ABOUTBOX, IDD_PROPPAGE_PICTURE, IDD_PROPPAGE_DEFAULTS, IDD_LSYSTEM}) {
-        const DialogTemplate& dialogTemplate = Registered(id);
-        const QFont font = DialogFont(dialogTemplate);
-        const QFontMetrics metrics(font);
-        const DialogBaseUnits units = BaseUnitsOf(font);
-        for (const DialogItem& item : dialogTemplate.items) {
-            if (item.kind != DialogItemKind::Label) {
-                continue;
-            }
-            const QRect box = DialogUnitsToPixels(units, item.x, item.y, item.cx, item.cy);
-            const QRect needed = metrics.boundingRect(QRect(0, 0, box.width(), 10000),
-                                                      Qt::TextWordWrap | Qt::AlignLeft,
-                                                      QString::fromStdString(item.text));
-            EXPECT_LE(needed.width(), box.width()) << id << " " << item.text;
-            EXPECT_LE(needed.height(), box.height() + metrics.descent()) << id << " " << item.text;
-        }
-    }
-}
-
 // The About box's template as a real dialog: only OK takes the focus, the icon shows the
 // application icon, and the long texts wrap inside their boxes.
 TEST(AboutBoxDialogTest, BuildsFromItsTemplateWithTheFocusOnOk) {

@@ -48,6 +48,22 @@ SettingsValues BackAndForth(std::int32_t depth = 24) {
     return values;
 }
 
+// A draw of hours must show its lines within this, from the change that started it.
+constexpr int kLinesWithinMs = 1000;
+
+std::vector<int> BlackRowsOf(const QImage& image) {
+    std::vector<int> rows;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) == 0) {
+                rows.push_back(y);
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
 std::vector<bool> BlackOf(const QImage& image) {
     std::vector<bool> black;
     for (int y = 0; y < image.height(); ++y) {
@@ -152,6 +168,43 @@ TEST_F(DeepDrawTest, EscStopsTheDrawAndKeepsTheLastPicture) {
     EXPECT_EQ(ViewWidget()->grab().toImage(), before);
     // The picture itself is not changed by the stop: the next change draws it again.
     EXPECT_EQ(Picture().m_depth, 24);
+}
+
+// A picture of hours shows its lines within a second while its draw goes on, on the window's
+// white and without the picture before it (the to-and-fro picture lies on the rows of its one
+// step whatever its depth); Esc then brings back the last finished picture.
+TEST_F(DeepDrawTest, AnHoursLongDrawShowsItsLinesWithinASecond) {
+    StartWith(Snowflake(4));
+    SetClientSize(400, 300);
+    const QImage before = SettledImage(*View());
+    ApplySettingsToPicture(BackAndForth(), Picture());
+    DrawSnapshot shallow = View()->TakeSnapshot(DrawSnapshot::Ground::Plain);
+    shallow.picture.m_depth = 3;
+    CRasterBitmap line;
+    DrawContext context;
+    ASSERT_TRUE(RenderSnapshot(shallow, line, context));
+    QImage lineImage(line.Width(), line.Height(), QImage::Format_Grayscale8);
+    for (int y = 0; y < line.Height(); ++y) {
+        std::copy_n(line.Row(y), line.Width(), lineImage.scanLine(y));
+    }
+    ASSERT_FALSE(BlackRowsOf(lineImage).empty());
+    ASSERT_NE(BlackRowsOf(before), BlackRowsOf(lineImage));
+
+    QSignalSpy soFar(&Draws(), &CScreenDraw::drawnSoFarChanged);
+    QElapsedTimer clock;
+    clock.start();
+    View()->RedrawWindow();
+    ASSERT_TRUE(Draws().IsDrawing());
+    ASSERT_TRUE(soFar.wait(kLinesWithinMs));
+    RecordProperty("linesShownMs", static_cast<int>(clock.elapsed()));
+    EXPECT_TRUE(Draws().IsDrawing());
+    EXPECT_NE(StateText().find("Рисую... "), std::string::npos) << StateText();
+    EXPECT_EQ(BlackRowsOf(ViewWidget()->grab().toImage()), BlackRowsOf(lineImage));
+
+    QSignalSpy idle(&Draws(), &CScreenDraw::idle);
+    Press(Qt::Key_Escape);
+    ASSERT_TRUE(idle.count() == 1 || idle.wait(kPatienceMs));
+    EXPECT_EQ(ViewWidget()->grab().toImage(), before);
 }
 
 // Started with the snowflake at depth 20, ten presses of Z give the depth-10 picture, the one

@@ -247,6 +247,85 @@ TEST(ScreenDraw, ReturningToThePictureShownOnlyCancels) {
     EXPECT_FALSE(draw.IsBusy());
 }
 
+// The regression of a context handed on: a completed job that is deleted after its context
+// went to the next job (its deleteLater comes after the next request) must not cancel that
+// job's draw.
+TEST(DrawJob, DeletingACompletedJobDoesNotCancelTheJobThatTookItsContext) {
+    const DrawSnapshot snapshot = BackAndForth(3);
+    auto first = std::make_unique<CDrawJob>(
+        [snapshot](DrawContext& c) {
+            CRasterBitmap bitmap;
+            return RenderSnapshot(snapshot, bitmap, c);
+        },
+        nullptr);
+    first->Start();
+    ASSERT_TRUE(first->WaitFor(60000));
+    ASSERT_TRUE(first->Completed());
+    auto bitmap = std::make_shared<CRasterBitmap>();
+    CDrawJob second(
+        [snapshot, bitmap](DrawContext& c) { return RenderSnapshot(snapshot, *bitmap, c); },
+        first->Context());
+    first.reset();
+    second.Start();
+    ASSERT_TRUE(second.WaitFor(60000));
+    EXPECT_TRUE(second.Completed());
+    EXPECT_TRUE(SamePixels(*bitmap, DrawDirectly(snapshot)));
+}
+
+// The rows that hold a black pixel.
+std::vector<int> BlackRows(const CRasterBitmap& bitmap) {
+    std::vector<int> rows;
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        const std::uint8_t* row = bitmap.Row(y);
+        if (std::find(row, row + bitmap.Width(), CRasterBitmap::kBlack) != row + bitmap.Width()) {
+            rows.push_back(y);
+        }
+    }
+    return rows;
+}
+
+// A draw of hours shows what it has drawn so far, handed over while the worker goes on (the
+// to-and-fro picture lies on the rows of its one step whatever its depth); a stop brings back
+// the last finished picture, and so does a request for it.
+TEST(ScreenDraw, ALongDrawShowsWhatItHasDrawnSoFarUntilItIsCancelled) {
+    CScreenDraw draw;
+    QSignalSpy idle(&draw, &CScreenDraw::idle);
+    DrawSnapshot snowflake = BackAndForth(3);
+    snowflake.picture = Make("F++F++F", "F-F++F-F", 60, 3, -37000, 21000, 133000);
+    ASSERT_TRUE(draw.Request(snowflake));
+    ASSERT_TRUE(idle.count() == 1 || idle.wait(60000));
+    const CRasterBitmap* finished = draw.Picture();
+    ASSERT_NE(finished, nullptr);
+    const std::vector<int> lineRows = BlackRows(DrawDirectly(BackAndForth(3)));
+    ASSERT_FALSE(lineRows.empty());
+    ASSERT_NE(BlackRows(*finished), lineRows);
+
+    for (const bool stop : {true, false}) {
+        QSignalSpy soFar(&draw, &CScreenDraw::drawnSoFarChanged);
+        // Another depth the second time: what Stop cancelled is not drawn again on request.
+        ASSERT_TRUE(draw.Request(BackAndForth(stop ? 24 : 25)));
+        EXPECT_EQ(draw.Picture(), finished) << "nothing is shown of a draw before a moment";
+        ASSERT_TRUE(soFar.wait(60000));
+        ASSERT_TRUE(draw.IsDrawing());
+        ASSERT_TRUE(draw.ShowsDrawInProgress());
+        ASSERT_NE(draw.Picture(), nullptr);
+        EXPECT_EQ(BlackRows(*draw.Picture()), lineRows);
+        // More follows while the draw goes on.
+        ASSERT_TRUE(soFar.wait(60000));
+        EXPECT_TRUE(draw.IsDrawing());
+        const auto told = soFar.count();
+        if (stop) {
+            EXPECT_TRUE(draw.Stop());
+        } else {
+            EXPECT_FALSE(draw.Request(snowflake)) << "back to the finished picture: no draw";
+        }
+        EXPECT_EQ(soFar.count(), told + 1) << "the window is told to show the old picture";
+        EXPECT_FALSE(draw.ShowsDrawInProgress());
+        EXPECT_EQ(draw.Picture(), finished);
+    }
+    ASSERT_TRUE(!draw.IsBusy() || idle.wait(60000));
+}
+
 TEST(DrawSnapshot, AnyChangedFieldMakesADifferentSnapshotAndNaNEqualsItself) {
     DrawSnapshot base;
     base.picture.m_angle = std::nan("");

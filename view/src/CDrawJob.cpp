@@ -41,8 +41,12 @@ CDrawJob::CDrawJob(Work work, std::shared_ptr<DrawContext> context, QObject* par
     m_state->context->ResetCancel();
 }
 
+// A job that finished may have handed its context to the next job, which draws with it now:
+// only a job whose work still runs (or never ran) is cancelled as it goes.
 CDrawJob::~CDrawJob() {
-    Cancel();
+    if (!IsFinished()) {
+        Cancel();
+    }
 }
 
 void CDrawJob::Start() {

@@ -5,11 +5,16 @@
 
 #include "zorvik/engine/DrawContext.h"
 #include "zorvik/view/CDrawJob.h"
+#include "zorvik/view/CGrowingPicture.h"
 
 namespace {
 
-// How often the status bar's progress is brought up to date while a draw runs.
+// How often the status bar's progress is brought up to date while a draw runs, and the
+// window's picture looks for more of what the draw has drawn.
 constexpr int kProgressIntervalMs = 100;
+// How often a running draw hands over what it has drawn so far; the first time is also the
+// moment after which a draw shows its picture as it grows.
+constexpr std::chrono::milliseconds kDrawnSoFarInterval{200};
 // At most this long the end of the window waits for its cancelled workers to return.
 constexpr int kEndWaitMs = 1000;
 
@@ -41,6 +46,7 @@ bool CScreenDraw::Request(const DrawSnapshot& snapshot) {
         return false;
     }
     m_haveStopped = false;
+    DropDrawnSoFar();
     // Back to the picture shown (X, then Z): the draw under way is only cancelled.
     if (m_job && m_haveShown && m_shownSnapshot.SameAs(snapshot)) {
         m_job->Cancel();
@@ -55,8 +61,9 @@ bool CScreenDraw::Request(const DrawSnapshot& snapshot) {
     }
     m_jobSnapshot = snapshot;
     m_jobBitmap = std::make_shared<CRasterBitmap>();
-    auto work = [snapshot, bitmap = m_jobBitmap](DrawContext& context) {
-        return RenderSnapshot(snapshot, *bitmap, context);
+    m_jobGrowing = std::make_shared<CGrowingPicture>(kDrawnSoFarInterval);
+    auto work = [snapshot, bitmap = m_jobBitmap, growing = m_jobGrowing](DrawContext& context) {
+        return RenderSnapshot(snapshot, *bitmap, context, growing.get());
     };
     m_job = std::make_unique<CDrawJob>(std::move(work), std::move(m_spareContext));
     CDrawJob* job = m_job.get();
@@ -84,12 +91,34 @@ bool CScreenDraw::Stop() {
     m_haveStopped = true;
     m_superseded.push_back(std::move(m_job));
     m_progressTimer.stop();
+    DropDrawnSoFar();
     emit drawStopped();
     return true;
 }
 
 const CRasterBitmap* CScreenDraw::Picture() const {
+    if (ShowsDrawInProgress()) {
+        return m_drawnSoFar.get();
+    }
     return m_haveShown ? m_shown.get() : nullptr;
+}
+
+void CScreenDraw::UpdateDrawnSoFar() {
+    if (!m_jobGrowing) {
+        return;
+    }
+    if (std::shared_ptr<const CRasterBitmap> newest = m_jobGrowing->TakeNewest()) {
+        m_drawnSoFar = std::move(newest);
+        emit drawnSoFarChanged();
+    }
+}
+
+void CScreenDraw::DropDrawnSoFar() {
+    m_jobGrowing.reset();
+    if (m_drawnSoFar) {
+        m_drawnSoFar.reset();
+        emit drawnSoFarChanged();  // the last finished picture comes back
+    }
 }
 
 // The running draw has returned: a completed one's picture is shown from now on and its tables
@@ -102,6 +131,8 @@ void CScreenDraw::Adopt() {
     // Its finished() may be on its way still: it would no longer mean anything.
     job->disconnect(this);
     m_progressTimer.stop();
+    m_jobGrowing.reset();
+    m_drawnSoFar.reset();
     if (job->Completed()) {
         m_shown = std::move(m_jobBitmap);
         m_shownSnapshot = m_jobSnapshot;
@@ -141,6 +172,7 @@ void CScreenDraw::UpdateProgress() {
         m_progressTimer.stop();
         return;
     }
+    UpdateDrawnSoFar();
     // Short of 100 until the draw has really finished.
     const int percent = std::min(99, static_cast<int>(std::floor(m_job->Progress() * 100.0)));
     if (percent > m_percent) {

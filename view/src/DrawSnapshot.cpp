@@ -5,6 +5,7 @@
 #include "zorvik/device/CRasterTarget.h"
 #include "zorvik/engine/DrawContext.h"
 #include "zorvik/engine/PictureMapping.h"
+#include "zorvik/view/CGrowingPicture.h"
 
 bool DrawSnapshot::SameAs(const DrawSnapshot& other) const {
     // The fields compare by their bits (PictureFields' own operator).
@@ -13,10 +14,12 @@ bool DrawSnapshot::SameAs(const DrawSnapshot& other) const {
            logPixels == other.logPixels && ground == other.ground;
 }
 
-bool RenderSnapshot(const DrawSnapshot& snapshot, CRasterBitmap& bitmap, DrawContext& context) {
+bool RenderSnapshot(const DrawSnapshot& snapshot, CRasterBitmap& bitmap, DrawContext& context,
+                    CRasterWatcher* watcher) {
     // A new bitmap is white.
     bitmap = CRasterBitmap(snapshot.width, snapshot.height, snapshot.bitsPerPixel);
     CRasterTarget target(bitmap, snapshot.logPixels);
+    target.SetWatcher(watcher, CGrowingPicture::kLinesPerLook);
     CDC dc(&target);
     if (snapshot.ground == DrawSnapshot::Ground::Framed) {
         // A new device context maps one logical unit to one pixel: this is in device units.

@@ -1,4 +1,3 @@
-#include <QProcess>
 #include <QStringList>
 #include <QUndoStack>
 #include <QWidget>
@@ -11,6 +10,7 @@
 #include "zorvik/engine/DrawContext.h"
 #include "zorvik/engine/PictureMapping.h"
 #include "zorvik/framework/CFrameWnd.h"
+#include "zorvik/framework/CHelpWindow.h"
 #include "zorvik/resources/resource.h"
 #include "zorvik/view/CDrawJob.h"
 #include "zorvik/view/CZorvikView.h"
@@ -69,6 +69,9 @@ CZorvikView::CZorvikView() {
     });
     // A draw that finished after its paint had stopped waiting: the window shows it now.
     m_screenDraw.connect(&m_screenDraw, &CScreenDraw::pictureChanged, &m_screenDraw,
+                         [this] { RedrawWindow(RDW_INVALIDATE); });
+    // A draw that runs long shows what it has drawn so far.
+    m_screenDraw.connect(&m_screenDraw, &CScreenDraw::drawnSoFarChanged, &m_screenDraw,
                          [this] { RedrawWindow(RDW_INVALIDATE); });
     CreateHistory();
 }
@@ -232,8 +235,8 @@ bool CZorvikView::SaveSettings(const SettingsValues& values, std::string& error)
     return WriteSettingsFile(kSettingsFileName, values, error);
 }
 
-// The desktop's viewer for the help file in the working directory, started on its own; the
-// program neither waits for it nor reports a failure.
+// The program's manual in its help window, beside the main window.
 void CZorvikView::OnShowHelp() {
-    QProcess::startDetached(QStringLiteral("xdg-open"), {QStringLiteral("ZORVIK.hlp")});
+    QWidget* widget = GetWidget();
+    CHelpWindow::Show(CHelpWindow::ManualFile(), widget != nullptr ? widget->window() : nullptr);
 }

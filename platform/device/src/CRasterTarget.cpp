@@ -19,7 +19,19 @@ void CRasterTarget::DrawLine(CPoint from, CPoint to) {
     DrawLine64(from, to);
 }
 
+void CRasterTarget::SetWatcher(CRasterWatcher* watcher, int everyLines) {
+    m_watcher = watcher;
+    m_watchInterval = std::max(1, everyLines);
+    m_linesUntilWatch = m_watchInterval;
+}
+
 void CRasterTarget::DrawLine64(CPoint64 from, CPoint64 to) {
+    // Every line of a draw passes here, the engine's direct path included; a counter keeps the
+    // cost of watching to one decrement a line.
+    if (m_watcher != nullptr && --m_linesUntilWatch <= 0) {
+        m_linesUntilWatch = m_watchInterval;
+        m_watcher->LinesDrawn(m_bitmap);
+    }
     // Beyond 2^60 the products below would leave 128 bits; no device point of the program's
     // mappings gets there (the device context limits them to that).
     constexpr std::int64_t kLimit = std::int64_t{1} << 60;

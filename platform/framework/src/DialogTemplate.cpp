@@ -25,7 +25,7 @@ QString SubstituteFamily(const QString& requested) {
         return requested;
     }
     static const QStringList substitutes = {"Microsoft Sans Serif", "Liberation Sans", "Arial",
-                                            "Nimbus Sans", "DejaVu Sans"};
+                                            "Nimbus Sans",          "DejaVu Sans",     "Noto Sans"};
     for (const QString& family : substitutes) {
         if (UsableFamily(family)) {
             return family;

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "TemplateLayout.h"
 #include "zorvik/framework/ResourceImages.h"
 
 namespace zorvik {
@@ -54,25 +55,35 @@ QWidget* CreateItem(const DialogItem& item, QWidget* host,
 }  // namespace
 
 QSize TemplatePixelSize(const DialogTemplate& dialogTemplate) {
-    const DialogBaseUnits units = BaseUnitsOf(DialogFont(dialogTemplate));
-    return DialogUnitsToPixels(units, 0, 0, dialogTemplate.cx, dialogTemplate.cy).size();
+    // The size depends on what the texts need in the style's widgets, so it is measured on
+    // controls built for the purpose and thrown away.
+    QWidget probe;
+    BuildTemplateControls(dialogTemplate, &probe, [](int) {});
+    return probe.size();
 }
 
 BuiltControls BuildTemplateControls(const DialogTemplate& dialogTemplate, QWidget* host,
                                     std::function<void(int)> onButton) {
     const QFont font = DialogFont(dialogTemplate);
     host->setFont(font);
-    const DialogBaseUnits units = BaseUnitsOf(font);
-    host->setFixedSize(TemplatePixelSize(dialogTemplate));
 
-    BuiltControls built;
+    std::vector<QWidget*> widgets;
     for (const DialogItem& item : dialogTemplate.items) {
         QWidget* widget = CreateItem(item, host, onButton);
-        const QRect geometry = DialogUnitsToPixels(units, item.x, item.y, item.cx, item.cy);
-        widget->setGeometry(geometry);
+        widget->ensurePolished();
+        widgets.push_back(widget);
+    }
+    const TemplateGeometry geometry = FitTemplate(dialogTemplate, widgets, BaseUnitsOf(font));
+    host->setFixedSize(geometry.size);
+
+    BuiltControls built;
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        const DialogItem& item = dialogTemplate.items[i];
+        QWidget* widget = widgets[i];
+        widget->setGeometry(geometry.items[i]);
         if (item.kind == DialogItemKind::Icon) {
             static_cast<QLabel*>(widget)->setPixmap(
-                LoadDialogIcon(item.imageResource).pixmap(geometry.size()));
+                LoadDialogIcon(item.imageResource).pixmap(geometry.items[i].size()));
         }
         if (item.kind == DialogItemKind::GroupBox) {
             widget->lower();  // a frame behind the controls it surrounds

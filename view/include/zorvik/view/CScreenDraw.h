@@ -9,11 +9,14 @@
 #include "zorvik/view/DrawSnapshot.h"
 
 class CDrawJob;
+class CGrowingPicture;
 class DrawContext;
 
 // The window's picture, drawn off the GUI thread: each change of what the window shows
 // starts a draw job that supersedes the one running, and the window shows the last picture
-// that a job finished. The GUI thread never runs the engine for the screen.
+// that a job finished. A draw that runs longer than a moment shows what it has drawn so far,
+// brought up to date a few times a second; once it is cancelled, the last finished picture
+// is shown again. The GUI thread never runs the engine for the screen.
 class CScreenDraw : public QObject {
     Q_OBJECT
 
@@ -32,8 +35,11 @@ public:
     // Cancels the running draw and keeps the picture shown (Esc). False when none ran.
     bool Stop();
 
-    // The last finished picture; null before the first.
+    // What the window shows: what the running draw has drawn so far once it has shown some,
+    // else the last finished picture; null before either.
     const CRasterBitmap* Picture() const;
+    // The running draw's picture so far is what Picture() gives.
+    bool ShowsDrawInProgress() const { return m_job != nullptr && m_drawnSoFar != nullptr; }
     // A draw for the window is running.
     bool IsDrawing() const { return m_job != nullptr; }
     // A draw is running or a superseded one has not yet returned.
@@ -46,6 +52,9 @@ signals:
     void progressChanged(int percent);
     // A new picture is ready to be shown; the window repaints.
     void pictureChanged();
+    // What the window shows of the running draw changed: more of it is ready to be shown, or
+    // it was cancelled and the last finished picture is shown again. The window repaints.
+    void drawnSoFarChanged();
     // The draw finished with its picture, or was cancelled by Stop.
     void drawFinished();
     void drawStopped();
@@ -59,10 +68,15 @@ private:
     void Adopt();
     void UpdateProgress();
     void EmitIdleIfDone();
+    void UpdateDrawnSoFar();
+    // The running draw is cancelled or done: what it drew so far is no longer shown.
+    void DropDrawnSoFar();
 
     std::unique_ptr<CDrawJob> m_job;  // the draw of m_jobSnapshot, null when none runs
     DrawSnapshot m_jobSnapshot;
-    std::shared_ptr<CRasterBitmap> m_jobBitmap;
+    std::shared_ptr<CRasterBitmap> m_jobBitmap;           // the worker's: not read while it runs
+    std::shared_ptr<CGrowingPicture> m_jobGrowing;        // the running draw's hand-over
+    std::shared_ptr<const CRasterBitmap> m_drawnSoFar;    // taken from it, the window's own
     std::vector<std::unique_ptr<CDrawJob>> m_superseded;  // cancelled, not yet returned
     std::shared_ptr<CRasterBitmap> m_shown;
     DrawSnapshot m_shownSnapshot;

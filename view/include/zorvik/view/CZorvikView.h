@@ -103,7 +103,7 @@ public:
     bool ExportImageToFile(const std::string& path, ImageFormat format, int width, int height,
                            bool fit, std::string* error = nullptr);
 
-    // Help: the desktop's viewer on ZORVIK.hlp, not waited for.
+    // Help: the program's manual in its help window.
     void OnShowHelp();
 
     // The window's draws, and what a draw of the picture as it stands would need.

@@ -5,6 +5,7 @@
 #include "zorvik/engine/CLSystem.h"
 
 class CRasterBitmap;
+class CRasterWatcher;
 class DrawContext;
 
 // Everything a draw of the picture into a bitmap needs, copied when the draw is asked for, so
@@ -28,5 +29,7 @@ struct DrawSnapshot {
 
 // Draws the snapshot into a new bitmap of its size through the raster device: the ground, the
 // picture's mapping onto the area, then the picture. False when the draw was cancelled; the
-// bitmap then holds what was drawn so far.
-bool RenderSnapshot(const DrawSnapshot& snapshot, CRasterBitmap& bitmap, DrawContext& context);
+// bitmap then holds what was drawn so far. A watcher is told, on the drawing thread, every
+// CGrowingPicture::kLinesPerLook lines.
+bool RenderSnapshot(const DrawSnapshot& snapshot, CRasterBitmap& bitmap, DrawContext& context,
+                    CRasterWatcher* watcher = nullptr);

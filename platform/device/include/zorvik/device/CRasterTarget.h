@@ -3,6 +3,15 @@
 #include "zorvik/device/CDC.h"
 #include "zorvik/device/CRasterBitmap.h"
 
+// Told on the drawing thread, every so many lines, that lines were drawn into a bitmap: the
+// place to look at the bitmap while a draw on another thread goes on (the window's growing
+// picture), since nothing else touches it between two lines.
+class CRasterWatcher {
+public:
+    virtual ~CRasterWatcher() = default;
+    virtual void LinesDrawn(const CRasterBitmap& bitmap) = 0;
+};
+
 // Draws into a CRasterBitmap with the one-pixel black pen: lines are rasterised with the
 // midpoint rule, the end point left out, clipped to the bitmap so that a line far outside costs
 // no more than its visible part.
@@ -28,6 +37,8 @@ public:
 
     CRasterBitmap& Bitmap() { return m_bitmap; }
     int FirstRow() const { return m_firstRow; }
+    // From now on the watcher is told after every everyLines lines (at least 1); null: nobody.
+    void SetWatcher(CRasterWatcher* watcher, int everyLines);
 
 private:
     bool Inside(CPoint64 p) const;  // in the bitmap's own rows
@@ -36,4 +47,7 @@ private:
     CRasterBitmap& m_bitmap;
     int m_logPixels;
     int m_firstRow;  // device row of the bitmap's row 0
+    CRasterWatcher* m_watcher = nullptr;
+    int m_watchInterval = 1;    // lines between two calls of the watcher
+    int m_linesUntilWatch = 1;  // lines left before the next call
 };

@@ -69,8 +69,9 @@ const DialogTemplate* FindDialogTemplate(int id);
 
 // The font a template asks for, on this platform. "MS Sans Serif" does not exist outside
 // Windows: it is replaced by the first of Microsoft Sans Serif, Liberation Sans, Arial,
-// Nimbus Sans and DejaVu Sans that is installed and has Cyrillic letters (Liberation Sans,
-// Arial and Nimbus Sans share Arial's metrics, close to those of MS Sans Serif).
+// Nimbus Sans, DejaVu Sans and Noto Sans that is installed and has Cyrillic letters (Liberation
+// Sans, Arial and Nimbus Sans share Arial's metrics, close to those of MS Sans Serif). The
+// controls are laid out for the texts in the font found (see the template layout).
 QFont DialogFont(const DialogTemplate& dialogTemplate);
 
 // The dialog base units of a font: the average width of its 52 Latin letters and its height,
