@@ -2,7 +2,6 @@
 
 #include <compare>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 namespace zorvik::engine {
@@ -16,10 +15,23 @@ public:
     ExactInteger() = default;
     ExactInteger(std::int64_t value) : m_small(value) {}  // NOLINT: a number is a number
     ExactInteger(const ExactInteger& other);
-    ExactInteger(ExactInteger&& other) noexcept = default;
+    ExactInteger(ExactInteger&& other) noexcept : m_small(other.m_small), m_big(other.m_big) {
+        other.m_big = nullptr;
+    }
     ExactInteger& operator=(const ExactInteger& other);
-    ExactInteger& operator=(ExactInteger&& other) noexcept = default;
-    ~ExactInteger();
+    ExactInteger& operator=(ExactInteger&& other) noexcept {
+        if (this != &other) {
+            SetBig(other.m_big);
+            m_small = other.m_small;
+            other.m_big = nullptr;
+        }
+        return *this;
+    }
+    ~ExactInteger() {
+        if (m_big) {
+            SetBig(nullptr);
+        }
+    }
 
     // The nearest whole number to a finite double (halves away from zero); 0 for a NaN or an
     // infinity.
@@ -52,9 +64,17 @@ public:
 private:
     void Normalise();
 
+    void SetBig(Big* big);
+
     std::int64_t m_small = 0;
-    std::unique_ptr<Big> m_big;  // set only when the value does not fit 64 bits
+    // Owned; set only when the value does not fit 64 bits. A plain pointer rather than a
+    // unique_ptr, so that the small path's constructors stay inline with Big opaque.
+    Big* m_big = nullptr;
 };
+
+// The text turtle's positions are whole numbers of units of 2^-24 of a step.
+inline constexpr int kFixedPointBits = 24;
+inline constexpr std::int64_t kUnitsPerStep = std::int64_t{1} << kFixedPointBits;
 
 // A length in units of 2^-24 of a step written in steps with three decimals, rounded half away
 // from zero, "-0.000" written "0.000": the figures of the renderer's --stats.

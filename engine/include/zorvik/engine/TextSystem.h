@@ -27,8 +27,6 @@ class DrawContext;
 //    difference, so one position always lands on one logical point whatever was skipped.
 namespace zorvik::engine {
 
-inline constexpr int kFixedPointBits = 24;
-inline constexpr std::int64_t kUnitsPerStep = std::int64_t{1} << kFixedPointBits;
 // Logical units across a view's width on the device context: fine enough that the rounding to
 // logical units is far below a pixel on any screen, printer or export, and a 32-bit extent.
 inline constexpr std::int32_t kViewLogicalWidth = std::int32_t{1} << 24;
@@ -36,7 +34,10 @@ inline constexpr std::int32_t kViewLogicalWidth = std::int32_t{1} << 24;
 // symbols. Such a system is rewritten as a whole word level by level (context needs the
 // neighbours), four bytes a symbol and twelve with stochastic rules; past this bound the
 // measure and the draw refuse with an error instead of exhausting memory.
-inline constexpr std::size_t kContextWordLimit = std::size_t{1} << 25;
+inline constexpr std::size_t kContextWordLimit = std::size_t{1} << 24;
+// The deepest rewriting a system may ask for. A draw keeps one frame per level of the
+// expansion it is inside, so a depth bounds its memory; no picture of any use comes near it.
+inline constexpr std::int64_t kTextDepthLimit = std::int64_t{1} << 20;
 
 // Why a system cannot be compiled, measured or drawn. The message is in the messages' language
 // (zorvik::LocalizedMessage). line and column (1-based) name the place in the file when the
@@ -49,7 +50,8 @@ struct TextSystemError {
         BadRule,           // a rule the dialect does not allow (contexts or rules on commands in
                            // fractint, a probability on a context-sensitive rule)
         BadProbabilities,  // a mix of rules with and without probability, or a sum not near 1
-        WordTooLong,       // a context-sensitive word past kContextWordLimit
+        WordTooLong,       // a context-sensitive word past kContextWordLimit, or no memory
+        DepthTooLarge,     // a depth past kTextDepthLimit
     };
     Kind kind = Kind::Unsupported;
     std::string message;
