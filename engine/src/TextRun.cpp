@@ -415,6 +415,22 @@ bool TextRun::MaySkip(const PieceEffect& effect) {
     return false;
 }
 
+bool TextRun::LeaveOut(double x0, double y0, double x1, double y1) const {
+    const DeviceView& d = *m_device;
+    if (!d.sink.maySkipInvisible) {
+        return false;
+    }
+    if (d.nothingVisible) {
+        return true;
+    }
+    if (!d.clipKnown) {
+        return false;
+    }
+    const double margin = kRoundingSlack + d.logicalPerPenPixel * m_state.width;
+    return std::max(x0, x1) < d.clipLeft - margin || std::min(x0, x1) > d.clipRight + margin ||
+           std::max(y0, y1) < d.clipLow - margin || std::min(y0, y1) > d.clipHigh + margin;
+}
+
 void TextRun::SendSegment(const ExactInteger& x0, const ExactInteger& y0, const ExactInteger& x1,
                           const ExactInteger& y1) {
     double lx0 = ToLogicalX(x0);
@@ -424,6 +440,9 @@ void TextRun::SendSegment(const ExactInteger& x0, const ExactInteger& y0, const 
     const bool inRange = std::fabs(lx0) < kLogicalRange && std::fabs(ly0) < kLogicalRange &&
                          std::fabs(lx1) < kLogicalRange && std::fabs(ly1) < kLogicalRange;
     if (!inRange && !CutToRange(lx0, ly0, lx1, ly1)) {
+        return;
+    }
+    if (LeaveOut(lx0, ly0, lx1, ly1)) {
         return;
     }
     CDC& dc = *m_device->dc;

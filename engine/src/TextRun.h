@@ -159,6 +159,8 @@ private:
     bool Memoisable(SymbolId symbol, std::int64_t depth);
     // True when the device shows nothing of the piece with this effect, starting here.
     bool MaySkip(const PieceEffect& effect);
+    // True when the device may leave out a segment with these logical ends, outside its clip box.
+    bool LeaveOut(double x0, double y0, double x1, double y1) const;
     void SendSegment(const ExactInteger& x0, const ExactInteger& y0, const ExactInteger& x1,
                      const ExactInteger& y1);
     double ToLogicalX(const ExactInteger& x) const;
