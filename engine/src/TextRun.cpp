@@ -113,12 +113,12 @@ std::size_t PieceKeyHash::operator()(const PieceKey& key) const {
                                             static_cast<std::uint64_t>(key.depth)));
 }
 
-const PieceEffect* EffectMemo::Find(const PieceKey& key) const {
+const PieceEffect* TextEffectMemo::Find(const PieceKey& key) const {
     const auto found = m_effects.find(key);
     return found == m_effects.end() ? nullptr : &found->second;
 }
 
-void EffectMemo::Insert(const PieceKey& key, const PieceEffect& effect) {
+void TextEffectMemo::Insert(const PieceKey& key, const PieceEffect& effect) {
     if (m_effects.size() >= kEffectLimit) {
         m_effects.clear();
         ++m_restarts;
@@ -167,7 +167,7 @@ bool BracketProfiles::Balanced(SymbolId symbol, std::int64_t depth) {
     return p.net == 0 && p.lowest == 0;
 }
 
-TextRun::TextRun(const CompiledSystem& system, TextTurtle& turtle, EffectMemo& memo,
+TextRun::TextRun(const CompiledSystem& system, TextTurtle& turtle, TextEffectMemo& memo,
                  BracketProfiles& profiles, DrawContext* context, DeviceView* device)
     : m_system(system),
       m_turtle(turtle),
@@ -335,7 +335,7 @@ void TextRun::ApplyEffect(const PieceEffect& effect) {
 void TextRun::Execute(const Instruction& instruction) {
     const Op op = instruction.op;
     if (TextTurtle::Steps(op)) {
-        const StepVector& v = m_turtle.Step(op, m_state);
+        const TextStepVector& v = m_turtle.Step(op, m_state);
         ExactInteger x = m_x + v.x;
         ExactInteger y = m_y + v.y;
         if (TextTurtle::Draws(op)) {

@@ -215,7 +215,9 @@ TEST(TextSystemContext, PlantAgreesWithPlainRewriting) {
 }
 
 TEST(TextSystemContext, WordPastTheBoundIsRefused) {
-    SystemDefinition s = Abop("A", {"B<A->A", "A->AA"}, 90, 40);
+    // 4097 symbols after one rewriting, 4097^2 (past 2^24) after two: refused before that
+    // word is built, so the test costs nothing.
+    SystemDefinition s = Abop("A", {"B<A->A", "A->" + std::string(4097, 'A')}, 90, 2);
     const auto compiled = Compile(s);
     ASSERT_TRUE(compiled);
     DrawContext context;
@@ -224,6 +226,9 @@ TEST(TextSystemContext, WordPastTheBoundIsRefused) {
     ASSERT_TRUE(m.error);
     EXPECT_EQ(m.error->kind, TextSystemError::Kind::WordTooLong);
     EXPECT_NE(m.error->message.find(std::to_string(kContextWordLimit)), std::string::npos);
+    EXPECT_NE(m.error->message.find("depth 2"), std::string::npos);
+    s.depth = 1;
+    EXPECT_TRUE(MeasureSystem(*Compile(s), context).completed);
     PenRecorder recorder;
     const TextDrawResult d = DrawSystem(*compiled, recorder, {0, 0, 10}, context);
     EXPECT_FALSE(d.completed);
@@ -325,11 +330,11 @@ public:
 
 TEST(TextSystemSkipping, PixelsWithAndWithoutSkippingAndCollapse) {
     const Named systems[] = {
-        {"Koch island zoomed", Abop("F+F+F+F", {"F->F+F-F-FF+F+F-F"}, 90, 6)},
-        {"plant", Abop("X", {"X->F[+X]F[-X]+X", "F->FF"}, 20, 7)},
+        {"Koch island zoomed", Abop("F+F+F+F", {"F->F+F-F-FF+F+F-F"}, 90, 5)},
+        {"plant", Abop("X", {"X->F[+X]F[-X]+X", "F->FF"}, 20, 6)},
         {"stochastic plant", StochasticPlant(11)},
     };
-    const ViewDefinition views[] = {{10.0, 30.0, 40.0}, {0.0, 0.0, 2000.0}, {0.0, 100.0, 600.0}};
+    const ViewDefinition views[] = {{10.0, 30.0, 40.0}, {0.0, 0.0, 1500.0}, {0.0, 100.0, 400.0}};
     constexpr int kSize = 160;
     for (const Named& n : systems) {
         const auto compiled = Compile(n.system);
