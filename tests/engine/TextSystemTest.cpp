@@ -9,6 +9,7 @@
 
 #include "PlainTextExpander.h"
 #include "TextSystemFixtures.h"
+#include "zorvik/core/Messages.h"
 #include "zorvik/device/CRasterBitmap.h"
 #include "zorvik/device/CRasterTarget.h"
 #include "zorvik/device/CRecordingDC.h"
@@ -431,6 +432,13 @@ TEST(TextSystemCompile, ErrorsAreValuesWithTheirPlace) {
         EXPECT_EQ(r.error->column, c.line == 0 ? 0 : 1);
         EXPECT_FALSE(r.error->message.empty());
     }
+    // The message names the sum as written and comes in the messages' language.
+    const SystemDefinition off = Abop("F", {"F->FF:0.5", "F->F:0.48"}, 90, 1);
+    EXPECT_NE(CompileSystem(off).error->message.find("add up to 0.98, not 1"), std::string::npos);
+    zorvik::SetMessageLanguage(zorvik::MessageLanguage::Russian);
+    const std::string russian = CompileSystem(off).error->message;
+    zorvik::SetMessageLanguage(zorvik::MessageLanguage::English);
+    EXPECT_EQ(russian, "вероятности «F» в сумме дают 0.98, а не 1");
     // Within 0.01 of 1 is allowed.
     EXPECT_FALSE(CompileSystem(Abop("F", {"F->FF:0.5", "F->F:0.495"}, 90, 1)).error);
 }
