@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "PlainTextExpander.h"
 #include "zorvik/device/CRecordingDC.h"
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/document/LsysDocument.h"
@@ -15,6 +16,9 @@
 #include "zorvik/engine/TextSystem.h"
 
 namespace {
+
+// Far above the longest word of the examples (a few hundred thousand symbols).
+constexpr std::size_t kPlainSymbols = std::size_t{1} << 23;
 
 struct Listed {
     std::string file;
@@ -67,8 +71,8 @@ TEST(Examples, EachOpensDrawsAPictureOfItsOwnAndFitsTheWindow) {
     }
 }
 
-// The text documents among the examples: every system has a name of its own, compiles, and
-// draws a picture that fits the program's first window.
+// The text documents among the examples: every system has a name of its own, compiles, draws
+// what its plain expansion draws, and fits the program's first window.
 TEST(Examples, EachSystemOfTheTextDocumentsDrawsAPicture) {
     int documents = 0;
     for (const Listed& example : ReadIndex()) {
@@ -93,6 +97,15 @@ TEST(Examples, EachSystemOfTheTextDocumentsDrawsAPicture) {
             const auto measure = zorvik::engine::MeasureSystem(*compiled.system, context);
             ASSERT_TRUE(measure.completed);
             EXPECT_GE(measure.segments, zorvik::engine::ExactInteger(500)) << "a picture";
+            // What the book's figure shows: the plain expansion's counts and box.
+            const auto plain = zorvik::testing::ExpandPlainly(system, kPlainSymbols);
+            ASSERT_TRUE(plain.ok && plain.drew && measure.bounds);
+            EXPECT_EQ(measure.segments.ToString(), plain.segments.get_str());
+            EXPECT_EQ(measure.moves.ToString(), plain.moves.get_str());
+            EXPECT_EQ(measure.bounds->minX.ToString(), plain.minX.get_str());
+            EXPECT_EQ(measure.bounds->maxX.ToString(), plain.maxX.get_str());
+            EXPECT_EQ(measure.bounds->minY.ToString(), plain.minY.get_str());
+            EXPECT_EQ(measure.bounds->maxY.ToString(), plain.maxY.get_str());
             const auto fit =
                 zorvik::engine::FitSystemToArea(*compiled.system, 800, 600, 8, context);
             EXPECT_TRUE(fit.measured);
