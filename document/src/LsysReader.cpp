@@ -223,7 +223,9 @@ std::optional<std::vector<KeyValue>> ParseKeyLine(const Content& content) {
                     continue;
                 }
                 const std::size_t candidate = content.SkipBlanks(i + 1);
-                if (auto following = KeyAt(content, candidate)) {
+                // A name starts its own line: after a ',' it is part of the value.
+                auto following = KeyAt(content, candidate);
+                if (following && following->first != LsysKey::Name) {
                     valueEnd = i;
                     nextKey = following;
                     nextAt = candidate;
@@ -611,6 +613,9 @@ std::optional<double> ParseFrcDouble(std::u32string_view text) {
     if (!rest.empty() && (rest[0] == '-' || rest[0] == '+')) {
         negative = rest[0] == '-';
         rest.remove_prefix(1);
+    }
+    if (!rest.empty() && (rest[0] == '-' || rest[0] == '+')) {
+        return std::nullopt;  // one sign only
     }
     if (rest == "inf") {
         return negative ? -std::numeric_limits<double>::infinity()
@@ -1274,7 +1279,9 @@ private:
         region.name = key.value;
         region.nameLine = key.line;
         region.nameColumn = key.keyColumn;
-        region.dialect = m_dialects[m_regions.size() - 1];
+        // The pre-pass found every name line (a name starts its line, whatever the dialect).
+        const std::size_t index = m_regions.size() - 1;
+        region.dialect = index < m_dialects.size() ? m_dialects[index] : m_sharedDialect;
         region.insertAt = line.next;
         region.insertNeedsLineEnd = !line.terminated;
         m_regions.push_back(std::move(region));
