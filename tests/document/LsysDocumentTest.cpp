@@ -12,6 +12,7 @@
 
 #include "PlainTextExpander.h"
 #include "TempFolder.h"
+#include "zorvik/core/Messages.h"
 #include "zorvik/document/LsysDocument.h"
 #include "zorvik/engine/DrawContext.h"
 #include "zorvik/engine/TextSystem.h"
@@ -278,6 +279,13 @@ TEST(LCollection, NamesTheLinesAndColumnsOfTheCollectionInItsFaults) {
         EXPECT_EQ(result.error->line, c.line) << result.error->message;
         EXPECT_EQ(result.error->column, c.column) << result.error->message;
         EXPECT_NE(result.error->message.find("'bad.l', line "), std::string::npos);
+        zorvik::SetMessageLanguage(zorvik::MessageLanguage::Russian);
+        const auto russian = ReadLCollectionText(c.text, "bad.l");
+        zorvik::SetMessageLanguage(zorvik::MessageLanguage::English);
+        ASSERT_TRUE(russian.error);
+        const std::string english = result.error->message.substr(result.error->message.find(": "));
+        EXPECT_EQ(russian.error->message.find(english), std::string::npos)
+            << russian.error->message;
     }
 }
 

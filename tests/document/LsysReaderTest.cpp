@@ -195,6 +195,17 @@ TEST(LsysReader, RefusesEveryFaultWithItsLineAndColumn) {
             << result.error->message;
         EXPECT_NE(result.error->message.find(c.words), std::string::npos) << result.error->message;
         EXPECT_TRUE(result.systems.empty());
+        // Every fault has its Russian form, the place included.
+        zorvik::SetMessageLanguage(zorvik::MessageLanguage::Russian);
+        const LsysReadResult russian = ReadLsysText(c.text, "bad.lsys");
+        zorvik::SetMessageLanguage(zorvik::MessageLanguage::English);
+        ASSERT_TRUE(russian.error);
+        const std::string place = "«bad.lsys», строка " + std::to_string(c.line) + ", столбец " +
+                                  std::to_string(c.column) + ": ";
+        EXPECT_EQ(russian.error->message.rfind(place, 0), 0u) << russian.error->message;
+        const std::string english = result.error->message.substr(result.error->message.find(": "));
+        EXPECT_EQ(russian.error->message.find(english), std::string::npos)
+            << russian.error->message;
     }
 }
 
