@@ -1209,7 +1209,31 @@ private:
             }
             return;
         }
+        RefuseUnknownKey(content);
         m_regions.back().rules.push_back(ParseRule(content, dialect));
+    }
+
+    // A word of several characters before a ':' or '=' is a key the table does not know (a
+    // rule's predecessor is one symbol, its label `pN`).
+    static void RefuseUnknownKey(const Content& content) {
+        const std::size_t first = content.SkipBlanks(content.begin);
+        std::size_t end = first;
+        while (end < content.end && !IsBlank(content.At(end)) && content.At(end) != U':' &&
+               content.At(end) != U'=' && !content.quoted[end]) {
+            ++end;
+        }
+        const std::size_t separator = content.SkipBlanks(end);
+        if (end - first < 2 || separator >= content.end ||
+            (content.At(separator) != U':' && content.At(separator) != U'=')) {
+            return;
+        }
+        const std::u32string word = content.line->cps.substr(first, end - first);
+        const bool label = (word[0] == U'p' || word[0] == U'P') &&
+                           word.find_first_not_of(U"0123456789", 1) == std::u32string::npos;
+        if (!label && word.find_first_of(U"<>\u2192") == std::u32string::npos) {
+            Fault(content.line->number, content.Column(first),
+                  LocalizedMessage("'%1' is not a key of the format", {detail::Utf8(word)}));
+        }
     }
 
     void ReadHeader(const Content& content) {

@@ -69,8 +69,9 @@ TEST(LsysReader, KeysBeforeTheFirstNameServeEverySystemThatLacksThem) {
         "F -> F+F\n"
         "name: SHARED\n"
         "axiom: F\n"
-        "F -> F:0.5\n"
-        "F -> FF : .5\n",
+        "F->F:0.5\n"
+        "F\xE2\x86\x92"
+        "FF:.5\n",
         "two.lsys");
     ASSERT_FALSE(result.error) << result.error->message;
     ASSERT_EQ(result.systems.size(), 2u);
@@ -176,6 +177,9 @@ TEST(LsysReader, RefusesEveryFaultWithItsLineAndColumn) {
         {"a double sign in frc",
          "lsys 1\ndialect: frc\naxiom: \"\"\nangle: --5\ndepth: 1\nstart: 0 0\nscale: 1\n", 4, 8,
          "number"},
+        {"an unknown key", head + "  colour = 3\n", 5, 3, "not a key"},
+        {"a key in another language", head + "Ð³Ð»ÑÐ±Ð¸Ð½Ð°: 3\n", 5, 1,
+         "not a key"},
         {"a name after a comma", head + "draw: G, name: B\n", 5, 14, "symbol"},
         {"a name after a string with a '#'",
          "lsys 1\ndialect: frc\nname: A\naxiom: \"#\", name: B\n", 4, 8, "quotes"},

@@ -188,6 +188,7 @@ constexpr std::pair<std::string_view, std::string_view> kRussian[] = {
     {"'%1' is neither Angle, Axiom nor a rule of one symbol",
      "«%1» — не Angle, не Axiom и не правило одного символа"},
     {"'%1' follows the end of the line's value", "«%1» стоит после конца значения строки"},
+    {"'%1' is not a key of the format", "«%1» — не ключ формата"},
     {"the document has no system %1", "в документе нет системы %1"},
 };
 
