@@ -292,30 +292,6 @@ const std::vector<RenderOption>& RenderOptionTable() {
          [](RenderOptions& o, const std::string& value) {
              return TakeFileName(o.files.saveSettingsPath, value);
          }},
-        {"--list", "", "", "print the names of the document's systems, one a line",
-         "Text documents:",
-         [](RenderOptions& o, const std::string&) -> std::optional<std::string> {
-             o.listSystems = true;
-             return std::nullopt;
-         }},
-        {"--system", "", "NAME",
-         "draw the system of this name (ASCII letters in any case) of an\n"
-         ".lsys or .l document; the first one without it",
-         "",
-         [](RenderOptions& o, const std::string& value) -> std::optional<std::string> {
-             if (value.empty()) {
-                 return "needs a name";
-             }
-             o.systemName = value;
-             return std::nullopt;
-         }},
-        {"--save-lsys", "", "OUT",
-         "write the document as .lsys text after --set and --fit; a .frc\n"
-         "picture as text of the frc dialect, which draws the same pixels",
-         "",
-         [](RenderOptions& o, const std::string& value) {
-             return TakeFileName(o.saveLsysPath, value);
-         }},
         {"--help", "-h", "", "show this text", "",
          [](RenderOptions& o, const std::string&) -> std::optional<std::string> {
              o.showHelp = true;
@@ -407,6 +383,31 @@ const std::vector<RenderOption>& RenderOptionTable() {
              o.fitMarginGiven = true;
              return std::nullopt;
          }},
+        {"--list", "", "", "print the names of the document's systems, one a line",
+         "Text documents:",
+         [](RenderOptions& o, const std::string&) -> std::
+                                                      optional<std::string> {
+                                                          o.listSystems = true;
+                                                          return std::nullopt;
+                                                      }},
+        {"--system", "", "NAME",
+         "draw the system of this name (ASCII letters in any case) of an\n"
+         ".lsys or .l document; the first one without it",
+         "",
+         [](RenderOptions& o, const std::string& value) -> std::
+                                                            optional<std::string> {
+                                                                if (value.empty()) {
+                                                                    return "needs a name";
+                                                                }
+                                                                o.systemName = value;
+                                                                return std::nullopt;
+                                                            }},
+        {"--save-lsys", "", "OUT",
+         "write the document as .lsys text after --set and --fit; a .frc\n"
+         "picture as text of the frc dialect, which draws the same pixels",
+         "",
+         [](RenderOptions& o,
+            const std::string& value) { return TakeFileName(o.saveLsysPath, value); }},
     };
     return table;
 }
