@@ -277,6 +277,16 @@ TEST(LCollection, OpensAsTextOfTheFractintDialectKeepingNamesRulesAndComments) {
     EXPECT_EQ(document.Systems()[1].depth, 6);
 }
 
+TEST(LCollection, AnOldLatin1FileWithCrLfKeepsItsCommentsInUtf8) {
+    LsysDocument document;
+    ASSERT_FALSE(
+        document.Read("Caf\xE9 { ; \xA9 1990\r\n angle 4\r\n axiom F\r\n}\r\n", "old.l", true));
+    ASSERT_EQ(document.Systems().size(), 1u);
+    EXPECT_EQ(document.Systems()[0].name, "Caf\xC3\xA9");
+    EXPECT_NE(document.Text().find("# \xC2\xA9 1990\n"), std::string::npos) << document.Text();
+    EXPECT_EQ(document.Text().find('\r'), std::string::npos);
+}
+
 TEST(LCollection, NamesTheLinesAndColumnsOfTheCollectionInItsFaults) {
     struct Case {
         const char* text;
