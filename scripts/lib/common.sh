@@ -16,6 +16,7 @@ ZORVIK_PACKAGES=(
     fonts-dejavu-core fonts-liberation fonts-noto-core  # the dialogs are tested in each family
     ghostscript  # an independent PDF reader for the print test
     libpng-dev zlib1g-dev  # the PNG export and the PDF export's compressed streams
+    libgmp-dev  # the text turtle's exact positions and counts beyond 64 bits
     librsvg2-bin poppler-utils  # independent SVG and PDF readers for the export tests
     qt6-translations-l10n  # Qt's own dialogs and buttons in Russian
     desktop-file-utils appstream  # the desktop entry's and the metainfo's validators

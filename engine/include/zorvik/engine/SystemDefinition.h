@@ -45,7 +45,7 @@ struct SystemDefinition {
     std::u32string moveSymbols;
     std::u32string ignoreSymbols;
     std::uint32_t seed = 1;
-    std::vector<RuleDefinition> rules;  // in file order
+    std::vector<RuleDefinition> rules;   // in file order
     std::optional<ViewDefinition> view;  // not in `frc`: fitted on open when absent
     // `frc` only: the record's start point and scale in logical units.
     std::int32_t startX = 0;

@@ -1,0 +1,388 @@
+// The `.l` collection reader: the file's entries become the `.lsys` text of systems of the
+// `fractint` dialect, which is then read as any `.lsys` text. Its own faults, and those the
+// `.lsys` reader finds in the text it wrote, name the `.l` file's lines and columns.
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "LsysSyntax.h"
+#include "zorvik/core/Messages.h"
+#include "zorvik/document/LsysDocument.h"
+
+namespace zorvik::document {
+
+namespace {
+
+using detail::Fault;
+using detail::IsBlank;
+using detail::TextLine;
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::size_t kLongestName = 64;
+constexpr std::int64_t kFewestTurns = 3;
+constexpr std::int64_t kMostTurns = 50;
+
+struct Token {
+    std::u32string text;
+    int column = 0;
+};
+
+// Where a line of the written text comes from in the `.l` file.
+struct Origin {
+    int line = 0;
+    int column = 0;
+};
+
+struct Item {
+    enum class Kind { Comment, Angle, Axiom, Rule } kind = Kind::Comment;
+    std::u32string value;  // the comment's text, the angle, the axiom or the successor
+    char32_t predecessor = 0;
+    std::u32string comment;  // a comment at the end of the item's line
+    bool hasComment = false;
+    Origin origin;
+};
+
+struct Entry {
+    std::u32string name;
+    Origin origin;
+    std::vector<Item> items;
+};
+
+std::vector<Token> SplitTokens(const std::u32string& cps, std::size_t begin, std::size_t end) {
+    std::vector<Token> tokens;
+    std::size_t i = begin;
+    while (i < end) {
+        while (i < end && (IsBlank(cps[i]) || cps[i] == U'=')) {
+            ++i;
+        }
+        std::size_t j = i;
+        while (j < end && !IsBlank(cps[j]) && cps[j] != U'=') {
+            ++j;
+        }
+        if (j > i) {
+            tokens.push_back({cps.substr(i, j - i), static_cast<int>(i) + 1});
+        }
+        i = j;
+    }
+    return tokens;
+}
+
+std::u32string Trimmed(const std::u32string& cps, std::size_t begin, std::size_t end) {
+    while (begin < end && IsBlank(cps[begin])) {
+        ++begin;
+    }
+    while (end > begin && IsBlank(cps[end - 1])) {
+        --end;
+    }
+    return cps.substr(begin, end - begin);
+}
+
+std::u32string Lower(std::u32string text) {
+    for (char32_t& c : text) {
+        c = detail::AsciiLower(c);
+    }
+    return text;
+}
+
+// A character that the `.lsys` text cannot hold in a symbol or a name.
+void CheckKeepable(const Token& token, int line) {
+    for (std::size_t i = 0; i < token.text.size(); ++i) {
+        if (token.text[i] == U'#' || token.text[i] == U':') {
+            Fault(line, token.column + static_cast<int>(i),
+                  LocalizedMessage("'%1' cannot stand in a symbol of an L-system text document",
+                                   {detail::Utf8(std::u32string(1, token.text[i]))}));
+        }
+    }
+}
+
+class CollectionReader {
+public:
+    explicit CollectionReader(std::string_view text) : m_text(text) {}
+
+    std::string Convert() {
+        const std::size_t start =
+            m_text.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
+        const std::vector<TextLine> lines = detail::SplitTextLines(m_text, start, true);
+        Emit("lsys 1", {1, 1});
+        Emit("dialect: fractint", {1, 1});
+        for (const TextLine& line : lines) {
+            ReadLine(line);
+        }
+        if (m_state == State::Entry) {
+            Fault(m_entry.origin.line, m_entry.origin.column,
+                  LocalizedMessage("the entry '%1' has no closing '}'",
+                                   {detail::Utf8(m_entry.name)}));
+        }
+        if (m_entries == 0) {
+            Fault(lines.back().number, 1,
+                  LocalizedMessage("the collection has no entry 'Name { ... }'"));
+        }
+        std::string text;
+        for (const std::string& line : m_out) {
+            text += line;
+            text += '\n';
+        }
+        return text;
+    }
+
+    // Where a line of the written text comes from.
+    Origin OriginOf(int writtenLine) const {
+        const auto index = static_cast<std::size_t>(writtenLine - 1);
+        return index < m_origins.size() ? m_origins[index] : Origin{1, 1};
+    }
+
+private:
+    enum class State { Outside, Skipped, Entry };
+
+    void Emit(std::string line, Origin origin) {
+        m_out.push_back(std::move(line));
+        m_origins.push_back(origin);
+    }
+
+    void ReadLine(const TextLine& line) {
+        const std::u32string& cps = line.cps;
+        std::size_t end = cps.find(U';');
+        const bool hasComment = end != std::u32string::npos;
+        std::u32string comment;
+        if (hasComment) {
+            comment = cps.substr(end + 1);
+        } else {
+            end = cps.size();
+        }
+        m_lineItem = nullptr;
+        m_lineOpenedEntry = false;
+        std::size_t at = 0;
+        while (at < end) {
+            at = ReadPiece(line, at, end);
+        }
+        if (!hasComment) {
+            return;
+        }
+        if (m_state == State::Entry && m_lineItem) {
+            m_lineItem->comment = comment;
+            m_lineItem->hasComment = true;
+        } else if (m_state == State::Entry || m_lineOpenedEntry) {
+            Item item;
+            item.value = comment;
+            item.origin = {line.number, static_cast<int>(end) + 1};
+            m_entry.items.push_back(std::move(item));
+        } else {
+            Emit("#" + detail::Utf8(comment), {line.number, static_cast<int>(end) + 1});
+        }
+    }
+
+    // Reads cps[at, end) in the current state up to a brace; returns where to go on.
+    std::size_t ReadPiece(const TextLine& line, std::size_t at, std::size_t end) {
+        const std::u32string& cps = line.cps;
+        const char32_t brace = m_state == State::Outside ? U'{' : U'}';
+        std::size_t found = cps.find(brace, at);
+        if (found >= end) {
+            found = std::u32string::npos;
+        }
+        const std::size_t pieceEnd = found == std::u32string::npos ? end : found;
+        const Origin origin{line.number, static_cast<int>(at) + 1};
+        switch (m_state) {
+            case State::Outside:
+                if (found == std::u32string::npos) {
+                    KeepAsComment(Trimmed(cps, at, pieceEnd), origin);
+                    return end;
+                }
+                OpenEntry(line, at, found);
+                return found + 1;
+            case State::Skipped:
+                KeepAsComment(Trimmed(cps, at, pieceEnd), origin);
+                if (found != std::u32string::npos) {
+                    m_state = State::Outside;
+                    return found + 1;
+                }
+                return end;
+            case State::Entry:
+                ReadEntryText(line, at, pieceEnd);
+                if (found != std::u32string::npos) {
+                    CloseEntry();
+                    return found + 1;
+                }
+                return end;
+        }
+        return end;
+    }
+
+    void KeepAsComment(const std::u32string& text, Origin origin) {
+        if (!text.empty()) {
+            Emit("# " + detail::Utf8(text), origin);
+        }
+    }
+
+    void OpenEntry(const TextLine& line, std::size_t at, std::size_t brace) {
+        const std::u32string name = Trimmed(line.cps, at, brace);
+        if (name.empty() || Lower(name) == U"comment") {
+            KeepAsComment(name, {line.number, static_cast<int>(at) + 1});
+            m_state = State::Skipped;
+            return;
+        }
+        std::size_t first = at;
+        while (IsBlank(line.cps[first])) {
+            ++first;
+        }
+        const Origin origin{line.number, static_cast<int>(first) + 1};
+        CheckKeepable({name, origin.column}, line.number);
+        if (name.size() > kLongestName) {
+            Fault(origin.line, origin.column, LocalizedMessage("a name has 1 to 64 characters"));
+        }
+        for (const auto& [earlier, earlierLine] : m_names) {
+            if (detail::SameName(earlier, name)) {
+                Fault(origin.line, origin.column,
+                      LocalizedMessage("the name '%1' is taken by the system of line %2",
+                                       {detail::Utf8(name), std::to_string(earlierLine)}));
+            }
+        }
+        m_names.emplace_back(name, origin.line);
+        m_entry = Entry{};
+        m_entry.name = name;
+        m_entry.origin = origin;
+        m_state = State::Entry;
+        m_lineOpenedEntry = true;
+    }
+
+    void ReadEntryText(const TextLine& line, std::size_t at, std::size_t end) {
+        const std::vector<Token> tokens = SplitTokens(line.cps, at, end);
+        if (tokens.empty()) {
+            return;
+        }
+        const int number = line.number;
+        const std::u32string word = Lower(tokens[0].text);
+        Item item;
+        item.origin = {number, tokens[0].column};
+        std::size_t used = 2;
+        if (word == U"angle") {
+            item.kind = Item::Kind::Angle;
+            std::int64_t turns = 0;
+            const std::string digits =
+                tokens.size() > 1 ? detail::Utf8(tokens[1].text) : std::string();
+            const auto [ptr, error] =
+                std::from_chars(digits.data(), digits.data() + digits.size(), turns);
+            if (digits.empty() || error != std::errc() || ptr != digits.data() + digits.size() ||
+                turns < kFewestTurns || turns > kMostTurns) {
+                Fault(number, tokens.size() > 1 ? tokens[1].column : tokens[0].column,
+                      LocalizedMessage("Angle is followed by a whole number from 3 to 50"));
+            }
+            item.value = tokens[1].text;
+        } else if (word == U"axiom") {
+            item.kind = Item::Kind::Axiom;
+            if (tokens.size() > 1) {
+                CheckKeepable(tokens[1], number);
+                item.value = tokens[1].text;
+            }
+        } else if (tokens[0].text.size() == 1) {
+            item.kind = Item::Kind::Rule;
+            item.predecessor = tokens[0].text[0];
+            CheckKeepable(tokens[0], number);
+            if (tokens.size() > 1) {
+                CheckKeepable(tokens[1], number);
+                item.value = tokens[1].text;
+            }
+        } else {
+            Fault(number, tokens[0].column,
+                  LocalizedMessage("'%1' is neither Angle, Axiom nor a rule of one symbol",
+                                   {detail::Utf8(tokens[0].text)}));
+        }
+        if (tokens.size() > used) {
+            Fault(number, tokens[used].column,
+                  LocalizedMessage("'%1' follows the end of the line's value",
+                                   {detail::Utf8(tokens[used].text)}));
+        }
+        m_entry.items.push_back(std::move(item));
+        m_lineItem = &m_entry.items.back();
+    }
+
+    void CloseEntry() {
+        ++m_entries;
+        m_state = State::Outside;
+        m_lineItem = nullptr;
+        Emit("", m_entry.origin);
+        Emit("name: " + detail::Utf8(m_entry.name), m_entry.origin);
+        // Several rules of one symbol are written once, joined, where the first stood.
+        std::vector<bool> joinedAway(m_entry.items.size(), false);
+        for (std::size_t i = 0; i < m_entry.items.size(); ++i) {
+            Item& item = m_entry.items[i];
+            if (item.kind != Item::Kind::Rule || joinedAway[i]) {
+                continue;
+            }
+            for (std::size_t k = i + 1; k < m_entry.items.size(); ++k) {
+                Item& later = m_entry.items[k];
+                if (later.kind == Item::Kind::Rule && !joinedAway[k] &&
+                    detail::AsciiLower(later.predecessor) == detail::AsciiLower(item.predecessor)) {
+                    item.value += later.value;
+                    joinedAway[k] = true;
+                }
+            }
+        }
+        for (std::size_t i = 0; i < m_entry.items.size(); ++i) {
+            const Item& item = m_entry.items[i];
+            std::string text;
+            switch (item.kind) {
+                case Item::Kind::Comment:
+                    text = "#" + detail::Utf8(item.value);
+                    break;
+                case Item::Kind::Angle:
+                    text = "angle: " + detail::Utf8(item.value);
+                    break;
+                case Item::Kind::Axiom:
+                    text = "axiom: " + detail::Utf8(item.value);
+                    break;
+                case Item::Kind::Rule:
+                    if (!joinedAway[i]) {
+                        text = detail::Utf8(std::u32string(1, item.predecessor)) + " -> " +
+                               detail::Utf8(item.value);
+                    }
+                    break;
+            }
+            if (item.hasComment) {
+                text += text.empty() ? "#" : " #";
+                text += detail::Utf8(item.comment);
+            }
+            if (!text.empty() || item.kind != Item::Kind::Rule) {
+                Emit(std::move(text), item.origin);
+            }
+        }
+    }
+
+    std::string_view m_text;
+    std::vector<std::string> m_out;
+    std::vector<Origin> m_origins;
+    State m_state = State::Outside;
+    Entry m_entry;
+    Item* m_lineItem = nullptr;  // the item the current line holds, for its comment
+    bool m_lineOpenedEntry = false;
+    std::vector<std::pair<std::u32string, int>> m_names;
+    int m_entries = 0;
+};
+
+}  // namespace
+
+LsysReadResult ReadLCollectionText(std::string_view text, const std::string& fileName) {
+    LsysReadResult result;
+    try {
+        CollectionReader reader(text);
+        const std::string converted = reader.Convert();
+        try {
+            result = detail::ParseLsysText(converted, fileName);
+        } catch (detail::TextFault& fault) {
+            const Origin origin = reader.OriginOf(fault.line);
+            fault.line = origin.line;
+            fault.column = origin.column;
+            throw;
+        }
+        result.fromCollection = true;
+    } catch (const detail::TextFault& fault) {
+        result = LsysReadResult{};
+        result.error = detail::MakeReadError(fileName, fault);
+    }
+    return result;
+}
+
+}  // namespace zorvik::document

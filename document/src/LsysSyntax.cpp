@@ -1,0 +1,187 @@
+#include "LsysSyntax.h"
+
+#include <utility>
+
+#include "zorvik/core/Messages.h"
+
+namespace zorvik::document::detail {
+
+namespace {
+
+constexpr char32_t kTab = U'\t';
+constexpr char32_t kFirstPrintable = 0x20;
+constexpr char32_t kDelete = 0x7F;
+constexpr char32_t kReplacementLimit = 0x10FFFF;
+constexpr char32_t kSurrogateFirst = 0xD800;
+constexpr char32_t kSurrogateLast = 0xDFFF;
+
+// The length of the UTF-8 sequence at text[i] and its code point, or 0 when it is not one.
+std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& c) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    std::size_t length = 0;
+    char32_t minimum = 0;
+    if (lead < 0x80) {
+        c = lead;
+        return 1;
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        c = lead & 0x1F;
+        minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        c = lead & 0x0F;
+        minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        c = lead & 0x07;
+        minimum = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size()) {
+        return 0;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) {
+            return 0;
+        }
+        c = c << 6 | (byte(i + k) & 0x3F);
+    }
+    if (c < minimum || c > kReplacementLimit || (c >= kSurrogateFirst && c <= kSurrogateLast)) {
+        return 0;
+    }
+    return length;
+}
+
+bool DecodeLine(std::string_view text, TextLine& line, int& badColumn) {
+    line.cps.clear();
+    line.bytes.clear();
+    for (std::size_t i = line.begin; i < line.contentEnd;) {
+        char32_t c = 0;
+        const std::size_t length = DecodeUtf8(text.substr(0, line.contentEnd), i, c);
+        if (length == 0) {
+            badColumn = static_cast<int>(line.cps.size()) + 1;
+            return false;
+        }
+        line.cps.push_back(c);
+        line.bytes.push_back(i);
+        i += length;
+    }
+    line.bytes.push_back(line.contentEnd);
+    return true;
+}
+
+}  // namespace
+
+void Fault(int line, int column, std::string message) {
+    throw TextFault{line, column, std::move(message)};
+}
+
+LsysReadError MakeReadError(const std::string& fileName, const TextFault& fault) {
+    LsysReadError error;
+    error.line = fault.line;
+    error.column = fault.column;
+    error.message = LocalizedMessage(
+        "'%1', line %2, column %3: %4",
+        {fileName, std::to_string(fault.line), std::to_string(fault.column), fault.message});
+    return error;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::string Utf8(std::u32string_view text) {
+    std::string out;
+    for (const char32_t c : text) {
+        AppendUtf8(out, c);
+    }
+    return out;
+}
+
+std::vector<TextLine> SplitTextLines(std::string_view text, std::size_t start,
+                                     bool latin1Fallback) {
+    std::vector<TextLine> lines;
+    std::size_t at = start;
+    int number = 1;
+    while (at < text.size() || (at == start && text.size() == start)) {
+        TextLine line;
+        line.number = number++;
+        line.begin = at;
+        std::size_t end = text.find('\n', at);
+        line.terminated = end != std::string_view::npos;
+        if (!line.terminated) {
+            end = text.size();
+        }
+        line.next = line.terminated ? end + 1 : end;
+        line.contentEnd = end;
+        if (line.terminated && end > at && text[end - 1] == '\r') {
+            line.contentEnd = end - 1;
+        }
+        int badColumn = 0;
+        if (!DecodeLine(text, line, badColumn)) {
+            if (!latin1Fallback) {
+                Fault(line.number, badColumn,
+                      LocalizedMessage("the text is not UTF-8 here (save the file as UTF-8)"));
+            }
+            line.cps.clear();
+            line.bytes.clear();
+            for (std::size_t i = line.begin; i < line.contentEnd; ++i) {
+                line.cps.push_back(static_cast<unsigned char>(text[i]));
+                line.bytes.push_back(i);
+            }
+            line.bytes.push_back(line.contentEnd);
+        }
+        for (std::size_t i = 0; i < line.cps.size(); ++i) {
+            const char32_t c = line.cps[i];
+            if ((c < kFirstPrintable && c != kTab) || c == kDelete) {
+                Fault(line.number, static_cast<int>(i) + 1,
+                      LocalizedMessage("a control character (code %1) cannot stand in the text",
+                                       {std::to_string(static_cast<unsigned>(c))}));
+            }
+        }
+        lines.push_back(std::move(line));
+        at = lines.back().next;
+        if (!lines.back().terminated) {
+            break;
+        }
+    }
+    return lines;
+}
+
+bool IsBlank(char32_t c) {
+    return c == U' ' || c == kTab;
+}
+
+char32_t AsciiLower(char32_t c) {
+    return c >= U'A' && c <= U'Z' ? c - U'A' + U'a' : c;
+}
+
+bool SameName(std::u32string_view a, std::u32string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace zorvik::document::detail

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <string>
+
+namespace zorvik::engine {
+
+// A whole number of any size: a 64-bit integer while the value fits, a GMP integer when it does
+// not. The text turtle's positions (in units of 2^-24 of a step) and the counts of segments
+// and moves are kept in it, so that a picture is exact at any depth while the usual picture
+// costs no allocation.
+class ExactInteger {
+public:
+    ExactInteger() = default;
+    ExactInteger(std::int64_t value) : m_small(value) {}  // NOLINT: a number is a number
+    ExactInteger(const ExactInteger& other);
+    ExactInteger(ExactInteger&& other) noexcept : m_small(other.m_small), m_big(other.m_big) {
+        other.m_big = nullptr;
+    }
+    ExactInteger& operator=(const ExactInteger& other);
+    ExactInteger& operator=(ExactInteger&& other) noexcept {
+        if (this != &other) {
+            SetBig(other.m_big);
+            m_small = other.m_small;
+            other.m_big = nullptr;
+        }
+        return *this;
+    }
+    ~ExactInteger() {
+        if (m_big) {
+            SetBig(nullptr);
+        }
+    }
+
+    // The nearest whole number to a finite double (halves away from zero); 0 for a NaN or an
+    // infinity.
+    static ExactInteger Rounded(double value);
+    // A decimal written with an optional '-' and digits only; false (value untouched) when not.
+    static bool Parse(const std::string& text, ExactInteger& value);
+
+    bool FitsInt64() const { return !m_big; }
+    // The value when FitsInt64(); otherwise saturated at the ends of the 64-bit range.
+    std::int64_t ToInt64Saturated() const;
+    // The nearest double (for mapping onto a device, never for the turtle's arithmetic).
+    double ToDouble() const;
+    std::string ToString() const;
+    int Sign() const;
+
+    ExactInteger& operator+=(const ExactInteger& other);
+    ExactInteger& operator-=(const ExactInteger& other);
+    friend ExactInteger operator+(ExactInteger a, const ExactInteger& b) { return a += b; }
+    friend ExactInteger operator-(ExactInteger a, const ExactInteger& b) { return a -= b; }
+    ExactInteger operator-() const;
+    // Times a whole number (a count of repetitions).
+    ExactInteger& operator*=(const ExactInteger& other);
+
+    friend bool operator==(const ExactInteger& a, const ExactInteger& b);
+    friend std::strong_ordering operator<=>(const ExactInteger& a, const ExactInteger& b);
+
+    // Opaque: the GMP value lives only in the engine's sources.
+    struct Big;
+
+private:
+    void Normalise();
+
+    void SetBig(Big* big);
+
+    std::int64_t m_small = 0;
+    // Owned; set only when the value does not fit 64 bits. A plain pointer rather than a
+    // unique_ptr, so that the small path's constructors stay inline with Big opaque.
+    Big* m_big = nullptr;
+};
+
+// The text turtle's positions are whole numbers of units of 2^-24 of a step.
+inline constexpr int kFixedPointBits = 24;
+inline constexpr std::int64_t kUnitsPerStep = std::int64_t{1} << kFixedPointBits;
+
+// A length in units of 2^-24 of a step written in steps with three decimals, rounded half away
+// from zero, "-0.000" written "0.000": the figures of the renderer's --stats.
+std::string FormatSteps(const ExactInteger& units);
+
+}  // namespace zorvik::engine

@@ -1,0 +1,139 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "zorvik/engine/ExactInteger.h"
+#include "zorvik/engine/SystemDefinition.h"
+
+class CDC;
+class DrawContext;
+
+// The systems of text documents (`.lsys` and `.l`, dialects `abop` and `fractint`): compiled
+// once, then measured, fitted and drawn as often as needed. Everything here reports failure as
+// a value; no exception leaves these functions.
+//
+// Units:
+//  - Positions are whole numbers of units of 2^-24 of a step (kUnitsPerStep), of any size.
+//    The turtle starts at (0, 0); y points up; headings are degrees counter-clockwise from +x.
+//  - A view (ViewDefinition) is a centre and a width in steps.
+//  - On a device context, MapViewToArea makes the view's width kViewLogicalWidth logical units
+//    across the area's width, the view's centre the logical origin at the area's centre, y up.
+//    DrawSystem maps an exact position p to the logical point round((p - centre) *
+//    kViewLogicalWidth / (width * kUnitsPerStep)), computed in double precision from the exact
+//    difference, so one position always lands on one logical point whatever was skipped.
+namespace zorvik::engine {
+
+// Logical units across a view's width on the device context: fine enough that the rounding to
+// logical units is far below a pixel on any screen, printer or export, and a 32-bit extent.
+inline constexpr std::int32_t kViewLogicalWidth = std::int32_t{1} << 24;
+// The longest word that a context-sensitive system may reach at any of its rewritings, in
+// symbols. Such a system is rewritten as a whole word level by level (context needs the
+// neighbours), four bytes a symbol and twelve with stochastic rules; past this bound the
+// measure and the draw refuse with an error instead of exhausting memory.
+inline constexpr std::size_t kContextWordLimit = std::size_t{1} << 24;
+// The deepest rewriting a system may ask for. A draw keeps one frame per level of the
+// expansion it is inside, so a depth bounds its memory; no picture of any use comes near it.
+inline constexpr std::int64_t kTextDepthLimit = std::int64_t{1} << 16;
+
+// Why a system cannot be compiled, measured or drawn. The message is in the messages' language
+// (zorvik::LocalizedMessage). line and column (1-based) name the place in the file when the
+// fault lies in a rule that has one (RuleDefinition::line); 0 when it lies in a key or in the
+// axiom, whose places the definition does not carry, or arises while expanding.
+struct TextSystemError {
+    enum class Kind {
+        Unsupported,       // the `frc` dialect (drawn through CLSystem) or parametric modules
+        BadKey,            // a key's value: an angle, `draw:`/`move:` sets, `ignore:` in fractint
+        BadRule,           // a rule the dialect does not allow (contexts or rules on commands in
+                           // fractint, a probability on a context-sensitive rule)
+        BadProbabilities,  // a mix of rules with and without probability, or a sum not near 1
+        WordTooLong,       // a context-sensitive word past kContextWordLimit, or no memory
+        DepthTooLarge,     // a depth past kTextDepthLimit
+    };
+    Kind kind = Kind::Unsupported;
+    std::string message;
+    int line = 0;
+    int column = 0;
+};
+
+// A compiled system: one symbol table and one instruction set, immutable, safe to share
+// between threads and draws.
+class CompiledSystem;
+
+struct CompileResult {
+    std::shared_ptr<const CompiledSystem> system;  // null exactly when error is set
+    std::optional<TextSystemError> error;
+};
+// Compiles a definition of dialect `abop` or `fractint`. The `frc` dialect is the binary
+// document's picture and is drawn by CLSystem: it is refused here (Kind::Unsupported).
+CompileResult CompileSystem(const SystemDefinition& definition);
+
+// What the compiled system reports about itself.
+struct CompiledSystemInfo {
+    std::int64_t depth = 0;
+    bool stochastic = false;        // some rule has a probability: the seed matters
+    bool contextSensitive = false;  // rewritten word by word (kContextWordLimit applies)
+    std::size_t symbols = 0;        // entries of the symbol table
+};
+CompiledSystemInfo DescribeSystem(const CompiledSystem& system);
+
+// The smallest box around both ends of every drawn segment, in units of 2^-24 step, inclusive.
+struct StepBounds {
+    ExactInteger minX;
+    ExactInteger maxX;
+    ExactInteger minY;
+    ExactInteger maxY;
+    friend bool operator==(const StepBounds&, const StepBounds&) = default;
+};
+
+struct TextMeasure {
+    bool completed = false;            // false: cancelled through the context, or error set
+    ExactInteger segments;             // every drawing step, overdraws included
+    ExactInteger moves;                // every step moved without drawing
+    std::optional<StepBounds> bounds;  // none when nothing is drawn
+    std::optional<TextSystemError> error;
+};
+// Counts and bounds of the whole picture at the system's depth, exact, without a device.
+// Deterministic systems cost what their distinct pieces cost (the depth barely matters);
+// stochastic and context-sensitive ones cost their size. Cancel and progress through context.
+TextMeasure MeasureSystem(const CompiledSystem& system, DrawContext& context);
+
+// Sets the device context's mapping so that the view fills an area of width by height pixels:
+// isotropic, kViewLogicalWidth logical units across the area's width, the logical origin at the
+// area's centre (width / 2, height / 2 with integer division), logical y up. The area shows
+// height * view.width / width steps from top to bottom.
+void MapViewToArea(CDC& dc, const ViewDefinition& view, std::int32_t width, std::int32_t height);
+
+struct TextDrawResult {
+    bool completed = false;  // false: cancelled through the context, or error set
+    std::optional<TextSystemError> error;
+};
+// Draws the picture into dc, mapped as MapViewToArea maps this view (the dc's mapping must be
+// that one for the clip box and the sub-pixel collapse to be right). Every drawn segment goes
+// through dc.SetPen (only when the pen changes) and dc.MoveTo / dc.LineTo. Pieces wholly outside
+// the clip box, or (where the device allows it, CDC::GetSegmentSinkInfo) wholly inside one
+// device pixel, are left out and the turtle moved by their exact effect, so the pixels are those
+// of a draw of every segment. The context's statistics, cancel flag and progress serve as they
+// do for the pictures of CLSystem.
+TextDrawResult DrawSystem(const CompiledSystem& system, CDC& dc, const ViewDefinition& view,
+                          DrawContext& context);
+
+// The view that shows the whole picture in an area of width by height pixels, centred, with
+// margin pixels free on every side (none when the area is too small for it): the view's width
+// is the smallest at which both the box's width and height fit. A picture of one point gets a
+// view one step wide around it.
+struct TextFit {
+    bool measured = false;  // false: cancelled, error, or nothing drawn at all
+    ViewDefinition view;
+    std::optional<TextSystemError> error;
+};
+TextFit FitSystemToArea(const CompiledSystem& system, std::int32_t width, std::int32_t height,
+                        int margin, DrawContext& context);
+// The same fit from bounds already measured.
+ViewDefinition FitBoundsToArea(const StepBounds& bounds, std::int32_t width, std::int32_t height,
+                               int margin);
+
+}  // namespace zorvik::engine

@@ -1,0 +1,220 @@
+#include "zorvik/engine/ExactInteger.h"
+
+#include <gmpxx.h>
+
+#include <cmath>
+#include <limits>
+
+namespace zorvik::engine {
+
+struct ExactInteger::Big {
+    mpz_class value;
+};
+
+namespace {
+
+mpz_class ToMpz(std::int64_t value) {
+    // mpz_class has no constructor from a 64-bit long long on every platform: go through the
+    // two halves so that the conversion is exact everywhere.
+    const bool negative = value < 0;
+    const std::uint64_t magnitude = negative ? std::uint64_t{0} - static_cast<std::uint64_t>(value)
+                                             : static_cast<std::uint64_t>(value);
+    mpz_class result = static_cast<unsigned long>(magnitude >> 32);
+    result <<= 32;
+    result += static_cast<unsigned long>(magnitude & 0xFFFFFFFFu);
+    return negative ? mpz_class(-result) : result;
+}
+
+mpz_class Value(std::int64_t small, const ExactInteger::Big* big) {
+    return big ? big->value : ToMpz(small);
+}
+
+bool ValueFitsInt64(const mpz_class& value, std::int64_t& out) {
+    static const mpz_class kMin = ToMpz(std::numeric_limits<std::int64_t>::min());
+    static const mpz_class kMax = ToMpz(std::numeric_limits<std::int64_t>::max());
+    if (value < kMin || value > kMax) {
+        return false;
+    }
+    const bool negative = value < 0;
+    mpz_class magnitude = abs(value);
+    const mpz_class high = magnitude >> 32;
+    const mpz_class low = magnitude - (high << 32);
+    const std::uint64_t bits = (static_cast<std::uint64_t>(high.get_ui()) << 32) | low.get_ui();
+    out = negative ? static_cast<std::int64_t>(std::uint64_t{0} - bits)
+                   : static_cast<std::int64_t>(bits);
+    return true;
+}
+
+}  // namespace
+
+ExactInteger::ExactInteger(const ExactInteger& other)
+    : m_small(other.m_small), m_big(other.m_big ? new Big(*other.m_big) : nullptr) {}
+
+ExactInteger& ExactInteger::operator=(const ExactInteger& other) {
+    if (this != &other) {
+        m_small = other.m_small;
+        SetBig(other.m_big ? new Big(*other.m_big) : nullptr);
+    }
+    return *this;
+}
+
+void ExactInteger::SetBig(Big* big) {
+    delete m_big;
+    m_big = big;
+}
+
+void ExactInteger::Normalise() {
+    if (m_big) {
+        std::int64_t small = 0;
+        if (ValueFitsInt64(m_big->value, small)) {
+            m_small = small;
+            SetBig(nullptr);
+        }
+    }
+}
+
+ExactInteger ExactInteger::Rounded(double value) {
+    if (!std::isfinite(value)) {
+        return ExactInteger();
+    }
+    const double rounded = std::round(value);  // halves away from zero
+    constexpr double kTwo63 = 9223372036854775808.0;
+    if (rounded >= -kTwo63 && rounded < kTwo63) {
+        return ExactInteger(static_cast<std::int64_t>(rounded));
+    }
+    ExactInteger result;
+    result.SetBig(new Big{mpz_class(rounded)});  // exact: a double this large is whole
+    return result;
+}
+
+bool ExactInteger::Parse(const std::string& text, ExactInteger& value) {
+    const std::size_t digitsFrom = (!text.empty() && text[0] == '-') ? 1 : 0;
+    if (text.size() == digitsFrom) {
+        return false;
+    }
+    for (std::size_t i = digitsFrom; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            return false;
+        }
+    }
+    ExactInteger result;
+    result.SetBig(new Big{mpz_class(text, 10)});
+    result.Normalise();
+    value = std::move(result);
+    return true;
+}
+
+std::int64_t ExactInteger::ToInt64Saturated() const {
+    if (!m_big) {
+        return m_small;
+    }
+    return sgn(m_big->value) < 0 ? std::numeric_limits<std::int64_t>::min()
+                                 : std::numeric_limits<std::int64_t>::max();
+}
+
+double ExactInteger::ToDouble() const {
+    return m_big ? m_big->value.get_d() : static_cast<double>(m_small);
+}
+
+std::string ExactInteger::ToString() const {
+    return m_big ? m_big->value.get_str(10) : std::to_string(m_small);
+}
+
+int ExactInteger::Sign() const {
+    if (m_big) {
+        return sgn(m_big->value);
+    }
+    return m_small < 0 ? -1 : (m_small > 0 ? 1 : 0);
+}
+
+ExactInteger& ExactInteger::operator+=(const ExactInteger& other) {
+    if (!m_big && !other.m_big) {
+        std::int64_t sum = 0;
+        if (!__builtin_add_overflow(m_small, other.m_small, &sum)) {
+            m_small = sum;
+            return *this;
+        }
+    }
+    mpz_class sum = Value(m_small, m_big) + Value(other.m_small, other.m_big);
+    SetBig(new Big{std::move(sum)});
+    Normalise();
+    return *this;
+}
+
+ExactInteger& ExactInteger::operator-=(const ExactInteger& other) {
+    if (!m_big && !other.m_big) {
+        std::int64_t difference = 0;
+        if (!__builtin_sub_overflow(m_small, other.m_small, &difference)) {
+            m_small = difference;
+            return *this;
+        }
+    }
+    mpz_class difference = Value(m_small, m_big) - Value(other.m_small, other.m_big);
+    SetBig(new Big{std::move(difference)});
+    Normalise();
+    return *this;
+}
+
+ExactInteger ExactInteger::operator-() const {
+    ExactInteger zero;
+    zero -= *this;
+    return zero;
+}
+
+ExactInteger& ExactInteger::operator*=(const ExactInteger& other) {
+    if (!m_big && !other.m_big) {
+        std::int64_t product = 0;
+        if (!__builtin_mul_overflow(m_small, other.m_small, &product)) {
+            m_small = product;
+            return *this;
+        }
+    }
+    mpz_class product = Value(m_small, m_big) * Value(other.m_small, other.m_big);
+    SetBig(new Big{std::move(product)});
+    Normalise();
+    return *this;
+}
+
+bool operator==(const ExactInteger& a, const ExactInteger& b) {
+    // Both normalised: a value that fits is never held big.
+    if (!a.m_big && !b.m_big) {
+        return a.m_small == b.m_small;
+    }
+    if (a.m_big && b.m_big) {
+        return a.m_big->value == b.m_big->value;
+    }
+    return false;
+}
+
+std::strong_ordering operator<=>(const ExactInteger& a, const ExactInteger& b) {
+    if (!a.m_big && !b.m_big) {
+        return a.m_small <=> b.m_small;
+    }
+    const int c = cmp(Value(a.m_small, a.m_big), Value(b.m_small, b.m_big));
+    return c < 0 ? std::strong_ordering::less
+                 : (c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal);
+}
+
+std::string FormatSteps(const ExactInteger& units) {
+    // thousandths = round(units * 1000 / 2^24), halves away from zero, in exact arithmetic.
+    constexpr int kDecimals = 3;
+    constexpr long kThousand = 1000;
+    const mpz_class value =
+        units.FitsInt64() ? ToMpz(units.ToInt64Saturated()) : mpz_class(units.ToString(), 10);
+    const bool negative = value < 0;
+    mpz_class magnitude = abs(value) * kThousand;
+    const mpz_class half = mpz_class(1) << (kFixedPointBits - 1);
+    mpz_class thousandths = (magnitude + half) >> kFixedPointBits;
+    std::string digits = thousandths.get_str(10);
+    if (digits.size() <= static_cast<std::size_t>(kDecimals)) {
+        digits.insert(0, static_cast<std::size_t>(kDecimals) + 1 - digits.size(), '0');
+    }
+    std::string text = digits.substr(0, digits.size() - kDecimals) + "." +
+                       digits.substr(digits.size() - kDecimals);
+    if (negative && thousandths != 0) {
+        text.insert(0, "-");
+    }
+    return text;
+}
+
+}  // namespace zorvik::engine

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "zorvik/engine/SystemDefinition.h"
+#include "zorvik/engine/TextSystem.h"
+
+// The compiled form of a text system: a symbol table and one instruction per symbol. The turtle
+// switches on Instruction::op in one place (TextTurtle.cpp); everything else sees symbols only.
+namespace zorvik::engine {
+
+using SymbolId = std::uint32_t;
+using Word = std::vector<SymbolId>;
+
+enum class Op : std::uint8_t {
+    None,            // only rewrites
+    Draw,            // a step along the main heading, drawn
+    Move,            // a step along the main heading, not drawn
+    DrawSecond,      // a step along the heading kept in degrees, drawn
+    MoveSecond,      // the same, not drawn
+    TurnLeft,        // the main heading one turn counter-clockwise (the other way when swapped)
+    TurnRight,       // one turn clockwise (the other way when swapped)
+    HalfTurn,        // 180 degrees, kept as a parity beside the turns
+    TurnBackSteps,   // the main heading clockwise by `integer` turns, whatever the swap says
+    DegreesLeft,     // the degree heading counter-clockwise by `argument` (swap-aware)
+    DegreesRight,    // the degree heading clockwise by `argument` (swap-aware)
+    SwapTurns,       // exchanges the meaning of the left and right turns
+    Push,            // saves the whole turtle state
+    Pop,             // restores the last saved state; nothing when none is saved
+    WidthUp,         // the pen one wider
+    WidthDown,       // the pen one narrower, never below 1
+    ColourNext,      // the next colour of the palette
+    ColourPrevious,  // the previous colour
+    ColourSet,       // the colour `integer` (modulo 16)
+    ColourAdd,       // the colour plus `integer`
+    ColourSubtract,  // the colour minus `integer`
+    ScaleStep,       // the step length times `argument`; a factor of 0 or less gives 0
+};
+
+struct Instruction {
+    Op op = Op::None;
+    double argument = 0.0;     // degrees or a factor
+    std::int64_t integer = 0;  // colours, steps
+};
+
+struct ContextRule {
+    SymbolId left = 0;
+    SymbolId right = 0;
+    bool hasLeft = false;
+    bool hasRight = false;
+    Word successor;
+};
+
+struct CompiledSymbol {
+    std::u32string text;  // as the table knows it (folded in `fractint`)
+    Instruction instruction;
+    std::vector<ContextRule> contextRules;  // in file order; tried first
+    // The context-free rule: one successor, or several chosen with the running sums of their
+    // weights (cumulative[i], the last 1).
+    std::vector<Word> successors;
+    std::vector<double> cumulative;
+    bool ignored = false;  // skipped by context matching
+    // No choice anywhere in what this symbol rewrites to: its pieces are pure functions of the
+    // turtle state and may be kept in the effect memo.
+    bool deterministicBelow = true;
+
+    bool HasRule() const { return !successors.empty() || !contextRules.empty(); }
+    bool Stochastic() const { return successors.size() > 1; }
+};
+
+class CompiledSystem {
+public:
+    Dialect dialect = Dialect::Abop;
+    // `abop`: degrees of a turn; `fractint`: 360 / N.
+    double turnDegrees = 0.0;
+    double heading = 0.0;
+    std::int64_t depth = 0;
+    std::uint32_t seed = 1;
+    // Turns that make a whole circle, when the main heading's arithmetic repeats exactly after
+    // them (whole-degree turns and heading, and every `fractint` system); 0 when it never does.
+    // The turn count is kept modulo this, so that equal headings meet in the memo.
+    std::int64_t turnPeriod = 0;
+    std::int64_t halfTurnSteps = 0;  // `fractint`'s `|`: N div 2
+    std::int32_t startColour = 0;
+    std::vector<CompiledSymbol> symbols;
+    Word axiom;
+    bool stochastic = false;
+    bool contextSensitive = false;
+};
+
+// Compiles a definition (TextSystem.h's CompileSystem is this).
+CompileResult CompileTextSystem(const SystemDefinition& definition);
+
+// The SplitMix64 output function of the stochastic choices.
+std::uint64_t MixBits(std::uint64_t x);
+// The id of the i-th symbol of the axiom, and of the j-th symbol of the successor written for
+// an occurrence with id p.
+std::uint64_t AxiomSymbolId(std::uint32_t seed, std::uint64_t i);
+std::uint64_t SuccessorSymbolId(std::uint64_t p, std::uint64_t j);
+// The successor an occurrence with id p chooses among a symbol's context-free rules.
+const Word& ChooseSuccessor(const CompiledSymbol& symbol, std::uint64_t id);
+
+}  // namespace zorvik::engine

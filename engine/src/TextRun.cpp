@@ -1,0 +1,480 @@
+#include "TextRun.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "zorvik/engine/DrawContext.h"
+
+namespace zorvik::engine {
+
+namespace {
+
+// How often the loop looks at the cancel flag and reports progress, in symbols.
+constexpr std::uint64_t kCheckInterval = 4096;
+// Frames below this many levels from the top refine the progress estimate no further.
+constexpr std::size_t kProgressLevels = 12;
+// Saved states kept for '[' that no ']' restores: when twice this many are saved, the oldest
+// half is let go (a ']' reaching one of them does nothing, as with nothing saved), so that a
+// rule such as F -> [F[F cannot exhaust memory.
+constexpr std::size_t kKeptSavedStates = std::size_t{1} << 20;
+// Logical coordinates are sent to the device within this range; a segment reaching beyond it is
+// cut to it first (it lies far outside any view).
+constexpr double kLogicalRange = 4611686018427387904.0;  // 2^62
+// Rounding to whole logical units moves a point by half a unit; a piece is left out only when
+// it lies beyond the clip box by more than that.
+constexpr double kRoundingSlack = 1.0;
+constexpr std::int64_t kProfileSaturation = std::int64_t{1} << 40;
+
+std::uint64_t HashState(const TextTurtleState& s) {
+    std::uint64_t h = MixBits(static_cast<std::uint64_t>(s.turns));
+    h = MixBits(h ^ std::bit_cast<std::uint64_t>(s.degrees));
+    h = MixBits(h ^ std::bit_cast<std::uint64_t>(s.step));
+    const std::uint64_t small = (static_cast<std::uint64_t>(s.width) << 8) |
+                                (static_cast<std::uint64_t>(s.colour) << 2) |
+                                (s.halfTurn ? 2u : 0u) | (s.swapped ? 1u : 0u);
+    return MixBits(h ^ small);
+}
+
+std::int64_t Saturate(std::int64_t value) {
+    return std::clamp(value, -kProfileSaturation, kProfileSaturation);
+}
+
+// Cuts the segment to the square of half-width kLogicalRange (Liang-Barsky); false when
+// nothing of it is inside.
+bool CutToRange(double& x0, double& y0, double& x1, double& y1) {
+    double t0 = 0.0;
+    double t1 = 1.0;
+    const double dx = x1 - x0;
+    const double dy = y1 - y0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x0 + kLogicalRange, kLogicalRange - x0, y0 + kLogicalRange,
+                         kLogicalRange - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) {
+                return false;
+            }
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0) {
+            t0 = std::max(t0, t);
+        } else {
+            t1 = std::min(t1, t);
+        }
+    }
+    if (t0 > t1) {
+        return false;
+    }
+    const double ox = x0;
+    const double oy = y0;
+    x0 = ox + t0 * dx;
+    y0 = oy + t0 * dy;
+    x1 = ox + t1 * dx;
+    y1 = oy + t1 * dy;
+    return true;
+}
+
+}  // namespace
+
+void ExactBox::Add(const ExactInteger& x, const ExactInteger& y) {
+    if (!any) {
+        any = true;
+        minX = x;
+        maxX = x;
+        minY = y;
+        maxY = y;
+        return;
+    }
+    if (x < minX) {
+        minX = x;
+    } else if (x > maxX) {
+        maxX = x;
+    }
+    if (y < minY) {
+        minY = y;
+    } else if (y > maxY) {
+        maxY = y;
+    }
+}
+
+void ExactBox::AddMoved(const ExactBox& box, const ExactInteger& dx, const ExactInteger& dy) {
+    if (!box.any) {
+        return;
+    }
+    Add(box.minX + dx, box.minY + dy);
+    Add(box.maxX + dx, box.maxY + dy);
+}
+
+std::size_t PieceKeyHash::operator()(const PieceKey& key) const {
+    return static_cast<std::size_t>(MixBits(HashState(key.state) ^
+                                            (static_cast<std::uint64_t>(key.symbol) << 32) ^
+                                            static_cast<std::uint64_t>(key.depth)));
+}
+
+const PieceEffect* TextEffectMemo::Find(const PieceKey& key) const {
+    const auto found = m_effects.find(key);
+    return found == m_effects.end() ? nullptr : &found->second;
+}
+
+void TextEffectMemo::Insert(const PieceKey& key, const PieceEffect& effect) {
+    if (m_effects.size() >= kEffectLimit) {
+        m_effects.clear();
+        ++m_restarts;
+    }
+    m_effects.insert_or_assign(key, effect);
+}
+
+BracketProfiles::BracketProfiles(const CompiledSystem& system) : m_system(system) {
+    std::vector<Profile> ground(system.symbols.size());
+    for (std::size_t i = 0; i < ground.size(); ++i) {
+        const Op op = system.symbols[i].instruction.op;
+        if (op == Op::Push) {
+            ground[i] = {1, 0};
+        } else if (op == Op::Pop) {
+            ground[i] = {-1, -1};
+        }
+    }
+    m_levels.push_back(std::move(ground));
+}
+
+bool BracketProfiles::Balanced(SymbolId symbol, std::int64_t depth) {
+    while (!m_stable && static_cast<std::int64_t>(m_levels.size()) <= depth &&
+           static_cast<std::int64_t>(m_levels.size()) < kProfileLevels) {
+        const std::vector<Profile>& below = m_levels.back();
+        std::vector<Profile> level = m_levels.front();
+        for (std::size_t i = 0; i < level.size(); ++i) {
+            const CompiledSymbol& s = m_system.symbols[i];
+            if (s.successors.empty()) {
+                continue;
+            }
+            Profile p;
+            for (SymbolId child : s.successors.front()) {
+                p.lowest = std::min(p.lowest, Saturate(p.net + below[child].lowest));
+                p.net = Saturate(p.net + below[child].net);
+            }
+            level[i] = p;
+        }
+        m_stable = level == below;
+        m_levels.push_back(std::move(level));
+    }
+    const auto levels = static_cast<std::int64_t>(m_levels.size());
+    if (depth >= levels && !m_stable) {
+        return false;
+    }
+    const Profile& p = m_levels[static_cast<std::size_t>(std::min(depth, levels - 1))][symbol];
+    return p.net == 0 && p.lowest == 0;
+}
+
+TextRun::TextRun(const CompiledSystem& system, TextTurtle& turtle, TextEffectMemo& memo,
+                 BracketProfiles& profiles, DrawContext* context, DeviceView* device)
+    : m_system(system),
+      m_turtle(turtle),
+      m_memo(memo),
+      m_profiles(profiles),
+      m_context(context),
+      m_device(device) {}
+
+bool TextRun::Run(const Word& word, std::int64_t depth, TextTurtleState start) {
+    m_state = start;
+    PushFrame(word, depth, MixBits(m_system.seed), false, PieceKey{});
+    return Loop();
+}
+
+std::optional<PieceEffect> TextRun::EffectOf(const PieceKey& key) {
+    if (const PieceEffect* known = m_memo.Find(key)) {
+        return *known;
+    }
+    // A run of its own from the origin, measuring: pieces inside it go to the memo as they end.
+    TextRun inner(m_system, m_turtle, m_memo, m_profiles, m_context, nullptr);
+    inner.m_state = key.state;
+    inner.PushFrame(m_system.symbols[key.symbol].successors.front(), key.depth - 1, 0, true, key);
+    const bool done = inner.Loop();
+    m_statistics.symbolsVisited += inner.m_statistics.symbolsVisited;
+    if (!done) {
+        return std::nullopt;
+    }
+    const PieceEffect* found = m_memo.Find(key);
+    if (found) {
+        return *found;
+    }
+    // The memo started afresh as the piece ended: rebuild the effect from the run's totals.
+    PieceEffect effect;
+    effect.dx = inner.m_x;
+    effect.dy = inner.m_y;
+    effect.end = inner.m_state;
+    effect.box = inner.m_box;
+    effect.segments = inner.m_segments;
+    effect.moves = inner.m_moves;
+    effect.widest = inner.m_widest;
+    return effect;
+}
+
+void TextRun::PushFrame(const Word& word, std::int64_t depth, std::uint64_t idBase, bool record,
+                        const PieceKey& key) {
+    Frame frame;
+    frame.word = &word;
+    frame.childDepth = depth;
+    frame.idBase = idBase;
+    frame.record = record;
+    if (record) {
+        frame.key = key;
+        frame.startX = m_x;
+        frame.startY = m_y;
+        frame.startSegments = m_segments;
+        frame.startMoves = m_moves;
+    }
+    m_frames.push_back(std::move(frame));
+}
+
+void TextRun::FinishFrame() {
+    Frame& frame = m_frames.back();
+    if (frame.record) {
+        PieceEffect effect;
+        effect.dx = m_x - frame.startX;
+        effect.dy = m_y - frame.startY;
+        effect.end = m_state;
+        effect.box.AddMoved(frame.box, -frame.startX, -frame.startY);
+        effect.segments = m_segments - frame.startSegments;
+        effect.moves = m_moves - frame.startMoves;
+        effect.widest = frame.widest;
+        m_memo.Insert(frame.key, effect);
+    }
+    ExactBox box = std::move(frame.box);
+    const std::int32_t widest = frame.widest;
+    m_frames.pop_back();
+    if (m_device) {
+        return;
+    }
+    if (m_frames.empty()) {
+        m_box.AddMoved(box, 0, 0);
+        m_widest = std::max(m_widest, widest);
+    } else {
+        m_frames.back().box.AddMoved(box, 0, 0);
+        m_frames.back().widest = std::max(m_frames.back().widest, widest);
+    }
+}
+
+bool TextRun::Memoisable(SymbolId symbol, std::int64_t depth) {
+    const CompiledSymbol& s = m_system.symbols[symbol];
+    return !m_system.contextSensitive && s.deterministicBelow && !s.successors.empty() &&
+           depth > 0 && m_profiles.Balanced(symbol, depth);
+}
+
+bool TextRun::Loop() {
+    while (!m_frames.empty()) {
+        Frame& frame = m_frames.back();
+        if (frame.index == frame.word->size()) {
+            FinishFrame();
+            continue;
+        }
+        const std::size_t index = frame.index++;
+        const SymbolId symbol = (*frame.word)[index];
+        const std::uint64_t id = m_system.stochastic ? MixBits(frame.idBase + index) : 0;
+        const std::int64_t depth = frame.childDepth;
+        ++m_statistics.symbolsVisited;
+        if (++m_work % kCheckInterval == 0) {
+            if (m_context && m_context->CancelRequested()) {
+                m_statistics.cancelled = true;
+                return false;
+            }
+            ReportProgress();
+        }
+        Visit(symbol, id, depth);
+    }
+    return true;
+}
+
+void TextRun::Visit(SymbolId symbol, std::uint64_t id, std::int64_t depth) {
+    const CompiledSymbol& s = m_system.symbols[symbol];
+    if (depth == 0 || s.successors.empty()) {
+        Execute(s.instruction);
+        return;
+    }
+    if (!Memoisable(symbol, depth)) {
+        PushFrame(ChooseSuccessor(s, id), depth - 1, id + 1, false, PieceKey{});
+        return;
+    }
+    const PieceKey key{symbol, depth, m_state};
+    if (!m_device) {
+        if (const PieceEffect* known = m_memo.Find(key)) {
+            ApplyEffect(*known);
+        } else {
+            PushFrame(s.successors.front(), depth - 1, 0, true, key);
+        }
+        return;
+    }
+    const std::optional<PieceEffect> effect = EffectOf(key);
+    if (!effect) {
+        // Cancelled inside: the loop sees the flag at its next check and stops.
+        m_work = kCheckInterval - 1;
+        return;
+    }
+    if (MaySkip(*effect)) {
+        ApplyEffect(*effect);
+        ++m_statistics.expansionsSkipped;
+        return;
+    }
+    PushFrame(s.successors.front(), depth - 1, 0, false, PieceKey{});
+}
+
+void TextRun::ApplyEffect(const PieceEffect& effect) {
+    if (!m_device) {
+        Frame& top = m_frames.back();
+        top.box.AddMoved(effect.box, m_x, m_y);
+        top.widest = std::max(top.widest, effect.widest);
+    }
+    m_x += effect.dx;
+    m_y += effect.dy;
+    m_state = effect.end;
+    m_segments += effect.segments;
+    m_moves += effect.moves;
+}
+
+void TextRun::Execute(const Instruction& instruction) {
+    const Op op = instruction.op;
+    if (TextTurtle::Steps(op)) {
+        const TextStepVector& v = m_turtle.Step(op, m_state);
+        ExactInteger x = m_x + v.x;
+        ExactInteger y = m_y + v.y;
+        if (TextTurtle::Draws(op)) {
+            m_segments += 1;
+            if (m_device) {
+                SendSegment(m_x, m_y, x, y);
+            } else {
+                Frame& top = m_frames.back();
+                top.box.Add(m_x, m_y);
+                top.box.Add(x, y);
+                top.widest = std::max(top.widest, m_state.width);
+            }
+        } else {
+            m_moves += 1;
+        }
+        m_x = std::move(x);
+        m_y = std::move(y);
+        return;
+    }
+    if (op == Op::Push) {
+        if (m_saved.size() >= 2 * kKeptSavedStates) {
+            m_saved.erase(m_saved.begin(), m_saved.begin() + kKeptSavedStates);
+        }
+        m_saved.push_back(Saved{m_x, m_y, m_state});
+        return;
+    }
+    if (op == Op::Pop) {
+        if (!m_saved.empty()) {
+            Saved& saved = m_saved.back();
+            m_x = std::move(saved.x);
+            m_y = std::move(saved.y);
+            m_state = saved.state;
+            m_saved.pop_back();
+        }
+        return;
+    }
+    m_turtle.Apply(instruction, m_state);
+}
+
+double TextRun::ToLogicalX(const ExactInteger& x) const {
+    return (x - m_device->centreX).ToDouble() * m_device->logicalPerUnit;
+}
+
+double TextRun::ToLogicalY(const ExactInteger& y) const {
+    return (y - m_device->centreY).ToDouble() * m_device->logicalPerUnit;
+}
+
+bool TextRun::MaySkip(const PieceEffect& effect) {
+    if (!effect.box.any) {
+        return true;  // draws nothing: only its translation matters
+    }
+    const DeviceView& d = *m_device;
+    const double left = ToLogicalX(effect.box.minX + m_x);
+    const double right = ToLogicalX(effect.box.maxX + m_x);
+    const double low = ToLogicalY(effect.box.minY + m_y);
+    const double high = ToLogicalY(effect.box.maxY + m_y);
+    if (d.sink.maySkipInvisible && d.nothingVisible) {
+        return true;
+    }
+    if (d.sink.maySkipInvisible && d.clipKnown) {
+        const double margin = kRoundingSlack + d.logicalPerPenPixel * effect.widest;
+        if (right < d.clipLeft - margin || left > d.clipRight + margin ||
+            high < d.clipLow - margin || low > d.clipHigh + margin) {
+            return true;
+        }
+    }
+    if (d.sink.mayCollapseSubPixel && effect.widest <= 1 && std::fabs(left) < kLogicalRange &&
+        std::fabs(right) < kLogicalRange && std::fabs(low) < kLogicalRange &&
+        std::fabs(high) < kLogicalRange) {
+        const CPoint64 a = d.dc->LPtoDP64(CPoint64{std::llround(left), std::llround(low)});
+        const CPoint64 b = d.dc->LPtoDP64(CPoint64{std::llround(right), std::llround(high)});
+        if (a.x == b.x && a.y == b.y) {
+            ++m_statistics.expansionsCollapsed;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TextRun::LeaveOut(double x0, double y0, double x1, double y1) const {
+    const DeviceView& d = *m_device;
+    if (!d.sink.maySkipInvisible) {
+        return false;
+    }
+    if (d.nothingVisible) {
+        return true;
+    }
+    if (!d.clipKnown) {
+        return false;
+    }
+    const double margin = kRoundingSlack + d.logicalPerPenPixel * m_state.width;
+    return std::max(x0, x1) < d.clipLeft - margin || std::min(x0, x1) > d.clipRight + margin ||
+           std::max(y0, y1) < d.clipLow - margin || std::min(y0, y1) > d.clipHigh + margin;
+}
+
+void TextRun::SendSegment(const ExactInteger& x0, const ExactInteger& y0, const ExactInteger& x1,
+                          const ExactInteger& y1) {
+    double lx0 = ToLogicalX(x0);
+    double ly0 = ToLogicalY(y0);
+    double lx1 = ToLogicalX(x1);
+    double ly1 = ToLogicalY(y1);
+    const bool inRange = std::fabs(lx0) < kLogicalRange && std::fabs(ly0) < kLogicalRange &&
+                         std::fabs(lx1) < kLogicalRange && std::fabs(ly1) < kLogicalRange;
+    if (!inRange && !CutToRange(lx0, ly0, lx1, ly1)) {
+        return;
+    }
+    if (LeaveOut(lx0, ly0, lx1, ly1)) {
+        return;
+    }
+    CDC& dc = *m_device->dc;
+    const PenStyle pen = TextTurtle::Pen(m_state);
+    if (!(dc.GetPen() == pen)) {
+        dc.SetPen(pen);
+    }
+    const CPoint64 from{std::llround(lx0), std::llround(ly0)};
+    if (!m_hasSent || from.x != m_lastSent.x || from.y != m_lastSent.y) {
+        dc.MoveTo(from.x, from.y);
+    }
+    m_lastSent = CPoint64{std::llround(lx1), std::llround(ly1)};
+    m_hasSent = true;
+    dc.LineTo(m_lastSent.x, m_lastSent.y);
+    ++m_statistics.segmentsSent;
+}
+
+void TextRun::ReportProgress() {
+    if (!m_context || !m_device) {
+        return;
+    }
+    double done = 0.0;
+    double share = 1.0;
+    const std::size_t levels = std::min(m_frames.size(), kProgressLevels);
+    for (std::size_t i = 0; i < levels; ++i) {
+        const Frame& f = m_frames[i];
+        const auto size = static_cast<double>(std::max<std::size_t>(f.word->size(), 1));
+        // The symbol being read (index - 1) is under way: the ones before it are done.
+        done += share * static_cast<double>(f.index > 0 ? f.index - 1 : 0) / size;
+        share /= size;
+    }
+    m_context->SetProgress(done);
+}
+
+}  // namespace zorvik::engine

@@ -1,0 +1,192 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "TextGrammar.h"
+#include "TextTurtle.h"
+#include "zorvik/device/CDC.h"
+#include "zorvik/engine/DrawStatistics.h"
+
+class DrawContext;
+
+// The expansion of a text system: one loop over frames (a word being read at a depth), used to
+// measure and to draw. A piece (a symbol at a depth with rules left to apply) whose rewriting is
+// deterministic and whose brackets balance is a pure function of the turtle state: its effect
+// (translation, end state, box, counts) is kept in a bounded memo, and a draw leaves out the
+// pieces the device cannot show, moving the turtle by their effect. Everything stays exact, so
+// the segments that are sent are those of a draw of every segment.
+namespace zorvik::engine {
+
+// The smallest box around a set of points, in units of 2^-24 step.
+struct ExactBox {
+    bool any = false;
+    ExactInteger minX;
+    ExactInteger maxX;
+    ExactInteger minY;
+    ExactInteger maxY;
+
+    void Add(const ExactInteger& x, const ExactInteger& y);
+    // Another box moved by (dx, dy).
+    void AddMoved(const ExactBox& box, const ExactInteger& dx, const ExactInteger& dy);
+};
+
+struct PieceEffect {
+    ExactInteger dx;
+    ExactInteger dy;
+    TextTurtleState end;
+    ExactBox box;  // of the drawn segments' ends, relative to the piece's start
+    ExactInteger segments;
+    ExactInteger moves;
+    std::int32_t widest = 0;  // the widest pen of a drawn segment; 0 when nothing is drawn
+};
+
+struct PieceKey {
+    SymbolId symbol = 0;
+    std::int64_t depth = 0;
+    TextTurtleState state;
+    friend bool operator==(const PieceKey&, const PieceKey&) = default;
+};
+
+struct PieceKeyHash {
+    std::size_t operator()(const PieceKey& key) const;
+};
+
+// The effects known so far, at most kEffectLimit of them: when full, the memo starts afresh
+// (a deterministic picture needs few distinct pieces; one that needs more only costs more).
+class TextEffectMemo {
+public:
+    static constexpr std::size_t kEffectLimit = std::size_t{1} << 18;
+
+    const PieceEffect* Find(const PieceKey& key) const;
+    void Insert(const PieceKey& key, const PieceEffect& effect);
+    std::size_t Size() const { return m_effects.size(); }
+    std::uint64_t Restarts() const { return m_restarts; }
+
+private:
+    std::unordered_map<PieceKey, PieceEffect, PieceKeyHash> m_effects;
+    std::uint64_t m_restarts = 0;
+};
+
+// Whether the pieces of a symbol at a depth keep their brackets to themselves: never close one
+// they did not open, and close every one they open. Only such pieces are effects of the turtle
+// state alone. Computed level by level up to the depth asked for (kProfileLevels at most; a
+// deeper level that is still changing counts as unbalanced, which costs time, never exactness).
+class BracketProfiles {
+public:
+    static constexpr std::int64_t kProfileLevels = 4096;
+
+    explicit BracketProfiles(const CompiledSystem& system);
+    bool Balanced(SymbolId symbol, std::int64_t depth);
+
+private:
+    struct Profile {
+        std::int64_t net = 0;     // opened minus closed
+        std::int64_t lowest = 0;  // the lowest running count, 0 or below
+        friend bool operator==(const Profile&, const Profile&) = default;
+    };
+    const CompiledSystem& m_system;
+    std::vector<std::vector<Profile>> m_levels;
+    bool m_stable = false;  // the last level repeats for ever
+};
+
+// Where a draw goes: the device, the view's mapping and what the device allows.
+struct DeviceView {
+    CDC* dc = nullptr;
+    ExactInteger centreX;  // units of 2^-24 step
+    ExactInteger centreY;
+    double logicalPerUnit = 0.0;  // logical units per unit of 2^-24 step
+    SegmentSinkInfo sink;
+    bool clipKnown = false;
+    bool nothingVisible = false;  // the clip box is empty: no piece can be seen
+    // The clip box in logical units, x and y each ordered low to high.
+    double clipLeft = 0.0;
+    double clipRight = 0.0;
+    double clipLow = 0.0;
+    double clipHigh = 0.0;
+    double logicalPerPenPixel = 0.0;  // the logical size of one pixel of width
+};
+
+class TextRun {
+public:
+    TextRun(const CompiledSystem& system, TextTurtle& turtle, TextEffectMemo& memo,
+            BracketProfiles& profiles, DrawContext* context, DeviceView* device);
+
+    // Reads word at depth (rules applied depth more times), the turtle starting at the origin
+    // in state start. ids: the symbols' stochastic ids are those of an axiom. False when
+    // cancelled.
+    bool Run(const Word& word, std::int64_t depth, TextTurtleState start);
+
+    // The effect of one piece, run from the origin (for the memo and for the draw's skipping).
+    std::optional<PieceEffect> EffectOf(const PieceKey& key);
+
+    const ExactBox& Box() const { return m_box; }
+    const ExactInteger& Segments() const { return m_segments; }
+    const ExactInteger& Moves() const { return m_moves; }
+    const DrawStatistics& Statistics() const { return m_statistics; }
+
+private:
+    struct Frame {
+        const Word* word = nullptr;
+        std::size_t index = 0;
+        std::int64_t childDepth = 0;  // the depth of the word's symbols
+        std::uint64_t idBase = 0;     // a child's id is MixBits(idBase + index)
+        bool record = false;          // the frame is a piece whose effect goes to the memo
+        PieceKey key;
+        ExactInteger startX;
+        ExactInteger startY;
+        ExactInteger startSegments;
+        ExactInteger startMoves;
+        ExactBox box;
+        std::int32_t widest = 0;
+    };
+    struct Saved {
+        ExactInteger x;
+        ExactInteger y;
+        TextTurtleState state;
+    };
+
+    bool Loop();
+    void Visit(SymbolId symbol, std::uint64_t id, std::int64_t depth);
+    void Execute(const Instruction& instruction);
+    void PushFrame(const Word& word, std::int64_t depth, std::uint64_t idBase, bool record,
+                   const PieceKey& key);
+    void FinishFrame();
+    void ApplyEffect(const PieceEffect& effect);
+    bool Memoisable(SymbolId symbol, std::int64_t depth);
+    // True when the device shows nothing of the piece with this effect, starting here.
+    bool MaySkip(const PieceEffect& effect);
+    // True when the device may leave out a segment with these logical ends, outside its clip box.
+    bool LeaveOut(double x0, double y0, double x1, double y1) const;
+    void SendSegment(const ExactInteger& x0, const ExactInteger& y0, const ExactInteger& x1,
+                     const ExactInteger& y1);
+    double ToLogicalX(const ExactInteger& x) const;
+    double ToLogicalY(const ExactInteger& y) const;
+    void ReportProgress();
+
+    const CompiledSystem& m_system;
+    TextTurtle& m_turtle;
+    TextEffectMemo& m_memo;
+    BracketProfiles& m_profiles;
+    DrawContext* m_context;
+    DeviceView* m_device;  // null when measuring
+
+    std::vector<Frame> m_frames;
+    std::vector<Saved> m_saved;
+    ExactInteger m_x;
+    ExactInteger m_y;
+    TextTurtleState m_state;
+    ExactInteger m_segments;
+    ExactInteger m_moves;
+    ExactBox m_box;  // of everything drawn by the run
+    std::int32_t m_widest = 0;
+    std::uint64_t m_work = 0;
+    bool m_hasSent = false;
+    CPoint64 m_lastSent{0, 0};
+    DrawStatistics m_statistics;
+};
+
+}  // namespace zorvik::engine

@@ -1,0 +1,227 @@
+#include "zorvik/engine/TextSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+
+#include "ContextRewriting.h"
+#include "TextGrammar.h"
+#include "TextRun.h"
+#include "zorvik/core/Messages.h"
+#include "zorvik/device/CDC.h"
+#include "zorvik/engine/DrawContext.h"
+
+namespace zorvik::engine {
+
+struct TextDrawAccess {
+    static DrawStatistics& Statistics(DrawContext& context) { return context.m_statistics; }
+    static void StartProgress(DrawContext& context) {
+        context.m_progress.store(0.0, std::memory_order_relaxed);
+    }
+};
+
+namespace {
+
+constexpr double kScreenPixelsPerInch = 96.0;
+constexpr double kPointViewWidth = 1.0;  // steps: the view of a picture that is one point
+
+TextSystemError OutOfMemory() {
+    return TextSystemError{TextSystemError::Kind::WordTooLong,
+                           LocalizedMessage("not enough memory to expand this system"), 0, 0};
+}
+
+// The word a run reads and its depth: the axiom at the system's depth, or the whole rewritten
+// word of a context-sensitive system at depth 0.
+struct Expansion {
+    bool completed = false;
+    Word word;
+    std::int64_t depth = 0;
+    std::optional<TextSystemError> error;
+};
+
+Expansion Expand(const CompiledSystem& system, DrawContext& context) {
+    Expansion e;
+    if (!system.contextSensitive) {
+        e.completed = true;
+        e.word = system.axiom;
+        e.depth = system.depth;
+        return e;
+    }
+    ContextWord rewritten = RewriteWithContext(system, &context);
+    e.completed = rewritten.completed;
+    e.error = std::move(rewritten.error);
+    e.word = std::move(rewritten.word);
+    return e;
+}
+
+void Finish(DrawContext& context, const TextRun& run, const TextEffectMemo& memo,
+            const TextTurtle& turtle, bool completed, bool clipped) {
+    DrawStatistics& statistics = TextDrawAccess::Statistics(context);
+    statistics = run.Statistics();
+    statistics.effectsMemoised = memo.Size();
+    statistics.memoRestarts = memo.Restarts();
+    statistics.headingsCached = turtle.CachedVectors();
+    statistics.clipped = clipped;
+    statistics.cancelled = !completed;
+    if (completed) {
+        context.SetProgress(1.0);
+    }
+}
+
+DeviceView MakeDeviceView(CDC& dc, const ViewDefinition& view) {
+    DeviceView d;
+    d.dc = &dc;
+    d.centreX = ExactInteger::Rounded(view.centreX * static_cast<double>(kUnitsPerStep));
+    d.centreY = ExactInteger::Rounded(view.centreY * static_cast<double>(kUnitsPerStep));
+    d.logicalPerUnit =
+        static_cast<double>(kViewLogicalWidth) / (view.width * static_cast<double>(kUnitsPerStep));
+    d.sink = dc.GetSegmentSinkInfo();
+    CRect64 clip{};
+    const int region = dc.GetClipBox64(&clip);
+    if (region != NULLREGION && region != CLIP_ERROR) {
+        if (clip.left > clip.right || clip.top > clip.bottom) {
+            d.nothingVisible = true;
+        } else {
+            d.clipKnown = true;
+            d.clipLeft = static_cast<double>(std::min(clip.left, clip.right));
+            d.clipRight = static_cast<double>(std::max(clip.left, clip.right));
+            d.clipLow = static_cast<double>(std::min(clip.top, clip.bottom));
+            d.clipHigh = static_cast<double>(std::max(clip.top, clip.bottom));
+        }
+    }
+    const CSize window = dc.GetWindowExt();
+    const CSize viewport = dc.GetViewportExt();
+    const double logicalPerPixel =
+        viewport.cx == 0 ? 0.0 : std::fabs(static_cast<double>(window.cx) / viewport.cx);
+    const CDrawTarget* target = dc.GetTarget();
+    const double resolution =
+        target ? std::max(1.0, target->GetLogPixelsX() / kScreenPixelsPerInch) : 1.0;
+    d.logicalPerPenPixel = logicalPerPixel * resolution;
+    return d;
+}
+
+}  // namespace
+
+CompileResult CompileSystem(const SystemDefinition& definition) {
+    return CompileTextSystem(definition);
+}
+
+CompiledSystemInfo DescribeSystem(const CompiledSystem& system) {
+    return CompiledSystemInfo{system.depth, system.stochastic, system.contextSensitive,
+                              system.symbols.size()};
+}
+
+TextMeasure MeasureSystem(const CompiledSystem& system, DrawContext& context) {
+    TextMeasure result;
+    try {
+        TextDrawAccess::StartProgress(context);
+        Expansion e = Expand(system, context);
+        if (!e.completed) {
+            result.error = std::move(e.error);
+            TextDrawAccess::Statistics(context) = DrawStatistics{};
+            TextDrawAccess::Statistics(context).cancelled = !result.error;
+            return result;
+        }
+        TextTurtle turtle(system);
+        TextEffectMemo memo;
+        BracketProfiles profiles(system);
+        TextRun run(system, turtle, memo, profiles, &context, nullptr);
+        result.completed = run.Run(e.word, e.depth, turtle.Start());
+        Finish(context, run, memo, turtle, result.completed, false);
+        if (!result.completed) {
+            return result;
+        }
+        result.segments = run.Segments();
+        result.moves = run.Moves();
+        if (run.Box().any) {
+            result.bounds =
+                StepBounds{run.Box().minX, run.Box().maxX, run.Box().minY, run.Box().maxY};
+        }
+    } catch (const std::bad_alloc&) {
+        result = TextMeasure{};
+        result.error = OutOfMemory();
+    }
+    return result;
+}
+
+void MapViewToArea(CDC& dc, const ViewDefinition& view, std::int32_t width, std::int32_t height) {
+    (void)view;  // the view's own figures enter through DrawSystem's mapping of positions
+    dc.SetMapMode(MM_ISOTROPIC);
+    dc.SetWindowExt(kViewLogicalWidth, kViewLogicalWidth);
+    dc.SetViewportExt(width, -width);
+    dc.SetViewportOrg(width / 2, height / 2);
+}
+
+TextDrawResult DrawSystem(const CompiledSystem& system, CDC& dc, const ViewDefinition& view,
+                          DrawContext& context) {
+    TextDrawResult result;
+    if (!(view.width > 0.0) || !std::isfinite(view.width) || !std::isfinite(view.centreX) ||
+        !std::isfinite(view.centreY)) {
+        result.error = TextSystemError{TextSystemError::Kind::BadKey,
+                                       LocalizedMessage("the view's width must be a positive "
+                                                        "number of steps"),
+                                       0, 0};
+        return result;
+    }
+    try {
+        TextDrawAccess::StartProgress(context);
+        Expansion e = Expand(system, context);
+        if (!e.completed) {
+            result.error = std::move(e.error);
+            TextDrawAccess::Statistics(context) = DrawStatistics{};
+            TextDrawAccess::Statistics(context).cancelled = !result.error;
+            return result;
+        }
+        DeviceView device = MakeDeviceView(dc, view);
+        TextTurtle turtle(system);
+        TextEffectMemo memo;
+        BracketProfiles profiles(system);
+        TextRun run(system, turtle, memo, profiles, &context, &device);
+        result.completed = run.Run(e.word, e.depth, turtle.Start());
+        Finish(context, run, memo, turtle, result.completed, device.clipKnown);
+    } catch (const std::bad_alloc&) {
+        result = TextDrawResult{};
+        result.error = OutOfMemory();
+    }
+    return result;
+}
+
+ViewDefinition FitBoundsToArea(const StepBounds& bounds, std::int32_t width, std::int32_t height,
+                               int margin) {
+    const double unitsPerStep = static_cast<double>(kUnitsPerStep);
+    ViewDefinition view;
+    view.centreX = (bounds.minX.ToDouble() + bounds.maxX.ToDouble()) / 2.0 / unitsPerStep;
+    view.centreY = (bounds.minY.ToDouble() + bounds.maxY.ToDouble()) / 2.0 / unitsPerStep;
+    const double boxWidth = (bounds.maxX - bounds.minX).ToDouble() / unitsPerStep;
+    const double boxHeight = (bounds.maxY - bounds.minY).ToDouble() / unitsPerStep;
+    if (width - 2 * margin <= 0 || height - 2 * margin <= 0) {
+        margin = 0;
+    }
+    const double usableWidth = std::max(1, width - 2 * margin);
+    const double usableHeight = std::max(1, height - 2 * margin);
+    const double areaWidth = std::max(1, width);
+    // The view's width in steps that makes each side of the box fit its side of the area.
+    const double forWidth = boxWidth * areaWidth / usableWidth;
+    const double forHeight = boxHeight * areaWidth / usableHeight;
+    view.width = std::max(forWidth, forHeight);
+    if (!(view.width > 0.0) || !std::isfinite(view.width)) {
+        view.width = kPointViewWidth;
+    }
+    return view;
+}
+
+TextFit FitSystemToArea(const CompiledSystem& system, std::int32_t width, std::int32_t height,
+                        int margin, DrawContext& context) {
+    TextFit fit;
+    TextMeasure measure = MeasureSystem(system, context);
+    fit.error = std::move(measure.error);
+    if (!measure.completed || !measure.bounds) {
+        return fit;
+    }
+    fit.measured = true;
+    fit.view = FitBoundsToArea(*measure.bounds, width, height, margin);
+    return fit;
+}
+
+}  // namespace zorvik::engine

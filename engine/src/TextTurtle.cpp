@@ -1,0 +1,174 @@
+#include "TextTurtle.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+
+namespace zorvik::engine {
+
+namespace {
+
+constexpr double kFullCircle = 360.0;
+constexpr double kHalfCircle = 180.0;
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kRadiansPerDegree = kPi / kHalfCircle;
+constexpr std::int32_t kPaletteSize = 16;
+// A width past this is as wide as any device can show; the bound keeps the sum from
+// overflowing when a rule widens without end.
+constexpr std::int32_t kWidestPen = 1 << 16;
+
+struct Rgb {
+    std::uint8_t r, g, b;
+};
+constexpr std::array<Rgb, kPaletteSize> kPalette{{
+    {0, 0, 0},
+    {0, 0, 170},
+    {0, 170, 0},
+    {0, 170, 170},
+    {170, 0, 0},
+    {170, 0, 170},
+    {170, 85, 0},
+    {170, 170, 170},
+    {85, 85, 85},
+    {85, 85, 255},
+    {85, 255, 85},
+    {85, 255, 255},
+    {255, 85, 85},
+    {255, 85, 255},
+    {255, 255, 85},
+    {0, 0, 0},
+}};
+
+std::int32_t Colour(std::int64_t value) {
+    return static_cast<std::int32_t>(((value % kPaletteSize) + kPaletteSize) % kPaletteSize);
+}
+
+std::int64_t AddTurns(std::int64_t turns, std::int64_t by, std::int64_t period) {
+    if (period > 0) {
+        return ((turns + by % period) % period + period) % period;
+    }
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(turns, by, &sum)) {
+        // Past 2^63 turns a heading is meaningless anyway; keep the count from wrapping.
+        return by > 0 ? INT64_MAX : INT64_MIN;
+    }
+    return sum;
+}
+
+}  // namespace
+
+double ReduceDegrees(double degrees) {
+    double reduced = std::fmod(degrees, kFullCircle);
+    if (reduced < 0.0) {
+        reduced += kFullCircle;
+    }
+    return reduced == kFullCircle ? 0.0 : reduced;
+}
+
+TextStepVector StepAt(double degrees, double step) {
+    const double radians = degrees * kRadiansPerDegree;
+    const double length = static_cast<double>(kUnitsPerStep) * step;
+    return {ExactInteger::Rounded(length * std::cos(radians)),
+            ExactInteger::Rounded(length * std::sin(radians))};
+}
+
+TextTurtleState TextTurtle::Start() const {
+    TextTurtleState state;
+    state.degrees = ReduceDegrees(m_system.heading);
+    state.colour = m_system.startColour;
+    return state;
+}
+
+double TextTurtle::MainDegrees(const TextTurtleState& state) const {
+    double degrees = m_system.heading + static_cast<double>(state.turns) * m_system.turnDegrees;
+    if (state.halfTurn) {
+        degrees += kHalfCircle;
+    }
+    return ReduceDegrees(degrees);
+}
+
+void TextTurtle::Apply(const Instruction& instruction, TextTurtleState& state) const {
+    const std::int64_t period = m_system.turnPeriod;
+    const std::int64_t left = state.swapped ? -1 : 1;
+    switch (instruction.op) {
+        case Op::TurnLeft:
+            state.turns = AddTurns(state.turns, left, period);
+            break;
+        case Op::TurnRight:
+            state.turns = AddTurns(state.turns, -left, period);
+            break;
+        case Op::HalfTurn:
+            state.halfTurn = !state.halfTurn;
+            break;
+        case Op::TurnBackSteps:
+            state.turns = AddTurns(state.turns, -instruction.integer, period);
+            break;
+        case Op::DegreesLeft:
+            state.degrees =
+                ReduceDegrees(state.degrees + static_cast<double>(left) * instruction.argument);
+            break;
+        case Op::DegreesRight:
+            state.degrees =
+                ReduceDegrees(state.degrees - static_cast<double>(left) * instruction.argument);
+            break;
+        case Op::SwapTurns:
+            state.swapped = !state.swapped;
+            break;
+        case Op::WidthUp:
+            state.width = std::min(state.width + 1, kWidestPen);
+            break;
+        case Op::WidthDown:
+            state.width = std::max(state.width - 1, 1);
+            break;
+        case Op::ColourNext:
+            state.colour = Colour(state.colour + 1);
+            break;
+        case Op::ColourPrevious:
+            state.colour = Colour(state.colour - 1);
+            break;
+        case Op::ColourSet:
+            state.colour = Colour(instruction.integer);
+            break;
+        case Op::ColourAdd:
+            state.colour = Colour(state.colour + instruction.integer);
+            break;
+        case Op::ColourSubtract:
+            state.colour = Colour(state.colour - instruction.integer);
+            break;
+        case Op::ScaleStep:
+            state.step = instruction.argument > 0.0 ? state.step * instruction.argument : 0.0;
+            break;
+        case Op::None:
+        case Op::Draw:
+        case Op::Move:
+        case Op::DrawSecond:
+        case Op::MoveSecond:
+        case Op::Push:
+        case Op::Pop:
+            break;
+    }
+}
+
+std::size_t TextTurtle::VectorKeyHash::operator()(const VectorKey& key) const {
+    return static_cast<std::size_t>(MixBits(key.degrees ^ MixBits(key.step)));
+}
+
+const TextStepVector& TextTurtle::Step(Op op, const TextTurtleState& state) {
+    const bool second = op == Op::DrawSecond || op == Op::MoveSecond;
+    const double degrees = second ? state.degrees : MainDegrees(state);
+    const VectorKey key{std::bit_cast<std::uint64_t>(degrees),
+                        std::bit_cast<std::uint64_t>(state.step)};
+    auto found = m_vectors.find(key);
+    if (found == m_vectors.end()) {
+        found = m_vectors.emplace(key, StepAt(degrees, state.step)).first;
+    }
+    return found->second;
+}
+
+PenStyle TextTurtle::Pen(const TextTurtleState& state) {
+    const Rgb& rgb = kPalette[static_cast<std::size_t>(state.colour)];
+    return PenStyle{rgb.r, rgb.g, rgb.b, state.width};
+}
+
+}  // namespace zorvik::engine

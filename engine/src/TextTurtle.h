@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+
+#include "TextGrammar.h"
+#include "zorvik/device/PenStyle.h"
+#include "zorvik/engine/ExactInteger.h"
+
+// The text turtle's state and arithmetic: headings as whole numbers of turns (a half turn
+// apart), steps as exact fixed-point vectors that depend on heading and step length only, so
+// that every piece of an expansion moves the turtle by one translation wherever it stands.
+namespace zorvik::engine {
+
+// Everything of the turtle but its position: what a piece's effect depends on.
+struct TextTurtleState {
+    std::int64_t turns = 0;   // of the main heading; modulo CompiledSystem::turnPeriod when set
+    double degrees = 0.0;     // the `fractint` degree heading, kept in [0, 360)
+    double step = 1.0;        // the step length in steps
+    std::int32_t width = 1;   // at least 1
+    std::int32_t colour = 0;  // 0 to 15
+    bool halfTurn = false;    // an odd number of half turns
+    bool swapped = false;     // `fractint`'s `!`: the turns mean the other way
+    friend bool operator==(const TextTurtleState&, const TextTurtleState&) = default;
+};
+
+struct TextStepVector {
+    ExactInteger x;  // units of 2^-24 step
+    ExactInteger y;
+};
+
+class TextTurtle {
+public:
+    explicit TextTurtle(const CompiledSystem& system) : m_system(system) {}
+
+    TextTurtleState Start() const;
+    // The state after an instruction that does not step (a step's op leaves it unchanged).
+    void Apply(const Instruction& instruction, TextTurtleState& state) const;
+    static bool Steps(Op op) {
+        return op == Op::Draw || op == Op::Move || op == Op::DrawSecond || op == Op::MoveSecond;
+    }
+    static bool Draws(Op op) { return op == Op::Draw || op == Op::DrawSecond; }
+    // The vector of a step instruction in this state; computed once per heading and length.
+    const TextStepVector& Step(Op op, const TextTurtleState& state);
+    static PenStyle Pen(const TextTurtleState& state);
+    std::size_t CachedVectors() const { return m_vectors.size(); }
+
+    // The heading in degrees, reduced to [0, 360), of the main heading in this state.
+    double MainDegrees(const TextTurtleState& state) const;
+
+private:
+    struct VectorKey {
+        std::uint64_t degrees;
+        std::uint64_t step;
+        friend bool operator==(const VectorKey&, const VectorKey&) = default;
+    };
+    struct VectorKeyHash {
+        std::size_t operator()(const VectorKey& key) const;
+    };
+
+    const CompiledSystem& m_system;
+    std::unordered_map<VectorKey, TextStepVector, VectorKeyHash> m_vectors;
+};
+
+// Degrees reduced to [0, 360); exact (fmod is).
+double ReduceDegrees(double degrees);
+// The fixed-point vector of one step of length `step` at `degrees`, as the format defines it.
+TextStepVector StepAt(double degrees, double step);
+
+}  // namespace zorvik::engine
