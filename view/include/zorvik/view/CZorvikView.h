@@ -103,6 +103,10 @@ public:
     bool ExportImageToFile(const std::string& path, ImageFormat format, int width, int height,
                            bool fit, std::string* error = nullptr);
 
+    // Gives the document the writer of a save under a .png name: the image export's PNG with
+    // the picture's text, at the client area's size, under the same progress dialog.
+    void InstallImageWriter();
+
     // Help: the desktop's viewer on ZORVIK.hlp, not waited for.
     void OnShowHelp();
 
