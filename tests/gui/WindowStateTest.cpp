@@ -2,6 +2,7 @@
 // hidden behind the panes to their right (cut short with an ellipsis and whole in the tooltip
 // when the window is narrow), and the window's size, place and the toolbar's dock come back
 // at the next start.
+#include <QDir>
 #include <QLabel>
 #include <QSettings>
 #include <QStatusBar>
@@ -76,6 +77,67 @@ TEST_F(WindowStateTest, StatusMessagesAreElidedNeverHidden) {
     Settle();
     EXPECT_TRUE(Pane()->isVisible());
     EXPECT_EQ(Frame()->GetStatusBar().GetPaneText(0), kLongMessage.toStdString());
+}
+
+// Closing keeps the window's size and the toolbar's dock with the recent files; the next start
+// shows the window as it was left. A settings file of another program's bytes changes nothing.
+TEST_F(WindowStateTest, TheWindowsSizePlaceAndToolbarDockComeBackAtTheNextStart) {
+    WriteFile("kept.frc", FrcBytes(CLSystem()));
+    ASSERT_TRUE(Start());
+    ASSERT_NE(m_app->OpenDocumentFile(WorkPath("kept.frc")), nullptr);
+    auto* toolBar = Window()->findChild<QToolBar*>(QStringLiteral("toolbar"));
+    ASSERT_NE(toolBar, nullptr);
+    ASSERT_EQ(Window()->toolBarArea(toolBar), Qt::TopToolBarArea);
+    Window()->addToolBar(Qt::LeftToolBarArea, toolBar);
+    Window()->resize(713, 517);
+    Window()->move(141, 93);
+    Settle();
+    const QSize size = Window()->size();
+    const QPoint place = Window()->pos();
+    ASSERT_EQ(size, QSize(713, 517));
+    ASSERT_TRUE(Window()->close());
+    m_app->ExitInstance();
+    m_app.reset();
+
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Window()->size(), size);
+    EXPECT_EQ(Window()->pos(), place);
+    toolBar = Window()->findChild<QToolBar*>(QStringLiteral("toolbar"));
+    ASSERT_NE(toolBar, nullptr);
+    EXPECT_EQ(Window()->toolBarArea(toolBar), Qt::LeftToolBarArea);
+    EXPECT_TRUE(toolBar->isVisible());
+    ASSERT_EQ(m_app->GetRecentFiles().size(), 1u) << "the recent files are kept beside";
+    EXPECT_EQ(m_app->GetRecentFiles().front(), WorkPath("kept.frc"));
+
+    // Ended without closing (the session quits the application): kept all the same.
+    toolBar->setVisible(false);
+    Window()->resize(655, 433);
+    Settle();
+    m_app->ExitInstance();
+    m_app.reset();
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Window()->size(), QSize(655, 433));
+    toolBar = Window()->findChild<QToolBar*>(QStringLiteral("toolbar"));
+    EXPECT_FALSE(toolBar->isVisible());
+}
+
+TEST_F(WindowStateTest, SavedValuesThatCannotBeReadLeaveTheDefaultWindow) {
+    const QString folder =
+        QDir(m_workDir.path())
+            .filePath(QStringLiteral("config/Local AppWizard-Generated Applications"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        QSettings settings(QDir(folder).filePath(QStringLiteral("Zorvik.conf")),
+                           QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Main Window/Geometry"), QByteArray("not a geometry"));
+        settings.setValue(QStringLiteral("Main Window/State"), QByteArray(40, '\xff'));
+    }
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Window()->size(), QSize(800, 600));
+    auto* toolBar = Window()->findChild<QToolBar*>(QStringLiteral("toolbar"));
+    ASSERT_NE(toolBar, nullptr);
+    EXPECT_EQ(Window()->toolBarArea(toolBar), Qt::TopToolBarArea);
+    EXPECT_TRUE(toolBar->isVisible());
 }
 
 }  // namespace
