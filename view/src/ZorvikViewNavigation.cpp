@@ -21,30 +21,9 @@ void CZorvikView::OnKeyDown(UINT nChar, UINT, UINT) {
     if (!document) {
         return;
     }
-    if (IsControlDown()) {
-        CRect client;
-        GetClientRect(&client);
-        const CPoint centre{client.Width() / 2, client.Height() / 2};
-        switch (nChar) {
-            case VK_ADD:
-            case VK_OEM_PLUS:
-                ZoomAbout(centre, true, PictureChange::ZoomKeys);
-                return Default();
-            case VK_SUBTRACT:
-            case VK_OEM_MINUS:
-                ZoomAbout(centre, false, PictureChange::ZoomKeys);
-                return Default();
-            case VK_LEFT:
-                return MoveByTenth(-1, 0);
-            case VK_RIGHT:
-                return MoveByTenth(1, 0);
-            case VK_UP:
-                return MoveByTenth(0, -1);
-            case VK_DOWN:
-                return MoveByTenth(0, 1);
-            default:
-                break;
-        }
+    if (IsControlDown() && OnControlKey(nChar)) {
+        Default();
+        return;
     }
     CLSystem& picture = document->m_lsystem;
     const PictureFields before = picture.Fields();
@@ -127,6 +106,38 @@ void CZorvikView::OnDepthDown() {
     }
 }
 
+// Ctrl with plus or minus zooms about the centre, Ctrl with an arrow moves by a tenth of the
+// window. False for any other key, which then does what it does without Ctrl.
+bool CZorvikView::OnControlKey(UINT nChar) {
+    CRect client;
+    GetClientRect(&client);
+    const CPoint centre{client.Width() / 2, client.Height() / 2};
+    switch (nChar) {
+        case VK_ADD:
+        case VK_OEM_PLUS:
+            ZoomAbout(centre, true, PictureChange::ZoomKeys);
+            return true;
+        case VK_SUBTRACT:
+        case VK_OEM_MINUS:
+            ZoomAbout(centre, false, PictureChange::ZoomKeys);
+            return true;
+        case VK_LEFT:
+            MoveByTenth(-1, 0);
+            return true;
+        case VK_RIGHT:
+            MoveByTenth(1, 0);
+            return true;
+        case VK_UP:
+            MoveByTenth(0, -1);
+            return true;
+        case VK_DOWN:
+            MoveByTenth(0, 1);
+            return true;
+        default:
+            return false;
+    }
+}
+
 // As a drag of the picture by a tenth of the window, so that it moves by that many pixels at
 // any scale (by whole units, to the nearest pixel they reach on a scale finer than a pixel).
 void CZorvikView::MoveByTenth(int columns, int rows) {
@@ -147,5 +158,4 @@ void CZorvikView::MoveByTenth(int columns, int rows) {
     picture.m_y0 = moved.y0;
     RecordChange(PictureChange::MoveKeys, before);
     RepaintNow();
-    Default();
 }

@@ -161,6 +161,8 @@ private:
     // One zoom step by kZoomFactor about pixel, recorded as kind; false when the scale cannot
     // move further.
     bool ZoomAbout(CPoint pixel, bool zoomIn, PictureChange kind);
+    // The keys with Ctrl held; false for a key that has no Ctrl form.
+    bool OnControlKey(UINT nChar);
     // Ctrl with an arrow: the picture moves by a tenth of the window's side, to the pixel.
     void MoveByTenth(int columns, int rows);
     int m_wheelRest = 0;  // the part of a notch the wheel turned, not yet zoomed
