@@ -3,6 +3,7 @@
 #include "zorvik/core/CArchive.h"
 #include "zorvik/core/FileBytes.h"
 #include "zorvik/core/Messages.h"
+#include "zorvik/document/DocumentFormat.h"
 #include "zorvik/document/PngPictureFile.h"
 
 // The ten fields in the .frc file's order, the order of the field table.
@@ -27,6 +28,7 @@ void CZorvikDoc::Serialize(CArchive& archive) {
 }
 
 bool CZorvikDoc::OnNewDocument() {
+    m_readFromImage = false;
     return CDocument::OnNewDocument();
 }
 
@@ -42,7 +44,11 @@ bool CZorvikDoc::ReadDocument(const std::string& bytes, const std::string& name,
                               DocumentFormat format, std::string& error) {
     switch (format) {
         case DocumentFormat::Frc:
-            return LoadFromBytes(bytes, name, error);
+            if (!LoadFromBytes(bytes, name, error)) {
+                return false;
+            }
+            m_readFromImage = false;
+            return true;
         case DocumentFormat::Png: {
             CLSystem picture = m_lsystem;
             if (auto problem = ReadPngPicture(bytes, name, picture)) {
@@ -50,6 +56,7 @@ bool CZorvikDoc::ReadDocument(const std::string& bytes, const std::string& name,
                 return false;
             }
             m_lsystem = picture;
+            m_readFromImage = true;
             SetModifiedFlag(false);
             return true;
         }
@@ -60,4 +67,45 @@ bool CZorvikDoc::ReadDocument(const std::string& bytes, const std::string& name,
             return false;
     }
     return false;
+}
+
+bool CZorvikDoc::OnSaveDocument(const std::string& path, std::string& error) {
+    const std::optional<DocumentFormat> format = DocumentFormatFromName(path);
+    if (format == DocumentFormat::Png) {
+        if (!m_imageWriter) {
+            error = zorvik::LocalizedMessage(
+                "cannot save '%1': %2",
+                {path, zorvik::LocalizedMessage("no window draws the image")});
+            return false;
+        }
+        if (!m_imageWriter(path, error)) {
+            return false;
+        }
+        m_readFromImage = false;
+        SetModifiedFlag(false);
+        return true;
+    }
+    // A name of no known kind is written only when it is the document's own .frc file (one
+    // opened under such a name), which then keeps the bytes of its kind.
+    const bool ownFrcFile = path == GetPathName() && !m_readFromImage;
+    if (!format && !ownFrcFile) {
+        error = zorvik::LocalizedMessage(
+            "cannot save '%1': %2",
+            {path, zorvik::LocalizedMessage("a document is saved as a .frc file or, with its "
+                                            "picture, as a .png image")});
+        return false;
+    }
+    return SaveFrcFile(path, error);
+}
+
+bool CZorvikDoc::SaveFrcFile(const std::string& path, std::string& error) {
+    if (!CDocument::OnSaveDocument(path, error)) {
+        return false;
+    }
+    m_readFromImage = false;
+    return true;
+}
+
+std::string CZorvikDoc::ProposedSaveName() const {
+    return m_readFromImage ? WithFrcExtension(GetPathName()) : CDocument::ProposedSaveName();
 }

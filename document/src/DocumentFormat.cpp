@@ -47,3 +47,12 @@ DocumentFormat DocumentFormatFromContent(const std::string& bytes) {
 DocumentFormat DocumentFormatOf(std::string_view path, const std::string& bytes) {
     return DocumentFormatFromName(path).value_or(DocumentFormatFromContent(bytes));
 }
+
+std::string WithFrcExtension(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = path.rfind('.');
+    // A leading dot (".frc" alone, a hidden file's name) is no extension.
+    const bool hasExtension = dot != std::string::npos && dot > nameStart;
+    return (hasExtension ? path.substr(0, dot) : path) + ".frc";
+}

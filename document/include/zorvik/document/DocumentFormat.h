@@ -23,3 +23,8 @@ std::optional<DocumentFormat> DocumentFormatFromName(std::string_view path);
 DocumentFormat DocumentFormatFromContent(const std::string& bytes);
 // The name first, then the content.
 DocumentFormat DocumentFormatOf(std::string_view path, const std::string& bytes);
+
+// The name with its extension (the part of its last component from the last dot on) replaced
+// by ".frc", or ".frc" added when it has none: where a picture opened from an image is saved
+// unless the user says otherwise.
+std::string WithFrcExtension(const std::string& path);

@@ -80,6 +80,9 @@ public:
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
+    // Each notch zooms by kZoomFactor about the point under the pointer, which stays there;
+    // the notches of a turn in a row are one step of the history.
+    bool OnMouseWheel(UINT nFlags, short zDelta, CPoint point) override;
 
     // The L-system editor and the Properties sheet.
     void OnCreateLSystem();
@@ -102,6 +105,10 @@ public:
     // written then.
     bool ExportImageToFile(const std::string& path, ImageFormat format, int width, int height,
                            bool fit, std::string* error = nullptr);
+
+    // Gives the document the writer of a save under a .png name: the image export's PNG with
+    // the picture's text, at the client area's size, under the same progress dialog.
+    void InstallImageWriter();
 
     // Help: the program's manual in its help window.
     void OnShowHelp();
@@ -151,8 +158,18 @@ private:
     DragCarry m_dragCarry;               // the drag's movement not yet taken by whole units
     bool m_settingsAppliedOnce = false;  // LoadSettings has run since the view was made
 
-    // Asks for an amount in the step dialog pre-filled with preset; false on Cancel.
-    bool AskStep(std::int32_t preset, std::int32_t& step);
+    // One zoom step by kZoomFactor about pixel, recorded as kind; false when the scale cannot
+    // move further.
+    bool ZoomAbout(CPoint pixel, bool zoomIn, PictureChange kind);
+    // The keys with Ctrl held; false for a key that has no Ctrl form.
+    bool OnControlKey(UINT nChar);
+    // Ctrl with an arrow: the picture moves by a tenth of the window's side, to the pixel.
+    void MoveByTenth(int columns, int rows);
+    int m_wheelRest = 0;  // the part of a notch the wheel turned, not yet zoomed
+
+    // Asks for an amount in the step dialog pre-filled with preset, its unit beside the field;
+    // false on Cancel.
+    bool AskStep(std::int32_t preset, const char* unit, std::int32_t& step);
     void RepaintNow();
     // The status bar's state pane: the depth, the segment count and the draw's progress.
     void ShowDrawState();
