@@ -170,6 +170,7 @@ bool CZorvikView::ExportImageToFile(const std::string& path, ImageFormat format,
     request.bitsPerPixel = GetScreenBitsPerPixel();
     request.logPixels = GetWidget() ? GetWidget()->logicalDpiX() : 96;
     request.page = PageOfPrinter();
+    request.page.title = document->GetTitle();
     request.pictureText = EncodePictureText(work->picture);
     if (const std::string problem = CheckImageRequest(request); !problem.empty()) {
         if (error) {
