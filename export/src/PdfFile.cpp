@@ -383,9 +383,13 @@ int WritePdf(const PdfPage& page, const AreaPicture& picture, const BitmapWriteF
         return deflater.Write(data, size);
     };
     CPdfSinkDC dc(page, width, height, compress, progress);
+    // The grid's pixel i is the square from i - 1/2 to i + 1/2 about the point i, as the
+    // raster's pixel holds the points that round to it: the grid area is clipped so.
+    constexpr double kHalfPixel = 0.5;
     dc.Out().Text() += "q\n" + Fixed(pointsPerPixel) + " 0 0 " + Fixed(-pointsPerPixel) + " " +
-                       Fixed(left) + " " + Fixed(top) + " cm\n0 0 " + std::to_string(width) + " " +
-                       std::to_string(height) + " re W n\n0 J 1 j " +
+                       Fixed(left + kHalfPixel * pointsPerPixel) + " " +
+                       Fixed(top - kHalfPixel * pointsPerPixel) + " cm\n-0.5 -0.5 " +
+                       std::to_string(width) + " " + std::to_string(height) + " re W n\n0 J 1 j " +
                        PenOperators(page, PenStyle{});
     picture.map(dc, width, height);
     picture.draw(dc);

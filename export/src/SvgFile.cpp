@@ -17,6 +17,7 @@ constexpr std::uint64_t kPointsPerLine = 12;
 // The screen's pixels per inch: the SVG's area is a screen's area, so its pens are as wide as
 // the window's.
 constexpr int kScreenPixelsPerInch = 96;
+constexpr double kHalfPixel = 0.5;
 
 std::string HexColour(const PenStyle& pen) {
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -166,9 +167,14 @@ int WriteSvg(int width, int height, const AreaPicture& picture, const BitmapWrit
         "\" height=\"" + h +
         "\" fill=\"white\"/>\n"
         // One pixel of the area's grid in user units: every renderer draws that width the
-        // same way, one pixel at the file's own size and in proportion at any other.
+        // same way, one pixel at the file's own size and in proportion at any other. The
+        // raster sets the pixel whose square holds a line's point, so the lines are moved by
+        // half a pixel onto the pixels' centres: at the file's own size each line covers the
+        // pixels the BMP shows instead of half of two.
         "<g fill=\"none\" stroke=\"black\" stroke-width=\"" +
-        ShortestNumber(1 / unit) + "\" stroke-linecap=\"butt\" stroke-linejoin=\"round\">\n";
+        ShortestNumber(1 / unit) +
+        "\" stroke-linecap=\"butt\" stroke-linejoin=\"round\" transform=\"translate(" +
+        ShortestNumber(kHalfPixel / unit) + " " + ShortestNumber(kHalfPixel / unit) + ")\">\n";
     picture.draw(dc);
     dc.ClosePath();
     dc.Out().Text() += "</g>\n</svg>\n";

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <charconv>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -73,7 +74,10 @@ inline PdfContent ReadPdfContent(const std::string& file) {
     while (in >> token) {
         const char c = token[0];
         if ((c >= '0' && c <= '9') || c == '-' || c == '.') {
-            operands.push_back(std::stod(token));
+            // from_chars, not stod: the test reads numbers under a decimal-comma locale too.
+            double value = 0;
+            std::from_chars(token.data(), token.data() + token.size(), value);
+            operands.push_back(value);
             continue;
         }
         if (token == "cm" && operands.size() == 6) {

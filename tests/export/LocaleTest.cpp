@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <locale>
+#include <optional>
+#include <string>
+
+#include "ExportTestSupport.h"
+#include "IndependentBmpReader.h"
+#include "PdfContent.h"
+#include "zorvik/device/CDC.h"
+#include "zorvik/document/PictureText.h"
+#include "zorvik/document/SettingsFile.h"
+#include "zorvik/engine/CLSystem.h"
+#include "zorvik/engine/PictureMapping.h"
+#include "zorvik/export/VectorFile.h"
+
+namespace {
+
+// A locale that writes a decimal comma, made by the test itself: localedef compiles Russian
+// into the test's own folder and LOCPATH points the C library there, so the test needs no
+// locale installed on the machine (only the locale sources of Debian's `locales`) and writes
+// nothing outside its folder. The process's C and C++ locales are put back at the end.
+class CommaDecimalLocale {
+public:
+    explicit CommaDecimalLocale(const TempFolder& folder) {
+        const std::string path = folder.File("locales");
+        std::filesystem::create_directories(path);
+        int status = 0;
+        m_output = RunAndCapture(
+            "localedef -i ru_RU -f UTF-8 " + ShellQuote(path + "/ru_RU.UTF-8") + " 2>&1", status);
+        if (const char* old = std::getenv("LOCPATH")) {
+            m_oldLocPath = old;
+        }
+        setenv("LOCPATH", path.c_str(), 1);
+        m_active = std::setlocale(LC_ALL, "ru_RU.UTF-8") != nullptr;
+        if (m_active) {
+            std::locale::global(std::locale("ru_RU.UTF-8"));
+        }
+    }
+    ~CommaDecimalLocale() {
+        std::locale::global(std::locale::classic());
+        std::setlocale(LC_ALL, "C");
+        if (m_oldLocPath) {
+            setenv("LOCPATH", m_oldLocPath->c_str(), 1);
+        } else {
+            unsetenv("LOCPATH");
+        }
+    }
+    CommaDecimalLocale(const CommaDecimalLocale&) = delete;
+    CommaDecimalLocale& operator=(const CommaDecimalLocale&) = delete;
+
+    bool Active() const { return m_active; }
+    const std::string& LocaledefOutput() const { return m_output; }
+
+private:
+    bool m_active = false;
+    std::string m_output;
+    std::optional<std::string> m_oldLocPath;
+};
+
+std::string Collect(const std::function<int(const BitmapWriteFunction&)>& writer) {
+    std::string text;
+    EXPECT_EQ(writer([&text](const void* data, std::size_t size) {
+                  text.append(static_cast<const char*>(data), size);
+                  return true;
+              }),
+              1);
+    return text;
+}
+
+// The window runs under the session's locale (Qt sets it), and under a Russian one printf
+// writes "595,2756": every writer must print its numbers with a point all the same.
+TEST(Locale, EveryWriterPrintsAPointUnderADecimalCommaLocale) {
+    TempFolder folder;
+    const CommaDecimalLocale locale(folder);
+    ASSERT_TRUE(locale.Active()) << "ru_RU.UTF-8 could not be made (Debian package locales): "
+                                 << locale.LocaledefOutput();
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 0.5);
+    ASSERT_STREQ(probe, "0,5") << "the locale writes a decimal comma";
+
+    CLSystem picture;
+    picture.m_angle = 25.7;
+    picture.m_startAngle = 0.5;
+    const AreaPicture area{
+        [&picture](CDC& dc, int w, int h) { MapPictureToArea(dc, picture.m_scale, w, h); },
+        [&picture](CDC& dc) { picture.Draw(dc); }};
+
+    // PDF: the page box, the matrix and the line width have decimals.
+    PdfPage page;
+    page.dpi = 300;
+    const std::string pdf =
+        Collect([&](const BitmapWriteFunction& write) { return WritePdf(page, area, write); });
+    EXPECT_NE(pdf.find("/MediaBox [0 0 595.2756 841.8898]"), std::string::npos);
+    const PdfContent content = ReadPdfContent(pdf);
+    EXPECT_TRUE(content.ok);
+    EXPECT_EQ(content.text.find(','), std::string::npos);
+    EXPECT_NEAR(content.matrix[0], 0.24, 1e-9);
+    const std::string pdfPath = folder.File("ru.pdf");
+    WriteBytes(pdfPath, pdf);
+    int status = 0;
+    const std::string check =
+        RunAndCapture("qpdf --check " + ShellQuote(pdfPath) + " 2>&1", status);
+    EXPECT_EQ(status, 0) << check;
+
+    // SVG: the viewBox and the stroke width.
+    const std::string svg =
+        Collect([&](const BitmapWriteFunction& write) { return WriteSvg(800, 600, area, write); });
+    EXPECT_NE(svg.find("viewBox=\"-88666.66666666666 -66500 177333.3333333333 133000\""),
+              std::string::npos)
+        << svg.substr(0, 300);
+    EXPECT_NE(svg.find("stroke-width=\"221.66666666666666\""), std::string::npos);
+    EXPECT_EQ(svg.find(','), std::string::npos);
+
+    // The settings file and the picture's text in a PNG.
+    SettingsValues values;
+    values.rotateStep = 12.5;
+    values.picture = picture;
+    const std::string ini = FormatSettingsText(values);
+    EXPECT_NE(ini.find("\n12.5\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("\n25.7\n"), std::string::npos) << ini;
+    EXPECT_EQ(ini.find(','), std::string::npos) << ini;
+    const std::string text = EncodePictureText(picture);
+    EXPECT_NE(text.find("angle=25.7\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("startAngle=0.5\n"), std::string::npos) << text;
+}
+
+}  // namespace
