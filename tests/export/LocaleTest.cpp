@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "CommaDecimalLocale.h"
 #include "ExportTestSupport.h"
 #include "IndependentBmpReader.h"
 #include "PdfContent.h"
@@ -20,48 +21,6 @@
 #include "zorvik/export/VectorFile.h"
 
 namespace {
-
-// A locale that writes a decimal comma, made by the test itself: localedef compiles Russian
-// into the test's own folder and LOCPATH points the C library there, so the test needs no
-// locale installed on the machine (only the locale sources of Debian's `locales`) and writes
-// nothing outside its folder. The process's C and C++ locales are put back at the end.
-class CommaDecimalLocale {
-public:
-    explicit CommaDecimalLocale(const TempFolder& folder) {
-        const std::string path = folder.File("locales");
-        std::filesystem::create_directories(path);
-        int status = 0;
-        m_output = RunAndCapture(
-            "localedef -i ru_RU -f UTF-8 " + ShellQuote(path + "/ru_RU.UTF-8") + " 2>&1", status);
-        if (const char* old = std::getenv("LOCPATH")) {
-            m_oldLocPath = old;
-        }
-        setenv("LOCPATH", path.c_str(), 1);
-        m_active = std::setlocale(LC_ALL, "ru_RU.UTF-8") != nullptr;
-        if (m_active) {
-            std::locale::global(std::locale("ru_RU.UTF-8"));
-        }
-    }
-    ~CommaDecimalLocale() {
-        std::locale::global(std::locale::classic());
-        std::setlocale(LC_ALL, "C");
-        if (m_oldLocPath) {
-            setenv("LOCPATH", m_oldLocPath->c_str(), 1);
-        } else {
-            unsetenv("LOCPATH");
-        }
-    }
-    CommaDecimalLocale(const CommaDecimalLocale&) = delete;
-    CommaDecimalLocale& operator=(const CommaDecimalLocale&) = delete;
-
-    bool Active() const { return m_active; }
-    const std::string& LocaledefOutput() const { return m_output; }
-
-private:
-    bool m_active = false;
-    std::string m_output;
-    std::optional<std::string> m_oldLocPath;
-};
 
 std::string Collect(const std::function<int(const BitmapWriteFunction&)>& writer) {
     std::string text;
@@ -77,9 +36,10 @@ std::string Collect(const std::function<int(const BitmapWriteFunction&)>& writer
 // writes "595,2756": every writer must print its numbers with a point all the same.
 TEST(Locale, EveryWriterPrintsAPointUnderADecimalCommaLocale) {
     TempFolder folder;
-    const CommaDecimalLocale locale(folder);
-    ASSERT_TRUE(locale.Active()) << "ru_RU.UTF-8 could not be made (Debian package locales): "
-                                 << locale.LocaledefOutput();
+    const CommaDecimalLocale locale(folder.Path());
+    ASSERT_TRUE(locale.Active()) << "ru_RU.UTF-8 could not be made (Debian package locales), "
+                                    "localedef's status "
+                                 << locale.LocaledefStatus();
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.1f", 0.5);
     ASSERT_STREQ(probe, "0,5") << "the locale writes a decimal comma";
