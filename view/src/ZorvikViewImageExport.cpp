@@ -11,6 +11,7 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QSpinBox>
+#include <filesystem>
 #include <memory>
 
 #include "zorvik/device/CDC.h"
@@ -196,7 +197,8 @@ bool CZorvikView::ExportImageToFile(const std::string& path, ImageFormat format,
     request.bitsPerPixel = GetScreenBitsPerPixel();
     request.logPixels = GetWidget() ? GetWidget()->logicalDpiX() : 96;
     request.page = PageOfPrinter();
-    request.page.title = document->GetTitle();
+    // The PDF's title is the document's name without its extension, as zorvik-render's.
+    request.page.title = std::filesystem::path(document->GetTitle()).stem().string();
     request.page.lineWidthPt = pdfLineWidthPt;
     request.pictureText = EncodePictureText(work->picture);
     if (const std::string problem = CheckImageRequest(request); !problem.empty()) {
