@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <optional>
 #include <string>
@@ -49,13 +50,22 @@ int UsageFailure(const std::string& message) {
 // depth, in the format asked for: BMP and PNG drawn band by band, so that any size runs in the
 // memory of one band; SVG and PDF streamed. "-" sends the file's bytes to standard output.
 int ExportImage(CLSystem& picture, const RenderOptions& options, const std::string& path,
-                DrawContext& context, TerminalProgress& progress) {
+                const std::string& documentPath, DrawContext& context, TerminalProgress& progress) {
     ImageExportRequest request;
     request.format = options.format;
     request.width = options.exportWidth;
     request.height = options.exportHeight;
     request.bitsPerPixel = options.exportBits;
     request.page = options.page;
+    // The PDF's title is the document's name; the built-in picture has none.
+    if (!documentPath.empty()) {
+        request.page.title = std::filesystem::path(documentPath).stem().string();
+    }
+    // A PNG's --dpi is its stated density, and its wide pens are as wide at that resolution.
+    if (options.format == ImageFormat::Png && options.dpiGiven) {
+        request.logPixels = options.page.dpi;
+        request.pixelsPerInch = options.page.dpi;
+    }
     request.pictureText = EncodePictureText(picture);
     request.picture.map = [&picture](CDC& dc, int width, int height) {
         MapPictureToArea(dc, picture.m_scale, width, height);
@@ -207,7 +217,7 @@ int RenderPicture(const RenderOptions& options, const std::string& documentPath)
     const std::string outputPath =
         options.outputPath ? ExpandOutputName(*options.outputPath, documentPath) : "";
     if (options.outputPath) {
-        if (int status = ExportImage(picture, options, outputPath, context, progress);
+        if (int status = ExportImage(picture, options, outputPath, documentPath, context, progress);
             status != kExitOk) {
             return status;
         }

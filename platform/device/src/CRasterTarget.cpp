@@ -41,7 +41,7 @@ void CRasterTarget::DrawLine64(CPoint64 from, CPoint64 to) {
     // pixel of the midpoint rule by that many rows and changes nothing else.
     from.y -= m_firstRow;
     to.y -= m_firstRow;
-    if (Inside(from) && Inside(to)) {
+    if (m_reach == 0 && Inside(from) && Inside(to)) {
         DrawInsideLine({static_cast<std::int32_t>(from.x), static_cast<std::int32_t>(from.y)},
                        {static_cast<std::int32_t>(to.x), static_cast<std::int32_t>(to.y)});
         return;
@@ -55,13 +55,16 @@ void CRasterTarget::DrawLine64(CPoint64 from, CPoint64 to) {
         return;
     }
     const bool xMajor = adx >= ady;
-    const Wide majorStart = xMajor ? from.x : from.y;
-    const Wide minorStart = xMajor ? from.y : from.x;
+    // A wide pen's disc reaches into the bitmap from pixels up to m_reach beyond its edges:
+    // the run is found for the bitmap widened by that much on every side.
+    const Wide reach = m_reach;
+    const Wide majorStart = (xMajor ? from.x : from.y) + reach;
+    const Wide minorStart = (xMajor ? from.y : from.x) + reach;
     const int majorStep = (xMajor ? dx : dy) < 0 ? -1 : 1;
     const int minorStep = (xMajor ? dy : dx) < 0 ? -1 : 1;
     const Wide minorDelta = xMajor ? ady : adx;
-    const Wide majorLimit = xMajor ? m_bitmap.Width() : m_bitmap.Height();
-    const Wide minorLimit = xMajor ? m_bitmap.Height() : m_bitmap.Width();
+    const Wide majorLimit = (xMajor ? m_bitmap.Width() : m_bitmap.Height()) + 2 * reach;
+    const Wide minorLimit = (xMajor ? m_bitmap.Height() : m_bitmap.Width()) + 2 * reach;
 
     // i such that 0 <= majorStart + majorStep * i < majorLimit.
     Wide first = 0;
@@ -106,20 +109,29 @@ void CRasterTarget::DrawLine64(CPoint64 from, CPoint64 to) {
     std::int64_t error = static_cast<std::int64_t>(numerator - offset * 2 * n);  // 0 <= e < 2n
     const std::int64_t twoN = static_cast<std::int64_t>(2 * n);
     const std::int64_t twoM = static_cast<std::int64_t>(2 * minorDelta);
-    int major = static_cast<int>(majorStart + majorStep * first);
-    int minor = static_cast<int>(minorStart + minorStep * offset);
-    for (Wide i = first; i <= last; ++i) {
-        if (xMajor) {
-            m_bitmap.SetPixel(major, minor, CRasterBitmap::kBlack);
-        } else {
-            m_bitmap.SetPixel(minor, major, CRasterBitmap::kBlack);
+    int major = static_cast<int>(majorStart + majorStep * first - reach);
+    int minor = static_cast<int>(minorStart + minorStep * offset - reach);
+    // The pen is chosen once for the whole walk: the thin one sets pixels, a wide one discs.
+    auto walk = [&](auto plot) {
+        for (Wide i = first; i <= last; ++i) {
+            if (xMajor) {
+                plot(major, minor);
+            } else {
+                plot(minor, major);
+            }
+            major += majorStep;
+            error += twoM;
+            while (error >= twoN) {
+                error -= twoN;
+                minor += minorStep;
+            }
         }
-        major += majorStep;
-        error += twoM;
-        while (error >= twoN) {
-            error -= twoN;
-            minor += minorStep;
-        }
+    };
+    if (m_reach == 0) {
+        const std::uint8_t colour = m_colour;
+        walk([this, colour](int x, int y) { m_bitmap.SetPixel(x, y, colour); });
+    } else {
+        walk([this](int x, int y) { PlotDisc(x, y); });
     }
 }
 
@@ -148,9 +160,10 @@ void CRasterTarget::DrawInsideLine(CPoint from, CPoint to) {
     const std::int64_t twoM = 2 * (xMajor ? ady : adx);
     std::uint8_t* pixels = m_bitmap.Row(0);
     std::ptrdiff_t index = from.y * width + from.x;
-    std::int64_t error = n;  // pixel 0: numerator n, offset 0
+    std::int64_t error = n;                // pixel 0: numerator n, offset 0
+    const std::uint8_t colour = m_colour;  // held apart: a pixel's store could alias the member
     for (std::int64_t i = 0; i < n; ++i) {
-        pixels[index] = CRasterBitmap::kBlack;
+        pixels[index] = colour;
         index += majorStep;
         error += twoM;
         if (error >= twoN) {  // the minor delta is at most n: one step at a time
@@ -195,6 +208,64 @@ void CRasterTarget::DrawRectangle(const CRect& deviceRect) {
 }
 
 bool CRasterTarget::GetDeviceBounds(CRect& bounds) const {
-    bounds = {0, m_firstRow, m_bitmap.Width(), m_firstRow + m_bitmap.Height()};
+    bounds = {-m_reach, m_firstRow - m_reach, m_bitmap.Width() + m_reach,
+              m_firstRow + m_bitmap.Height() + m_reach};
     return true;
+}
+
+void CRasterTarget::PlotDisc(int x, int y) {
+    const int top = std::max(y - m_reach, 0);
+    const int bottom = std::min(y + m_reach, m_bitmap.Height() - 1);
+    for (int row = top; row <= bottom; ++row) {
+        const DiscRow& span = m_disc[static_cast<std::size_t>(row - y + m_reach)];
+        const int left = std::max(x + span.first, 0);
+        const int right = std::min(x + span.last, m_bitmap.Width() - 1);
+        if (left <= right) {
+            std::memset(m_bitmap.Row(row) + left, m_colour,
+                        static_cast<std::size_t>(right - left + 1));
+        }
+    }
+}
+
+int PenDeviceWidth(const PenStyle& pen, int logPixels) {
+    constexpr int kScreenPixelsPerInch = 96;
+    const std::int64_t extra = std::max<std::int64_t>(pen.width, 1) - 1;
+    // Rounded to nearest. A disc costs its area at every pixel of a line, so the width is held
+    // to what is still a line on any device the program draws on (over 10 inches at 96 dpi).
+    constexpr std::int64_t kWidest = 1024;
+    const std::int64_t pixels =
+        1 + (extra * std::max(logPixels, 1) + kScreenPixelsPerInch / 2) / kScreenPixelsPerInch;
+    return static_cast<int>(std::min(pixels, kWidest));
+}
+
+// The disc of a pen w pixels wide: the pixels whose centres lie within w / 2 of the centre of
+// the w by w square about the line's pixel (its pixel and the next one right and below it when
+// w is even), so that every width from 1 on is as wide across in every direction.
+void CRasterTarget::SetPen(const PenStyle& pen) {
+    m_colour = m_bitmap.ColourIndex({pen.red, pen.green, pen.blue});
+    const int width = PenDeviceWidth(pen, m_logPixels);
+    const int low = -(width - 1) / 2;  // offsets low..low + width - 1 about the pixel
+    const int high = low + width - 1;
+    m_reach = std::max(-low, high);
+    m_disc.clear();
+    if (m_reach == 0) {
+        return;
+    }
+    // In doubled units the centre lies at low + high and the radius is width.
+    const std::int64_t centre = low + high;
+    const std::int64_t radius2 = std::int64_t{width} * width;
+    for (int dy = -m_reach; dy <= m_reach; ++dy) {
+        DiscRow span{1, 0};  // empty
+        const std::int64_t ry = 2 * dy - centre;
+        for (int dx = low; dx <= high; ++dx) {
+            const std::int64_t rx = 2 * dx - centre;
+            if (dy >= low && dy <= high && rx * rx + ry * ry <= radius2) {
+                if (span.first > span.last) {
+                    span.first = dx;
+                }
+                span.last = dx;
+            }
+        }
+        m_disc.push_back(span);
+    }
 }
