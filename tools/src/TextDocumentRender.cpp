@@ -9,6 +9,7 @@
 #include <new>
 #include <system_error>
 
+#include "ExportRequest.h"
 #include "SegmentWriterDC.h"
 #include "zorvik/core/AtomicFileWriter.h"
 #include "zorvik/device/CDC.h"
@@ -187,13 +188,9 @@ std::optional<ViewDefinition> ChooseView(const RenderOptions& options, const Com
 }
 
 int ExportSystem(const RenderOptions& options, const CompiledSystem& system,
-                 const ViewDefinition& view, const std::string& outputPath) {
-    ImageExportRequest request;
-    request.format = options.format;
-    request.width = options.exportWidth;
-    request.height = options.exportHeight;
-    request.bitsPerPixel = options.exportBits;
-    request.page = options.page;
+                 const ViewDefinition& view, const std::string& documentPath,
+                 const std::string& outputPath) {
+    ImageExportRequest request = CommandLineExportRequest(options, documentPath);
     // A PDF's area is its page: a fitted view is fitted again to the page's grid.
     auto shown = std::make_shared<ViewDefinition>(view);
     std::optional<zorvik::engine::StepBounds> bounds;
@@ -293,7 +290,8 @@ int RenderSystem(const RenderOptions& options, LsysDocument& document, std::size
         }
     }
     if (options.outputPath) {
-        status = ExportSystem(options, system, *view, ExpandOutputName(*options.outputPath, path));
+        status =
+            ExportSystem(options, system, *view, path, ExpandOutputName(*options.outputPath, path));
         if (status != kExitOk) {
             return status;
         }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ExportRequest.h"
 #include "PictureFiles.h"
 #include "RenderOptions.h"
 #include "SegmentWriterDC.h"
@@ -51,21 +52,7 @@ int UsageFailure(const std::string& message) {
 // memory of one band; SVG and PDF streamed. "-" sends the file's bytes to standard output.
 int ExportImage(CLSystem& picture, const RenderOptions& options, const std::string& path,
                 const std::string& documentPath, DrawContext& context, TerminalProgress& progress) {
-    ImageExportRequest request;
-    request.format = options.format;
-    request.width = options.exportWidth;
-    request.height = options.exportHeight;
-    request.bitsPerPixel = options.exportBits;
-    request.page = options.page;
-    // The PDF's title is the document's name; the built-in picture has none.
-    if (!documentPath.empty()) {
-        request.page.title = std::filesystem::path(documentPath).stem().string();
-    }
-    // A PNG's --dpi is its stated density, and its wide pens are as wide at that resolution.
-    if (options.format == ImageFormat::Png && options.dpiGiven) {
-        request.logPixels = options.page.dpi;
-        request.pixelsPerInch = options.page.dpi;
-    }
+    ImageExportRequest request = CommandLineExportRequest(options, documentPath);
     request.pictureText = EncodePictureText(picture);
     request.picture.map = [&picture](CDC& dc, int width, int height) {
         MapPictureToArea(dc, picture.m_scale, width, height);
