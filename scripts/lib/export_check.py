@@ -11,7 +11,11 @@ a page whose inside is the PNG's size), and it is rendered at 96 dpi with its de
 half a point (two thirds of such a pixel), so the check also shows that they stay dark.
 A pixel is dark when its grey is below half; the PNG's one-pixel frame is left out. Prints one line per example and renderer and the
 largest difference, and exits 1 when a file fails its validator, a renderer fails, or a
-rendering's dark pixels differ from the PNG's by more than the tolerance (percent).
+rendering's dark pixels differ from the PNG's by more than the tolerance (percent), or fewer
+than --near percent of either picture's dark pixels have a dark pixel of the other within one
+pixel. The count differs for diagonal lines (an anti-aliased renderer darkens a different
+number of pixels than the PNG's one-pixel rule); the share near shows that the lines lie in
+the same places.
 """
 import argparse
 import os
@@ -20,7 +24,7 @@ import subprocess
 import sys
 import tempfile
 
-from PIL import Image
+from PIL import Image, ImageChops, ImageFilter
 
 MM_PER_INCH = 25.4
 SCREEN_DPI = 96
@@ -38,6 +42,23 @@ def dark_pixels(path, box):
     frame, which the SVG and the PDF do not draw."""
     image = Image.open(path).convert("L").crop(box)
     return sum(count for value, count in enumerate(image.histogram()) if value < DARK)
+
+
+def dark_mask(path, box):
+    """255 where the pixel inside box is dark, else 0."""
+    return Image.open(path).convert("L").crop(box).point(lambda v: 255 if v < DARK else 0)
+
+
+def share_near(mask, other):
+    """The percentage of mask's dark pixels that have a dark pixel of other within one pixel
+    (the eight neighbours included): where a renderer puts a line a rounding away from where
+    the PNG has it, or covers a diagonal with a different number of pixels, the pixels still
+    meet; a line that is missing, wider than a pixel or in another place does not."""
+    dark = mask.histogram()[255]
+    if dark == 0:
+        return 100.0
+    near = ImageChops.darker(mask, other.filter(ImageFilter.MaxFilter(3))).histogram()[255]
+    return 100.0 * near / dark
 
 
 def render_rsvg(svg, out, width, height):
@@ -95,6 +116,9 @@ def main():
     parser.add_argument("--renderers", default="rsvg,pdftoppm,mutool")
     parser.add_argument("--size", default="800x600")
     parser.add_argument("--tolerance", type=float, default=5.0)
+    parser.add_argument("--near", type=float, default=95.0,
+                        help="least share (percent) of dark pixels within one pixel of the "
+                             "other picture's, both ways")
     parser.add_argument("--keep", help="write the files into this folder and keep them")
     args = parser.parse_args()
     width, height = (int(v) for v in args.size.split("x"))
@@ -115,6 +139,7 @@ def main():
     os.makedirs(work, exist_ok=True)
     failures = []
     worst = {r: 0.0 for r in renderers}
+    least_match = {r: 100.0 for r in renderers}
     try:
         for document in examples(args.examples):
             base = os.path.join(work, os.path.splitext(os.path.basename(document))[0])
@@ -133,6 +158,7 @@ def main():
                 if result.returncode != 0:
                     failures.append("%s: %s: %s" % (document, check[0], result.stdout.strip()))
             reference = dark_pixels(files["png"], inside)
+            reference_mask = dark_mask(files["png"], inside)
             cells = []
             for r in renderers:
                 source, render = RENDERERS[r]
@@ -142,16 +168,27 @@ def main():
                     failures.append("%s: %s failed: %s" % (document, r, result.stdout.strip()))
                     cells.append("%s failed" % r)
                     continue
-                seen = dark_pixels(out, on_page if source == "pdf" else inside)
+                box = on_page if source == "pdf" else inside
+                seen = dark_pixels(out, box)
                 difference = 100.0 * (seen - reference) / max(reference, 1)
                 worst[r] = max(worst[r], abs(difference))
-                cells.append("%s %d (%+.1f%%)" % (r, seen, difference))
+                mask = dark_mask(out, box)
+                # Both ways: the PNG's pixels the rendering draws, and the rendering's pixels
+                # the PNG draws, each within one pixel.
+                match = min(share_near(reference_mask, mask), share_near(mask, reference_mask))
+                least_match[r] = min(least_match[r], match)
+                cells.append("%s %d (%+.1f%%, %.1f%% near)" % (r, seen, difference, match))
+                if match < args.near:
+                    failures.append("%s: %s shares only %.1f%% of its dark pixels with the PNG "
+                                    "within one pixel" % (document, r, match))
                 if abs(difference) > args.tolerance:
                     failures.append("%s: %s has %d dark pixels, the PNG %d (%+.1f%%)" %
                                     (document, r, seen, reference, difference))
             print("%-34s png %7d   %s" % (os.path.basename(document), reference, "   ".join(cells)))
         print("largest difference: " +
               ", ".join("%s %.1f%%" % (r, worst[r]) for r in renderers))
+        print("least share of dark pixels within one pixel of the other's, both ways: " +
+              ", ".join("%s %.1f%%" % (r, least_match[r]) for r in renderers))
     finally:
         if not args.keep:
             shutil.rmtree(work, ignore_errors=True)
