@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -38,21 +39,33 @@ public:
 
     const DialogTemplate& Template() const { return *m_template; }
 
-    // The control of a template item: by its id, else by its kind and text (the static texts of
-    // one template differ).
-    QWidget* WidgetOf(const DialogItem& item) const {
+    // The control of the template's item at index: by its id, else by its kind and text. A
+    // static text may repeat (two measures in the same unit), so the n-th item of a text is the
+    // n-th control showing it: controls are children in the template's order (only group boxes
+    // are lowered behind the others, and no two of them share a title).
+    QWidget* WidgetOf(std::size_t index) const {
+        const std::vector<DialogItem>& items = m_template->items;
+        const DialogItem& item = items[index];
         if (item.id != kStaticControlId) {
             return GetDlgItem(item.id);
         }
+        const auto sameStatic = [&item](const DialogItem& other) {
+            return other.id == kStaticControlId && other.kind == item.kind &&
+                   other.text == item.text;
+        };
+        auto earlier = std::count_if(
+            items.begin(), items.begin() + static_cast<std::ptrdiff_t>(index), sameStatic);
         const QString text = QString::fromStdString(item.text);
         for (QWidget* child : host.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             const auto* label = qobject_cast<QLabel*>(child);
             const auto* box = qobject_cast<QGroupBox*>(child);
-            if ((item.kind == DialogItemKind::Label && label != nullptr && label->text() == text &&
-                 label->pixmap().isNull()) ||
+            const bool shows =
+                (item.kind == DialogItemKind::Label && label != nullptr && label->text() == text &&
+                 label->pixmap().isNull() && !HasId(child)) ||
                 (item.kind == DialogItemKind::Icon && label != nullptr &&
                  !label->pixmap().isNull()) ||
-                (item.kind == DialogItemKind::GroupBox && box != nullptr && box->title() == text)) {
+                (item.kind == DialogItemKind::GroupBox && box != nullptr && box->title() == text);
+            if (shows && earlier-- == 0) {
                 return child;
             }
         }
@@ -63,6 +76,14 @@ public:
     bool created = false;
 
 private:
+    // Whether the control belongs to an item with an id, which is never a static text's.
+    bool HasId(const QWidget* control) const {
+        return std::any_of(m_template->items.begin(), m_template->items.end(),
+                           [this, control](const DialogItem& item) {
+                               return item.id != kStaticControlId && GetDlgItem(item.id) == control;
+                           });
+    }
+
     const DialogTemplate* m_template = nullptr;
 };
 
@@ -131,9 +152,9 @@ TEST(DialogFitTest, GrowingKeepsTheTemplatesOrderAndAlignment) {
         ASSERT_TRUE(built.created) << id;
         const std::vector<DialogItem>& items = built.Template().items;
         std::vector<QRect> placed;
-        for (const DialogItem& item : items) {
-            QWidget* widget = built.WidgetOf(item);
-            ASSERT_NE(widget, nullptr) << id << " " << item.text;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            QWidget* widget = built.WidgetOf(i);
+            ASSERT_NE(widget, nullptr) << id << " " << items[i].text;
             placed.push_back(widget->geometry());
         }
         for (std::size_t a = 0; a < items.size(); ++a) {

@@ -1,3 +1,4 @@
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -57,7 +58,18 @@ struct Seen {
     bool fieldFocused = false;
     QString selected;
     QString unit;
+    bool unitWhole = false;  // the unit's text, as its label wraps it, inside the label
 };
+
+// Whether a label's text, wrapped as the label paints it in its font, fits inside it.
+bool TextWhole(const QLabel& label) {
+    constexpr int kUnboundedHeight = 100000;
+    const QRect box = label.contentsRect();
+    const QRect needed = QFontMetrics(label.font())
+                             .boundingRect(QRect(0, 0, box.width(), kUnboundedHeight),
+                                           Qt::TextWordWrap | Qt::AlignLeft, label.text());
+    return needed.width() <= box.width() && needed.height() <= box.height();
+}
 
 class StepCommandFixture : public AppFixture {
 protected:
@@ -81,6 +93,7 @@ protected:
             seen.selected = edit->selectedText();
             if (auto* unit = dialog->findChild<QLabel*>()) {
                 seen.unit = unit->text();
+                seen.unitWhole = TextWhole(*unit);
             }
             // Typed as a user types at once: over the selected pre-fill of the focused field.
             if (amount) {
@@ -113,6 +126,7 @@ TEST_P(StepTableTest, OkAppliesTheAmountToItsFieldAndRepaints) {
         EXPECT_TRUE(seen.fieldFocused);
         EXPECT_EQ(seen.selected, seen.prefill);
         EXPECT_EQ(seen.unit, QString::fromUtf8(c.unit));
+        EXPECT_TRUE(seen.unitWhole) << "the unit is cut in the dialog's font";
         EXPECT_EQ(Value(Picture(), c.field) - before, c.sign * std::atof(amount)) << amount;
         EXPECT_EQ(Redraws(), redraws + 1) << amount;
     }

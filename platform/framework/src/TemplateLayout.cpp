@@ -80,11 +80,28 @@ int NeededWidth(const DialogItem& item, const QWidget* widget) {
     return 0;
 }
 
-// The pixels a control needs down, once its width is known.
+// The lines of text a template's box was drawn to hold, at least one.
+int LinesOfBox(const DialogItem& item) {
+    return std::max(1, item.cy / kUnitsPerLine);
+}
+
+// The pixels a control needs down, once its width is known. A label that the template leaves
+// empty is filled by the program (a unit, a count, a warning), so its text cannot be measured
+// here: it gets the lines its box was drawn for, in the dialog's font.
 int NeededHeight(const DialogItem& item, const QWidget* widget, int width) {
     const QFontMetrics metrics(widget->font());
     switch (item.kind) {
         case DialogItemKind::Label: {
+            if (item.text.empty()) {
+                // Measured as the label lays out its text, whose line height can be a pixel
+                // more than the font's rounded height.
+                const QStringList lines(LinesOfBox(item), QStringLiteral("X"));
+                const int margins = 2 * static_cast<const QLabel*>(widget)->margin();
+                return margins + metrics
+                                     .boundingRect(QRect(0, 0, kUnbounded, kUnbounded),
+                                                   Qt::AlignLeft, lines.join(QLatin1Char('\n')))
+                                     .height();
+            }
             const int wrapped = widget->heightForWidth(width);
             return wrapped >= 0 ? wrapped : metrics.height();
         }
@@ -174,7 +191,8 @@ TemplateGeometry FitTemplate(const DialogTemplate& dialogTemplate,
     for (std::size_t i = 0; i < items.size(); ++i) {
         const DialogItem& item = items[i];
         const int width = across.Pixel(item.x + item.cx) - across.Pixel(item.x);
-        if (!item.text.empty() || item.kind == DialogItemKind::Edit) {
+        if (!item.text.empty() || item.kind == DialogItemKind::Edit ||
+            item.kind == DialogItemKind::Label) {
             down.Require(item.y, item.y + item.cy, NeededHeight(item, widgets[i], width));
         }
         if (item.kind != DialogItemKind::GroupBox) {
