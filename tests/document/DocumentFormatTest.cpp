@@ -12,18 +12,12 @@ TEST(DocumentFormatTest, TheNamesExtensionDecidesTheFormat) {
         std::optional<DocumentFormat> format;
     };
     const Case cases[] = {
-        {"star.frc", DocumentFormat::Frc},
-        {"/home/u/STAR.FRC", DocumentFormat::Frc},
-        {"snow.png", DocumentFormat::Png},
-        {"snow.Png", DocumentFormat::Png},
-        {"snow.png.frc", DocumentFormat::Frc},
-        {"snow.frc.png", DocumentFormat::Png},
-        {"picture.bmp", std::nullopt},
-        {"picture", std::nullopt},
-        {"pictures.png/star", std::nullopt},
-        {"/tmp/.png", std::nullopt},
-        {"star.frc~", std::nullopt},
-        {"", std::nullopt},
+        {"star.frc", DocumentFormat::Frc},     {"/home/u/STAR.FRC", DocumentFormat::Frc},
+        {"snow.png", DocumentFormat::Png},     {"snow.Png", DocumentFormat::Png},
+        {"snow.png.frc", DocumentFormat::Frc}, {"snow.frc.png", DocumentFormat::Png},
+        {"picture.bmp", std::nullopt},         {"picture", std::nullopt},
+        {"pictures.png/star", std::nullopt},   {"/tmp/.png", std::nullopt},
+        {"star.frc~", std::nullopt},           {"", std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DocumentFormatFromName(c.path), c.format) << c.path;
