@@ -98,6 +98,11 @@ DeviceView MakeDeviceView(CDC& dc, const ViewDefinition& view) {
     const double resolution =
         target ? std::max(1.0, target->GetLogPixelsX() / kScreenPixelsPerInch) : 1.0;
     d.logicalPerPenPixel = logicalPerPixel * resolution;
+    d.devicePixelsPerWidth = resolution;
+    d.pixelsPerLogicalX =
+        window.cx == 0 ? 0.0 : std::fabs(static_cast<double>(viewport.cx) / window.cx);
+    d.pixelsPerLogicalY =
+        window.cy == 0 ? 0.0 : std::fabs(static_cast<double>(viewport.cy) / window.cy);
     return d;
 }
 

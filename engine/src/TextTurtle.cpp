@@ -46,6 +46,16 @@ std::int32_t Colour(std::int64_t value) {
 
 std::int64_t AddTurns(std::int64_t turns, std::int64_t by, std::int64_t period) {
     if (period > 0) {
+        if (by > -period && by < period) {
+            // The usual turn of one step, without a division: turns is in [0, period).
+            std::int64_t sum = turns + by;
+            if (sum >= period) {
+                sum -= period;
+            } else if (sum < 0) {
+                sum += period;
+            }
+            return sum;
+        }
         return ((turns + by % period) % period + period) % period;
     }
     std::int64_t sum = 0;
