@@ -181,6 +181,7 @@ TextRun::TextRun(const CompiledSystem& system, TextTurtle& turtle, TextEffectMem
 
 bool TextRun::Run(const Word& word, std::int64_t depth, TextTurtleState start) {
     m_state = start;
+    m_reportsProgress = true;
     PushFrame(word, depth, MixBits(m_system.seed), false, PieceKey{});
     return Loop();
 }
@@ -507,8 +508,8 @@ void TextRun::SendSegment(const ExactInteger& x0, const ExactInteger& y0, const 
 }
 
 void TextRun::ReportProgress() {
-    if (!m_context || !m_device) {
-        return;
+    if (!m_context || !m_reportsProgress) {
+        return;  // a run inside another (one piece's effect) knows nothing of the whole
     }
     double done = 0.0;
     double share = 1.0;

@@ -198,6 +198,7 @@ private:
     PieceEffect m_rebuilt;  // an effect the memo let go of as soon as it was made
     std::uint64_t m_work = 0;
     bool m_hasSent = false;
+    bool m_reportsProgress = false;  // the run of the whole picture, not of one piece
     CPoint64 m_lastSent{0, 0};
     DrawStatistics m_statistics;
 };

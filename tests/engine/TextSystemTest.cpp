@@ -3,6 +3,7 @@
 // sent, context, stochastic choice, skipping, errors and numbers past 64 bits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -525,6 +526,42 @@ TEST(TextSystemDraw, CancelledDrawSaysSoAndSendsLittle) {
     EXPECT_FALSE(r.error);
     EXPECT_TRUE(context.Statistics().cancelled);
     EXPECT_LT(recorder.Drawn_().size(), 5000u);
+}
+
+// Records the context's progress at every segment.
+class ProgressRecorder : public CRecordingDC {
+public:
+    explicit ProgressRecorder(const DrawContext& context) : m_context(context) {}
+    bool LineTo(std::int64_t x, std::int64_t y) override {
+        seen.push_back(m_context.Progress());
+        return CRecordingDC::LineTo(x, y);
+    }
+    std::vector<double> seen;
+
+private:
+    const DrawContext& m_context;
+};
+
+// The progress starts afresh with each draw, never falls, and reaches 1; a measure ends at 1.
+TEST(TextSystemDraw, ProgressRisesFromZeroToOneInEveryDraw) {
+    const Named systems[] = {{"Koch island", Abop("F+F+F+F", {"F->F+F-F-FF+F+F-F"}, 90, 5)},
+                             {"stochastic plant", StochasticPlant(5)},
+                             {"signal plant", SignalPlant(30)}};
+    for (const Named& n : systems) {
+        SCOPED_TRACE(n.label);
+        const auto compiled = Compile(n.system);
+        DrawContext context;
+        for (int draw = 0; draw < 2; ++draw) {
+            ProgressRecorder recorder(context);
+            ASSERT_TRUE(DrawSystem(*compiled, recorder, {0, 0, 100}, context).completed);
+            ASSERT_FALSE(recorder.seen.empty());
+            EXPECT_LT(recorder.seen.front(), 0.5);
+            EXPECT_TRUE(std::is_sorted(recorder.seen.begin(), recorder.seen.end()));
+            EXPECT_EQ(context.Progress(), 1.0);
+        }
+        ASSERT_TRUE(MeasureSystem(*compiled, context).completed);
+        EXPECT_EQ(context.Progress(), 1.0);
+    }
 }
 
 // The fitted view shows every segment inside the area with the margin free.

@@ -112,12 +112,13 @@ struct TextDrawResult {
     std::optional<TextSystemError> error;
 };
 // Draws the picture into dc, mapped as MapViewToArea maps this view (the dc's mapping must be
-// that one for the clip box and the sub-pixel collapse to be right). Every drawn segment goes
-// through dc.SetPen (only when the pen changes) and dc.MoveTo / dc.LineTo. Pieces wholly outside
-// the clip box, or (where the device allows it, CDC::GetSegmentSinkInfo) wholly inside one
-// device pixel, are left out and the turtle moved by their exact effect, so the pixels are those
-// of a draw of every segment. The context's statistics, cancel flag and progress serve as they
-// do for the pictures of CLSystem.
+// that one for the clip box and the sub-pixel collapse to be right). Every segment sent goes
+// through dc.SetPen (only when the pen changes) and dc.MoveTo / dc.LineTo. Where the device
+// allows it (CDC::GetSegmentSinkInfo), pieces and segments wholly outside the clip box, or
+// wholly inside one device pixel with a pen one pixel wide, are left out and the turtle moved
+// by their exact effect, so the pixels are those of a draw of every segment; a device that
+// allows nothing (a recorder) gets every segment. The context's statistics, cancel flag and
+// progress serve as they do for the pictures of CLSystem.
 TextDrawResult DrawSystem(const CompiledSystem& system, CDC& dc, const ViewDefinition& view,
                           DrawContext& context);
 
