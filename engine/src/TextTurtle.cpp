@@ -147,7 +147,10 @@ void TextTurtle::Apply(const Instruction& instruction, TextTurtleState& state) c
             state.colour = Colour(state.colour - instruction.integer);
             break;
         case Op::ScaleStep:
-            state.step = instruction.argument > 0.0 ? state.step * instruction.argument : 0.0;
+            // A factor of 0 or less gives step 0, and so does one without a value (`@I0`).
+            state.step = instruction.argument > 0.0 && std::isfinite(instruction.argument)
+                             ? state.step * instruction.argument
+                             : 0.0;
             break;
         case Op::None:
         case Op::Draw:

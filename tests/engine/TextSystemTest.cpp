@@ -72,6 +72,8 @@ std::vector<Named> DeterministicSystems() {
     out.push_back({"fractint Koch", Fractint("F--F--F", {"F=F+F--F+F"}, 6, 3)});
     out.push_back({"fractint commands",
                    Fractint("c2fx", {"x=D\\30M/45d@.7x<3g!+F|-@iq2F>1", "f=F+f"}, 7, 4)});
+    out.push_back(
+        {"fractint step factors of nothing", Fractint("F@I0F@0F@-2F@Q.25F", {"F=F+F"}, 5, 2)});
     out.push_back({"fractint joined rules", Fractint("x", {"x=F[+x]", "x=-x", "F=fF"}, 8, 4)});
     return out;
 }
