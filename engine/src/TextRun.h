@@ -59,7 +59,7 @@ struct PieceKeyHash {
 // (a deterministic picture needs few distinct pieces; one that needs more only costs more).
 class TextEffectMemo {
 public:
-    static constexpr std::size_t kEffectLimit = std::size_t{1} << 18;
+    static constexpr std::size_t kEffectLimit = std::size_t{1} << 16;
 
     const PieceEffect* Find(const PieceKey& key) const;
     void Insert(const PieceKey& key, const PieceEffect& effect);

@@ -174,6 +174,11 @@ const TextStepVector& TextTurtle::Step(Op op, const TextTurtleState& state) {
                         std::bit_cast<std::uint64_t>(state.step)};
     auto found = m_vectors.find(key);
     if (found == m_vectors.end()) {
+        if (m_vectors.size() >= kCachedVectorLimit) {
+            // Headings that never repeat (a turn of no whole fraction of a circle, added
+            // without end): the cache starts afresh rather than growing with the picture.
+            m_vectors.clear();
+        }
         found = m_vectors.emplace(key, StepAt(degrees, state.step)).first;
     }
     return found->second;

@@ -169,6 +169,16 @@ TEST(TextSystemAgainstPlain, SegmentsAndPensSentToTheDevice) {
     }
 }
 
+// A turn of no whole fraction of a circle, added without end: every leaf has a heading of its
+// own, so the step cache and the effect memo fill and start afresh; the picture stays exact.
+TEST(TextSystemAgainstPlain, TablesThatFillUpStartAfreshAndChangeNothing) {
+    const SystemDefinition s = Abop("F", {"F->F+F"}, 25.7, 17);
+    ExpectSameMeasure(s, "F->F+F");
+    DrawContext context;
+    ASSERT_TRUE(MeasureSystem(*Compile(s), context).completed);
+    EXPECT_GT(context.Statistics().memoRestarts, 0u);
+}
+
 struct ContextCase {
     std::string axiom;
     std::string rule;
