@@ -127,6 +127,14 @@ void TextEffectMemo::Insert(const PieceKey& key, const PieceEffect& effect) {
         ++m_restarts;
     }
     m_effects.insert_or_assign(key, effect);
+    m_peak = std::max(m_peak, m_effects.size());
+}
+
+std::uint64_t TextEffectMemo::PeakBytes() const {
+    // A node holds the pair, the next pointer and the cached hash; a bucket is one pointer.
+    constexpr std::size_t kNode =
+        sizeof(std::pair<const PieceKey, PieceEffect>) + 2 * sizeof(void*);
+    return static_cast<std::uint64_t>(m_peak) * (kNode + sizeof(void*));
 }
 
 BracketProfiles::BracketProfiles(const CompiledSystem& system) : m_system(system) {

@@ -65,10 +65,13 @@ public:
     void Insert(const PieceKey& key, const PieceEffect& effect);
     std::size_t Size() const { return m_effects.size(); }
     std::uint64_t Restarts() const { return m_restarts; }
+    // The memo at its largest, in bytes (the entries and the hash table's nodes and buckets).
+    std::uint64_t PeakBytes() const;
 
 private:
     std::unordered_map<PieceKey, PieceEffect, PieceKeyHash> m_effects;
     std::uint64_t m_restarts = 0;
+    std::size_t m_peak = 0;  // entries
 };
 
 // Whether the pieces of a symbol at a depth keep their brackets to themselves: never close one

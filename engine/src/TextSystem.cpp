@@ -62,6 +62,7 @@ void Finish(DrawContext& context, const TextRun& run, const TextEffectMemo& memo
     statistics.effectsMemoised = memo.Size();
     statistics.memoRestarts = memo.Restarts();
     statistics.headingsCached = turtle.CachedVectors();
+    statistics.peakTableBytes = memo.PeakBytes();
     statistics.clipped = clipped;
     statistics.cancelled = !completed;
     if (completed) {

@@ -305,6 +305,20 @@ std::vector<PenRecorder::Drawn> Touching(const std::vector<PenRecorder::Drawn>& 
     return out;
 }
 
+std::vector<PenRecorder::Drawn> TouchingWithPen(const std::vector<PenRecorder::Drawn>& all,
+                                                const CRect64& box, std::int64_t logicalPerPixel) {
+    std::vector<PenRecorder::Drawn> out;
+    for (const auto& s : all) {
+        const std::int64_t reach = logicalPerPixel * s.pen.width;
+        const CRect64 widened{box.left - reach, std::min(box.top, box.bottom) - reach,
+                              box.right + reach, std::max(box.top, box.bottom) + reach};
+        if (Touches(s, widened)) {
+            out.push_back(s);
+        }
+    }
+    return out;
+}
+
 // The draw that leaves out pieces outside the clip box sends, of the segments that touch the
 // box, exactly those of the full draw, in order and with their pens; and it does leave work out.
 TEST(TextSystemSkipping, SegmentsInTheClipBoxAndTheirPensAreThoseOfTheFullDraw) {
@@ -315,6 +329,7 @@ TEST(TextSystemSkipping, SegmentsInTheClipBoxAndTheirPensAreThoseOfTheFullDraw) 
         {"fractint", Fractint("c2fx", {"x=D\\30M/45d@.7x<3g!+F|-@iq2F>1", "f=F+f"}, 7, 6)},
     };
     const ViewDefinition view{2.0, 5.0, 16.0};
+    constexpr std::int64_t kLogicalPerPixel = kViewLogicalWidth / 256;
     const CRect64 boxes[] = {{-1000000, -3000000, 2000000, 1000000},
                              {4000000, 0, 9000000, 8000000},
                              {-200, -200, 200, 200}};
@@ -330,6 +345,10 @@ TEST(TextSystemSkipping, SegmentsInTheClipBoxAndTheirPensAreThoseOfTheFullDraw) 
             MapViewToArea(clipped, view, 256, 256);
             ASSERT_TRUE(DrawSystem(*compiled, clipped, view, context).completed);
             EXPECT_EQ(Touching(clipped.Drawn_(), box), Touching(full.Drawn_(), box));
+            // A wide pen reaches past its line: a segment that comes within its pen's width of
+            // the box is sent too.
+            EXPECT_EQ(TouchingWithPen(clipped.Drawn_(), box, kLogicalPerPixel),
+                      TouchingWithPen(full.Drawn_(), box, kLogicalPerPixel));
             EXPECT_LT(clipped.Drawn_().size(), full.Drawn_().size());
         }
     }
