@@ -229,7 +229,7 @@ TEST(TextSystemContext, PlantAgreesWithPlainRewriting) {
 }
 
 TEST(TextSystemContext, WordPastTheBoundIsRefused) {
-    // 4097 symbols after one rewriting, 4097^2 (past 2^24) after two: refused before that
+    // 4097 symbols after one rewriting, 4097^2 (past the bound) after two: refused before that
     // word is built, so the test costs nothing.
     SystemDefinition s = Abop("A", {"B<A->A", "A->" + std::string(4097, 'A')}, 90, 2);
     const auto compiled = Compile(s);

@@ -32,9 +32,11 @@ namespace zorvik::engine {
 inline constexpr std::int32_t kViewLogicalWidth = std::int32_t{1} << 24;
 // The longest word that a context-sensitive system may reach at any of its rewritings, in
 // symbols. Such a system is rewritten as a whole word level by level (context needs the
-// neighbours), four bytes a symbol and twelve with stochastic rules; past this bound the
-// measure and the draw refuse with an error instead of exhausting memory.
-inline constexpr std::size_t kContextWordLimit = std::size_t{1} << 24;
+// neighbours): while a level is rewritten it holds both words, 4 bytes a symbol each, the
+// brackets' partners (4), and with stochastic rules the ids of both words (8 each), at most 28
+// bytes a symbol, 224 MiB at the bound. A longer word is refused with an error before it is
+// built instead of exhausting memory.
+inline constexpr std::size_t kContextWordLimit = std::size_t{1} << 23;
 // The deepest rewriting a system may ask for. A draw keeps one frame per level of the
 // expansion it is inside, so a depth bounds its memory; no picture of any use comes near it.
 inline constexpr std::int64_t kTextDepthLimit = std::int64_t{1} << 16;
