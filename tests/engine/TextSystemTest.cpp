@@ -367,7 +367,13 @@ TEST(TextSystemSkipping, PixelsWithAndWithoutSkippingAndCollapse) {
         {"plant", Abop("X", {"X->F[+X]F[-X]+X", "F->FF"}, 20, 6)},
         {"stochastic plant", StochasticPlant(11)},
     };
-    const ViewDefinition views[] = {{10.0, 30.0, 40.0}, {0.0, 0.0, 1500.0}, {0.0, 100.0, 400.0}};
+    // The last two put the lattice of whole steps on pixel edges (a step per pixel, and eight),
+    // where the double-precision pixel test must defer to the device context's mapping.
+    const ViewDefinition views[] = {{10.0, 30.0, 40.0},
+                                    {0.0, 0.0, 1500.0},
+                                    {0.0, 100.0, 400.0},
+                                    {0.5, 0.5, 160.0},
+                                    {0.5, 0.5, 1280.0}};
     constexpr int kSize = 160;
     for (const Named& n : systems) {
         const auto compiled = Compile(n.system);
