@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PlainTextExpander.h"
@@ -598,6 +599,38 @@ TEST(TextSystemDraw, ProgressRisesFromZeroToOneInEveryDraw) {
         }
         ASSERT_TRUE(MeasureSystem(*compiled, context).completed);
         EXPECT_EQ(context.Progress(), 1.0);
+    }
+}
+
+// One compiled system drawn on two threads at once, a context and a raster each, gives each the
+// pixels of a draw alone. (In the DrawContext suite, which the thread sanitizer runs.)
+TEST(DrawContext, TextSystemsShareOneCompiledSystemBetweenThreads) {
+    const auto compiled = Compile(Abop("X", {"X->F[+X]F[-X]+X", "F->FF"}, 20, 7));
+    const ViewDefinition view{0.0, 60.0, 300.0};
+    constexpr int kSize = 128;
+    const auto draw = [&](CRasterBitmap& bitmap) {
+        bitmap.Fill(CRasterBitmap::kWhite);
+        CRasterTarget target(bitmap);
+        CDC dc(&target);
+        MapViewToArea(dc, view, kSize, kSize);
+        DrawContext context;
+        return DrawSystem(*compiled, dc, view, context).completed;
+    };
+    CRasterBitmap alone(kSize, kSize);
+    ASSERT_TRUE(draw(alone));
+    CRasterBitmap first(kSize, kSize);
+    CRasterBitmap second(kSize, kSize);
+    bool firstDone = false;
+    bool secondDone = false;
+    std::thread other([&] { secondDone = draw(second); });
+    firstDone = draw(first);
+    other.join();
+    ASSERT_TRUE(firstDone && secondDone);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            ASSERT_EQ(first.Pixel(x, y), alone.Pixel(x, y));
+            ASSERT_EQ(second.Pixel(x, y), alone.Pixel(x, y));
+        }
     }
 }
 
