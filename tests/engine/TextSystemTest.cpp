@@ -229,6 +229,25 @@ TEST(TextSystemContext, PlantAgreesWithPlainRewriting) {
     }
 }
 
+// The rewritten word is kept by the compiled system: a cancelled rewriting leaves nothing
+// behind, and later measures and draws read the same word.
+TEST(TextSystemContext, ACancelledRewritingLeavesTheSystemAsItWas) {
+    const SystemDefinition s = SignalPlant(30);
+    const PlainTextResult plain = ExpandPlainly(s, kPlainLimit);
+    const auto compiled = Compile(s);
+    DrawContext context;
+    context.RequestCancel();
+    const TextMeasure cancelled = MeasureSystem(*compiled, context);
+    EXPECT_FALSE(cancelled.completed);
+    EXPECT_FALSE(cancelled.error);
+    context.ResetCancel();
+    for (int round = 0; round < 2; ++round) {
+        const TextMeasure m = MeasureSystem(*compiled, context);
+        ASSERT_TRUE(m.completed);
+        EXPECT_EQ(m.segments.ToString(), Str(plain.segments));
+    }
+}
+
 TEST(TextSystemContext, WordPastTheBoundIsRefused) {
     // 4097 symbols after one rewriting, 4097^2 (past the bound) after two: refused before that
     // word is built, so the test costs nothing.
@@ -602,10 +621,20 @@ TEST(TextSystemDraw, ProgressRisesFromZeroToOneInEveryDraw) {
     }
 }
 
+void DrawOnTwoThreads(const std::shared_ptr<const CompiledSystem>& compiled);
+
 // One compiled system drawn on two threads at once, a context and a raster each, gives each the
 // pixels of a draw alone. (In the DrawContext suite, which the thread sanitizer runs.)
 TEST(DrawContext, TextSystemsShareOneCompiledSystemBetweenThreads) {
-    const auto compiled = Compile(Abop("X", {"X->F[+X]F[-X]+X", "F->FF"}, 20, 7));
+    // A deterministic plant, and a context-sensitive one whose word both threads want at once.
+    for (const SystemDefinition& system :
+         {Abop("X", {"X->F[+X]F[-X]+X", "F->FF"}, 20, 7), SignalPlant(30)}) {
+        SCOPED_TRACE(system.name);
+        DrawOnTwoThreads(Compile(system));
+    }
+}
+
+void DrawOnTwoThreads(const std::shared_ptr<const CompiledSystem>& compiled) {
     const ViewDefinition view{0.0, 60.0, 300.0};
     constexpr int kSize = 128;
     const auto draw = [&](CRasterBitmap& bitmap) {
