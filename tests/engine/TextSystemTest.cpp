@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -553,6 +554,9 @@ TEST(ExactInteger, ArithmeticAcrossThe64BitBoundary) {
               Str(mpz_class("9223372036854775807") * mpz_class("9223372036854775807")));
     EXPECT_EQ(ExactInteger::Rounded(-2.5), ExactInteger(-3));
     EXPECT_EQ(ExactInteger::Rounded(1e20).ToString(), "100000000000000000000");
+    std::ostringstream written;
+    written << past << ' ' << ExactInteger(-42);
+    EXPECT_EQ(written.str(), "9223372036854775806 -42");
 }
 
 TEST(ExactInteger, StepsWithThreeDecimals) {
