@@ -159,7 +159,8 @@ TEST(TextCollections, EveryEntryDrawsWhatThePlainExpansionDraws) {
             for (std::size_t i = 0; i < drawn.size(); ++i) {
                 const auto& p = plain.drawn[i];
                 const CRecordingDC::Segment expected{{Logical(p.x0, view), Logical(p.y0, view)},
-                                                     {Logical(p.x1, view), Logical(p.y1, view)}};
+                                                     {Logical(p.x1, view), Logical(p.y1, view)},
+                                                     PenStyle{p.red, p.green, p.blue, p.width}};
                 ASSERT_EQ(drawn[i], expected) << "segment " << i;
             }
         }
