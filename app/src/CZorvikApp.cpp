@@ -20,6 +20,8 @@
 
 namespace {
 
+constexpr const char* kPictureImageFilter = "Изображения Zorvik (*.png)";
+
 const CommandEntry<CZorvikApp> kApplicationMessageMap[] = {
     {ID_APP_ABOUT, &CZorvikApp::OnAbout},
     {ID_FILE_NEW, &CZorvikApp::OnFileNew},
@@ -94,11 +96,17 @@ bool CZorvikApp::InitInstance() {
     Enable3dControls();
     SetRegistryKey("Local AppWizard-Generated Applications");
     LoadStdProfileSettings(4);
-    // The PNG files of the image export hold their picture and open as documents.
-    AddOpenFileFilter("Изображения Zorvik (*.png)");
-    AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, &CreateObject<CZorvikDoc, CDocument>,
-                                          &CreateObject<CMainFrame, CFrameWnd>,
-                                          &CreateObject<CZorvikView, CView>));
+    // The PNG files of the image export hold their picture and open as documents; a document
+    // saved under a .png name is written as such a PNG.
+    AddOpenFileFilter(kPictureImageFilter);
+    auto* docTemplate = new CSingleDocTemplate(IDR_MAINFRAME, &CreateObject<CZorvikDoc, CDocument>,
+                                               &CreateObject<CMainFrame, CFrameWnd>,
+                                               &CreateObject<CZorvikView, CView>);
+    docTemplate->AddSaveFileFilter(kPictureImageFilter);
+    // The installed examples are never written: one opened (also from the command line or an
+    // old recent-file entry) is unnamed, so Save asks where to keep it.
+    docTemplate->SetReadOnlyFolder(ExamplesFolder());
+    AddDocTemplate(docTemplate);
     EnableShellOpen();
     RegisterShellFileTypes(true);
     m_examples = FindExamples(ExamplesFolder());
@@ -146,14 +154,10 @@ void CZorvikApp::OpenExample(std::size_t index) {
     if (!docTemplate || index >= m_examples.size()) {
         return;
     }
-    const Example& example = m_examples[index];
-    CDocument* document = docTemplate->OpenDocumentFile(example.path);
-    if (!document) {
+    // The template opens a file of the examples' folder unnamed and off the recent files.
+    if (!docTemplate->OpenDocumentFile(m_examples[index].path)) {
         return;
     }
-    const std::string title = document->GetTitle();
-    document->SetPathName(std::string());
-    document->SetTitle(title);
     CFrameWnd* frame = docTemplate->GetFrame();
     if (!frame) {
         return;

@@ -36,6 +36,11 @@ bool CLSystemDialog::OnInitDialog() {
         }
     }
     UpdateExplanation();
+    // The atom first, its text selected, as the step dialog's amount: typing starts the edit.
+    if (QWidget* atom = GetDlgItem(IDC_ATOM)) {
+        GotoDlgCtrl(atom);
+        return false;
+    }
     return focusFirst;
 }
 

@@ -2,6 +2,8 @@
 
 #include "zorvik/core/CArchive.h"
 #include "zorvik/core/FileBytes.h"
+#include "zorvik/core/Messages.h"
+#include "zorvik/document/DocumentFormat.h"
 #include "zorvik/document/PngPictureFile.h"
 
 // The one place that knows the .frc order of the ten fields.
@@ -35,6 +37,7 @@ void CZorvikDoc::Serialize(CArchive& archive) {
 }
 
 bool CZorvikDoc::OnNewDocument() {
+    m_readFromImage = false;
     return CDocument::OnNewDocument();
 }
 
@@ -45,10 +48,13 @@ bool CZorvikDoc::OnOpenDocument(const std::string& path, std::string& error) {
     }
     // A .frc file whose atom begins with the eight bytes of the PNG signature is still a .frc
     // file: the name decides for that one name.
-    const bool frcName = path.size() >= 4 && (path.substr(path.size() - 4) == ".frc" ||
-                                              path.substr(path.size() - 4) == ".FRC");
+    const bool frcName = DocumentFormatOfName(path) == DocumentFormat::Frc;
     if (frcName || !HasPngSignature(bytes)) {
-        return CDocument::OnOpenDocument(path, error);
+        if (!CDocument::OnOpenDocument(path, error)) {
+            return false;
+        }
+        m_readFromImage = false;
+        return true;
     }
     CLSystem picture = m_lsystem;
     if (auto problem = ReadPngPicture(bytes, path, picture)) {
@@ -56,6 +62,48 @@ bool CZorvikDoc::OnOpenDocument(const std::string& path, std::string& error) {
         return false;
     }
     m_lsystem = picture;
+    m_readFromImage = true;
     SetModifiedFlag(false);
     return true;
+}
+
+bool CZorvikDoc::OnSaveDocument(const std::string& path, std::string& error) {
+    const std::optional<DocumentFormat> format = DocumentFormatOfName(path);
+    if (format == DocumentFormat::PngPicture) {
+        if (!m_imageWriter) {
+            error = zorvik::LocalizedMessage(
+                "cannot save '%1': %2",
+                {path, zorvik::LocalizedMessage("no window draws the image")});
+            return false;
+        }
+        if (!m_imageWriter(path, error)) {
+            return false;
+        }
+        m_readFromImage = false;
+        SetModifiedFlag(false);
+        return true;
+    }
+    // A name of no known kind is written only when it is the document's own .frc file (one
+    // opened under such a name), which then keeps the bytes of its kind.
+    const bool ownFrcFile = path == GetPathName() && !m_readFromImage;
+    if (!format && !ownFrcFile) {
+        error = zorvik::LocalizedMessage(
+            "cannot save '%1': %2",
+            {path, zorvik::LocalizedMessage("a document is saved as a .frc file or, with its "
+                                            "picture, as a .png image")});
+        return false;
+    }
+    return SaveFrcFile(path, error);
+}
+
+bool CZorvikDoc::SaveFrcFile(const std::string& path, std::string& error) {
+    if (!CDocument::OnSaveDocument(path, error)) {
+        return false;
+    }
+    m_readFromImage = false;
+    return true;
+}
+
+std::string CZorvikDoc::ProposedSaveName() const {
+    return m_readFromImage ? WithFrcExtension(GetPathName()) : CDocument::ProposedSaveName();
 }

@@ -20,6 +20,12 @@ constexpr std::uint32_t kButton = S::Visible | S::Child | S::TabStop;
 constexpr std::uint32_t kEdit = S::Visible | S::Child | S::TabStop | S::Border | S::EditAutoHScroll;
 constexpr std::uint32_t kLabel = S::Visible | S::Child | S::Group;
 
+// The units of the editor's measures: the angles in degrees, the start point in logical units
+// (a step F is 1000 of them), the scale in logical units across the window's shorter side.
+constexpr const char* kDegrees = "градусов";
+constexpr const char* kLogicalUnits = "лог. единиц";
+constexpr const char* kScaleUnits = "лог. ед. на окно";
+
 DialogItem Item(int id, Kind kind, std::string text, int x, int y, int cx, int cy,
                 std::uint32_t style) {
     DialogItem item;
@@ -165,6 +171,12 @@ DialogTemplate LSystemEditor() {
                               246, 18, 115, 76),
                         Item(IDC_SEGMENT_COUNT, Kind::Label, "", 240, 103, 125, 18, kLabel),
                         Item(IDC_RULE_WARNING, Kind::Label, "", 240, 123, 125, 60, kLabel),
+                        // The unit of each measure, in the free line under its field.
+                        Label(kDegrees, 53, 121, 50, 8),
+                        Label(kLogicalUnits, 118, 121, 50, 8),
+                        Label(kLogicalUnits, 183, 121, 50, 8),
+                        Label(kScaleUnits, 53, 144, 70, 8),
+                        Label(kDegrees, 184, 144, 45, 8),
                     });
 }
 
@@ -174,6 +186,8 @@ DialogTemplate StepDialog() {
                         Item(IDOK, Kind::DefaultPushButton, "OK", 101, 7, 50, 14, kButton),
                         Item(IDCANCEL, Kind::PushButton, "Cancel", 101, 24, 50, 14, kButton),
                         Edit(IDC_STEP, 7, 16, 90, 14),
+                        // The amount's unit, which the command sets: units or degrees.
+                        Item(IDC_STEP_UNIT, Kind::Label, "", 7, 33, 90, 8, kLabel),
                     });
 }
 

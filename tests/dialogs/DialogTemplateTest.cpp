@@ -33,10 +33,11 @@ TEST(DialogTemplateTest, StepDialogTemplate) {
     EXPECT_EQ(step.cy, 46);
     EXPECT_EQ(step.fontName, "MS Sans Serif");
     EXPECT_EQ(step.pointSize, 8);
-    ASSERT_EQ(step.items.size(), 3u);
+    ASSERT_EQ(step.items.size(), 4u);
     const DialogItem& ok = step.items[0];
     const DialogItem& cancel = step.items[1];
     const DialogItem& edit = step.items[2];
+    const DialogItem& unit = step.items[3];
     EXPECT_EQ(ok.id, IDOK);
     EXPECT_EQ(ok.kind, DialogItemKind::DefaultPushButton);
     EXPECT_EQ(ok.text, "OK");
@@ -48,9 +49,17 @@ TEST(DialogTemplateTest, StepDialogTemplate) {
     EXPECT_EQ(edit.id, IDC_STEP);
     EXPECT_EQ(edit.kind, DialogItemKind::Edit);
     EXPECT_EQ(std::tie(edit.x, edit.y, edit.cx, edit.cy), std::make_tuple(7, 16, 90, 14));
-    for (const DialogItem& item : step.items) {
+    for (const DialogItem& item : {ok, cancel, edit}) {
         EXPECT_NE(item.style & DialogStyle::TabStop, 0u) << item.id;
     }
+    // The unit's label under the field, inside the dialog, left of the buttons, no tab stop.
+    EXPECT_EQ(unit.id, IDC_STEP_UNIT);
+    EXPECT_EQ(unit.kind, DialogItemKind::Label);
+    EXPECT_EQ(unit.style & DialogStyle::TabStop, 0u);
+    EXPECT_EQ(unit.x, edit.x);
+    EXPECT_GE(unit.y, edit.y + edit.cy);
+    EXPECT_LE(unit.y + unit.cy, step.cy);
+    EXPECT_LE(unit.x + unit.cx, ok.x);
     EXPECT_NE(edit.style & DialogStyle::Border, 0u);
     EXPECT_NE(edit.style & DialogStyle::EditAutoHScroll, 0u);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <bit>
 #include <climits>
 #include <cstdint>
@@ -75,23 +77,31 @@ TEST_F(LSystemDialogTest, OkWithoutChangesGivesBackEveryFieldExactly) {
     QString angleText;
     WhenModal([&](QWidget* window) {
         angleText = Edit(dialog, IDC_ANGLE)->text();
-        PressKey(window, Qt::Key_Return);  // the focus is on OK
+        PressKey(window, Qt::Key_Return);  // OK is the default button
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(angleText, QStringLiteral("25.714285714285715"));
     ExpectSameFields(dialog, before);
 }
 
-TEST_F(LSystemDialogTest, TabGoesFromOkThroughTheFieldsInTemplateOrder) {
+// The atom has the focus with its text selected, so typing starts the edit; Tab goes on
+// through the fields in template order, then OK and Cancel, and back to the atom.
+TEST_F(LSystemDialogTest, TheAtomStartsFocusedAndTabGoesThroughTheFieldsInTemplateOrder) {
     CLSystemDialog dialog;
+    Fill(dialog);
     std::vector<QWidget*> visited;
     std::vector<QWidget*> expected;
+    QString selected;
+    QString atom;
     WhenModal([&](QWidget* window) {
-        expected = {FindButton(window, "OK"), FindButton(window, "Cancel")};
+        selected = Edit(dialog, IDC_ATOM)->selectedText();
+        atom = Edit(dialog, IDC_ATOM)->text();
         for (int id = IDC_ATOM; id <= IDC_DEPTH; ++id) {
             expected.push_back(dialog.GetDlgItem(id));
         }
         expected.push_back(FindButton(window, "OK"));
+        expected.push_back(FindButton(window, "Cancel"));
+        expected.push_back(dialog.GetDlgItem(IDC_ATOM));
         for (std::size_t i = 0; i < expected.size(); ++i) {
             visited.push_back(QApplication::focusWidget());
             PressKey(window, Qt::Key_Tab);
@@ -100,6 +110,8 @@ TEST_F(LSystemDialogTest, TabGoesFromOkThroughTheFieldsInTemplateOrder) {
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_EQ(visited, expected);
+    EXPECT_EQ(selected, atom);
+    EXPECT_FALSE(selected.isEmpty());
 }
 
 // The first bad field in the exchange order is reported: the angle comes before the depth there,
@@ -194,10 +206,24 @@ TEST(LSystemTemplateTest, LabelsAndFieldsMatchThePropertiesPage23UnitsHigher) {
     // Wider than the page by the column of the legend, the count and the warnings, which
     // follow the template's own 22 items so that their places and tab order stay.
     EXPECT_EQ(std::tie(editor->cx, editor->cy), std::make_tuple(372, 190));
-    ASSERT_EQ(editor->items.size(), 26u);
-    for (std::size_t i = 22; i < editor->items.size(); ++i) {
+    ASSERT_EQ(editor->items.size(), 31u);
+    for (std::size_t i = 22; i < 26; ++i) {
         EXPECT_GE(editor->items[i].x, 240) << i;
         EXPECT_EQ(editor->items[i].style & zorvik::DialogStyle::TabStop, 0u) << i;
+    }
+    // The units of the five measures (angle, X0, Y0, scale, start angle), each in the free
+    // line under its field, as wide as the field, above the next row's field.
+    const int measured[] = {IDC_ANGLE, IDC_X0, IDC_Y0, IDC_SCALE, IDC_START_ANGLE};
+    for (std::size_t i = 0; i < std::size(measured); ++i) {
+        const zorvik::DialogItem& unit = editor->items[26 + i];
+        const auto field = std::find_if(editor->items.begin(), editor->items.end(),
+                                        [&](const auto& item) { return item.id == measured[i]; });
+        ASSERT_NE(field, editor->items.end());
+        EXPECT_EQ(unit.kind, zorvik::DialogItemKind::Label) << i;
+        EXPECT_FALSE(unit.text.empty()) << i;
+        EXPECT_EQ(std::tie(unit.x, unit.cx), std::tie(field->x, field->cx)) << i;
+        EXPECT_GE(unit.y, field->y + field->cy) << i;
+        EXPECT_LE(unit.y + unit.cy, field->y + 23) << i;
     }
     ASSERT_EQ(page->items.size(), 21u);
     for (std::size_t i = 0; i < 20; ++i) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -28,25 +29,39 @@ protected:
     ModalWatchdog m_watchdog;
 };
 
-TEST_F(StepDialogTest, OpensPrefilledWithTheFocusOnOkSoEnterAcceptsTheAmount) {
-    CStepDialog dialog;
-    dialog.m_step = 1000;
-    QString shownText;
-    QString focusedText;
-    QString caption;
-    WhenModal([&](QWidget* window) {
-        caption = window->windowTitle();
-        shownText = StepEdit(dialog)->text();
-        if (auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget())) {
-            focusedText = button->text();
-        }
-        PressKey(window, Qt::Key_Return);
-    });
-    EXPECT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_EQ(caption, QStringLiteral("Введите шаг"));
-    EXPECT_EQ(shownText, QStringLiteral("1000"));
-    EXPECT_EQ(focusedText, QStringLiteral("OK"));
-    EXPECT_EQ(dialog.m_step, 1000);
+// The amount's field has the focus with its pre-fill selected, and its unit stands beside it:
+// Enter alone accepts the pre-fill, typed digits replace it.
+TEST_F(StepDialogTest, OpensWithTheAmountFocusedAndSelectedAndItsUnitBesideIt) {
+    for (const QString& typed : {QString(), QStringLiteral("200000")}) {
+        CStepDialog dialog;
+        dialog.m_step = 1000;
+        dialog.m_unit = "градусов";
+        QString shownText;
+        QString selectedText;
+        bool fieldFocused = false;
+        QString caption;
+        QString unit;
+        WhenModal([&](QWidget* window) {
+            caption = window->windowTitle();
+            shownText = StepEdit(dialog)->text();
+            selectedText = StepEdit(dialog)->selectedText();
+            fieldFocused = QApplication::focusWidget() == StepEdit(dialog);
+            if (auto* label = qobject_cast<QLabel*>(dialog.GetDlgItem(IDC_STEP_UNIT))) {
+                unit = label->text();
+            }
+            if (!typed.isEmpty()) {
+                QTest::keyClicks(QApplication::focusWidget(), typed);
+            }
+            PressKey(window, Qt::Key_Return);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(caption, QStringLiteral("Введите шаг"));
+        EXPECT_EQ(shownText, QStringLiteral("1000"));
+        EXPECT_EQ(selectedText, QStringLiteral("1000"));
+        EXPECT_TRUE(fieldFocused);
+        EXPECT_EQ(unit, QStringLiteral("градусов"));
+        EXPECT_EQ(dialog.m_step, typed.isEmpty() ? 1000 : 200000) << typed.toStdString();
+    }
 }
 
 TEST_F(StepDialogTest, TypedAmountsAreTakenOnOkOrEnter) {

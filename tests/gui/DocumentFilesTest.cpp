@@ -68,15 +68,14 @@ protected:
         });
     }
     // Closes the next file dialog choosing path, or cancels it when path is empty. The open
-    // dialog also lists the PNG files the image export writes, which open as documents.
+    // and save dialogs also list the PNG files the image export writes, which open as documents.
     void ChooseInFileDialog(const std::string& path) {
         WhenModal([path](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
-            QStringList filters{QStringLiteral("Zorvi Files (*.frc)")};
-            if (dialog->acceptMode() == QFileDialog::AcceptOpen) {
-                filters << QStringLiteral("Изображения Zorvik (*.png)");
-            }
+            // A document is also saved as such a PNG, under a .png name.
+            const QStringList filters{QStringLiteral("Zorvi Files (*.frc)"),
+                                      QStringLiteral("Изображения Zorvik (*.png)")};
             EXPECT_EQ(dialog->nameFilters(), filters);
             if (path.empty()) {
                 zorvik::test::PressKey(dialog, Qt::Key_Escape);

@@ -159,6 +159,31 @@ TEST_F(HistoryTest, ConsecutiveMovesOfOneKindMergeIntoOneStep) {
     EXPECT_FALSE(Modified());
 }
 
+// X and Z pressed in a row are one step however many there are (36 presses too deep are one
+// Ctrl+Z), and a key of another kind between them starts a new one.
+TEST_F(HistoryTest, DepthKeysInARowAreOneStep) {
+    const PictureFields start = Picture().Fields();
+    Key(Qt::Key_X);
+    Key(Qt::Key_X);
+    Key(Qt::Key_Z);
+    Key(Qt::Key_X);
+    Key(Qt::Key_X);
+    EXPECT_EQ(Picture().m_depth, start.m_depth + 3);
+    EXPECT_EQ(History().count(), 1);
+    const PictureFields deeper = Picture().Fields();
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Z);
+    EXPECT_EQ(History().count(), 3);
+
+    QApplication::setActiveWindow(Window());
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Picture().Fields() == deeper);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Picture().Fields() == start);
+    EXPECT_FALSE(Modified());
+}
+
 // Keys that come back to where their step began leave no step; keys that change nothing (the
 // plus key at the smallest scale) make none.
 TEST_F(HistoryTest, ChangesThatCancelOutOrChangeNothingLeaveNoStep) {

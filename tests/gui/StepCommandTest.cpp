@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,7 +17,8 @@ struct StepCase {
     UINT command;
     int preset;
     Field field;
-    int sign;  // the field changes by sign * amount
+    int sign;          // the field changes by sign * amount
+    const char* unit;  // the label beside the field
 };
 
 // Readable in the test list in place of the bytes of the case.
@@ -52,7 +54,9 @@ struct Seen {
     bool opened = false;
     QString caption;
     QString prefill;
-    bool okFocused = false;
+    bool fieldFocused = false;
+    QString selected;
+    QString unit;
 };
 
 class StepCommandFixture : public AppFixture {
@@ -73,9 +77,14 @@ protected:
             ASSERT_NE(edit, nullptr);
             seen.prefill = edit->text();
             // The dialog's own focus: whether its window is already active is up to the platform.
-            seen.okFocused = dialog->focusWidget() == Button(dialog, "OK");
+            seen.fieldFocused = dialog->focusWidget() == edit;
+            seen.selected = edit->selectedText();
+            if (auto* unit = dialog->findChild<QLabel*>()) {
+                seen.unit = unit->text();
+            }
+            // Typed as a user types at once: over the selected pre-fill of the focused field.
             if (amount) {
-                edit->setText(QString::fromUtf8(amount));
+                QTest::keyClicks(dialog->focusWidget(), QString::fromUtf8(amount));
             }
             if (QLatin1String(closeWith) == QLatin1String("Enter")) {
                 QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
@@ -101,7 +110,9 @@ TEST_P(StepTableTest, OkAppliesTheAmountToItsFieldAndRepaints) {
         ASSERT_TRUE(seen.opened);
         EXPECT_EQ(seen.caption, QStringLiteral("Введите шаг"));
         EXPECT_EQ(seen.prefill, QString::number(c.preset)) << "the pre-fill is fixed";
-        EXPECT_TRUE(seen.okFocused);
+        EXPECT_TRUE(seen.fieldFocused);
+        EXPECT_EQ(seen.selected, seen.prefill);
+        EXPECT_EQ(seen.unit, QString::fromUtf8(c.unit));
         EXPECT_EQ(Value(Picture(), c.field) - before, c.sign * std::atof(amount)) << amount;
         EXPECT_EQ(Redraws(), redraws + 1) << amount;
     }
@@ -113,6 +124,15 @@ TEST_P(StepTableTest, EnterAcceptsThePrefilledAmount) {
     const double before = Value(Picture(), c.field);
     RunStep(c.command, nullptr, "Enter");
     EXPECT_EQ(Value(Picture(), c.field) - before, c.sign * c.preset);
+}
+
+// The newcomer's way: open, type the amount at once, Enter. What was typed is applied (the
+// focus once sat on OK, where the typing went nowhere and the pre-fill was applied).
+TEST_P(StepTableTest, TypingAnAmountThenEnterAppliesWhatWasTyped) {
+    const StepCase& c = GetParam();
+    const double before = Value(Picture(), c.field);
+    ASSERT_TRUE(RunStep(c.command, "200000", "Enter").opened);
+    EXPECT_EQ(Value(Picture(), c.field) - before, c.sign * 200000.0);
 }
 
 TEST_P(StepTableTest, CancelAndEscChangeNothingAndDoNotRepaint) {
@@ -128,14 +148,15 @@ TEST_P(StepTableTest, CancelAndEscChangeNothingAndDoNotRepaint) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, StepTableTest,
-    ::testing::Values(StepCase{"MoveUp", ID_MOVE_UP, 1000, Field::Y0, 1},
-                      StepCase{"MoveDown", ID_MOVE_DOWN, 1000, Field::Y0, -1},
-                      StepCase{"MoveRight", ID_MOVE_RIGHT, 1000, Field::X0, 1},
-                      StepCase{"MoveLeft", ID_MOVE_LEFT, 1000, Field::X0, -1},
-                      StepCase{"ZoomIn", ID_ZOOM_IN, 1000, Field::Scale, -1},
-                      StepCase{"ZoomOut", ID_ZOOM_OUT, 1000, Field::Scale, 1},
-                      StepCase{"RotateLeft", ID_ROTATE_LEFT, 10, Field::StartAngle, 1},
-                      StepCase{"RotateRight", ID_ROTATE_RIGHT, 10, Field::StartAngle, -1}),
+    ::testing::Values(StepCase{"MoveUp", ID_MOVE_UP, 1000, Field::Y0, 1, "логических единиц"},
+                      StepCase{"MoveDown", ID_MOVE_DOWN, 1000, Field::Y0, -1, "логических единиц"},
+                      StepCase{"MoveRight", ID_MOVE_RIGHT, 1000, Field::X0, 1, "логических единиц"},
+                      StepCase{"MoveLeft", ID_MOVE_LEFT, 1000, Field::X0, -1, "логических единиц"},
+                      StepCase{"ZoomIn", ID_ZOOM_IN, 1000, Field::Scale, -1, "единиц масштаба"},
+                      StepCase{"ZoomOut", ID_ZOOM_OUT, 1000, Field::Scale, 1, "единиц масштаба"},
+                      StepCase{"RotateLeft", ID_ROTATE_LEFT, 10, Field::StartAngle, 1, "градусов"},
+                      StepCase{"RotateRight", ID_ROTATE_RIGHT, 10, Field::StartAngle, -1,
+                               "градусов"}),
     [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
 
 class StepCommandTest : public StepCommandFixture {};

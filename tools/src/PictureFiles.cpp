@@ -28,8 +28,7 @@ std::optional<std::string> LoadPictureFiles(const PictureFiles& files, CZorvikDo
 std::optional<std::string> SavePictureFiles(const PictureFiles& files, CZorvikDoc& document,
                                             const ViewSteps& steps) {
     std::string error;
-    if (!files.saveDocumentPath.empty() &&
-        !document.OnSaveDocument(files.saveDocumentPath, error)) {
+    if (!files.saveDocumentPath.empty() && !document.SaveFrcFile(files.saveDocumentPath, error)) {
         return error;
     }
     if (!files.saveSettingsPath.empty()) {

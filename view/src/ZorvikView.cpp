@@ -75,6 +75,9 @@ CZorvikView::CZorvikView() {
 // The history's signals reach the frame, which may be going already: they are cut first.
 CZorvikView::~CZorvikView() {
     m_undoStack->disconnect();
+    if (CZorvikDoc* document = GetDocument()) {
+        document->SetImageWriter({});
+    }
 }
 
 CZorvikDoc* CZorvikView::GetDocument() const {

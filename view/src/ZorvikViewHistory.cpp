@@ -21,6 +21,7 @@ void CZorvikView::CreateHistory() {
 
 void CZorvikView::OnInitialUpdate() {
     m_undoStack->clear();
+    InstallImageWriter();
     CView::OnInitialUpdate();
     UpdateFrameCommands();
 }

@@ -243,3 +243,17 @@ bool CZorvikView::ExportImageToFile(const std::string& path, ImageFormat format,
     }
     return true;
 }
+
+void CZorvikView::InstallImageWriter() {
+    CZorvikDoc* document = GetDocument();
+    if (!document) {
+        return;
+    }
+    document->SetImageWriter([this](const std::string& path, std::string& error) {
+        CRect client;
+        GetClientRect(&client);
+        error.clear();
+        return ExportImageToFile(path, ImageFormat::Png, std::max(1, client.Width()),
+                                 std::max(1, client.Height()), false, &error);
+    });
+}

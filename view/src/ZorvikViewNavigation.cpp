@@ -32,9 +32,11 @@ void CZorvikView::OnKeyDown(UINT nChar, UINT, UINT) {
             picture.m_y0 = zorvik::WrapSub(picture.m_y0, m_moveStep);
             break;
         case 'X':
+            kind = PictureChange::DepthKeys;
             picture.m_depth = zorvik::WrapAdd(picture.m_depth, 1);
             break;
         case 'Z':
+            kind = PictureChange::DepthKeys;
             picture.m_depth = zorvik::WrapSub(picture.m_depth, 1);
             break;
         case VK_ADD:

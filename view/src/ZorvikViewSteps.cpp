@@ -10,11 +10,17 @@ namespace {
 constexpr std::int32_t kMoveZoomPreset = 1000;
 constexpr std::int32_t kRotatePreset = 10;
 
+// What the amounts are counted in, as the dialog says beside its field.
+constexpr const char* kMoveUnit = "логических единиц";
+constexpr const char* kZoomUnit = "единиц масштаба";
+constexpr const char* kRotateUnit = "градусов";
+
 }  // namespace
 
-bool CZorvikView::AskStep(std::int32_t preset, std::int32_t& step) {
+bool CZorvikView::AskStep(std::int32_t preset, const char* unit, std::int32_t& step) {
     CStepDialog dialog;
     dialog.m_step = preset;
+    dialog.m_unit = unit;
     if (dialog.DoModal() != IDOK) {
         return false;
     }
@@ -26,7 +32,7 @@ bool CZorvikView::AskStep(std::int32_t preset, std::int32_t& step) {
 // changes nothing and does not repaint. No amount is limited; sums wrap around 32 bits.
 void CZorvikView::OnMoveUp() {
     std::int32_t step = 0;
-    if (GetDocument() && AskStep(kMoveZoomPreset, step)) {
+    if (GetDocument() && AskStep(kMoveZoomPreset, kMoveUnit, step)) {
         const PictureFields before = GetDocument()->m_lsystem.Fields();
         GetDocument()->m_lsystem.m_y0 = zorvik::WrapAdd(GetDocument()->m_lsystem.m_y0, step);
         RecordChange(PictureChange::Single, before);
@@ -36,7 +42,7 @@ void CZorvikView::OnMoveUp() {
 
 void CZorvikView::OnMoveDown() {
     std::int32_t step = 0;
-    if (GetDocument() && AskStep(kMoveZoomPreset, step)) {
+    if (GetDocument() && AskStep(kMoveZoomPreset, kMoveUnit, step)) {
         const PictureFields before = GetDocument()->m_lsystem.Fields();
         GetDocument()->m_lsystem.m_y0 = zorvik::WrapSub(GetDocument()->m_lsystem.m_y0, step);
         RecordChange(PictureChange::Single, before);
@@ -46,7 +52,7 @@ void CZorvikView::OnMoveDown() {
 
 void CZorvikView::OnMoveRight() {
     std::int32_t step = 0;
-    if (GetDocument() && AskStep(kMoveZoomPreset, step)) {
+    if (GetDocument() && AskStep(kMoveZoomPreset, kMoveUnit, step)) {
         const PictureFields before = GetDocument()->m_lsystem.Fields();
         GetDocument()->m_lsystem.m_x0 = zorvik::WrapAdd(GetDocument()->m_lsystem.m_x0, step);
         RecordChange(PictureChange::Single, before);
@@ -56,7 +62,7 @@ void CZorvikView::OnMoveRight() {
 
 void CZorvikView::OnMoveLeft() {
     std::int32_t step = 0;
-    if (GetDocument() && AskStep(kMoveZoomPreset, step)) {
+    if (GetDocument() && AskStep(kMoveZoomPreset, kMoveUnit, step)) {
         const PictureFields before = GetDocument()->m_lsystem.Fields();
         GetDocument()->m_lsystem.m_x0 = zorvik::WrapSub(GetDocument()->m_lsystem.m_x0, step);
         RecordChange(PictureChange::Single, before);
@@ -67,7 +73,7 @@ void CZorvikView::OnMoveLeft() {
 // Unlike the plus keys, no lower bound: the scale may reach zero or below.
 void CZorvikView::OnZoomIn() {
     std::int32_t step = 0;
-    if (GetDocument() && AskStep(kMoveZoomPreset, step)) {
+    if (GetDocument() && AskStep(kMoveZoomPreset, kZoomUnit, step)) {
         const PictureFields before = GetDocument()->m_lsystem.Fields();
         GetDocument()->m_lsystem.m_scale = zorvik::WrapSub(GetDocument()->m_lsystem.m_scale, step);
         RecordChange(PictureChange::Single, before);
@@ -77,7 +83,7 @@ void CZorvikView::OnZoomIn() {
 
 void CZorvikView::OnZoomOut() {
     std::int32_t step = 0;
-    if (GetDocument() && AskStep(kMoveZoomPreset, step)) {
+    if (GetDocument() && AskStep(kMoveZoomPreset, kZoomUnit, step)) {
         const PictureFields before = GetDocument()->m_lsystem.Fields();
         GetDocument()->m_lsystem.m_scale = zorvik::WrapAdd(GetDocument()->m_lsystem.m_scale, step);
         RecordChange(PictureChange::Single, before);
@@ -88,7 +94,7 @@ void CZorvikView::OnZoomOut() {
 // Whole degrees: the integer amount taken as a double.
 void CZorvikView::OnRotateLeft() {
     std::int32_t step = 0;
-    if (GetDocument() && AskStep(kRotatePreset, step)) {
+    if (GetDocument() && AskStep(kRotatePreset, kRotateUnit, step)) {
         const PictureFields before = GetDocument()->m_lsystem.Fields();
         GetDocument()->m_lsystem.m_startAngle += static_cast<double>(step);
         RecordChange(PictureChange::Single, before);
@@ -98,7 +104,7 @@ void CZorvikView::OnRotateLeft() {
 
 void CZorvikView::OnRotateRight() {
     std::int32_t step = 0;
-    if (GetDocument() && AskStep(kRotatePreset, step)) {
+    if (GetDocument() && AskStep(kRotatePreset, kRotateUnit, step)) {
         const PictureFields before = GetDocument()->m_lsystem.Fields();
         GetDocument()->m_lsystem.m_startAngle -= static_cast<double>(step);
         RecordChange(PictureChange::Single, before);

@@ -21,6 +21,10 @@ constexpr std::pair<std::string_view, std::string_view> kRussian[] = {
     {"cannot write '%1': %2", "не удалось записать «%1»: %2"},
     {"cannot write '%1': not a regular file", "не удалось записать «%1»: это не обычный файл"},
     {"cannot replace '%1': %2", "не удалось заменить «%1»: %2"},
+    {"cannot save '%1': %2", "не удалось сохранить «%1»: %2"},
+    {"no window draws the image", "нет окна, которое нарисовало бы изображение"},
+    {"a document is saved as a .frc file or, with its picture, as a .png image",
+     "документ сохраняется в файл .frc или, вместе с изображением, в файл .png"},
     // A document file that ends too early.
     {"the data ends after %1, inside %2, which needs %3 from byte %4",
      "в данных только %1: %2 требует %3 начиная с байта %4"},

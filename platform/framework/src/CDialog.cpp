@@ -77,6 +77,8 @@ protected:
             if (QWidget* first = m_dialog->FirstTabStop()) {
                 first->setFocus(Qt::TabFocusReason);
             }
+        } else if (QWidget* chosen = m_dialog->m_initialFocus) {
+            m_dialog->GotoDlgCtrl(chosen);
         }
     }
 
@@ -125,6 +127,7 @@ bool CDialog::CreateControls(QWidget* host) {
 }
 
 void CDialog::DestroyControls() {
+    m_initialFocus = nullptr;
     m_controls.clear();
     m_tabOrder.clear();
     m_host = nullptr;
@@ -163,6 +166,20 @@ bool CDialog::UpdateData(bool saveAndValidate) {
         }
     }
     return false;
+}
+
+void CDialog::GotoDlgCtrl(QWidget* control) {
+    if (control == nullptr) {
+        return;
+    }
+    m_initialFocus = control;
+    if (!control->isVisible()) {
+        return;  // the dialog's show puts it there
+    }
+    control->setFocus(Qt::TabFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        edit->selectAll();
+    }
 }
 
 void CDialog::EndDialog(int result) {

@@ -1,6 +1,7 @@
 #include "zorvik/framework/CDocTemplate.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -35,6 +36,17 @@ void AddToRecentFiles(const std::string& path) {
 
 std::string AbsolutePath(const std::string& path) {
     return QFileInfo(Text(path)).absoluteFilePath().toStdString();
+}
+
+// The path with every link and "." or ".." resolved, also for a file that does not exist yet
+// (its folder resolved); empty when not even the folder exists.
+QString ResolvedPath(const QString& path) {
+    const QFileInfo info(path);
+    if (info.exists()) {
+        return info.canonicalFilePath();
+    }
+    const QString folder = info.absoluteDir().canonicalPath();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(info.fileName());
 }
 
 }  // namespace
@@ -104,7 +116,14 @@ CDocument* CDocTemplate::OpenDocumentFile(const std::string& path) {
             return nullptr;
         }
         m_document->SetPathName(AbsolutePath(path));
-        AddToRecentFiles(m_document->GetPathName());
+        if (IsInReadOnlyFolder(path)) {
+            // Titled by its file, but unnamed: Save asks where to keep it.
+            const std::string title = m_document->GetTitle();
+            m_document->SetPathName(std::string());
+            m_document->SetTitle(title);
+        } else {
+            AddToRecentFiles(m_document->GetPathName());
+        }
     }
     m_frame->OnUpdateFrameTitle();
     if (CView* view = m_frame->GetActiveView()) {
@@ -131,19 +150,43 @@ bool CDocTemplate::DoFileSaveAs() {
     return DoSave(true);
 }
 
-// Save asks for a name only for an unnamed document; Save As always does, offering the
-// document's own file (or its title) to start from.
+bool CDocTemplate::IsInReadOnlyFolder(const std::string& path) const {
+    if (m_readOnlyFolder.empty()) {
+        return false;
+    }
+    const QString folder = QFileInfo(Text(m_readOnlyFolder)).canonicalFilePath();
+    const QString resolved = ResolvedPath(Text(path));
+    return !folder.isEmpty() && !resolved.isEmpty() &&
+           resolved.startsWith(folder + QLatin1Char('/'));
+}
+
+// Save asks for a name only for an unnamed document or one that does not save in place (read
+// from an image); Save As always does, offering the document's proposal to start from. The
+// document decides by the name what it writes; the read-only folder takes no file.
 bool CDocTemplate::DoSave(bool askForName) {
     std::string path = m_document->GetPathName();
-    if (askForName || path.empty()) {
-        path = path.empty() ? m_document->GetTitle() : path;
-        if (!AfxPromptFileName(path, false, GetDocString(3), GetDocString(4))) {
+    if (askForName || path.empty() || !m_document->SavesInPlace()) {
+        path = m_document->ProposedSaveName();
+        std::string filters = GetDocString(3);
+        for (const std::string& filter : m_saveFilters) {
+            filters += ";;" + filter;
+        }
+        if (!AfxPromptFileName(path, false, filters, GetDocString(4))) {
             return false;
         }
     }
+    if (IsInReadOnlyFolder(path)) {
+        AfxMessageBox("«" + path +
+                      "» — установленный пример, он не изменяется. Сохраните документ в другую "
+                      "папку.");
+        return false;
+    }
     std::string error;
     if (!m_document->OnSaveDocument(path, error)) {
-        AfxMessageBox(error);
+        // No reason: the user cancelled the drawing of an image, which already said so.
+        if (!error.empty()) {
+            AfxMessageBox(error);
+        }
         return false;
     }
     m_document->SetPathName(AbsolutePath(path));

@@ -1,8 +1,15 @@
 #include "FileDialogSetup.h"
 
 #include <QFileDialog>
+#include <QRegularExpression>
 
 #include "zorvik/framework/CAppContext.h"
+
+QString SingleSuffixOfFilter(const QString& filter) {
+    static const QRegularExpression kOnePattern(QStringLiteral("\\(\\*\\.([A-Za-z0-9]+)\\)$"));
+    const QRegularExpressionMatch match = kOnePattern.match(filter.trimmed());
+    return match.hasMatch() ? match.captured(1) : QString();
+}
 
 std::optional<std::string> RunFileDialog(const FileDialogSetup& setup, QWidget* parent) {
     if (!parent && CAppContext::Current()) {
@@ -21,6 +28,17 @@ std::optional<std::string> RunFileDialog(const FileDialogSetup& setup, QWidget* 
     }
     if (!setup.defaultSuffix.isEmpty()) {
         dialog.setDefaultSuffix(setup.defaultSuffix);
+    }
+    // A name typed without extension takes the one of the filter chosen ("Images (*.png)"),
+    // so that the kind the user picked is the kind written.
+    if (!setup.open && !setup.defaultSuffix.isEmpty()) {
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog](const QString& filter) {
+                             const QString suffix = SingleSuffixOfFilter(filter);
+                             if (!suffix.isEmpty()) {
+                                 dialog.setDefaultSuffix(suffix);
+                             }
+                         });
     }
     if (!setup.initialFile.isEmpty()) {
         dialog.selectFile(setup.initialFile);

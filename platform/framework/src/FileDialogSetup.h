@@ -18,6 +18,9 @@ struct FileDialogSetup {
     bool confirmOverwrite = true;
 };
 
+// The extension of a filter of one pattern, "png" for "Images (*.png)"; empty for any other.
+QString SingleSuffixOfFilter(const QString& filter);
+
 // Shows Qt's own (non-native) file dialog, modal over parent or else over the main window, so
 // that it looks and behaves the same everywhere and tests can drive it. The chosen path, or
 // nothing when the user cancelled.

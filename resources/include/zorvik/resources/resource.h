@@ -43,6 +43,7 @@
 #define IDC_ZOOM_STEP 1023
 #define IDC_SEGMENT_COUNT 1024
 #define IDC_RULE_WARNING 1025
+#define IDC_STEP_UNIT 1026
 
 // The program's commands
 #define ID_CREATE_LSYSTEM 32771

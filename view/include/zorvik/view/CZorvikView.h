@@ -103,6 +103,10 @@ public:
     bool ExportImageToFile(const std::string& path, ImageFormat format, int width, int height,
                            bool fit, std::string* error = nullptr);
 
+    // Gives the document the writer of a save under a .png name: the image export's PNG with
+    // the picture's text, at the client area's size, under the same progress dialog.
+    void InstallImageWriter();
+
     // Help: the desktop's viewer on ZORVIK.hlp, not waited for.
     void OnShowHelp();
 
@@ -151,8 +155,9 @@ private:
     DragCarry m_dragCarry;               // the drag's movement not yet taken by whole units
     bool m_settingsAppliedOnce = false;  // LoadSettings has run since the view was made
 
-    // Asks for an amount in the step dialog pre-filled with preset; false on Cancel.
-    bool AskStep(std::int32_t preset, std::int32_t& step);
+    // Asks for an amount in the step dialog pre-filled with preset, its unit beside the field;
+    // false on Cancel.
+    bool AskStep(std::int32_t preset, const char* unit, std::int32_t& step);
     void RepaintNow();
     // The status bar's state pane: the depth, the segment count and the draw's progress.
     void ShowDrawState();

@@ -18,6 +18,8 @@ enum class PictureChange : int {
     RotateKeys,
     Drag,
     Resize,  // the refits of a window being resized, with "Держать по размеру окна" on
+    DepthKeys,  // X and Z: 36 presses that went too deep are one Ctrl+Z
+    WheelZoom,  // the notches of the wheel in a row
 };
 
 // One change of the picture in the view's history: the ten fields before and after it. Undo

@@ -26,6 +26,13 @@ public:
     // Writes through Serialize to a temporary file renamed over the target when complete. On
     // failure returns false with a message, and the old file is intact.
     virtual bool OnSaveDocument(const std::string& path, std::string& error);
+    // Whether Save may write the document back to its own file without asking. A document read
+    // from a file of another kind than it is saved in says no, so that Save asks for a name.
+    virtual bool SavesInPlace() const { return true; }
+    // The name the save dialog starts from: the document's file, or its title when unnamed.
+    virtual std::string ProposedSaveName() const {
+        return m_pathName.empty() ? m_title : m_pathName;
+    }
 
     const std::string& GetPathName() const { return m_pathName; }
     // Sets the path and the title: the file's name with its extension, without its folder.

@@ -44,8 +44,12 @@ public:
 
 protected:
     virtual void DoDataExchange(CDataExchange* pDX);
-    // Fills the controls. True: the framework puts the focus on the first control in tab order.
+    // Fills the controls. True: the framework puts the focus on the first control in tab order;
+    // false: the dialog chose its own with GotoDlgCtrl.
     virtual bool OnInitDialog();
+    // Moves the focus to control (when the dialog shows, if it is not shown yet) and selects the
+    // whole text of an edit, so that what is typed replaces it.
+    void GotoDlgCtrl(QWidget* control);
     virtual void OnOK();
     virtual void OnCancel();
     // Called before a refusal is shown, so that the refused field can be seen.
@@ -67,6 +71,7 @@ private:
     QPointer<QWidget> m_host;
     std::map<int, QPointer<QWidget>> m_controls;
     std::vector<QPointer<QWidget>> m_tabOrder;
+    QPointer<QWidget> m_initialFocus;  // GotoDlgCtrl before the dialog was shown
 };
 
 namespace zorvik {

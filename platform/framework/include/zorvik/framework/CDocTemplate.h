@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "zorvik/framework/CCmdTarget.h"
 #include "zorvik/framework/CDocumentHost.h"
@@ -45,6 +46,13 @@ public:
     CFrameWnd* GetFrame() const { return m_frame.get(); }
     // Field of the document string: 0 window title, 3 filter, 4 extension.
     std::string GetDocString(int field) const override;
+    // One more filter of the save dialog after the document string's ("Images (*.png)"); the
+    // document decides by the name's extension what a save writes.
+    void AddSaveFileFilter(const std::string& filter) { m_saveFilters.push_back(filter); }
+    // A folder of installed files (the examples) that are read, never written: a document
+    // opened from it is unnamed and stays off the recent files, and no save goes into it.
+    void SetReadOnlyFolder(const std::string& folder) { m_readOnlyFolder = folder; }
+    bool IsInReadOnlyFolder(const std::string& path) const;
 
 private:
     bool CreateFrame();
@@ -56,6 +64,8 @@ private:
     ViewFactory m_newView;
     std::unique_ptr<CDocument> m_document;
     std::unique_ptr<CFrameWnd> m_frame;
+    std::vector<std::string> m_saveFilters;
+    std::string m_readOnlyFolder;  // empty: none
 };
 
 class CSingleDocTemplate : public CDocTemplate {

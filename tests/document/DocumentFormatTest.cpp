@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "zorvik/document/DocumentFormat.h"
+
+namespace {
+
+// The extension of the last component decides, in any case; a dot in a folder's name or at
+// the start of a file's name is no extension.
+TEST(DocumentFormatTest, TheNamesExtensionDecidesTheFormat) {
+    struct Case {
+        const char* path;
+        std::optional<DocumentFormat> format;
+    };
+    const Case cases[] = {
+        {"star.frc", DocumentFormat::Frc},
+        {"/home/u/STAR.FRC", DocumentFormat::Frc},
+        {"snow.png", DocumentFormat::PngPicture},
+        {"snow.Png", DocumentFormat::PngPicture},
+        {"snow.png.frc", DocumentFormat::Frc},
+        {"snow.frc.png", DocumentFormat::PngPicture},
+        {"picture.bmp", std::nullopt},
+        {"picture", std::nullopt},
+        {"pictures.png/star", std::nullopt},
+        {"/tmp/.png", std::nullopt},
+        {"star.frc~", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DocumentFormatOfName(c.path), c.format) << c.path;
+    }
+}
+
+TEST(DocumentFormatTest, TheFrcNameOfAnImageReplacesOnlyTheLastExtension) {
+    EXPECT_EQ(WithFrcExtension("/p/snow.png"), "/p/snow.frc");
+    EXPECT_EQ(WithFrcExtension("/p/snow.v2.PNG"), "/p/snow.v2.frc");
+    EXPECT_EQ(WithFrcExtension("/p.d/snow"), "/p.d/snow.frc");
+    EXPECT_EQ(WithFrcExtension("/p/.hidden"), "/p/.hidden.frc");
+}
+
+}  // namespace
