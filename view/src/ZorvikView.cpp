@@ -118,6 +118,7 @@ void CZorvikView::OnDraw(CDC* pDC) {
         return;
     }
     CRasterBitmap& window = target->Bitmap();
+    window.TakeColours(*picture);
     const int width = std::min(window.Width(), picture->Width());
     const int height = std::min(window.Height(), picture->Height());
     for (int y = 0; y < height; ++y) {

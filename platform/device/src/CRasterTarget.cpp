@@ -29,7 +29,7 @@ void CRasterTarget::DrawLine64(CPoint64 from, CPoint64 to) {
     // pixel of the midpoint rule by that many rows and changes nothing else.
     from.y -= m_firstRow;
     to.y -= m_firstRow;
-    if (Inside(from) && Inside(to)) {
+    if (m_reach == 0 && Inside(from) && Inside(to)) {
         DrawInsideLine({static_cast<std::int32_t>(from.x), static_cast<std::int32_t>(from.y)},
                        {static_cast<std::int32_t>(to.x), static_cast<std::int32_t>(to.y)});
         return;
@@ -43,13 +43,16 @@ void CRasterTarget::DrawLine64(CPoint64 from, CPoint64 to) {
         return;
     }
     const bool xMajor = adx >= ady;
-    const Wide majorStart = xMajor ? from.x : from.y;
-    const Wide minorStart = xMajor ? from.y : from.x;
+    // A wide pen's disc reaches into the bitmap from pixels up to m_reach beyond its edges:
+    // the run is found for the bitmap widened by that much on every side.
+    const Wide reach = m_reach;
+    const Wide majorStart = (xMajor ? from.x : from.y) + reach;
+    const Wide minorStart = (xMajor ? from.y : from.x) + reach;
     const int majorStep = (xMajor ? dx : dy) < 0 ? -1 : 1;
     const int minorStep = (xMajor ? dy : dx) < 0 ? -1 : 1;
     const Wide minorDelta = xMajor ? ady : adx;
-    const Wide majorLimit = xMajor ? m_bitmap.Width() : m_bitmap.Height();
-    const Wide minorLimit = xMajor ? m_bitmap.Height() : m_bitmap.Width();
+    const Wide majorLimit = (xMajor ? m_bitmap.Width() : m_bitmap.Height()) + 2 * reach;
+    const Wide minorLimit = (xMajor ? m_bitmap.Height() : m_bitmap.Width()) + 2 * reach;
 
     // i such that 0 <= majorStart + majorStep * i < majorLimit.
     Wide first = 0;
@@ -94,13 +97,13 @@ void CRasterTarget::DrawLine64(CPoint64 from, CPoint64 to) {
     std::int64_t error = static_cast<std::int64_t>(numerator - offset * 2 * n);  // 0 <= e < 2n
     const std::int64_t twoN = static_cast<std::int64_t>(2 * n);
     const std::int64_t twoM = static_cast<std::int64_t>(2 * minorDelta);
-    int major = static_cast<int>(majorStart + majorStep * first);
-    int minor = static_cast<int>(minorStart + minorStep * offset);
+    int major = static_cast<int>(majorStart + majorStep * first - reach);
+    int minor = static_cast<int>(minorStart + minorStep * offset - reach);
     for (Wide i = first; i <= last; ++i) {
         if (xMajor) {
-            m_bitmap.SetPixel(major, minor, CRasterBitmap::kBlack);
+            Plot(major, minor);
         } else {
-            m_bitmap.SetPixel(minor, major, CRasterBitmap::kBlack);
+            Plot(minor, major);
         }
         major += majorStep;
         error += twoM;
@@ -138,7 +141,7 @@ void CRasterTarget::DrawInsideLine(CPoint from, CPoint to) {
     std::ptrdiff_t index = from.y * width + from.x;
     std::int64_t error = n;  // pixel 0: numerator n, offset 0
     for (std::int64_t i = 0; i < n; ++i) {
-        pixels[index] = CRasterBitmap::kBlack;
+        pixels[index] = m_colour;
         index += majorStep;
         error += twoM;
         if (error >= twoN) {  // the minor delta is at most n: one step at a time
@@ -183,6 +186,68 @@ void CRasterTarget::DrawRectangle(const CRect& deviceRect) {
 }
 
 bool CRasterTarget::GetDeviceBounds(CRect& bounds) const {
-    bounds = {0, m_firstRow, m_bitmap.Width(), m_firstRow + m_bitmap.Height()};
+    bounds = {-m_reach, m_firstRow - m_reach, m_bitmap.Width() + m_reach,
+              m_firstRow + m_bitmap.Height() + m_reach};
     return true;
+}
+
+void CRasterTarget::Plot(int x, int y) {
+    if (m_reach == 0) {
+        m_bitmap.SetPixel(x, y, m_colour);
+        return;
+    }
+    const int top = std::max(y - m_reach, 0);
+    const int bottom = std::min(y + m_reach, m_bitmap.Height() - 1);
+    for (int row = top; row <= bottom; ++row) {
+        const DiscRow& span = m_disc[static_cast<std::size_t>(row - y + m_reach)];
+        const int left = std::max(x + span.first, 0);
+        const int right = std::min(x + span.last, m_bitmap.Width() - 1);
+        if (left <= right) {
+            std::memset(m_bitmap.Row(row) + left, m_colour,
+                        static_cast<std::size_t>(right - left + 1));
+        }
+    }
+}
+
+int PenDeviceWidth(const PenStyle& pen, int logPixels) {
+    constexpr int kScreenPixelsPerInch = 96;
+    const std::int64_t extra = std::max<std::int64_t>(pen.width, 1) - 1;
+    // Rounded to nearest. A disc costs its area at every pixel of a line, so the width is held
+    // to what is still a line on any device the program draws on (over 10 inches at 96 dpi).
+    constexpr std::int64_t kWidest = 1024;
+    const std::int64_t pixels =
+        1 + (extra * std::max(logPixels, 1) + kScreenPixelsPerInch / 2) / kScreenPixelsPerInch;
+    return static_cast<int>(std::min(pixels, kWidest));
+}
+
+// The disc of a pen w pixels wide: the pixels whose centres lie within w / 2 of the centre of
+// the w by w square about the line's pixel (its pixel and the next one right and below it when
+// w is even), so that every width from 1 on is as wide across in every direction.
+void CRasterTarget::SetPen(const PenStyle& pen) {
+    m_colour = m_bitmap.ColourIndex({pen.red, pen.green, pen.blue});
+    const int width = PenDeviceWidth(pen, m_logPixels);
+    const int low = -(width - 1) / 2;  // offsets low..low + width - 1 about the pixel
+    const int high = low + width - 1;
+    m_reach = std::max(-low, high);
+    m_disc.clear();
+    if (m_reach == 0) {
+        return;
+    }
+    // In doubled units the centre lies at low + high and the radius is width.
+    const std::int64_t centre = low + high;
+    const std::int64_t radius2 = std::int64_t{width} * width;
+    for (int dy = -m_reach; dy <= m_reach; ++dy) {
+        DiscRow span{1, 0};  // empty
+        const std::int64_t ry = 2 * dy - centre;
+        for (int dx = low; dx <= high; ++dx) {
+            const std::int64_t rx = 2 * dx - centre;
+            if (dy >= low && dy <= high && rx * rx + ry * ry <= radius2) {
+                if (span.first > span.last) {
+                    span.first = dx;
+                }
+                span.last = dx;
+            }
+        }
+        m_disc.push_back(span);
+    }
 }

@@ -25,12 +25,23 @@ SegmentSinkInfo CRecordingDC::GetSegmentSinkInfo() const {
     return info;
 }
 
+void CRecordingDC::SetPen(const PenStyle& pen) {
+    m_penChanges.push_back({m_calls.size(), pen});
+    CDC::SetPen(pen);
+}
+
 std::vector<CRecordingDC::Segment> CRecordingDC::Segments() const {
     std::vector<Segment> segments;
     CPoint64 current{0, 0};
-    for (const Call& call : m_calls) {
+    PenStyle pen;
+    auto change = m_penChanges.begin();
+    for (std::size_t i = 0; i < m_calls.size(); ++i) {
+        for (; change != m_penChanges.end() && change->callsBefore <= i; ++change) {
+            pen = change->pen;
+        }
+        const Call& call = m_calls[i];
         if (call.kind == Call::Line) {
-            segments.push_back({current, call.point});
+            segments.push_back({current, call.point, pen});
         }
         current = call.point;
     }

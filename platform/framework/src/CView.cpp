@@ -114,7 +114,7 @@ void CView::OnInitialUpdate() {
 
 // The screen paints through the raster device into a buffer the size of the client area, so
 // the window shows the pixels that the export writes. The background is erased to the window
-// colour first; the picture's black lines are laid over it.
+// colour first; the picture's lines are laid over it in their pens' colours.
 void CView::Paint() {
     m_painted = true;
     const int width = m_widget->width();
@@ -131,8 +131,9 @@ void CView::Paint() {
         const std::uint8_t* row = bitmap.Row(y);
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            if (row[x] == CRasterBitmap::kBlack) {
-                out[x] = qRgb(0, 0, 0);
+            if (row[x] != CRasterBitmap::kWhite) {
+                const RasterColour colour = bitmap.Colour(row[x]);
+                out[x] = qRgb(colour.red, colour.green, colour.blue);
             }
         }
     }

@@ -3,9 +3,14 @@
 #include "zorvik/device/CDC.h"
 #include "zorvik/device/CRasterBitmap.h"
 
-// Draws into a CRasterBitmap with the one-pixel black pen: lines are rasterised with the
-// midpoint rule, the end point left out, clipped to the bitmap so that a line far outside costs
-// no more than its visible part.
+#include <cstdint>
+#include <vector>
+
+// Draws into a CRasterBitmap: lines are rasterised with the midpoint rule, the end point left
+// out, clipped to the bitmap so that a line far outside costs no more than its visible part.
+// The default pen sets each pixel of that rule black. A pen of another colour sets the same
+// pixels to its colour; a wider pen sets, about each of them, a disc as many device pixels
+// across as its width (PenDeviceWidth), so that its lines keep their width in every direction.
 //
 // The bitmap may stand for a band of rows of a taller device: firstRow is the device row of
 // the bitmap's row 0. Device coordinates stay those of the whole device (the mapping and the
@@ -20,11 +25,14 @@ public:
     // The whole line by the same rule, however far its ends lie (within 2^60 pixels).
     void DrawLine64(CPoint64 from, CPoint64 to) override;
     void DrawRectangle(const CRect& rect) override;
+    // The bitmap's pixels, widened on every side by the reach of a wide pen's disc: a line just
+    // outside whose disc reaches in must not be left out as invisible.
     bool GetDeviceBounds(CRect& bounds) const override;
     int GetLogPixelsX() const override { return m_logPixels; }
     int GetLogPixelsY() const override { return m_logPixels; }
     bool LeavesOutEndPoints() const override { return true; }
     CRasterTarget* DirectRasterTarget() override { return this; }
+    void SetPen(const PenStyle& pen) override;
 
     CRasterBitmap& Bitmap() { return m_bitmap; }
     int FirstRow() const { return m_firstRow; }
@@ -32,8 +40,24 @@ public:
 private:
     bool Inside(CPoint64 p) const;  // in the bitmap's own rows
     void DrawInsideLine(CPoint from, CPoint to);
+    // One pixel of a line: the pen's colour there, or its disc about it.
+    void Plot(int x, int y);
+
+    // The rows of the pen's disc, dy from -m_reach: the first and last dx it covers.
+    struct DiscRow {
+        int first;
+        int last;
+    };
 
     CRasterBitmap& m_bitmap;
     int m_logPixels;
     int m_firstRow;  // device row of the bitmap's row 0
+    std::uint8_t m_colour = CRasterBitmap::kBlack;
+    int m_reach = 0;  // device pixels the pen's disc reaches beyond its centre; 0: one pixel
+    std::vector<DiscRow> m_disc;
 };
+
+// The width in device pixels of a pen at this resolution. Width 1 is one device pixel on every
+// device, as the program's lines always were; each unit above it adds a pixel at screen
+// resolution (96 per inch), so on a device of more pixels per inch it adds that many more.
+int PenDeviceWidth(const PenStyle& pen, int logPixels);
