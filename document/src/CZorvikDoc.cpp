@@ -1,10 +1,36 @@
 #include "zorvik/document/CZorvikDoc.h"
 
+#include <bit>
+#include <cstdint>
+
+#include "zorvik/core/AtomicFileWriter.h"
 #include "zorvik/core/CArchive.h"
 #include "zorvik/core/FileBytes.h"
 #include "zorvik/core/Messages.h"
 #include "zorvik/document/DocumentFormat.h"
+#include "zorvik/document/LsysDocument.h"
 #include "zorvik/document/PngPictureFile.h"
+
+namespace {
+
+bool SameBits(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+bool WriteTextFile(const std::string& path, const std::string& text, std::string& error) {
+    zorvik::AtomicFileWriter writer(path);
+    if (!writer.Open() || !writer.Write(text.data(), text.size()) || !writer.Commit()) {
+        error = writer.Error();
+        return false;
+    }
+    return true;
+}
+
+std::string SaveRefusal(const std::string& path, const std::string& reason) {
+    return zorvik::LocalizedMessage("cannot save '%1': %2", {path, reason});
+}
+
+}  // namespace
 
 // The one place that knows the .frc order of the ten fields.
 void CZorvikDoc::Serialize(CArchive& archive) {
@@ -38,6 +64,7 @@ void CZorvikDoc::Serialize(CArchive& archive) {
 
 bool CZorvikDoc::OnNewDocument() {
     m_readFromImage = false;
+    m_text.reset();
     return CDocument::OnNewDocument();
 }
 
@@ -45,6 +72,18 @@ bool CZorvikDoc::OnOpenDocument(const std::string& path, std::string& error) {
     std::string bytes;
     if (!zorvik::ReadFileBytes(path, bytes, error)) {
         return false;
+    }
+    if (zorvik::document::IsTextDocumentName(path)) {
+        zorvik::document::TypedTextDocument text;
+        if (auto problem = text.Open(bytes, path, zorvik::document::IsLCollectionName(path))) {
+            error = problem->message;
+            return false;
+        }
+        m_text = std::move(text);
+        m_readFromImage = false;
+        TextChanged();
+        SetModifiedFlag(false);
+        return true;
     }
     // A .frc file whose atom begins with the eight bytes of the PNG signature is still a .frc
     // file: the name decides for that one name.
@@ -54,6 +93,7 @@ bool CZorvikDoc::OnOpenDocument(const std::string& path, std::string& error) {
             return false;
         }
         m_readFromImage = false;
+        m_text.reset();
         return true;
     }
     CLSystem picture = m_lsystem;
@@ -63,12 +103,38 @@ bool CZorvikDoc::OnOpenDocument(const std::string& path, std::string& error) {
     }
     m_lsystem = picture;
     m_readFromImage = true;
+    m_text.reset();
     SetModifiedFlag(false);
     return true;
 }
 
 bool CZorvikDoc::OnSaveDocument(const std::string& path, std::string& error) {
     const std::optional<DocumentFormat> format = DocumentFormatOfName(path);
+    if (format == DocumentFormat::LCollection) {
+        error = SaveRefusal(
+            path, zorvik::LocalizedMessage("a .l collection is only read; the document is saved "
+                                           "as .lsys"));
+        return false;
+    }
+    if (format == DocumentFormat::LsysText) {
+        // The text as typed, also while it has an error: a save never loses what was typed.
+        const std::string text =
+            m_text ? m_text->TypedText() : zorvik::document::FrcPictureText(m_lsystem.Fields());
+        if (!WriteTextFile(path, text, error)) {
+            return false;
+        }
+        m_readFromImage = false;
+        SetModifiedFlag(false);
+        return true;
+    }
+    // A text system of another grammar than F/X/Y has no .frc record nor PNG text.
+    if (m_text && !ShowsFrcPicture()) {
+        error = SaveRefusal(path, zorvik::LocalizedMessage(
+                                      "only a picture of the F, X and Y grammar is saved as %1; "
+                                      "this system is saved as .lsys",
+                                      {format == DocumentFormat::PngPicture ? ".png" : ".frc"}));
+        return false;
+    }
     if (format == DocumentFormat::PngPicture) {
         if (!m_imageWriter) {
             error = zorvik::LocalizedMessage(
@@ -89,8 +155,8 @@ bool CZorvikDoc::OnSaveDocument(const std::string& path, std::string& error) {
     if (!format && !ownFrcFile) {
         error = zorvik::LocalizedMessage(
             "cannot save '%1': %2",
-            {path, zorvik::LocalizedMessage("a document is saved as a .frc file or, with its "
-                                            "picture, as a .png image")});
+            {path, zorvik::LocalizedMessage("a document is saved as a .lsys text, a .frc file or, "
+                                            "with its picture, as a .png image")});
         return false;
     }
     return SaveFrcFile(path, error);
@@ -104,6 +170,80 @@ bool CZorvikDoc::SaveFrcFile(const std::string& path, std::string& error) {
     return true;
 }
 
+bool CZorvikDoc::SavesInPlace() const {
+    return !m_readFromImage && DocumentFormatOfName(GetPathName()) != DocumentFormat::LCollection;
+}
+
 std::string CZorvikDoc::ProposedSaveName() const {
-    return m_readFromImage ? WithFrcExtension(GetPathName()) : CDocument::ProposedSaveName();
+    if (m_readFromImage) {
+        return WithFrcExtension(GetPathName());
+    }
+    if (DocumentFormatOfName(GetPathName()) == DocumentFormat::LCollection) {
+        return WithLsysExtension(GetPathName());
+    }
+    return CDocument::ProposedSaveName();
+}
+
+const zorvik::engine::SystemDefinition* CZorvikDoc::ChosenSystem() const {
+    return m_text ? m_text->ChosenSystem() : nullptr;
+}
+
+bool CZorvikDoc::ShowsFrcPicture() const {
+    const zorvik::engine::SystemDefinition* system = ChosenSystem();
+    return system && system->dialect == zorvik::engine::Dialect::Frc;
+}
+
+bool CZorvikDoc::StartTextDocument(const std::string& text, const std::string& name,
+                                   std::string& error) {
+    zorvik::document::TypedTextDocument document;
+    if (auto problem = document.Open(text, name, false)) {
+        error = problem->message;
+        return false;
+    }
+    m_text = std::move(document);
+    m_readFromImage = false;
+    TextChanged();
+    return true;
+}
+
+void CZorvikDoc::TextChanged() {
+    if (!ShowsFrcPicture()) {
+        return;
+    }
+    PictureFields fields;
+    if (zorvik::document::PictureFieldsFromSystem(*ChosenSystem(), fields)) {
+        m_lsystem.SetFields(fields);
+    }
+}
+
+bool CZorvikDoc::WriteFieldsToText(std::string& error) {
+    if (!m_text || !ShowsFrcPicture()) {
+        return true;
+    }
+    const PictureFields fields = m_lsystem.Fields();
+    const std::optional<std::string> problem =
+        m_text->EditChosen([&fields](zorvik::document::LsysDocument& text, std::size_t system) {
+            const zorvik::engine::SystemDefinition& now = text.Systems()[system];
+            std::optional<std::string> fault;
+            if (now.depth != fields.m_depth) {
+                fault = text.SetDepth(system, fields.m_depth);
+            }
+            if (!fault && (now.startX != fields.m_x0 || now.startY != fields.m_y0)) {
+                fault = text.SetStart(system, fields.m_x0, fields.m_y0);
+            }
+            if (!fault && now.scale != fields.m_scale) {
+                fault = text.SetScale(system, fields.m_scale);
+            }
+            if (!fault && !SameBits(now.heading, fields.m_startAngle)) {
+                fault = text.SetHeading(system, fields.m_startAngle);
+            }
+            return fault;
+        });
+    // What the text could not take is not shown either: the picture is the text's.
+    TextChanged();
+    if (problem) {
+        error = *problem;
+        return false;
+    }
+    return true;
 }

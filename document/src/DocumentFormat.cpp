@@ -7,6 +7,8 @@ namespace {
 
 constexpr const char* kFrcExtension = ".frc";
 constexpr const char* kPngExtension = ".png";
+constexpr const char* kLsysExtension = ".lsys";
+constexpr const char* kLCollectionExtension = ".l";
 
 // Where the extension of the name's last component begins, npos when it has none. A leading
 // dot (".frc" alone, a hidden file's name) is not an extension.
@@ -40,10 +42,28 @@ std::optional<DocumentFormat> DocumentFormatOfName(const std::string& path) {
     if (extension == kPngExtension) {
         return DocumentFormat::PngPicture;
     }
+    if (extension == kLsysExtension) {
+        return DocumentFormat::LsysText;
+    }
+    if (extension == kLCollectionExtension) {
+        return DocumentFormat::LCollection;
+    }
     return std::nullopt;
 }
 
-std::string WithFrcExtension(const std::string& path) {
+namespace {
+
+std::string WithExtension(const std::string& path, const char* extension) {
     const std::size_t start = ExtensionStart(path);
-    return (start == std::string::npos ? path : path.substr(0, start)) + kFrcExtension;
+    return (start == std::string::npos ? path : path.substr(0, start)) + extension;
+}
+
+}  // namespace
+
+std::string WithFrcExtension(const std::string& path) {
+    return WithExtension(path, kFrcExtension);
+}
+
+std::string WithLsysExtension(const std::string& path) {
+    return WithExtension(path, kLsysExtension);
 }

@@ -55,8 +55,9 @@ bool CScreenDraw::Request(const DrawSnapshot& snapshot) {
     }
     m_jobSnapshot = snapshot;
     m_jobBitmap = std::make_shared<CRasterBitmap>();
-    auto work = [snapshot, bitmap = m_jobBitmap](DrawContext& context) {
-        return RenderSnapshot(snapshot, *bitmap, context);
+    m_jobReport = std::make_shared<TextDrawReport>();
+    auto work = [snapshot, bitmap = m_jobBitmap, report = m_jobReport](DrawContext& context) {
+        return RenderSnapshot(snapshot, *bitmap, context, report.get());
     };
     m_job = std::make_unique<CDrawJob>(std::move(work), std::move(m_spareContext));
     CDrawJob* job = m_job.get();
@@ -88,6 +89,10 @@ bool CScreenDraw::Stop() {
     return true;
 }
 
+const TextDrawReport* CScreenDraw::ShownReport() const {
+    return m_haveShown && m_shownSnapshot.textSystem ? m_shownReport.get() : nullptr;
+}
+
 const CRasterBitmap* CScreenDraw::Picture() const {
     return m_haveShown ? m_shown.get() : nullptr;
 }
@@ -102,13 +107,22 @@ void CScreenDraw::Adopt() {
     // Its finished() may be on its way still: it would no longer mean anything.
     job->disconnect(this);
     m_progressTimer.stop();
-    if (job->Completed()) {
+    if (job->Completed() && m_jobReport && m_jobReport->error) {
+        // A text system that cannot be drawn: the picture before stays, and a paint of the same
+        // snapshot does not try again.
+        m_drawError = m_jobReport->error;
+        m_stoppedSnapshot = m_jobSnapshot;
+        m_haveStopped = true;
+    } else if (job->Completed()) {
         m_shown = std::move(m_jobBitmap);
         m_shownSnapshot = m_jobSnapshot;
+        m_shownReport = std::move(m_jobReport);
         m_haveShown = true;
         m_spareContext = job->Context();
+        m_drawError.reset();
     }
     m_jobBitmap.reset();
+    m_jobReport.reset();
     // This may run inside the job's own signal: it goes once that has returned.
     job.release()->deleteLater();
     m_percent = 100;

@@ -22,6 +22,7 @@ void CZorvikView::CreateHistory() {
 void CZorvikView::OnInitialUpdate() {
     m_undoStack->clear();
     InstallImageWriter();
+    ShowDocumentText();
     CView::OnInitialUpdate();
     UpdateFrameCommands();
 }
@@ -41,6 +42,10 @@ void CZorvikView::OnEditRedo() {
 void CZorvikView::RecordChange(PictureChange kind, const PictureFields& before) {
     CZorvikDoc* document = GetDocument();
     if (!document) {
+        return;
+    }
+    if (document->IsTextDocument()) {
+        RecordTextFields(kind, before);
         return;
     }
     // Kept fitted: a change of what the picture looks like (not of where it stands or how

@@ -1,9 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 
 #include "zorvik/engine/CLSystem.h"
+#include "zorvik/engine/ExactInteger.h"
+#include "zorvik/engine/SystemDefinition.h"
+#include "zorvik/engine/TextSystem.h"
 
+class CDC;
 class CRasterBitmap;
 class DrawContext;
 
@@ -21,12 +27,39 @@ struct DrawSnapshot {
     int logPixels = 96;       // what the device reports as its pixels per inch
     Ground ground = Ground::Plain;
 
+    // A system of a text document (dialects `abop` and `fractint`), drawn instead of picture:
+    // compiled once, shared by every draw of it.
+    std::shared_ptr<const zorvik::engine::CompiledSystem> textSystem;
+    zorvik::engine::ViewDefinition view;  // what the area shows of the text system
+    bool fitView = false;                 // the view is the whole picture fitted to the area
+
     // Field by field, the doubles by their bits: a turn angle that is not a number still
     // equals itself, so an unchanged picture is never drawn again.
     bool SameAs(const DrawSnapshot& other) const;
 };
 
+// What the draw of a text system found: its counts, the view it was drawn in (the fitted one
+// when it was fitted), or the fault that stopped it (a word past the bound of context rules).
+struct TextDrawReport {
+    bool measured = false;
+    zorvik::engine::ExactInteger segments;
+    zorvik::engine::ExactInteger moves;
+    bool drewNothing = false;  // the picture has no segment
+    zorvik::engine::ViewDefinition view;
+    std::optional<zorvik::engine::TextSystemError> error;
+};
+
 // Draws the snapshot into a new bitmap of its size through the raster device: the ground, the
 // picture's mapping onto the area, then the picture. False when the draw was cancelled; the
-// bitmap then holds what was drawn so far.
-bool RenderSnapshot(const DrawSnapshot& snapshot, CRasterBitmap& bitmap, DrawContext& context);
+// bitmap then holds what was drawn so far. A text system is measured first (its counts, and
+// its box when it is fitted) and report, when given, says what was found.
+bool RenderSnapshot(const DrawSnapshot& snapshot, CRasterBitmap& bitmap, DrawContext& context,
+                    TextDrawReport* report = nullptr);
+
+// Draws a text system into dc over an area of width by height device pixels whose top-left
+// corner is the device point (left, top), in view or fitted to the area: the device side of
+// the screen, the export and the print. report as for RenderSnapshot.
+bool DrawTextSystem(const zorvik::engine::CompiledSystem& system,
+                    const zorvik::engine::ViewDefinition& view, bool fit, CDC& dc,
+                    std::int32_t width, std::int32_t height, DrawContext& context,
+                    TextDrawReport* report, std::int32_t left = 0, std::int32_t top = 0);
