@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "zorvik/view/CZorvikView.h"
-#include "zorvik/view/PictureCommand.h"
 
 TextCommand::TextCommand(CZorvikView& view, int kind, std::uint64_t gesture, TextState before,
                          TextState after, int editStart, int editEnd)

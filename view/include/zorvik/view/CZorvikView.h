@@ -15,7 +15,7 @@
 #include "zorvik/framework/CView.h"
 #include "zorvik/view/CScreenDraw.h"
 #include "zorvik/view/DrawSnapshot.h"
-#include "zorvik/view/TextCommand.h"
+#include "zorvik/view/TextState.h"
 
 class CZorvikDoc;
 class QUndoStack;

@@ -6,15 +6,11 @@
 
 #include <QUndoCommand>
 
+#include "zorvik/view/TextState.h"
+
 class CZorvikView;
 enum class PictureChange : int;
 
-// What a text document is at one step of the history: the text as typed and the system shown.
-struct TextState {
-    std::string text;
-    std::size_t chosen = 0;
-    friend bool operator==(const TextState&, const TextState&) = default;
-};
 
 // One change of a text document in the view's history: typing in the editor, or a picture
 // command that edited a key line (X edits `depth:`). Changes by key of one kind in a row are
