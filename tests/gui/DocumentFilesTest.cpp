@@ -73,8 +73,12 @@ protected:
         WhenModal([path](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
-            // A document is also saved as such a PNG, under a .png name.
+            // A document is also saved as such a PNG, under a .png name, and as text; the open
+            // dialog also lists the .l collections, which are read and never written.
+            const bool open = dialog->acceptMode() == QFileDialog::AcceptOpen;
             const QStringList filters{QStringLiteral("Zorvi Files (*.frc)"),
+                                      open ? QStringLiteral("Тексты L-систем (*.lsys *.l)")
+                                           : QStringLiteral("Тексты L-систем (*.lsys)"),
                                       QStringLiteral("Изображения Zorvik (*.png)")};
             EXPECT_EQ(dialog->nameFilters(), filters);
             if (path.empty()) {

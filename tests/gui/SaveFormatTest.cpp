@@ -40,6 +40,7 @@ protected:
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(dialog->nameFilters(),
                       (QStringList{QStringLiteral("Zorvi Files (*.frc)"),
+                                   QStringLiteral("Тексты L-систем (*.lsys)"),
                                    QStringLiteral("Изображения Zorvik (*.png)")}));
             if (proposed) {
                 const QStringList selected = dialog->selectedFiles();

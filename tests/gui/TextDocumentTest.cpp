@@ -1,0 +1,330 @@
+// Text documents in the window, as a user meets them: a system typed into the pane is drawn, an
+// error is marked at its line while the picture stays, undo takes typing and the picture
+// commands back alike, a collection's list switches systems, and Save As writes the format its
+// name asks for, which opens again the same.
+#include <QFileDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QTest>
+#include <QTextBlock>
+#include <QUndoStack>
+#include <filesystem>
+#include <map>
+
+#include "AppFixture.h"
+#include "zorvik/document/LsysDocument.h"
+#include "zorvik/resources/resource.h"
+#include "zorvik/view/CTextEditor.h"
+#include "zorvik/view/CTextPane.h"
+
+namespace {
+
+constexpr int kClientWidth = 320;
+constexpr int kClientHeight = 240;
+
+// The book's plant of figure 1.24 d, as a user types it.
+constexpr const char* kPlantText =
+    "lsys 1\n"
+    "name: plant\n"
+    "axiom: X\n"
+    "angle: 20\n"
+    "depth: 7\n"
+    "X -> F[+X]F[-X]+X\n"
+    "F -> FF\n";
+
+// Two systems of one file: a square (four segments) and a triangle (three at depth 0, each
+// of them three at the next).
+constexpr const char* kCollectionText =
+    "lsys 1\n"
+    "depth: 0\n"
+    "name: square\n"
+    "axiom: F+F+F+F\n"
+    "angle: 90\n"
+    "name: triangle\n"
+    "axiom: F+F+F\n"
+    "angle: 120\n"
+    "F -> F-F+F\n";
+
+// The number of F in the word after depth rewritings, by plain string rewriting: the segments
+// of a system whose only drawing symbol is F.
+std::size_t PlainSegments(std::string word, const std::map<char, std::string>& rules, int depth) {
+    for (int i = 0; i < depth; ++i) {
+        std::string next;
+        for (char c : word) {
+            const auto rule = rules.find(c);
+            next += rule == rules.end() ? std::string(1, c) : rule->second;
+        }
+        word = std::move(next);
+    }
+    return static_cast<std::size_t>(std::count(word.begin(), word.end(), 'F'));
+}
+
+std::string Grouped(std::size_t value) {
+    std::string digits = std::to_string(value);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) {
+        digits.insert(static_cast<std::size_t>(at), " ");
+    }
+    return digits;
+}
+
+int DarkPixels(const QImage& image) {
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                ++dark;
+            }
+        }
+    }
+    return dark;
+}
+
+class TextDocumentTest : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        ASSERT_TRUE(Start());
+        SetClientSize(kClientWidth, kClientHeight);
+    }
+    CTextPane* Pane() const { return View()->TextPane(); }
+    CTextEditor* Editor() const { return Pane()->Editor(); }
+    std::string StateText() const { return Frame()->GetStatusBar().GetStateText(); }
+    std::string MessageText() const { return Frame()->GetStatusBar().GetPaneText(0); }
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QApplication::setActiveWindow(Window());
+        QTest::keyClick(Window()->windowHandle(), key, modifiers);
+    }
+    // The picture's key on the picture itself, which has the focus for it.
+    void PressOnPicture(Qt::Key key) {
+        ViewWidget()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(ViewWidget(), key);
+    }
+    // Replaces the editor's text by typing, key by key.
+    void TypeText(const QString& text) {
+        Editor()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(Editor(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(Editor(), Qt::Key_Delete);
+        for (const QString& line : text.split(QLatin1Char('\n'))) {
+            QTest::keyClicks(Editor(), line);
+            QTest::keyClick(Editor(), Qt::Key_Return);
+        }
+    }
+    void Open(const std::string& name, const std::string& text) {
+        WriteFile(name, text);
+        ASSERT_NE(m_app->OpenDocumentFile(WorkPath(name)), nullptr);
+        ASSERT_TRUE(Doc()->IsTextDocument());
+    }
+    QImage Settled() {
+        QApplication::processEvents();
+        return SettledImage(*View());
+    }
+    void AnswerSaveAs(const std::string& path, QString* message = nullptr) {
+        WhenModal([path, message](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            if (message) {
+                zorvik::test::AnswerMessageBox(message);
+            }
+            zorvik::test::TypeFileName(dialog, path);
+        });
+        Action(ID_FILE_SAVE_AS)->trigger();
+    }
+};
+
+// A new text document, the whole text typed in: the plant is drawn, its segments counted as a
+// plain rewriting counts them, and the text's own depth in the state pane.
+TEST_F(TextDocumentTest, ASystemTypedIntoThePaneIsDrawn) {
+    Press(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(Doc()->IsTextDocument());
+    ASSERT_TRUE(Pane()->isVisible());
+    TypeText(QString::fromUtf8(kPlantText).trimmed());
+    const QImage image = Settled();
+    EXPECT_FALSE(Doc()->Text()->Error()) << Doc()->Text()->Error()->message;
+    EXPECT_EQ(Doc()->ChosenSystem()->name, "plant");
+    const std::size_t segments = PlainSegments("X", {{'X', "F[+X]F[-X]+X"}, {'F', "FF"}}, 7);
+    EXPECT_NE(StateText().find("Глубина 7, отрезков: " + Grouped(segments) + ", ходов: 0"),
+              std::string::npos)
+        << StateText();
+    EXPECT_GT(DarkPixels(image), kClientHeight) << "the plant stands across the window";
+    EXPECT_TRUE(Doc()->IsModified());
+}
+
+// An error typed into the text: its message under the text and in the status bar, its line
+// marked, and the picture the one before; mended, the picture follows again.
+TEST_F(TextDocumentTest, AnErrorIsMarkedAtItsLineAndThePictureStays) {
+    Open("plant.lsys", kPlantText);
+    const QImage before = Settled();
+    ASSERT_GT(DarkPixels(before), 0);
+    // Line 4 becomes "angle: 20,5": a decimal comma.
+    QTextCursor cursor(Editor()->document()->findBlockByNumber(3));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    Editor()->setTextCursor(cursor);
+    Editor()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(Editor(), QStringLiteral(",5"));
+    const QImage during = Settled();
+    ASSERT_TRUE(Doc()->Text()->Error());
+    EXPECT_EQ(Doc()->Text()->Error()->line, 4);
+    EXPECT_EQ(Editor()->MarkedLine(), 4);
+    EXPECT_EQ(Editor()->extraSelections().size(), 1);
+    EXPECT_TRUE(Pane()->Message()->isVisible());
+    EXPECT_TRUE(Pane()->Message()->text().contains(QStringLiteral("строка 4")))
+        << Pane()->Message()->text().toStdString();
+    EXPECT_NE(MessageText().find("строка 4"), std::string::npos) << MessageText();
+    EXPECT_EQ(during, before);
+    // The picture's keys cannot edit a text with an error, and say so.
+    PressOnPicture(Qt::Key_X);
+    EXPECT_EQ(Doc()->ChosenSystem()->depth, 7);
+    EXPECT_NE(MessageText().find("строке 4"), std::string::npos) << MessageText();
+
+    Editor()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(Editor(), Qt::Key_Backspace);
+    QTest::keyClick(Editor(), Qt::Key_Backspace);
+    QTest::keyClick(Editor(), Qt::Key_Backspace);
+    const QImage after = Settled();
+    EXPECT_FALSE(Doc()->Text()->Error());
+    EXPECT_EQ(Editor()->MarkedLine(), 0);
+    EXPECT_FALSE(Pane()->Message()->isVisible());
+    EXPECT_EQ(Doc()->ChosenSystem()->angle, 2.0);
+    EXPECT_NE(after, before);
+}
+
+// Typing and the picture's keys are one history: X edits the `depth:` line in the text, and
+// undo goes back step by step to the text as opened, which is no change at all.
+TEST_F(TextDocumentTest, UndoTakesTypingAndKeysBackToTheOpenedText) {
+    Open("plant.lsys", kPlantText);
+    const QImage opened = Settled();
+    PressOnPicture(Qt::Key_Z);
+    PressOnPicture(Qt::Key_Z);
+    EXPECT_EQ(Doc()->ChosenSystem()->depth, 5);
+    EXPECT_NE(Editor()->toPlainText().indexOf(QStringLiteral("depth: 5")), -1);
+    // A comment typed at the end.
+    QTextCursor cursor = Editor()->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    Editor()->setTextCursor(cursor);
+    Editor()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(Editor(), QStringLiteral("# a note"));
+    PressOnPicture(Qt::Key_Right);
+    EXPECT_TRUE(Doc()->ChosenSystem()->view.has_value());
+    EXPECT_TRUE(Doc()->IsModified());
+
+    // The move, the typing, the two presses of Z.
+    for (int step = 0; step < 3; ++step) {
+        ASSERT_TRUE(View()->GetUndoStack().canUndo()) << step;
+        Press(Qt::Key_Z, Qt::ControlModifier);
+    }
+    EXPECT_FALSE(View()->GetUndoStack().canUndo());
+    EXPECT_EQ(Pane()->Text(), kPlantText);
+    EXPECT_EQ(Doc()->Text()->TypedText(), kPlantText);
+    EXPECT_FALSE(Doc()->IsModified());
+    EXPECT_EQ(Settled(), opened);
+
+    Press(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Doc()->ChosenSystem()->depth, 5);
+    EXPECT_TRUE(Doc()->IsModified());
+}
+
+// The collection's systems in the list; a click on one draws it, and the keys act on it: X
+// writes a `depth:` line into the triangle's lines only.
+TEST_F(TextDocumentTest, TheCollectionsListSwitchesSystems) {
+    Open("two.lsys", kCollectionText);
+    QListWidget* list = Pane()->Systems();
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("square"));
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("triangle"));
+    Settled();
+    EXPECT_NE(StateText().find("отрезков: 4,"), std::string::npos) << StateText();
+    const QImage square = Settled();
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(Doc()->Text()->Chosen(), 1u);
+    const QImage triangle = Settled();
+    EXPECT_NE(StateText().find("отрезков: 3,"), std::string::npos) << StateText();
+    EXPECT_NE(triangle, square);
+
+    PressOnPicture(Qt::Key_X);
+    const zorvik::document::LsysDocument& reading = Doc()->Text()->Reading();
+    EXPECT_EQ(reading.Systems()[0].depth, 0);
+    EXPECT_EQ(reading.Systems()[1].depth, 1);
+    EXPECT_NE(Settled(), triangle);
+    EXPECT_NE(StateText().find("Глубина 1, отрезков: 9,"), std::string::npos) << StateText();
+}
+
+// Save As writes what the name asks for: the text as .lsys, byte for byte, reopening the same;
+// a system of another grammar than F/X/Y is refused as .frc and .png, and nothing is written.
+TEST_F(TextDocumentTest, SaveAsWritesTheFormatOfTheNameAndReopensTheSame) {
+    Open("plant.lsys", kPlantText);
+    PressOnPicture(Qt::Key_X);
+    const std::string text = Doc()->Text()->TypedText();
+    AnswerSaveAs(WorkPath("copy.lsys"));
+    EXPECT_EQ(ReadBytes(WorkPath("copy.lsys")), text);
+    EXPECT_FALSE(Doc()->IsModified());
+    CZorvikDoc reread;
+    std::string error;
+    ASSERT_TRUE(reread.OnOpenDocument(WorkPath("copy.lsys"), error)) << error;
+    EXPECT_EQ(reread.Text()->TypedText(), text);
+    EXPECT_EQ(reread.ChosenSystem()->depth, 8);
+
+    for (const char* name : {"copy.frc", "copy.png", "copy.l"}) {
+        QString message;
+        AnswerSaveAs(WorkPath(name), &message);
+        EXPECT_TRUE(message.contains(QString::fromUtf8(name))) << message.toStdString();
+        EXPECT_FALSE(std::filesystem::exists(WorkPath(name))) << name;
+    }
+}
+
+// A picture of the .frc grammar goes both ways: saved as .lsys it is text of dialect frc that
+// opens as the same picture, and that text document saved as .frc writes the same record.
+TEST_F(TextDocumentTest, APictureSavedAsTextAndBackIsTheSamePicture) {
+    Picture().m_depth = 3;
+    const CLSystem picture = Picture();
+    AnswerSaveAs(WorkPath("snow.lsys"));
+    ASSERT_TRUE(std::filesystem::exists(WorkPath("snow.lsys")));
+    ASSERT_NE(m_app->OpenDocumentFile(WorkPath("snow.lsys")), nullptr);
+    ASSERT_TRUE(Doc()->IsTextDocument());
+    ASSERT_TRUE(Doc()->ShowsFrcPicture());
+    EXPECT_TRUE(Picture().Fields() == picture.Fields());
+    // The picture's keys work as on the .frc picture, and show in the text.
+    PressOnPicture(Qt::Key_X);
+    EXPECT_EQ(Picture().m_depth, 4);
+    EXPECT_EQ(Doc()->ChosenSystem()->depth, 4);
+    AnswerSaveAs(WorkPath("snow.frc"));
+    CLSystem expected = picture;
+    expected.m_depth = 4;
+    EXPECT_EQ(ReadBytes(WorkPath("snow.frc")), FrcBytes(expected));
+}
+
+// The public collection of the .l kind, when the machine has it: every entry listed, each one
+// chosen drawn without a fault.
+TEST_F(TextDocumentTest, EveryEntryOfThePublicCollectionIsListedAndDraws) {
+    // Beside the project, as the collections are kept (never copied into it).
+    const std::string folder =
+        (std::filesystem::path(ZORVIK_SOURCE_DIR) / ".." / "shared" / "data" / "lsystems")
+            .lexically_normal()
+            .string();
+    const std::string path = folder + "/fractint.l";
+    if (!std::filesystem::exists(path)) {
+        GTEST_SKIP() << path << " is not on this machine";
+    }
+    ASSERT_NE(m_app->OpenDocumentFile(path), nullptr);
+    ASSERT_TRUE(Doc()->IsTextDocument());
+    QListWidget* list = Pane()->Systems();
+    const std::size_t count = Doc()->Text()->SystemCount();
+    ASSERT_GT(count, 1u);
+    ASSERT_EQ(list->count(), static_cast<int>(count));
+    for (int row = 0; row < list->count(); ++row) {
+        list->setCurrentRow(row);
+        Settled();
+        EXPECT_FALSE(View()->ScreenDraw().DrawError()) << list->item(row)->text().toStdString();
+        EXPECT_NE(StateText().find("отрезков: "), std::string::npos)
+            << list->item(row)->text().toStdString() << ": " << StateText();
+    }
+    // Saved, it is .lsys text under the collection's name with .lsys, never the .l file.
+    const std::string original = ReadBytes(path);
+    EXPECT_FALSE(Doc()->SavesInPlace());
+    EXPECT_EQ(Doc()->ProposedSaveName(), folder + "/fractint.lsys");
+    EXPECT_EQ(ReadBytes(path), original);
+}
+
+}  // namespace
