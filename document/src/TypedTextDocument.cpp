@@ -1,5 +1,7 @@
 #include "zorvik/document/TypedTextDocument.h"
 
+#include <algorithm>
+
 #include "zorvik/core/Messages.h"
 
 namespace zorvik::document {
@@ -81,13 +83,16 @@ std::optional<std::string> TypedTextDocument::EditChosen(const KeyEdit& edit) {
 
 void TypedTextDocument::FindNameLines() {
     // The reading's text is `.lsys` text (a collection's too, once converted): read again, it
-    // tells where each key line stands.
-    const LsysReadResult places = ReadLsysText(m_reading.Text(), m_reading.FileName());
+    // tells where each system's key lines are added, the line after its `name:` line (after
+    // `lsys 1` for a lone system).
+    const std::string& text = m_reading.Text();
+    const LsysReadResult read = ReadLsysText(text, m_reading.FileName());
     m_nameLines.assign(SystemCount(), 0);
-    for (std::size_t i = 0; i < places.places.size() && i < m_nameLines.size(); ++i) {
-        if (const auto& name = places.places[i].keys[static_cast<std::size_t>(LsysKey::Name)]) {
-            m_nameLines[i] = name->line;
-        }
+    for (std::size_t i = 0; i < read.places.size() && i < m_nameLines.size(); ++i) {
+        const LsysSystemPlaces& places = read.places[i];
+        const std::size_t end = std::min(places.insertAt, text.size());
+        const auto lineEnds = std::count(text.begin(), text.begin() + static_cast<long>(end), '\n');
+        m_nameLines[i] = static_cast<int>(lineEnds) + (places.insertNeedsLineEnd ? 1 : 0);
     }
 }
 

@@ -18,6 +18,12 @@ TEST(DocumentFormatTest, TheNamesExtensionDecidesTheFormat) {
         {"snow.Png", DocumentFormat::PngPicture},
         {"snow.png.frc", DocumentFormat::Frc},
         {"snow.frc.png", DocumentFormat::PngPicture},
+        {"plants.lsys", DocumentFormat::LsysText},
+        {"PLANTS.Lsys", DocumentFormat::LsysText},
+        {"fractint.l", DocumentFormat::LCollection},
+        {"FRACTINT.L", DocumentFormat::LCollection},
+        {"plants.lsys~", std::nullopt},
+        {"plants.ls", std::nullopt},
         {"picture.bmp", std::nullopt},
         {"picture", std::nullopt},
         {"pictures.png/star", std::nullopt},
@@ -35,6 +41,8 @@ TEST(DocumentFormatTest, TheFrcNameOfAnImageReplacesOnlyTheLastExtension) {
     EXPECT_EQ(WithFrcExtension("/p/snow.v2.PNG"), "/p/snow.v2.frc");
     EXPECT_EQ(WithFrcExtension("/p.d/snow"), "/p.d/snow.frc");
     EXPECT_EQ(WithFrcExtension("/p/.hidden"), "/p/.hidden.frc");
+    EXPECT_EQ(WithLsysExtension("/p/fractint.l"), "/p/fractint.lsys");
+    EXPECT_EQ(WithLsysExtension("/p.l/plants"), "/p.l/plants.lsys");
 }
 
 }  // namespace
