@@ -7,6 +7,9 @@
 // implementation is zorvik or reference. The counter segments_per_s counts the segments of
 // the whole picture, also where the draw leaves most of them out.
 //
+// text-view rows: a text system (the quadratic Koch island) in a view 40 steps wide, by the
+// engine and by the plain expander of the test support.
+//
 // zorvik-bench --memory-probe draws the snowflake at depth 13 at the default view once and
 // prints the peak resident size above the size before the draw.
 #include <benchmark/benchmark.h>
@@ -22,6 +25,7 @@
 #include <vector>
 
 #include "BenchPictures.h"
+#include "BenchTextSystems.h"
 #include "ReferencePath.h"
 #include "zorvik/device/CRasterBitmap.h"
 #include "zorvik/device/CRasterTarget.h"
@@ -308,6 +312,7 @@ int main(int argc, char** argv) {
         }
     }
     RegisterAll();
+    RegisterTextSystemBenchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 2;

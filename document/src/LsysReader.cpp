@@ -223,7 +223,9 @@ std::optional<std::vector<KeyValue>> ParseKeyLine(const Content& content) {
                     continue;
                 }
                 const std::size_t candidate = content.SkipBlanks(i + 1);
-                if (auto following = KeyAt(content, candidate)) {
+                // A name starts its own line: after a ',' it is part of the value.
+                auto following = KeyAt(content, candidate);
+                if (following && following->first != LsysKey::Name) {
                     valueEnd = i;
                     nextKey = following;
                     nextAt = candidate;
@@ -611,6 +613,9 @@ std::optional<double> ParseFrcDouble(std::u32string_view text) {
     if (!rest.empty() && (rest[0] == '-' || rest[0] == '+')) {
         negative = rest[0] == '-';
         rest.remove_prefix(1);
+    }
+    if (!rest.empty() && (rest[0] == '-' || rest[0] == '+')) {
+        return std::nullopt;  // one sign only
     }
     if (rest == "inf") {
         return negative ? -std::numeric_limits<double>::infinity()
@@ -1204,7 +1209,31 @@ private:
             }
             return;
         }
+        RefuseUnknownKey(content);
         m_regions.back().rules.push_back(ParseRule(content, dialect));
+    }
+
+    // A word of several characters before a ':' or '=' is a key the table does not know (a
+    // rule's predecessor is one symbol, its label `pN`).
+    static void RefuseUnknownKey(const Content& content) {
+        const std::size_t first = content.SkipBlanks(content.begin);
+        std::size_t end = first;
+        while (end < content.end && !IsBlank(content.At(end)) && content.At(end) != U':' &&
+               content.At(end) != U'=' && !content.quoted[end]) {
+            ++end;
+        }
+        const std::size_t separator = content.SkipBlanks(end);
+        if (end - first < 2 || separator >= content.end ||
+            (content.At(separator) != U':' && content.At(separator) != U'=')) {
+            return;
+        }
+        const std::u32string word = content.line->cps.substr(first, end - first);
+        const bool label = (word[0] == U'p' || word[0] == U'P') &&
+                           word.find_first_not_of(U"0123456789", 1) == std::u32string::npos;
+        if (!label && word.find_first_of(U"<>\u2192") == std::u32string::npos) {
+            Fault(content.line->number, content.Column(first),
+                  LocalizedMessage("'%1' is not a key of the format", {detail::Utf8(word)}));
+        }
     }
 
     void ReadHeader(const Content& content) {
@@ -1274,7 +1303,9 @@ private:
         region.name = key.value;
         region.nameLine = key.line;
         region.nameColumn = key.keyColumn;
-        region.dialect = m_dialects[m_regions.size() - 1];
+        // The pre-pass found every name line (a name starts its line, whatever the dialect).
+        const std::size_t index = m_regions.size() - 1;
+        region.dialect = index < m_dialects.size() ? m_dialects[index] : m_sharedDialect;
         region.insertAt = line.next;
         region.insertNeedsLineEnd = !line.terminated;
         m_regions.push_back(std::move(region));

@@ -115,8 +115,25 @@ ContextWord RewriteWithContext(const CompiledSystem& system, DrawContext* contex
     try {
         for (std::int64_t level = 1; level <= system.depth; ++level) {
             const Level reading(system, word);
+            // The length first, so that a word past the bound is refused before it is built.
+            std::size_t total = 0;
+            for (std::size_t i = 0; i < word.size(); ++i) {
+                if (i % kCheckInterval == 0 && context && context->CancelRequested()) {
+                    return result;
+                }
+                const Word* successor = reading.Successor(i, system.stochastic ? ids[i] : 0);
+                total += successor ? successor->size() : 1;
+                if (total > kContextWordLimit) {
+                    result.error = tooLong(LocalizedMessage(
+                        "the word of this context-sensitive system passes %1 symbols at depth %2",
+                        {std::to_string(kContextWordLimit), std::to_string(level)}));
+                    return result;
+                }
+            }
             Word next;
+            next.reserve(total);
             std::vector<std::uint64_t> nextIds;
+            nextIds.reserve(system.stochastic ? total : 0);
             for (std::size_t i = 0; i < word.size(); ++i) {
                 if (i % kCheckInterval == 0 && context && context->CancelRequested()) {
                     return result;
@@ -124,12 +141,6 @@ ContextWord RewriteWithContext(const CompiledSystem& system, DrawContext* contex
                 const std::uint64_t id = system.stochastic ? ids[i] : 0;
                 const Word* successor = reading.Successor(i, id);
                 const std::size_t length = successor ? successor->size() : 1;
-                if (next.size() + length > kContextWordLimit) {
-                    result.error = tooLong(LocalizedMessage(
-                        "the word of this context-sensitive system passes %1 symbols at depth %2",
-                        {std::to_string(kContextWordLimit), std::to_string(level)}));
-                    return result;
-                }
                 for (std::size_t j = 0; j < length; ++j) {
                     next.push_back(successor ? (*successor)[j] : word[i]);
                     if (system.stochastic) {

@@ -1,6 +1,7 @@
 #include "TextGrammar.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <numeric>
@@ -44,6 +45,14 @@ std::string Utf8(char32_t c) {
 TextSystemError Error(TextSystemError::Kind kind, std::string message, int line = 0,
                       int column = 0) {
     return TextSystemError{kind, std::move(message), line, column};
+}
+
+// A sum of probabilities as people write it: 0.98, not 0.980000.
+std::string ShortDecimal(double value) {
+    constexpr int kDigits = 6;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*g", kDigits, value);
+    return text;
 }
 
 char32_t Fold(char32_t c) {
@@ -433,7 +442,7 @@ std::optional<TextSystemError> Compiler::AddRules() {
             const RuleDefinition& first = *entry.rules.front();
             return Error(TextSystemError::Kind::BadProbabilities,
                          LocalizedMessage("the probabilities of '%1' add up to %2, not 1",
-                                          {Utf8(s.symbols[id].text.front()), std::to_string(sum)}),
+                                          {Utf8(s.symbols[id].text.front()), ShortDecimal(sum)}),
                          first.line, first.column);
         }
         CompiledSymbol& symbol = s.symbols[id];

@@ -113,12 +113,12 @@ std::size_t PieceKeyHash::operator()(const PieceKey& key) const {
                                             static_cast<std::uint64_t>(key.depth)));
 }
 
-const PieceEffect* EffectMemo::Find(const PieceKey& key) const {
+const PieceEffect* TextEffectMemo::Find(const PieceKey& key) const {
     const auto found = m_effects.find(key);
     return found == m_effects.end() ? nullptr : &found->second;
 }
 
-void EffectMemo::Insert(const PieceKey& key, const PieceEffect& effect) {
+void TextEffectMemo::Insert(const PieceKey& key, const PieceEffect& effect) {
     if (m_effects.size() >= kEffectLimit) {
         m_effects.clear();
         ++m_restarts;
@@ -167,7 +167,7 @@ bool BracketProfiles::Balanced(SymbolId symbol, std::int64_t depth) {
     return p.net == 0 && p.lowest == 0;
 }
 
-TextRun::TextRun(const CompiledSystem& system, TextTurtle& turtle, EffectMemo& memo,
+TextRun::TextRun(const CompiledSystem& system, TextTurtle& turtle, TextEffectMemo& memo,
                  BracketProfiles& profiles, DrawContext* context, DeviceView* device)
     : m_system(system),
       m_turtle(turtle),
@@ -335,7 +335,7 @@ void TextRun::ApplyEffect(const PieceEffect& effect) {
 void TextRun::Execute(const Instruction& instruction) {
     const Op op = instruction.op;
     if (TextTurtle::Steps(op)) {
-        const StepVector& v = m_turtle.Step(op, m_state);
+        const TextStepVector& v = m_turtle.Step(op, m_state);
         ExactInteger x = m_x + v.x;
         ExactInteger y = m_y + v.y;
         if (TextTurtle::Draws(op)) {
@@ -415,6 +415,22 @@ bool TextRun::MaySkip(const PieceEffect& effect) {
     return false;
 }
 
+bool TextRun::LeaveOut(double x0, double y0, double x1, double y1) const {
+    const DeviceView& d = *m_device;
+    if (!d.sink.maySkipInvisible) {
+        return false;
+    }
+    if (d.nothingVisible) {
+        return true;
+    }
+    if (!d.clipKnown) {
+        return false;
+    }
+    const double margin = kRoundingSlack + d.logicalPerPenPixel * m_state.width;
+    return std::max(x0, x1) < d.clipLeft - margin || std::min(x0, x1) > d.clipRight + margin ||
+           std::max(y0, y1) < d.clipLow - margin || std::min(y0, y1) > d.clipHigh + margin;
+}
+
 void TextRun::SendSegment(const ExactInteger& x0, const ExactInteger& y0, const ExactInteger& x1,
                           const ExactInteger& y1) {
     double lx0 = ToLogicalX(x0);
@@ -424,6 +440,9 @@ void TextRun::SendSegment(const ExactInteger& x0, const ExactInteger& y0, const 
     const bool inRange = std::fabs(lx0) < kLogicalRange && std::fabs(ly0) < kLogicalRange &&
                          std::fabs(lx1) < kLogicalRange && std::fabs(ly1) < kLogicalRange;
     if (!inRange && !CutToRange(lx0, ly0, lx1, ly1)) {
+        return;
+    }
+    if (LeaveOut(lx0, ly0, lx1, ly1)) {
         return;
     }
     CDC& dc = *m_device->dc;

@@ -57,7 +57,7 @@ struct PieceKeyHash {
 
 // The effects known so far, at most kEffectLimit of them: when full, the memo starts afresh
 // (a deterministic picture needs few distinct pieces; one that needs more only costs more).
-class EffectMemo {
+class TextEffectMemo {
 public:
     static constexpr std::size_t kEffectLimit = std::size_t{1} << 18;
 
@@ -112,7 +112,7 @@ struct DeviceView {
 
 class TextRun {
 public:
-    TextRun(const CompiledSystem& system, TextTurtle& turtle, EffectMemo& memo,
+    TextRun(const CompiledSystem& system, TextTurtle& turtle, TextEffectMemo& memo,
             BracketProfiles& profiles, DrawContext* context, DeviceView* device);
 
     // Reads word at depth (rules applied depth more times), the turtle starting at the origin
@@ -159,6 +159,8 @@ private:
     bool Memoisable(SymbolId symbol, std::int64_t depth);
     // True when the device shows nothing of the piece with this effect, starting here.
     bool MaySkip(const PieceEffect& effect);
+    // True when the device may leave out a segment with these logical ends, outside its clip box.
+    bool LeaveOut(double x0, double y0, double x1, double y1) const;
     void SendSegment(const ExactInteger& x0, const ExactInteger& y0, const ExactInteger& x1,
                      const ExactInteger& y1);
     double ToLogicalX(const ExactInteger& x) const;
@@ -167,7 +169,7 @@ private:
 
     const CompiledSystem& m_system;
     TextTurtle& m_turtle;
-    EffectMemo& m_memo;
+    TextEffectMemo& m_memo;
     BracketProfiles& m_profiles;
     DrawContext* m_context;
     DeviceView* m_device;  // null when measuring

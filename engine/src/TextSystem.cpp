@@ -55,7 +55,7 @@ Expansion Expand(const CompiledSystem& system, DrawContext& context) {
     return e;
 }
 
-void Finish(DrawContext& context, const TextRun& run, const EffectMemo& memo,
+void Finish(DrawContext& context, const TextRun& run, const TextEffectMemo& memo,
             const TextTurtle& turtle, bool completed, bool clipped) {
     DrawStatistics& statistics = TextDrawAccess::Statistics(context);
     statistics = run.Statistics();
@@ -124,7 +124,7 @@ TextMeasure MeasureSystem(const CompiledSystem& system, DrawContext& context) {
             return result;
         }
         TextTurtle turtle(system);
-        EffectMemo memo;
+        TextEffectMemo memo;
         BracketProfiles profiles(system);
         TextRun run(system, turtle, memo, profiles, &context, nullptr);
         result.completed = run.Run(e.word, e.depth, turtle.Start());
@@ -175,7 +175,7 @@ TextDrawResult DrawSystem(const CompiledSystem& system, CDC& dc, const ViewDefin
         }
         DeviceView device = MakeDeviceView(dc, view);
         TextTurtle turtle(system);
-        EffectMemo memo;
+        TextEffectMemo memo;
         BracketProfiles profiles(system);
         TextRun run(system, turtle, memo, profiles, &context, &device);
         result.completed = run.Run(e.word, e.depth, turtle.Start());

@@ -66,7 +66,7 @@ double ReduceDegrees(double degrees) {
     return reduced == kFullCircle ? 0.0 : reduced;
 }
 
-StepVector StepAt(double degrees, double step) {
+TextStepVector StepAt(double degrees, double step) {
     const double radians = degrees * kRadiansPerDegree;
     const double length = static_cast<double>(kUnitsPerStep) * step;
     return {ExactInteger::Rounded(length * std::cos(radians)),
@@ -154,7 +154,7 @@ std::size_t TextTurtle::VectorKeyHash::operator()(const VectorKey& key) const {
     return static_cast<std::size_t>(MixBits(key.degrees ^ MixBits(key.step)));
 }
 
-const StepVector& TextTurtle::Step(Op op, const TextTurtleState& state) {
+const TextStepVector& TextTurtle::Step(Op op, const TextTurtleState& state) {
     const bool second = op == Op::DrawSecond || op == Op::MoveSecond;
     const double degrees = second ? state.degrees : MainDegrees(state);
     const VectorKey key{std::bit_cast<std::uint64_t>(degrees),

@@ -25,7 +25,7 @@ struct TextTurtleState {
     friend bool operator==(const TextTurtleState&, const TextTurtleState&) = default;
 };
 
-struct StepVector {
+struct TextStepVector {
     ExactInteger x;  // units of 2^-24 step
     ExactInteger y;
 };
@@ -42,7 +42,7 @@ public:
     }
     static bool Draws(Op op) { return op == Op::Draw || op == Op::DrawSecond; }
     // The vector of a step instruction in this state; computed once per heading and length.
-    const StepVector& Step(Op op, const TextTurtleState& state);
+    const TextStepVector& Step(Op op, const TextTurtleState& state);
     static PenStyle Pen(const TextTurtleState& state);
     std::size_t CachedVectors() const { return m_vectors.size(); }
 
@@ -60,12 +60,12 @@ private:
     };
 
     const CompiledSystem& m_system;
-    std::unordered_map<VectorKey, StepVector, VectorKeyHash> m_vectors;
+    std::unordered_map<VectorKey, TextStepVector, VectorKeyHash> m_vectors;
 };
 
 // Degrees reduced to [0, 360); exact (fmod is).
 double ReduceDegrees(double degrees);
 // The fixed-point vector of one step of length `step` at `degrees`, as the format defines it.
-StepVector StepAt(double degrees, double step);
+TextStepVector StepAt(double degrees, double step);
 
 }  // namespace zorvik::engine

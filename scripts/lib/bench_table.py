@@ -107,6 +107,21 @@ def main():
               f"| {int(b.get('table_bytes', 0))} |")
 
     print()
+    print("Text systems: the quadratic Koch island in a view 40 steps wide, 800x600 (ms):")
+    print()
+    print("| case | ms | segments of the picture | segments sent |")
+    print("|---|---:|---:|---:|")
+    for name, label in (("text-view/zorvik/koch-island/4", "engine, depth 4"),
+                        ("text-view/zorvik/koch-island/12", "engine, depth 12"),
+                        ("text-view/plain/koch-island/4", "plain expansion, depth 4"),
+                        ("text-view/plain/koch-island/5", "plain expansion, depth 5")):
+        if ms(name) is None:
+            continue
+        b = runs[name]
+        print(f"| {label} | {fmt_ms(ms(name))} | {fmt_rate(b.get('segments'))} "
+              f"| {fmt_rate(b.get('sent')) if 'sent' in b else '-'} |")
+
+    print()
     print("Targets:")
     failed = False
 
@@ -152,6 +167,15 @@ def main():
     cold10 = ms("view-cold/zorvik/snowflake/10")
     target("default view, snowflake depth 10 (first draw) vs the reference's full expansion",
            None if reference10 is None or cold10 is None else reference10 / cold10, 100, info=True)
+    text4 = ms("text-view/zorvik/koch-island/4")
+    text12 = ms("text-view/zorvik/koch-island/12")
+    # Within 3x: the cost of a zoomed text view follows what it shows, not the depth.
+    target("text view 40 steps wide, Koch island: 3 times the depth-4 time over the depth-12 time",
+           None if text4 is None or text12 is None else 3 * text4 / text12, 1)
+    plain4 = ms("text-view/plain/koch-island/4")
+    if plain4 is not None and text12 is not None:
+        print(f"  [info] text view 40 steps wide, Koch island: the plain expansion at depth 4 "
+              f"over the engine at depth 12: {plain4 / text12:.1f}x")
     above = memory["above_idle_kib"] / 1024.0
     ok = above < 64
     failed = failed or not ok

@@ -10,8 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "PlainTextExpander.h"
 #include "TempFolder.h"
+#include "zorvik/core/Messages.h"
 #include "zorvik/document/LsysDocument.h"
+#include "zorvik/engine/DrawContext.h"
+#include "zorvik/engine/TextSystem.h"
 
 namespace {
 
@@ -22,6 +26,9 @@ using zorvik::document::ReadLCollectionText;
 using zorvik::document::ReadLsysText;
 using zorvik::engine::Dialect;
 using zorvik::engine::ViewDefinition;
+
+// Far above the words of the public collections at depth 3.
+constexpr std::size_t kPlainSymbols = std::size_t{1} << 22;
 
 constexpr const char* kTwoSystems =
     "lsys 1\r\n"
@@ -272,6 +279,13 @@ TEST(LCollection, NamesTheLinesAndColumnsOfTheCollectionInItsFaults) {
         EXPECT_EQ(result.error->line, c.line) << result.error->message;
         EXPECT_EQ(result.error->column, c.column) << result.error->message;
         EXPECT_NE(result.error->message.find("'bad.l', line "), std::string::npos);
+        zorvik::SetMessageLanguage(zorvik::MessageLanguage::Russian);
+        const auto russian = ReadLCollectionText(c.text, "bad.l");
+        zorvik::SetMessageLanguage(zorvik::MessageLanguage::English);
+        ASSERT_TRUE(russian.error);
+        const std::string english = result.error->message.substr(result.error->message.find(": "));
+        EXPECT_EQ(russian.error->message.find(english), std::string::npos)
+            << russian.error->message;
     }
 }
 
@@ -291,9 +305,27 @@ TEST(LCollection, EveryEntryOfThePublicCollectionsOpens) {
         ASSERT_TRUE(zorvik::document::ReadTextDocumentFile(path.string(), document, error))
             << error;
         EXPECT_EQ(document.Systems().size(), entries);
-        for (const auto& system : document.Systems()) {
-            EXPECT_FALSE(system.axiom.empty()) << system.name;
-            EXPECT_GE(system.angle, 3.0) << system.name;
+        for (std::size_t i = 0; i < document.Systems().size(); ++i) {
+            SCOPED_TRACE(document.Systems()[i].name);
+            // Drawn at depth 3, every entry draws what its plain expansion draws.
+            ASSERT_FALSE(document.SetDepth(i, 3));
+            const auto& system = document.Systems()[i];
+            const auto compiled = zorvik::engine::CompileSystem(system);
+            ASSERT_TRUE(compiled.system) << compiled.error->message;
+            DrawContext context;
+            const auto measure = zorvik::engine::MeasureSystem(*compiled.system, context);
+            ASSERT_TRUE(measure.completed);
+            const auto plain = zorvik::testing::ExpandPlainly(system, kPlainSymbols);
+            ASSERT_TRUE(plain.ok);
+            EXPECT_EQ(measure.segments.ToString(), plain.segments.get_str());
+            EXPECT_EQ(measure.moves.ToString(), plain.moves.get_str());
+            ASSERT_EQ(measure.bounds.has_value(), plain.drew);
+            if (plain.drew) {
+                EXPECT_EQ(measure.bounds->minX.ToString(), plain.minX.get_str());
+                EXPECT_EQ(measure.bounds->maxX.ToString(), plain.maxX.get_str());
+                EXPECT_EQ(measure.bounds->minY.ToString(), plain.minY.get_str());
+                EXPECT_EQ(measure.bounds->maxY.ToString(), plain.maxY.get_str());
+            }
         }
         const auto again = ReadLsysText(document.Text(), "converted.lsys");
         ASSERT_FALSE(again.error) << again.error->message;

@@ -69,8 +69,9 @@ TEST(LsysReader, KeysBeforeTheFirstNameServeEverySystemThatLacksThem) {
         "F -> F+F\n"
         "name: SHARED\n"
         "axiom: F\n"
-        "F -> F:0.5\n"
-        "F -> FF : .5\n",
+        "F->F:0.5\n"
+        "F\xE2\x86\x92"
+        "FF:.5\n",
         "two.lsys");
     ASSERT_FALSE(result.error) << result.error->message;
     ASSERT_EQ(result.systems.size(), 2u);
@@ -173,6 +174,15 @@ TEST(LsysReader, RefusesEveryFaultWithItsLineAndColumn) {
         {"an frc start past 32 bits",
          "lsys 1\ndialect: frc\naxiom: \"\"\nangle: 1\ndepth: 1\nstart: 0 2147483648\nscale: 1\n",
          6, 10, "32-bit"},
+        {"a double sign in frc",
+         "lsys 1\ndialect: frc\naxiom: \"\"\nangle: --5\ndepth: 1\nstart: 0 0\nscale: 1\n", 4, 8,
+         "number"},
+        {"an unknown key", head + "  colour = 3\n", 5, 3, "not a key"},
+        {"a key in another language", head + "Ð³Ð»ÑÐ±Ð¸Ð½Ð°: 3\n", 5, 1,
+         "not a key"},
+        {"a name after a comma", head + "draw: G, name: B\n", 5, 14, "symbol"},
+        {"a name after a string with a '#'",
+         "lsys 1\ndialect: frc\nname: A\naxiom: \"#\", name: B\n", 4, 8, "quotes"},
         {"text that is not UTF-8", "lsys 1\naxiom: F\xFF\n", 2, 9, "UTF-8"},
         {"a control character", "lsys 1\naxiom: F\rF\n", 2, 9, "control"},
         {"an empty axiom", "lsys 1\naxiom:\nangle: 1\ndepth: 1\n", 2, 7, "empty"},
@@ -189,6 +199,17 @@ TEST(LsysReader, RefusesEveryFaultWithItsLineAndColumn) {
             << result.error->message;
         EXPECT_NE(result.error->message.find(c.words), std::string::npos) << result.error->message;
         EXPECT_TRUE(result.systems.empty());
+        // Every fault has its Russian form, the place included.
+        zorvik::SetMessageLanguage(zorvik::MessageLanguage::Russian);
+        const LsysReadResult russian = ReadLsysText(c.text, "bad.lsys");
+        zorvik::SetMessageLanguage(zorvik::MessageLanguage::English);
+        ASSERT_TRUE(russian.error);
+        const std::string place = "«bad.lsys», строка " + std::to_string(c.line) + ", столбец " +
+                                  std::to_string(c.column) + ": ";
+        EXPECT_EQ(russian.error->message.rfind(place, 0), 0u) << russian.error->message;
+        const std::string english = result.error->message.substr(result.error->message.find(": "));
+        EXPECT_EQ(russian.error->message.find(english), std::string::npos)
+            << russian.error->message;
     }
 }
 

@@ -52,6 +52,18 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 std::optional<std::string> AssignmentProblem(const RenderOptions::Assignment& assignment,
                                              CLSystem& picture);
 
+// The seed of a text document's stochastic rules: a whole number of 32 bits without sign.
+std::optional<std::string> SeedProblem(const RenderOptions::Assignment& assignment) {
+    std::int64_t seed = -1;
+    const char* first = assignment.value.data();
+    const char* last = first + assignment.value.size();
+    const auto [end, error] = std::from_chars(first, last, seed);
+    if (first == last || error != std::errc() || end != last || seed < 0 || seed > UINT32_MAX) {
+        return "seed is a whole number from 0 to 4294967295";
+    }
+    return std::nullopt;
+}
+
 // A file name option: the value must not be empty.
 std::optional<std::string> TakeFileName(std::string& field, const std::string& value) {
     if (value.empty()) {
@@ -61,7 +73,7 @@ std::optional<std::string> TakeFileName(std::string& field, const std::string& v
     return std::nullopt;
 }
 
-const char kUsageLine[] = "usage: zorvik-render [OPTION]... [FILE.frc]...";
+const char kUsageLine[] = "usage: zorvik-render [OPTION]... [FILE.frc|FILE.lsys|FILE.l]...";
 
 std::string HelpLine(std::string left, std::string_view help) {
     constexpr std::size_t kColumn = 20;  // where the help text of every option starts
@@ -129,9 +141,18 @@ std::optional<UsageError> CheckCombination(const RenderOptions& options) {
     if (!options.files.saveSettingsPath.empty()) {
         outputs.push_back({"--save-ini", &options.files.saveSettingsPath});
     }
-    if (outputs.empty() && !options.printSegments && !options.printStats) {
+    if (!options.saveLsysPath.empty()) {
+        outputs.push_back({"--save-lsys", &options.saveLsysPath});
+    }
+    if (outputs.empty() && !options.printSegments && !options.printStats && !options.listSystems) {
         return UsageError{std::string("nothing to do: ") + kUsageLine +
-                          " with -o, --segments, --stats, --save-frc or --save-ini"};
+                          " with -o, --segments, --stats, --list, --save-frc, --save-ini or "
+                          "--save-lsys"};
+    }
+    if ((options.listSystems || !options.systemName.empty()) && options.documents.empty()) {
+        return UsageError{
+            "--list and --system concern the systems of a document, and none is "
+            "given"};
     }
     const std::size_t documents = options.documents.size();
     if (documents > 1 && options.printSegments) {
@@ -221,7 +242,8 @@ const std::vector<RenderOption>& RenderOptionTable() {
         {"--set", "", "NAME=VALUE",
          "change one parameter (repeatable, applied in order); NAME is one of\n"
          "atom, fString, xString, yString (raw bytes), angle, startAngle\n"
-         "(numbers), x0, y0, scale, depth (32-bit integers)",
+         "(numbers), x0, y0, scale, depth (32-bit integers); a text\n"
+         "document takes depth and seed (0 to 4294967295)",
          "",
          [](RenderOptions& o, const std::string& value) -> std::optional<std::string> {
              std::size_t equals = value.find('=');
@@ -232,7 +254,11 @@ const std::vector<RenderOption>& RenderOptionTable() {
                                                   value.substr(equals + 1)};
              // A bad value is a usage error whatever the files hold, so it is tried at once.
              CLSystem trial;
-             if (std::optional<std::string> problem = AssignmentProblem(assignment, trial)) {
+             std::optional<std::string> problem = SeedProblem(assignment);
+             if (assignment.name != "seed") {
+                 problem = AssignmentProblem(assignment, trial);
+             }
+             if (problem) {
                  return problem;
              }
              o.assignments.push_back(std::move(assignment));
@@ -357,6 +383,31 @@ const std::vector<RenderOption>& RenderOptionTable() {
              o.fitMarginGiven = true;
              return std::nullopt;
          }},
+        {"--list", "", "", "print the names of the document's systems, one a line",
+         "Text documents:",
+         [](RenderOptions& o, const std::string&) -> std::
+                                                      optional<std::string> {
+                                                          o.listSystems = true;
+                                                          return std::nullopt;
+                                                      }},
+        {"--system", "", "NAME",
+         "draw the system of this name (ASCII letters in any case) of an\n"
+         ".lsys or .l document; the first one without it",
+         "",
+         [](RenderOptions& o, const std::string& value) -> std::
+                                                            optional<std::string> {
+                                                                if (value.empty()) {
+                                                                    return "needs a name";
+                                                                }
+                                                                o.systemName = value;
+                                                                return std::nullopt;
+                                                            }},
+        {"--save-lsys", "", "OUT",
+         "write the document as .lsys text after --set and --fit; a .frc\n"
+         "picture as text of the frc dialect, which draws the same pixels",
+         "",
+         [](RenderOptions& o,
+            const std::string& value) { return TakeFileName(o.saveLsysPath, value); }},
     };
     return table;
 }
@@ -372,7 +423,10 @@ std::string RenderUsage() {
                        HelpLine("FILE.frc",
                                 "start from the picture of this document file (or of a\n"
                                 "PNG the image export wrote); several\n"
-                                "documents are drawn one after another");
+                                "documents are drawn one after another") +
+                       HelpLine("FILE.lsys, FILE.l",
+                                "an L-system text document or a .l collection: its first\n"
+                                "system (or --system), in its view: or fitted to --size");
     for (const RenderOption& option : RenderOptionTable()) {
         if (!option.section.empty()) {
             text += "\n" + std::string(option.section) + "\n";
@@ -389,7 +443,7 @@ std::string RenderUsage() {
     text +=
         "\n"
         "A long option takes its value as --name VALUE or --name=VALUE; -- ends the options.\n"
-        "In the names of -o, --save-frc and --save-ini, %n stands for the document's base name\n"
+        "In the names of -o and the --save options, %n stands for the document's base name\n"
         "(a.frc gives a) and %% for %; with several documents every output name needs %n.\n"
         "\n"
         "Examples:\n"
@@ -404,6 +458,9 @@ std::string RenderUsage() {
         "  zorvik-render star.frc --size 30000x30000 -o poster.png\n"
         "  zorvik-render star.frc --page Letter --dpi 600 -o star.pdf\n"
         "  zorvik-render --set depth=7 --fit --size 1024x768 -o deep.bmp\n"
+        "  zorvik-render plants.lsys --list\n"
+        "  zorvik-render plants.lsys --system 'Plant e' --set seed=7 --stats\n"
+        "  zorvik-render star.frc --save-lsys star.lsys\n"
         "\n"
         "Exit status: 0 on success, 1 when a file cannot be read or written, 2 on a usage "
         "error.\n";

@@ -22,6 +22,11 @@ struct RenderOptions {
     bool printStats = false;              // --stats
     bool showHelp = false;                // --help
     bool showVersion = false;             // --version
+    // Text documents (.lsys, .l): --list prints the names of the systems, --system NAME picks
+    // one (ASCII letters without case), --save-lsys OUT writes any document as text.
+    bool listSystems = false;
+    std::string systemName;
+    std::string saveLsysPath;
 
     // The documents, in the order given; each is drawn and written on its own. None: the
     // built-in picture, drawn once.

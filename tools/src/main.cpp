@@ -5,14 +5,17 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "PictureFiles.h"
 #include "RenderOptions.h"
 #include "SegmentWriterDC.h"
+#include "TextDocumentRender.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/document/CZorvikDoc.h"
+#include "zorvik/document/LsysDocument.h"
 #include "zorvik/document/PictureText.h"
 #include "zorvik/engine/CLSystem.h"
 #include "zorvik/engine/DrawContext.h"
@@ -139,6 +142,18 @@ int RenderPicture(const RenderOptions& options, const std::string& documentPath)
     CZorvikDoc document;
     CLSystem& picture = document.m_lsystem;
     ViewSteps steps;
+    // A text document is drawn by its own path, unless its system is a .frc picture in text.
+    std::optional<TextDocumentOutcome> text;
+    if (zorvik::document::IsTextDocumentName(documentPath)) {
+        text = RenderTextDocument(options, documentPath);
+        if (!text->frcPicture) {
+            return text->status;
+        }
+        picture.SetFields(*text->frcPicture);
+        files.documentPath.clear();
+    } else if (std::optional<int> status = HandleFrcDocumentOptions(options, documentPath)) {
+        return *status;
+    }
     if (auto error = LoadPictureFiles(files, document, steps)) {
         return FileFailure(*error);
     }
@@ -152,6 +167,9 @@ int RenderPicture(const RenderOptions& options, const std::string& documentPath)
     if (auto error = SavePictureFiles(files, document, steps)) {
         return FileFailure(*error);
     }
+    if (auto error = SaveFrcPictureText(options, documentPath, picture.Fields(), text)) {
+        return FileFailure(*error);
+    }
 
     const std::string outputPath =
         options.outputPath ? ExpandOutputName(*options.outputPath, documentPath) : "";
@@ -162,8 +180,8 @@ int RenderPicture(const RenderOptions& options, const std::string& documentPath)
     }
     // A run that only writes files needs no draw of its own: a deep picture would only cost
     // time here.
-    const bool writesFiles =
-        options.outputPath || !files.saveDocumentPath.empty() || !files.saveSettingsPath.empty();
+    const bool writesFiles = options.outputPath || !files.saveDocumentPath.empty() ||
+                             !files.saveSettingsPath.empty() || !options.saveLsysPath.empty();
     if (writesFiles && !options.printSegments && !options.printStats) {
         return kExitOk;
     }
@@ -203,6 +221,7 @@ int RenderPicture(const RenderOptions& options, const std::string& documentPath)
         } else {
             std::fprintf(out, "segments: %llu\n", static_cast<unsigned long long>(count.value));
         }
+        std::fprintf(out, "moves: 0\n");  // the F/X/Y grammar has no move without a line
         if (bounds.hasPoints) {
             std::fprintf(out, "bounds: x %lld..%lld, y %lld..%lld\n",
                          static_cast<long long>(bounds.minX), static_cast<long long>(bounds.maxX),

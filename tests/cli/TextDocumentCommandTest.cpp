@@ -1,0 +1,189 @@
+// zorvik-render on text documents: listing and choosing systems, --set depth and seed, the
+// counts of --stats, and --save-lsys, whose text of a .frc picture draws the same pixels.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CommandRunner.h"
+#include "TempFolder.h"
+
+namespace {
+
+constexpr const char* kCollection =
+    "lsys 1\n"
+    "angle: 90\n"
+    "depth: 0\n"
+    "name: Gaps\n"
+    "axiom: FfF   # two lines with a gap\n"
+    "name: Koch Island\n"
+    "axiom: F-F-F-F\n"
+    "F -> F-F+F+FF-F-F+F\n"
+    "name: Turn\n"
+    "angle: 60\n"
+    "axiom: F+F\n"
+    "name: Moves only\n"
+    "axiom: ff\n"
+    "name: Bush\n"
+    "angle: 25.7\n"
+    "axiom: F\n"
+    "F -> F[+F]F[-F]F : 0.33\n"
+    "F -> F[+F]F : 0.33\n"
+    "F -> F[-F]F : 0.34\n";
+
+std::string Write(const TempFolder& folder, const std::string& name, const std::string& text) {
+    const std::string path = folder.File(name);
+    WriteBytes(path, text);
+    return path;
+}
+
+TEST(RenderTextDocument, ListsTheSystemsAndDrawsTheOneChosenWithoutCase) {
+    TempFolder folder;
+    const std::string path = Write(folder, "systems.lsys", kCollection);
+    CommandResult list = RunRender({path, "--list"});
+    ASSERT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.out, "Gaps\nKoch Island\nTurn\nMoves only\nBush\n");
+    CommandResult chosen = RunRender({path, "--system", "KOCH island", "--stats"});
+    ASSERT_EQ(chosen.status, 0) << chosen.err;
+    EXPECT_NE(chosen.out.find("system: Koch Island\nsegments: 4\nmoves: 0\n"), std::string::npos)
+        << chosen.out;
+    CommandResult missing = RunRender({path, "--system", "Koch", "--stats"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("no system named 'Koch'"), std::string::npos) << missing.err;
+    CommandResult noDocument = RunRender({"--list"});
+    EXPECT_EQ(noDocument.status, 2);
+}
+
+TEST(RenderTextDocument, StatsCountSegmentsAndMovesAndBoundTheDrawnEndsInSteps) {
+    TempFolder folder;
+    const std::string path = Write(folder, "systems.lsys", kCollection);
+    struct Case {
+        std::vector<std::string> args;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{"--system", "gaps"}, "segments: 2\nmoves: 1\nbounds: x 0.000..0.000, y 0.000..3.000\n"},
+        // 8 rules of 8 steps: the quadratic Koch island's counts at depth 2.
+        {{"--system", "koch island", "--set", "depth=2"}, "segments: 256\nmoves: 0\n"},
+        // The second step turns to 150 degrees: (-0.866..., 1.5).
+        {{"--system", "turn"}, "segments: 2\nmoves: 0\nbounds: x -0.866..0.000, y 0.000..1.500\n"},
+        {{"--system", "moves only"}, "segments: 0\nmoves: 2\nbounds: none\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {path, "--stats"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        CommandResult r = RunRender(args);
+        SCOPED_TRACE(c.args[1]);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(c.expected), std::string::npos) << r.out;
+    }
+}
+
+TEST(RenderTextDocument, ASeedGivesOnePictureAndTheSeedIsSaved) {
+    TempFolder folder;
+    const std::string path = Write(folder, "systems.lsys", kCollection);
+    auto render = [&](const std::string& seed, const std::string& out) {
+        CommandResult r =
+            RunRender({path, "--system", "bush", "--set", "depth=5", "--set", "seed=" + seed, "-o",
+                       folder.File(out), "--save-lsys", folder.File(out + ".lsys")});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return ReadBytes(folder.File(out));
+    };
+    const std::string first = render("42", "a.bmp");
+    EXPECT_EQ(render("42", "b.bmp"), first);
+    bool another = false;
+    for (const char* seed : {"1", "2", "3"}) {
+        another = another || render(seed, "c.bmp") != first;
+    }
+    EXPECT_TRUE(another) << "some other seed draws another bush";
+    const std::string saved = ReadBytes(folder.File("a.bmp.lsys"));
+    std::string expected = kCollection;
+    expected.replace(expected.find("name: Bush\n"), 11, "name: Bush\nseed: 42\ndepth: 5\n");
+    EXPECT_EQ(saved, expected) << "the key lines added after the name, the rest unchanged";
+}
+
+TEST(RenderTextDocument, RefusesWhatOnlyAFrcPictureTakes) {
+    TempFolder folder;
+    const std::string path = Write(folder, "systems.lsys", kCollection);
+    const std::vector<std::vector<std::string>> refused = {
+        {path, "--set", "atom=F", "--stats"},
+        {path, "--set", "depth=-1", "--stats"},
+        {path, "--save-frc", folder.File("x.frc")},
+        {path, "--ini", folder.File("fract.ini"), "--stats"},
+        {"--set", "seed=3", "--stats"},
+        {"--set", "seed=4294967296", "--stats"},
+    };
+    for (const auto& args : refused) {
+        SCOPED_TRACE(args[1]);
+        CommandResult r = RunRender(args);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_FALSE(r.err.empty());
+    }
+}
+
+TEST(RenderTextDocument, AFrcPictureSavedAsTextDrawsTheSamePixelsAndWritesTheSameFrc) {
+    TempFolder folder;
+    const std::vector<std::vector<std::string>> pictures = {
+        {},
+        {"--set", "depth=-3", "--set", "atom=F\x01\"#\\", "--set", "angle=1e-7"},
+        {"--set", "xString=F-X+", "--set", "atom=XF", "--set", "startAngle=-0", "--set",
+         "x0=2147483647", "--set", "depth=9"},
+    };
+    for (const auto& sets : pictures) {
+        SCOPED_TRACE(sets.empty() ? "built-in" : sets[1]);
+        std::vector<std::string> first = sets;
+        for (const char* more : {"--save-lsys", "p.lsys", "--save-frc", "p.frc", "-o", "p.bmp"}) {
+            first.push_back(more);
+        }
+        CommandResult a = RunRender(first, folder.Path());
+        ASSERT_EQ(a.status, 0) << a.err;
+        CommandResult b =
+            RunRender({"p.lsys", "--save-frc", "q.frc", "-o", "q.bmp", "--save-lsys", "q.lsys"},
+                      folder.Path());
+        ASSERT_EQ(b.status, 0) << b.err;
+        EXPECT_EQ(ReadBytes(folder.File("q.bmp")), ReadBytes(folder.File("p.bmp")));
+        EXPECT_EQ(ReadBytes(folder.File("q.frc")), ReadBytes(folder.File("p.frc")));
+        EXPECT_EQ(ReadBytes(folder.File("q.lsys")), ReadBytes(folder.File("p.lsys")));
+        CommandResult stats = RunRender({"p.lsys", "--stats"}, folder.Path());
+        CommandResult frcStats = RunRender({"p.frc", "--stats"}, folder.Path());
+        EXPECT_EQ(stats.out.substr(0, stats.out.find("table bytes")),
+                  frcStats.out.substr(0, frcStats.out.find("table bytes")));
+    }
+}
+
+TEST(RenderTextDocument, ACollectionFileDrawsItsEntries) {
+    TempFolder folder;
+    const std::string path = Write(folder, "two.L",
+                                   "Dragon { ; the dragon\n"
+                                   "  Angle 4\n"
+                                   "  Axiom FX\n"
+                                   "  x=X+YF+\n"
+                                   "  y=-FX-Y\n"
+                                   "}\n"
+                                   "Line {\n  angle 4\n  axiom FGF\n}\n");
+    CommandResult list = RunRender({path, "--list"});
+    EXPECT_EQ(list.out, "Dragon\nLine\n");
+    CommandResult dragon = RunRender({path, "--set", "depth=10", "--stats"});
+    ASSERT_EQ(dragon.status, 0) << dragon.err;
+    EXPECT_NE(dragon.out.find("segments: 1024\nmoves: 0\n"), std::string::npos) << dragon.out;
+    CommandResult line = RunRender({path, "--system", "line", "--stats"});
+    EXPECT_NE(line.out.find("segments: 2\nmoves: 1\n"), std::string::npos) << line.out;
+    CommandResult saved = RunRender({path, "--save-lsys", folder.File("two.lsys")});
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    const std::string text = ReadBytes(folder.File("two.lsys"));
+    EXPECT_EQ(text.rfind("lsys 1\n", 0), 0u) << text;
+    EXPECT_NE(text.find("# the dragon"), std::string::npos) << text;
+    CommandResult again = RunRender({folder.File("two.lsys"), "--set", "depth=10", "--stats"});
+    EXPECT_EQ(again.out, dragon.out.substr(0, dragon.out.find("time:")) +
+                             again.out.substr(again.out.find("time:")));
+}
+
+TEST(RenderTextDocument, AFaultOfTheFileNamesItsLineAndColumn) {
+    TempFolder folder;
+    const std::string path = Write(folder, "bad.lsys", "lsys 1\naxiom: F\nangle: 25,7\n");
+    CommandResult r = RunRender({path, "--stats"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("bad.lsys', line 3, column 10: "), std::string::npos) << r.err;
+}
+
+}  // namespace

@@ -1,0 +1,395 @@
+#include "TextDocumentRender.h"
+
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <system_error>
+
+#include "SegmentWriterDC.h"
+#include "zorvik/core/AtomicFileWriter.h"
+#include "zorvik/device/CDC.h"
+#include "zorvik/document/LsysDocument.h"
+#include "zorvik/engine/DrawContext.h"
+#include "zorvik/engine/TextSystem.h"
+#include "zorvik/export/ImageExport.h"
+
+namespace {
+
+using zorvik::document::LsysDocument;
+using zorvik::engine::CompiledSystem;
+using zorvik::engine::ViewDefinition;
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+constexpr const char* kStandardOutput = "-";
+
+int Failure(const std::string& message) {
+    std::fprintf(stderr, "zorvik-render: %s\n", message.c_str());
+    return kExitFailure;
+}
+
+int Usage(const std::string& message) {
+    std::fprintf(stderr, "zorvik-render: %s (see --help)\n", message.c_str());
+    return kExitUsage;
+}
+
+std::string Named(const std::string& path) {
+    return "'" + path + "'";
+}
+
+bool ParseWhole(const std::string& text, std::int64_t& value) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (first != last && *first == '+') {
+        ++first;
+    }
+    const auto [end, error] = std::from_chars(first, last, value);
+    return first != last && error == std::errc() && end == last;
+}
+
+// The system --system names (the first without it).
+std::optional<std::size_t> ChooseSystem(const RenderOptions& options, const LsysDocument& document,
+                                        const std::string& path, int& status) {
+    if (options.systemName.empty()) {
+        return 0;
+    }
+    if (std::optional<std::size_t> index = document.FindSystem(options.systemName)) {
+        return index;
+    }
+    status = Failure(Named(path) + " has no system named '" + options.systemName +
+                     "' (--list prints the names)");
+    return std::nullopt;
+}
+
+// --set depth and seed edit the document's text, as the window's commands do.
+std::optional<int> ApplyTextAssignments(const RenderOptions& options, LsysDocument& document,
+                                        std::size_t system, const std::string& path) {
+    for (const RenderOptions::Assignment& assignment : options.assignments) {
+        const std::string what = "--set '" + assignment.name + "=" + assignment.value + "'";
+        std::int64_t value = 0;
+        std::optional<std::string> problem;
+        if (assignment.name != "depth" && assignment.name != "seed") {
+            return Usage(what + ": " + Named(path) +
+                         " is a text document, which takes --set depth and --set seed only");
+        }
+        if (!ParseWhole(assignment.value, value)) {
+            return Usage(what + ": " + assignment.name + " is not a whole number");
+        }
+        if (assignment.name == "depth") {
+            problem = document.SetDepth(system, value);
+        } else if (value < 0 || value > UINT32_MAX) {
+            problem = "the seed is a whole number from 0 to 4294967295";
+        } else {
+            problem = document.SetSeed(system, static_cast<std::uint32_t>(value));
+        }
+        if (problem) {
+            return Usage(what + ": " + *problem);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<int> RefuseFrcOptions(const RenderOptions& options, const std::string& path) {
+    if (!options.files.settingsPath.empty()) {
+        return Usage("--ini: " + Named(path) +
+                     " is a text document; a settings file describes .frc pictures");
+    }
+    if (!options.files.saveDocumentPath.empty() || !options.files.saveSettingsPath.empty()) {
+        return Usage("--save-frc and --save-ini write .frc pictures; " + Named(path) +
+                     " is a text document, which --save-lsys writes");
+    }
+    return std::nullopt;
+}
+
+int PrintList(const LsysDocument& document) {
+    for (const auto& system : document.Systems()) {
+        std::printf("%s\n", system.name.c_str());
+    }
+    return kExitOk;
+}
+
+std::string ErrorOf(const std::string& path, const zorvik::engine::TextSystemError& error) {
+    std::string where = Named(path);
+    if (error.line > 0) {
+        where +=
+            ", line " + std::to_string(error.line) + ", column " + std::to_string(error.column);
+    }
+    return where + ": " + error.message;
+}
+
+std::FILE* StatsStream(const RenderOptions& options) {
+    const bool standardOutputTaken = options.printSegments || options.WritesToStandardOutput();
+    return standardOutputTaken ? stderr : stdout;
+}
+
+int PrintStats(const RenderOptions& options, const CompiledSystem& system,
+               const zorvik::engine::SystemDefinition& definition, const std::string& path) {
+    const auto started = std::chrono::steady_clock::now();
+    DrawContext context;
+    const zorvik::engine::TextMeasure measure = zorvik::engine::MeasureSystem(system, context);
+    if (measure.error) {
+        return Failure(ErrorOf(path, *measure.error));
+    }
+    const double milliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+            .count();
+    std::FILE* out = StatsStream(options);
+    if (options.documents.size() > 1) {
+        std::fprintf(out, "document: %s\n", path.c_str());
+    }
+    std::fprintf(out, "system: %s\n", definition.name.c_str());
+    std::fprintf(out, "segments: %s\n", measure.segments.ToString().c_str());
+    std::fprintf(out, "moves: %s\n", measure.moves.ToString().c_str());
+    if (measure.bounds) {
+        using zorvik::engine::FormatSteps;
+        std::fprintf(out, "bounds: x %s..%s, y %s..%s\n", FormatSteps(measure.bounds->minX).c_str(),
+                     FormatSteps(measure.bounds->maxX).c_str(),
+                     FormatSteps(measure.bounds->minY).c_str(),
+                     FormatSteps(measure.bounds->maxY).c_str());
+    } else {
+        std::fprintf(out, "bounds: none\n");
+    }
+    if (zorvik::engine::DescribeSystem(system).contextSensitive) {
+        std::fprintf(out, "word limit: %zu symbols\n", zorvik::engine::kContextWordLimit);
+    }
+    std::fprintf(out, "time: %.3f ms\n", milliseconds);
+    return kExitOk;
+}
+
+// The view the picture is drawn in: the document's `view:`, or (without one, or with --fit)
+// the whole picture fitted to the --size area.
+std::optional<ViewDefinition> ChooseView(const RenderOptions& options, const CompiledSystem& system,
+                                         const zorvik::engine::SystemDefinition& definition,
+                                         const std::string& path, int& status) {
+    if (definition.view && !options.fit) {
+        return definition.view;
+    }
+    DrawContext context;
+    const zorvik::engine::TextFit fit = zorvik::engine::FitSystemToArea(
+        system, options.exportWidth, options.exportHeight, options.fitMargin, context);
+    if (fit.error) {
+        status = Failure(ErrorOf(path, *fit.error));
+        return std::nullopt;
+    }
+    if (!fit.measured) {
+        if (options.fit) {
+            std::fprintf(stderr, "zorvik-render: --fit: %s has no segment to fit\n",
+                         Named(path).c_str());
+        }
+        return ViewDefinition{0.0, 0.0, 1.0};
+    }
+    return fit.view;
+}
+
+int ExportSystem(const RenderOptions& options, const CompiledSystem& system,
+                 const ViewDefinition& view, const std::string& outputPath) {
+    ImageExportRequest request;
+    request.format = options.format;
+    request.width = options.exportWidth;
+    request.height = options.exportHeight;
+    request.bitsPerPixel = options.exportBits;
+    request.page = options.page;
+    // A PDF's area is its page: a fitted view is fitted again to the page's grid.
+    auto shown = std::make_shared<ViewDefinition>(view);
+    std::optional<zorvik::engine::StepBounds> bounds;
+    if (options.format == ImageFormat::Pdf && options.fit) {
+        DrawContext context;
+        bounds = zorvik::engine::MeasureSystem(system, context).bounds;
+    }
+    const int margin = options.fitMargin;
+    request.picture.map = [shown, bounds, margin](CDC& dc, int width, int height) {
+        if (bounds) {
+            *shown = zorvik::engine::FitBoundsToArea(*bounds, width, height, margin);
+        }
+        zorvik::engine::MapViewToArea(dc, *shown, width, height);
+    };
+    auto drawError = std::make_shared<std::optional<zorvik::engine::TextSystemError>>();
+    request.picture.draw = [&system, shown, drawError](CDC& dc) {
+        DrawContext context;
+        const zorvik::engine::TextDrawResult result =
+            zorvik::engine::DrawSystem(system, dc, *shown, context);
+        if (result.error && !*drawError) {
+            *drawError = result.error;
+        }
+    };
+    std::string error;
+    try {
+        if (outputPath == kStandardOutput) {
+            auto toStandardOutput = [](const void* data, std::size_t size) {
+                return std::fwrite(data, 1, size, stdout) == size;
+            };
+            if (!WriteImage(request, toStandardOutput, &error)) {
+                return Failure("could not write the image to standard output" +
+                               (error.empty() ? "" : ": " + error));
+            }
+        } else if (!WriteImageFile(outputPath, request, &error)) {
+            return Failure(error);
+        }
+    } catch (const std::bad_alloc&) {
+        return Failure("cannot export " + Named(outputPath) + ": not enough memory");
+    }
+    if (*drawError) {
+        return Failure(ErrorOf(outputPath, **drawError));
+    }
+    return kExitOk;
+}
+
+int PrintSegments(const RenderOptions& options, const CompiledSystem& system,
+                  const ViewDefinition& view, const std::string& path) {
+    SegmentWriterDC dc(stdout);
+    zorvik::engine::MapViewToArea(dc, view, options.exportWidth, options.exportHeight);
+    DrawContext context;
+    const zorvik::engine::TextDrawResult result =
+        zorvik::engine::DrawSystem(system, dc, view, context);
+    if (!dc.Flush()) {
+        return Failure("could not write the segments to standard output");
+    }
+    if (result.error) {
+        return Failure(ErrorOf(path, *result.error));
+    }
+    return kExitOk;
+}
+
+int WriteText(const std::string& path, const std::string& text) {
+    zorvik::AtomicFileWriter writer(path);
+    if (!writer.Open() || !writer.Write(text.data(), text.size()) || !writer.Commit()) {
+        return Failure(writer.Error());
+    }
+    return kExitOk;
+}
+
+int RenderSystem(const RenderOptions& options, LsysDocument& document, std::size_t index,
+                 const std::string& path) {
+    const zorvik::engine::CompileResult compiled =
+        zorvik::engine::CompileSystem(document.Systems()[index]);
+    if (compiled.error) {
+        return Failure(ErrorOf(path, *compiled.error));
+    }
+    const CompiledSystem& system = *compiled.system;
+    const bool draws = options.outputPath || options.printSegments;
+    int status = kExitOk;
+    std::optional<ViewDefinition> view;
+    if (draws || (options.fit && !options.saveLsysPath.empty())) {
+        view = ChooseView(options, system, document.Systems()[index], path, status);
+        if (!view) {
+            return status;
+        }
+    }
+    // --fit sets the view, as the window's fit command does: the text written keeps it.
+    if (options.fit && view) {
+        if (std::optional<std::string> problem = document.SetView(index, *view)) {
+            return Failure(*problem);
+        }
+    }
+    if (!options.saveLsysPath.empty()) {
+        const std::string name = ExpandOutputName(options.saveLsysPath, path);
+        if (int written = WriteText(name, document.Text()); written != kExitOk) {
+            return written;
+        }
+    }
+    if (options.outputPath) {
+        status = ExportSystem(options, system, *view, ExpandOutputName(*options.outputPath, path));
+        if (status != kExitOk) {
+            return status;
+        }
+    }
+    if (options.printSegments) {
+        status = PrintSegments(options, system, *view, path);
+        if (status != kExitOk) {
+            return status;
+        }
+    }
+    if (options.printStats) {
+        return PrintStats(options, system, document.Systems()[index], path);
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+TextDocumentOutcome RenderTextDocument(const RenderOptions& options, const std::string& path) {
+    TextDocumentOutcome outcome;
+    LsysDocument document;
+    std::string error;
+    if (!zorvik::document::ReadTextDocumentFile(path, document, error)) {
+        outcome.status = Failure(error);
+        return outcome;
+    }
+    if (options.listSystems) {
+        outcome.status = PrintList(document);
+        return outcome;
+    }
+    const std::optional<std::size_t> index = ChooseSystem(options, document, path, outcome.status);
+    if (!index) {
+        return outcome;
+    }
+    PictureFields picture;
+    if (zorvik::document::PictureFieldsFromSystem(document.Systems()[*index], picture)) {
+        for (const RenderOptions::Assignment& assignment : options.assignments) {
+            if (assignment.name == "seed") {
+                outcome.status = Usage("--set seed: " + Named(path) +
+                                       " is of the frc dialect, which has no stochastic rules");
+                return outcome;
+            }
+        }
+        outcome.frcPicture = picture;
+        outcome.frcText = document.Text();
+        return outcome;
+    }
+    if (std::optional<int> refused = RefuseFrcOptions(options, path)) {
+        outcome.status = *refused;
+        return outcome;
+    }
+    if (std::optional<int> refused = ApplyTextAssignments(options, document, *index, path)) {
+        outcome.status = *refused;
+        return outcome;
+    }
+    outcome.status = RenderSystem(options, document, *index, path);
+    return outcome;
+}
+
+std::optional<int> HandleFrcDocumentOptions(const RenderOptions& options,
+                                            const std::string& documentPath) {
+    if (options.listSystems) {
+        // A `.frc` document holds one picture, listed under its file's name.
+        const std::string name = documentPath.empty()
+                                     ? std::string("built-in")
+                                     : std::filesystem::path(documentPath).stem().string();
+        std::printf("%s\n", name.c_str());
+        return kExitOk;
+    }
+    if (!options.systemName.empty()) {
+        return Usage("--system: " + Named(documentPath) +
+                     " is a .frc picture; --system chooses among the systems of a text document");
+    }
+    for (const RenderOptions::Assignment& assignment : options.assignments) {
+        if (assignment.name == "seed") {
+            return Usage("--set seed: " + Named(documentPath) +
+                         " is a .frc picture, which has no stochastic rules");
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> SaveFrcPictureText(const RenderOptions& options,
+                                              const std::string& documentPath,
+                                              const PictureFields& picture,
+                                              const std::optional<TextDocumentOutcome>& source) {
+    if (options.saveLsysPath.empty()) {
+        return std::nullopt;
+    }
+    const std::string name = ExpandOutputName(options.saveLsysPath, documentPath);
+    const bool unchanged = source && source->frcPicture && *source->frcPicture == picture;
+    const std::string text =
+        unchanged ? source->frcText : zorvik::document::FrcPictureText(picture);
+    zorvik::AtomicFileWriter writer(name);
+    if (!writer.Open() || !writer.Write(text.data(), text.size()) || !writer.Commit()) {
+        return writer.Error();
+    }
+    return std::nullopt;
+}

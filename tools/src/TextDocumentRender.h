@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "RenderOptions.h"
+#include "zorvik/engine/PictureFields.h"
+
+// zorvik-render's work on text documents (`.lsys` and `.l`): listing, choosing a system,
+// --set depth and seed, counting, drawing, exporting and writing the text with --save-lsys.
+
+// How a text document was dealt with. A system of dialect `frc` is a `.frc` picture in text:
+// it comes back as the picture's fields, for the caller to treat as it treats a `.frc`
+// document (the text is kept so that an unchanged picture saves as the same text).
+struct TextDocumentOutcome {
+    int status = 0;
+    std::optional<PictureFields> frcPicture;
+    std::string frcText;
+};
+
+TextDocumentOutcome RenderTextDocument(const RenderOptions& options, const std::string& path);
+
+// The options that only text documents take, for a `.frc` document (or none): --list prints
+// the document's one name and ends its work, --system and --set seed are refused. The exit
+// status when the document's work ends here.
+std::optional<int> HandleFrcDocumentOptions(const RenderOptions& options,
+                                            const std::string& documentPath);
+
+// --save-lsys for a `.frc` picture: the text of the frc dialect, or (when the picture came from
+// such a text and was not changed) that text as it was. The message on failure.
+std::optional<std::string> SaveFrcPictureText(const RenderOptions& options,
+                                              const std::string& documentPath,
+                                              const PictureFields& picture,
+                                              const std::optional<TextDocumentOutcome>& source);
