@@ -139,6 +139,8 @@ bool CZorvikApp::InitInstance() {
     }
     static_cast<CMainFrame*>(m_pMainWnd)->AddExamplesMenu(m_examples);
     BindKeys(*m_pMainWnd);
+    // Where the window was left, as large as it was, the toolbar where it was docked.
+    LoadWindowPlacement();
     m_pMainWnd->ShowWindow(SW_SHOW);
     m_pMainWnd->UpdateWindow();
     // The picture takes the keys from the start: arrows, X and Z work without a click first.

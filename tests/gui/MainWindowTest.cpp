@@ -226,7 +226,8 @@ TEST_F(MainWindowTest, MenuOnlyEntriesHaveTheirPrompts) {
 TEST_F(MainWindowTest, StatusBarHasTheMessagePaneAndThreeIndicators) {
     QStatusBar* bar = Window()->statusBar();
     ASSERT_TRUE(bar->isVisible());
-    EXPECT_EQ(bar->currentMessage(), QStringLiteral("For Help, press F1"));
+    EXPECT_EQ(Frame()->GetStatusBar().GetPaneText(0), "For Help, press F1");
+    EXPECT_TRUE(bar->currentMessage().isEmpty()) << "no passing message covers the pane";
     for (UINT id : {ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL}) {
         EXPECT_NE(bar->findChild<QLabel*>(QStringLiteral("indicator%1").arg(id)), nullptr) << id;
     }

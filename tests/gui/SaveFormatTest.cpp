@@ -2,6 +2,7 @@
 // image with the picture's text. A newcomer who opens an exported image, changes it and
 // presses Ctrl+S keeps the image; the installed examples are never written.
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QImage>
 #include <QMenu>
@@ -113,6 +114,24 @@ TEST_F(SaveFormatTest, SaveAsUnderAPngNameWritesTheImageWithItsPicture) {
     EXPECT_TRUE(reread.m_lsystem.Fields() == Picture().Fields());
     EXPECT_EQ(Picture().m_depth, 4);
     EXPECT_FALSE(Doc()->IsModified());
+}
+
+// A name typed without extension takes the kind of the filter chosen in the dialog's list.
+TEST_F(SaveFormatTest, ANameWithoutExtensionTakesTheChosenFiltersKind) {
+    const std::string expected = ExportedPng("reference.png");
+    WhenModal([this](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(types, nullptr);
+        QTest::keyClick(types, Qt::Key_Down);
+        EXPECT_EQ(dialog->selectedNameFilter(), QStringLiteral("Изображения Zorvik (*.png)"));
+        zorvik::test::TypeFileName(dialog, WorkPath("chosen"));
+    });
+    Action(ID_FILE_SAVE_AS)->trigger();
+    EXPECT_EQ(ReadBytes(WorkPath("chosen.png")), expected);
+    EXPECT_FALSE(std::filesystem::exists(WorkPath("chosen.frc")));
+    EXPECT_EQ(Frame()->GetWindowText(), "chosen.png - Zorvik");
 }
 
 // A name of another kind would receive bytes that are not its own: the save is refused with

@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include "zorvik/core/Int32Math.h"
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/engine/PictureMapping.h"
@@ -97,4 +99,43 @@ void CZorvikView::OnMouseMove(UINT, CPoint point) {
         RepaintNow();
     }
     Default();
+}
+
+// A touchpad sends parts of a notch: they add up until a whole notch zooms.
+bool CZorvikView::OnMouseWheel(UINT, short zDelta, CPoint point) {
+    if (!GetDocument()) {
+        return false;
+    }
+    m_wheelRest += zDelta;
+    const int notches = m_wheelRest / WHEEL_DELTA;
+    m_wheelRest -= notches * WHEEL_DELTA;
+    for (int i = 0; i < std::abs(notches); ++i) {
+        if (!ZoomAbout(point, notches > 0, PictureChange::WheelZoom)) {
+            break;
+        }
+    }
+    return true;
+}
+
+bool CZorvikView::ZoomAbout(CPoint pixel, bool zoomIn, PictureChange kind) {
+    CZorvikDoc* document = GetDocument();
+    if (!document) {
+        return false;
+    }
+    CLSystem& picture = document->m_lsystem;
+    const std::int32_t scale = ZoomedScale(picture.m_scale, zoomIn);
+    if (scale == picture.m_scale) {
+        return false;
+    }
+    const PictureFields before = picture.Fields();
+    CRect client;
+    GetClientRect(&client);
+    const DragResult moved = ZoomStartPoint(picture.m_x0, picture.m_y0, picture.m_scale, scale,
+                                            client.Width(), client.Height(), pixel);
+    picture.m_scale = scale;
+    picture.m_x0 = moved.x0;
+    picture.m_y0 = moved.y0;
+    RecordChange(kind, before);
+    RepaintNow();
+    return true;
 }

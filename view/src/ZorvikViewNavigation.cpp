@@ -1,18 +1,33 @@
 #include "zorvik/core/Int32Math.h"
 #include "zorvik/document/CZorvikDoc.h"
+#include "zorvik/engine/PictureMapping.h"
 #include "zorvik/framework/KeyCodes.h"
 #include "zorvik/view/CZorvikView.h"
 #include "zorvik/view/PictureCommand.h"
 
-// Only the key code counts: the repeat count and the flags are not looked at, nor are the
-// modifiers. Keys outside the table change nothing and do not repaint; Esc stops a draw.
+namespace {
+
+// Ctrl with an arrow moves the picture by this part of the window's side.
+constexpr int kWindowPartsPerMove = 10;
+
+}  // namespace
+
+// The key code counts, and Ctrl: with it plus and minus zoom by kZoomFactor about the centre
+// and the arrows move by a tenth of the window, whatever the scale; without it the keys take
+// their steps. The repeat count and the flags are not looked at. Keys outside the table change
+// nothing and do not repaint; Esc stops a draw.
 void CZorvikView::OnKeyDown(UINT nChar, UINT, UINT) {
     CZorvikDoc* document = GetDocument();
     if (!document) {
         return;
     }
+    // On a text system the keys edit its key lines, with Ctrl as without.
     if (ShowsTextSystem()) {
         OnTextKey(nChar);
+        Default();
+        return;
+    }
+    if (IsControlDown() && OnControlKey(nChar)) {
         Default();
         return;
     }
@@ -147,4 +162,58 @@ void CZorvikView::OnTextKey(UINT nChar) {
         default:
             break;
     }
+}
+
+// Ctrl with plus or minus zooms about the centre, Ctrl with an arrow moves by a tenth of the
+// window. False for any other key, which then does what it does without Ctrl.
+bool CZorvikView::OnControlKey(UINT nChar) {
+    CRect client;
+    GetClientRect(&client);
+    const CPoint centre{client.Width() / 2, client.Height() / 2};
+    switch (nChar) {
+        case VK_ADD:
+        case VK_OEM_PLUS:
+            ZoomAbout(centre, true, PictureChange::ZoomKeys);
+            return true;
+        case VK_SUBTRACT:
+        case VK_OEM_MINUS:
+            ZoomAbout(centre, false, PictureChange::ZoomKeys);
+            return true;
+        case VK_LEFT:
+            MoveByTenth(-1, 0);
+            return true;
+        case VK_RIGHT:
+            MoveByTenth(1, 0);
+            return true;
+        case VK_UP:
+            MoveByTenth(0, -1);
+            return true;
+        case VK_DOWN:
+            MoveByTenth(0, 1);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// As a drag of the picture by a tenth of the window, so that it moves by that many pixels at
+// any scale (by whole units, to the nearest pixel they reach on a scale finer than a pixel).
+void CZorvikView::MoveByTenth(int columns, int rows) {
+    CZorvikDoc* document = GetDocument();
+    if (!document) {
+        return;
+    }
+    CLSystem& picture = document->m_lsystem;
+    const PictureFields before = picture.Fields();
+    CRect client;
+    GetClientRect(&client);
+    DragCarry carry;
+    const DragResult moved =
+        DragStartPoint(picture.m_x0, picture.m_y0, picture.m_scale, client.Width(), client.Height(),
+                       columns * (client.Width() / kWindowPartsPerMove),
+                       rows * (client.Height() / kWindowPartsPerMove), carry);
+    picture.m_x0 = moved.x0;
+    picture.m_y0 = moved.y0;
+    RecordChange(PictureChange::MoveKeys, before);
+    RepaintNow();
 }

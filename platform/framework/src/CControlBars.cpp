@@ -8,6 +8,7 @@
 
 #include "KeyboardLocks.h"
 #include "zorvik/framework/CFrameWnd.h"
+#include "zorvik/framework/MessagePane.h"
 #include "zorvik/framework/ResourceImages.h"
 #include "zorvik/framework/Resources.h"
 #include "zorvik/framework/StandardIds.h"
@@ -132,18 +133,13 @@ bool CStatusBar::Create(CFrameWnd* parent, DWORD style, UINT id) {
     m_bar->setSizeGripEnabled(true);
     parent->GetWidget()->setStatusBar(m_bar);
     m_bar->setVisible(style & kVisibleStyle);
-    // When a prompt goes away the message pane shows the idle text again.
-    QObject::connect(m_bar, &QStatusBar::messageChanged, m_bar,
-                     [this](const QString& message) { ShowIdleText(message); });
+    // A menu entry's prompt is the bar's own passing message, shown over the message pane;
+    // when it goes away the pane, which kept its text, is seen again.
+    m_message = new MessagePane(m_bar);
+    m_bar->addWidget(m_message, 1);
     parent->RegisterControlBar(id, m_bar);
     parent->RegisterStatusBar(this);
     return true;
-}
-
-void CStatusBar::ShowIdleText(const QString& message) {
-    if (message.isEmpty()) {
-        m_bar->showMessage(Text(AfxLoadString(AFX_IDS_IDLEMESSAGE)));
-    }
 }
 
 // An indicator shows its text while its lock is on. Where the platform does not tell the lock
@@ -187,7 +183,7 @@ bool CStatusBar::SetIndicators(const UINT* ids, int count) {
         m_bar->addPermanentWidget(pane);
         m_panes.push_back(pane);
     }
-    m_bar->showMessage(Text(AfxLoadString(AFX_IDS_IDLEMESSAGE)));
+    m_message->SetText(Text(AfxLoadString(AFX_IDS_IDLEMESSAGE)));
     KeyboardLocks locks;
     if (ReadKeyboardLocks(locks)) {
         // The lock keys may change in any window, so their state is polled, not followed.
@@ -205,12 +201,8 @@ void CStatusBar::SetPaneText(int index, const std::string& text) {
     }
     if (QLabel* pane = m_panes[static_cast<std::size_t>(index)]) {
         pane->setText(Text(text));
-    } else if (m_bar) {
-        if (text.empty()) {
-            m_bar->showMessage(Text(AfxLoadString(AFX_IDS_IDLEMESSAGE)));
-        } else {
-            m_bar->showMessage(Text(text));
-        }
+    } else if (m_message) {
+        m_message->SetText(Text(text.empty() ? AfxLoadString(AFX_IDS_IDLEMESSAGE) : text));
     }
 }
 
@@ -225,7 +217,10 @@ void CStatusBar::SetStateText(const std::string& text) {
         // Its text changes with every draw: it may be cut short, but it never makes the window
         // wider (which would change the picture's size).
         m_statePane->setMinimumWidth(1);
-        m_bar->insertPermanentWidget(0, m_statePane);
+        // First of the permanent panes: the bar counts its one normal widget, the message
+        // pane, before them.
+        constexpr int kFirstPermanentIndex = 1;
+        m_bar->insertPermanentWidget(kFirstPermanentIndex, m_statePane);
     }
     m_statePane->setText(Text(text));
 }
@@ -241,5 +236,5 @@ std::string CStatusBar::GetPaneText(int index) const {
     if (QLabel* pane = m_panes[static_cast<std::size_t>(index)]) {
         return pane->text().toStdString();
     }
-    return m_bar ? m_bar->currentMessage().toStdString() : std::string();
+    return m_message ? m_message->Text().toStdString() : std::string();
 }

@@ -67,6 +67,9 @@ protected:
             event->ignore();
             return;
         }
+        if (CAppContext* app = CAppContext::Current(); app && app->GetMainWnd() == &m_frame) {
+            app->SaveWindowPlacement();
+        }
         event->accept();
     }
 

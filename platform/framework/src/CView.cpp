@@ -12,6 +12,9 @@
 #include <QPrinter>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QWheelEvent>
+#include <algorithm>
+#include <climits>
 
 #include "CViewWidget.h"
 #include "zorvik/device/CRasterBitmap.h"
@@ -68,7 +71,9 @@ void CViewWidget::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
+    m_view.m_controlDown = event->modifiers().testFlag(Qt::ControlModifier);
     m_view.OnKeyDown(TranslateKeyEvent(*event), 1, event->nativeScanCode());
+    m_view.m_controlDown = false;
 }
 
 void CViewWidget::mousePressEvent(QMouseEvent* event) {
@@ -92,6 +97,28 @@ void CViewWidget::resizeEvent(QResizeEvent* event) {
 
 void CViewWidget::mouseMoveEvent(QMouseEvent* event) {
     m_view.OnMouseMove(MouseFlags(*event), ClientPoint(*event));
+}
+
+// The vertical wheel only; a turn too large for the message's short is cut to its range, which
+// is still more than two hundred notches.
+void CViewWidget::wheelEvent(QWheelEvent* event) {
+    const int delta = std::clamp(event->angleDelta().y(), int{SHRT_MIN}, int{SHRT_MAX});
+    if (delta == 0) {
+        event->ignore();
+        return;
+    }
+    UINT flags = 0;
+    if (event->buttons() & Qt::LeftButton)
+        flags |= MK_LBUTTON;
+    if (event->modifiers() & Qt::ShiftModifier)
+        flags |= MK_SHIFT;
+    if (event->modifiers() & Qt::ControlModifier)
+        flags |= MK_CONTROL;
+    const QPoint p = event->position().toPoint();
+    m_view.m_controlDown = event->modifiers().testFlag(Qt::ControlModifier);
+    const bool taken = m_view.OnMouseWheel(flags, static_cast<short>(delta), {p.x(), p.y()});
+    m_view.m_controlDown = false;
+    event->setAccepted(taken);
 }
 
 CView::CView() : m_events(std::make_unique<CViewEvents>()) {}
@@ -193,6 +220,9 @@ void CView::OnKeyDown(UINT, UINT, UINT) {}
 void CView::OnLButtonDown(UINT, CPoint) {}
 void CView::OnLButtonUp(UINT, CPoint) {}
 void CView::OnMouseMove(UINT, CPoint) {}
+bool CView::OnMouseWheel(UINT, short, CPoint) {
+    return false;
+}
 void CView::OnSize(UINT, int, int) {}
 
 bool CView::DoPreparePrinting(CPrintInfo* pInfo) {

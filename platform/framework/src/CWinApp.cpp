@@ -23,6 +23,12 @@ namespace {
 
 constexpr int kDefaultPrinterDpi = 600;
 constexpr const char* kRecentFileSection = "Recent File List";
+constexpr const char* kWindowSection = "Main Window";
+constexpr const char* kGeometryKey = "Geometry";
+constexpr const char* kStateKey = "State";
+// The layout of saveState's bytes that this program writes; a state of another version is
+// refused by restoreState and the window keeps its default bars.
+constexpr int kWindowStateVersion = 1;
 
 CWinApp* g_app = nullptr;
 
@@ -90,6 +96,11 @@ bool CWinApp::InitInstance() {
 // application object itself outlives it.
 int CWinApp::ExitInstance() {
     SaveStdProfileSettings();
+    // A window still open (the application was ended without closing it) is kept as it is;
+    // a closed one was kept as it closed.
+    if (QWidget* window = GetMainWidget(); window && window->isVisible()) {
+        SaveWindowPlacement();
+    }
     m_pMainWnd = nullptr;
     m_docTemplate.reset();
     m_printer.reset();
@@ -188,6 +199,44 @@ void CWinApp::SaveStdProfileSettings() const {
             settings.remove(key);
         }
     }
+}
+
+void CWinApp::LoadWindowPlacement() {
+    auto* window = qobject_cast<QMainWindow*>(GetMainWidget());
+    if (!window || m_registryKey.empty()) {
+        return;
+    }
+    const std::unique_ptr<QSettings> opened =
+        OpenUserSettings(Text(m_registryKey), Text(m_appName));
+    if (!opened) {
+        return;
+    }
+    opened->beginGroup(QLatin1String(kWindowSection));
+    const QByteArray geometry = opened->value(QLatin1String(kGeometryKey)).toByteArray();
+    const QByteArray state = opened->value(QLatin1String(kStateKey)).toByteArray();
+    // Qt checks both and keeps the window as it is when they cannot be read; a place on a
+    // screen that is no longer there is moved onto the screens there are.
+    if (!geometry.isEmpty()) {
+        window->restoreGeometry(geometry);
+    }
+    if (!state.isEmpty()) {
+        window->restoreState(state, kWindowStateVersion);
+    }
+}
+
+void CWinApp::SaveWindowPlacement() const {
+    auto* window = qobject_cast<QMainWindow*>(GetMainWidget());
+    if (!window || m_registryKey.empty()) {
+        return;
+    }
+    const std::unique_ptr<QSettings> opened =
+        OpenUserSettings(Text(m_registryKey), Text(m_appName));
+    if (!opened) {
+        return;
+    }
+    opened->beginGroup(QLatin1String(kWindowSection));
+    opened->setValue(QLatin1String(kGeometryKey), window->saveGeometry());
+    opened->setValue(QLatin1String(kStateKey), window->saveState(kWindowStateVersion));
 }
 
 // The newest file first, each file once, at most the configured number.

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "zorvik/core/Geometry.h"
+
 class CDC;
 
 // The mapping of a picture onto a drawing area of width by height pixels: isotropic, m_scale
@@ -31,3 +33,21 @@ struct DragResult {
 };
 DragResult DragStartPoint(std::int32_t x0, std::int32_t y0, std::int32_t scale, std::int32_t width,
                           std::int32_t height, std::int32_t dx, std::int32_t dy, DragCarry& carry);
+
+// The zoom of the wheel and of Ctrl with plus or minus: each step multiplies or divides the
+// picture's size on screen by this.
+inline constexpr double kZoomFactor = 1.25;
+
+// The scale one zoom step in (smaller: the picture grows) or out, by kZoomFactor and by at least
+// one unit, its sign kept; the scale stays within 1 and the 32-bit range in size (a scale that
+// cannot move further comes back unchanged, and so does zero, which maps nothing).
+std::int32_t ZoomedScale(std::int32_t scale, bool zoomIn);
+
+// The start point after the scale became newScale with the point of the picture under pixel
+// (client-area pixels) kept there: the point stays in its pixel exactly, as a drag keeps the
+// grabbed point, whenever a logical unit is at most a pixel at the new scale (finer scales: the
+// nearest reachable pixel). The pixel of the area's centre zooms about the centre. Nothing
+// moves when either mapping is no valid mapping.
+DragResult ZoomStartPoint(std::int32_t x0, std::int32_t y0, std::int32_t scale,
+                          std::int32_t newScale, std::int32_t width, std::int32_t height,
+                          CPoint pixel);

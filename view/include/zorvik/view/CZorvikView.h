@@ -97,6 +97,9 @@ public:
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
+    // Each notch zooms by kZoomFactor about the point under the pointer, which stays there;
+    // the notches of a turn in a row are one step of the history.
+    bool OnMouseWheel(UINT nFlags, short zDelta, CPoint point) override;
 
     // The L-system editor and the Properties sheet.
     void OnCreateLSystem();
@@ -185,6 +188,15 @@ private:
     std::uint64_t m_dragGesture = 0;     // counts the drags, so that each is a step of its own
     DragCarry m_dragCarry;               // the drag's movement not yet taken by whole units
     bool m_settingsAppliedOnce = false;  // LoadSettings has run since the view was made
+
+    // One zoom step by kZoomFactor about pixel, recorded as kind; false when the scale cannot
+    // move further.
+    bool ZoomAbout(CPoint pixel, bool zoomIn, PictureChange kind);
+    // The keys with Ctrl held; false for a key that has no Ctrl form.
+    bool OnControlKey(UINT nChar);
+    // Ctrl with an arrow: the picture moves by a tenth of the window's side, to the pixel.
+    void MoveByTenth(int columns, int rows);
+    int m_wheelRest = 0;  // the part of a notch the wheel turned, not yet zoomed
 
     // Asks for an amount in the step dialog pre-filled with preset, its unit beside the field;
     // false on Cancel.

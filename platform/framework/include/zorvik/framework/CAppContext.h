@@ -32,6 +32,9 @@ public:
     virtual void SetMainWnd(CFrameWnd* frame) = 0;
     // The main window's widget, the owner of dialogs and message boxes; null without one.
     virtual QWidget* GetMainWidget() const = 0;
+    // Keeps the main window's size, place and bars in the per-user settings, for the next
+    // start; the frame calls it as the window closes.
+    virtual void SaveWindowPlacement() const = 0;
 
     // The running application, null before it is made and after it ends.
     static CAppContext* Current();

@@ -58,6 +58,8 @@ private:
 };
 
 // The status bar: the message pane and the indicator panes.
+class MessagePane;
+
 class CStatusBar {
 public:
     bool Create(CFrameWnd* parent, DWORD style, UINT id = AFX_IDW_STATUS_BAR);
@@ -72,10 +74,10 @@ public:
     QStatusBar* GetStatusBar() const { return m_bar; }
 
 private:
-    void ShowIdleText(const QString& message);
     void UpdateIndicators();
 
     QStatusBar* m_bar = nullptr;
+    MessagePane* m_message = nullptr;  // pane 0
     std::vector<UINT> m_ids;
     std::vector<QLabel*> m_panes;  // null for the message pane
     QLabel* m_statePane = nullptr;

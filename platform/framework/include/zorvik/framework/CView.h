@@ -52,6 +52,9 @@ public:
     virtual void OnLButtonDown(UINT nFlags, CPoint point);
     virtual void OnLButtonUp(UINT nFlags, CPoint point);
     virtual void OnMouseMove(UINT nFlags, CPoint point);
+    // The wheel turned by zDelta (WHEEL_DELTA a notch, positive away from the user) with the
+    // pointer at point (client-area pixels). True when the view took it.
+    virtual bool OnMouseWheel(UINT nFlags, short zDelta, CPoint point);
     // The client area got a new size, in pixels.
     virtual void OnSize(UINT nType, int cx, int cy);
     // Passes the current message on to the default handling, which does nothing more here.
@@ -65,6 +68,9 @@ public:
     void SetClassCursor(const QCursor& cursor);
     // Bits per pixel of the screen the view is on.
     int GetScreenBitsPerPixel() const;
+
+    // Whether Ctrl was held at the key or wheel message being handled.
+    bool IsControlDown() const { return m_controlDown; }
 
     CDocument* GetDocument() const { return m_pDocument; }
     CFrameWnd* GetParentFrame() const { return m_frame; }
@@ -83,5 +89,9 @@ private:
     CViewWidget* m_widget = nullptr;
     CFrameWnd* m_frame = nullptr;
     std::unique_ptr<CViewEvents> m_events;
-    bool m_painted = false;  // set by each paint, for RedrawWindow to see that it painted
+    bool m_painted = false;      // set by each paint, for RedrawWindow to see that it painted
+    bool m_controlDown = false;  // Ctrl held at the message being handled
 };
+
+// One notch of the mouse wheel in OnMouseWheel's zDelta.
+inline constexpr short WHEEL_DELTA = 120;

@@ -40,6 +40,12 @@ public:
     void SetRegistryKey(const char* key);
     void LoadStdProfileSettings(int maxRecentFiles = 4);
     void SaveStdProfileSettings() const;
+    // The main window's geometry and state (QMainWindow::saveGeometry and saveState: size,
+    // place, maximised or not, the toolbar's dock and visibility), kept in the settings file
+    // of the recent files. Loading before the window is shown puts it back as it was left;
+    // nothing changes without saved values or when the settings cannot be read.
+    void LoadWindowPlacement();
+    void SaveWindowPlacement() const override;
     void AddDocTemplate(CDocTemplate* docTemplate);
     void EnableShellOpen() {}
     // Desktop integration is installed with the program on Linux; nothing to do at run time.
