@@ -29,15 +29,40 @@ void SetError(std::string* error, const std::string& message) {
     }
 }
 
-// One stored row from the bitmap's grey bytes (0 black, 0xFF white).
-void PackRow(const std::uint8_t* grey, int width, int bitCount, std::uint8_t* out) {
+// The grey that stands for a colour at the depths of a fixed grey table: its luma (ITU-R
+// BT.601), but never the white of the ground, so that every line stays visible.
+std::uint8_t GreyOf(std::uint8_t index, const CRasterBitmap& bitmap) {
+    if (index == CRasterBitmap::kBlack || index == CRasterBitmap::kWhite || !bitmap.HasColours()) {
+        return index;
+    }
+    constexpr int kRed = 299;
+    constexpr int kGreen = 587;
+    constexpr int kBlue = 114;
+    constexpr int kWhole = kRed + kGreen + kBlue;
+    const RasterColour c = bitmap.Colour(index);
+    const int luma = (kRed * c.red + kGreen * c.green + kBlue * c.blue + kWhole / 2) / kWhole;
+    return static_cast<std::uint8_t>(std::min(luma, CRasterBitmap::kWhite - 1));
+}
+
+// One stored row of the bitmap. At 1, 4 and 8 bits the index into the grey ramp: a colour
+// becomes its grey, and at 1 bit every pixel that is not white is black. At 16 and 24 bits
+// the pixel's colour.
+void PackRow(const CRasterBitmap& bitmap, int y, int bitCount, std::uint8_t* out) {
+    const std::uint8_t* pixel = bitmap.Row(y);
+    const int width = bitmap.Width();
     switch (bitCount) {
         case 1:
+            for (int x = 0; x < width; ++x) {
+                if (pixel[x] == CRasterBitmap::kWhite) {
+                    out[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+                }
+            }
+            break;
         case 4:
         case 8: {
             const int perByte = 8 / bitCount;
             for (int x = 0; x < width; ++x) {
-                const int index = grey[x] >> (8 - bitCount);
+                const int index = GreyOf(pixel[x], bitmap) >> (8 - bitCount);
                 // The leftmost pixel of a byte sits in its most significant bits.
                 const int shift = 8 - bitCount * (x % perByte + 1);
                 out[x / perByte] |= static_cast<std::uint8_t>(index << shift);
@@ -46,15 +71,19 @@ void PackRow(const std::uint8_t* grey, int width, int bitCount, std::uint8_t* ou
         }
         case 16:
             for (int x = 0; x < width; ++x) {
-                const std::uint16_t level = grey[x] >> 3;
-                const std::uint16_t word = level | (level << 5) | (level << 10);
+                const RasterColour c = bitmap.Colour(pixel[x]);
+                const auto word = static_cast<std::uint16_t>((c.blue >> 3) | ((c.green >> 3) << 5) |
+                                                             ((c.red >> 3) << 10));
                 out[2 * x] = static_cast<std::uint8_t>(word);
                 out[2 * x + 1] = static_cast<std::uint8_t>(word >> 8);
             }
             break;
         default:  // 24: blue, green, red
             for (int x = 0; x < width; ++x) {
-                out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = grey[x];
+                const RasterColour c = bitmap.Colour(pixel[x]);
+                out[3 * x] = c.blue;
+                out[3 * x + 1] = c.green;
+                out[3 * x + 2] = c.red;
             }
             break;
     }
@@ -176,7 +205,7 @@ int ReadBitmapRows(const CRasterBitmap& bitmap, CBitmapHeaderBlock& block,
     const std::size_t rowLength = block.RowLength();
     pixels.assign(h.biSizeImage, 0);
     for (int row = 0; row < h.biHeight; ++row) {
-        PackRow(bitmap.Row(h.biHeight - 1 - row), h.biWidth, h.biBitCount,
+        PackRow(bitmap, h.biHeight - 1 - row, h.biBitCount,
                 pixels.data() + static_cast<std::size_t>(row) * rowLength);
     }
     FillGreyRamp(block);
@@ -263,7 +292,7 @@ int WriteBitmapBands(const RasterImageSize& image, const std::function<void(CDC&
         [&](const CRasterBitmap& band, int) {
             for (int y = band.Height() - 1; y >= 0; --y) {
                 std::fill(row.begin(), row.end(), 0);
-                PackRow(band.Row(y), image.width, bitCount, row.data());
+                PackRow(band, y, bitCount, row.data());
                 if (!write(row.data(), rowLength)) {
                     return false;
                 }

@@ -109,7 +109,8 @@ int WriteImage(const ImageExportRequest& request, const BitmapWriteFunction& wri
             if (!request.pictureText.empty()) {
                 texts.push_back({"Zorvik", request.pictureText});
             }
-            return WritePngBands(image, draw, texts, write, error, request.progress);
+            return WritePngBands(image, draw, texts, write, error, request.progress, 0,
+                                 request.pixelsPerInch);
         }
         case ImageFormat::Svg:
             return WriteSvg(request.width, request.height, picture, write, error, request.progress);

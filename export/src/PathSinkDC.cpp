@@ -46,3 +46,11 @@ bool CPathSinkDC::LineTo(std::int64_t x, std::int64_t y) {
     m_attached = true;
     return true;
 }
+
+void CPathSinkDC::SetPen(const PenStyle& pen) {
+    if (pen != GetPen()) {
+        ChangePen(pen);
+        m_attached = false;
+    }
+    CDC::SetPen(pen);
+}

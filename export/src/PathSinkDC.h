@@ -23,6 +23,8 @@ public:
     // Skipping outside the area and the collapse inside one pixel, as on a raster device; the
     // lines come through LineTo.
     SegmentSinkInfo GetSegmentSinkInfo() const override;
+    // A pen other than the one in use ends the polyline, so that each path has one pen.
+    void SetPen(const PenStyle& pen) override;
 
 protected:
     // A new polyline from `from` to `to`; then each further point of it. Logical units and
@@ -30,6 +32,8 @@ protected:
     virtual void StartPolyline(CPoint64 fromLogical, CPoint64 fromDevice, CPoint64 toLogical,
                                CPoint64 toDevice) = 0;
     virtual void ContinuePolyline(CPoint64 logical, CPoint64 device) = 0;
+    // The pen changes (GetPen is still the old one): the file ends the path it is writing.
+    virtual void ChangePen(const PenStyle& pen) = 0;
 
 private:
     class BoundsTarget : public CDrawTarget {

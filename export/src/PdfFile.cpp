@@ -4,13 +4,15 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <ctime>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "PathSinkDC.h"
 #include "VectorOutput.h"
+#include "zorvik/core/Version.h"
+#include "zorvik/device/CRasterTarget.h"
 #include "zorvik/export/VectorFile.h"
 
 namespace {
@@ -21,9 +23,95 @@ constexpr double kPointsPerInch = 72.0;
 constexpr std::uint64_t kPointsPerStroke = 4096;
 
 std::string Fixed(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.4f", value);
-    return buffer;
+    return FixedNumber(value, 4);
+}
+
+// A pen's width as the page shows it, in points: the page's line width for width 1 (the
+// hairline of every other device, made wide enough to stay dark on a screen), and for every
+// unit above it what one pixel of a 96-dpi screen covers, as on the other devices.
+double PenWidthPoints(const PdfPage& page, const PenStyle& pen) {
+    constexpr int kScreenPixelsPerInch = 96;
+    return page.lineWidthPt + (PenDeviceWidth(pen, kScreenPixelsPerInch) - 1) *
+                                  (kPointsPerInch / kScreenPixelsPerInch);
+}
+
+// The stroke's colour and width operators for a pen, the width in grid pixels.
+std::string PenOperators(const PdfPage& page, const PenStyle& pen) {
+    constexpr double kChannelMax = 255.0;
+    return Fixed(PenWidthPoints(page, pen) * page.dpi / kPointsPerInch) + " w " +
+           Fixed(pen.red / kChannelMax) + " " + Fixed(pen.green / kChannelMax) + " " +
+           Fixed(pen.blue / kChannelMax) + " RG\n";
+}
+
+void AppendPadded(std::string& out, long value, int digits) {
+    char buffer[24];
+    char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    out.append(static_cast<std::size_t>(std::max<std::ptrdiff_t>(digits - (end - buffer), 0)), '0');
+    out.append(buffer, static_cast<std::size_t>(end - buffer));
+}
+
+// A PDF date of a moment in UTC: D:YYYYMMDDHHmmSSZ.
+std::string PdfDate(std::int64_t secondsSinceEpoch) {
+    const std::time_t time = static_cast<std::time_t>(secondsSinceEpoch);
+    std::tm parts{};
+    if (gmtime_r(&time, &parts) == nullptr) {
+        return "D:19700101000000Z";
+    }
+    std::string date = "D:";
+    AppendPadded(date, parts.tm_year + 1900L, 4);
+    for (const int field :
+         {parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec}) {
+        AppendPadded(date, field, 2);
+    }
+    return date + "Z";
+}
+
+// A text string of the document information: UTF-16BE with its byte order mark, in hex, so
+// that any name survives whatever its bytes. Bytes that are no UTF-8 become U+FFFD.
+std::string PdfTextString(const std::string& utf8) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string hex = "<FEFF";
+    auto unit = [&hex](std::uint32_t u) {
+        for (int shift = 12; shift >= 0; shift -= 4) {
+            hex += kDigits[(u >> shift) & 0xF];
+        }
+    };
+    constexpr std::uint32_t kReplacement = 0xFFFD;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const int length = lead < 0x80         ? 1
+                           : (lead >> 5) == 6  ? 2
+                           : (lead >> 4) == 14 ? 3
+                           : (lead >> 3) == 30 ? 4
+                                               : 0;
+        std::uint32_t code = length == 1   ? lead
+                             : length == 2 ? lead & 0x1F
+                             : length == 3 ? lead & 0x0F
+                                           : lead & 0x07;
+        bool valid = length > 0 && i + static_cast<std::size_t>(length) <= utf8.size();
+        for (int k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
+            valid = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        valid = valid && code >= kSmallest[length] && code <= 0x10FFFF &&
+                (code < 0xD800 || code > 0xDFFF);
+        if (!valid) {
+            unit(kReplacement);
+            ++i;
+            continue;
+        }
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            unit(0xD800 + (code >> 10));
+            unit(0xDC00 + (code & 0x3FF));
+        } else {
+            unit(code);
+        }
+        i += static_cast<std::size_t>(length);
+    }
+    return hex + ">";
 }
 
 // Counts the bytes that pass, for the cross-reference table's offsets.
@@ -92,9 +180,9 @@ private:
 
 class CPdfSinkDC : public CPathSinkDC {
 public:
-    CPdfSinkDC(int width, int height, const BitmapWriteFunction& write,
+    CPdfSinkDC(const PdfPage& page, int width, int height, const BitmapWriteFunction& write,
                const ExportProgress& progress)
-        : CPathSinkDC(width, height), m_out(write, progress) {}
+        : CPathSinkDC(width, height), m_page(page), m_out(write, progress) {}
 
     VectorOutput& Out() { return m_out; }
 
@@ -109,15 +197,19 @@ protected:
     // The content stream works in grid pixels (see the page's matrix), so the device points
     // are the coordinates, integers as the screen's are.
     void StartPolyline(CPoint64, CPoint64 from, CPoint64, CPoint64 to) override {
-        if (m_strokePoints >= kPointsPerStroke) {
-            Stroke();
-        }
         m_last = from;
         m_penDown = false;
         Segment(to);
     }
 
     void ContinuePolyline(CPoint64, CPoint64 device) override { Segment(device); }
+
+    // What is drawn so far is stroked with the old pen; the new one holds from here.
+    void ChangePen(const PenStyle& pen) override {
+        Stroke();
+        m_penDown = false;
+        m_out.Text() += PenOperators(m_page, pen);
+    }
 
 private:
     // Device points this far out are cut to the page before they are written: a PDF reader
@@ -129,8 +221,17 @@ private:
     }
 
     void Segment(CPoint64 to) {
+        const bool near = Near(m_last) && Near(to);
+        // Points this line adds to the path: its end, and its start unless the path goes on.
+        std::uint64_t points = near && m_penDown ? 1 : 2;
+        if (m_strokePoints + points > kPointsPerStroke) {
+            // A continuous curve goes on in a new path from the point where this one ends.
+            Stroke();
+            m_penDown = false;
+            points = 2;
+        }
         std::string& text = m_out.Text();
-        if (Near(m_last) && Near(to)) {
+        if (near) {
             if (!m_penDown) {
                 Point(m_last);
                 text += "m ";
@@ -143,7 +244,7 @@ private:
             m_penDown = false;
         }
         m_last = to;
-        ++m_strokePoints;
+        m_strokePoints += points;
         m_out.Pace();
     }
 
@@ -187,6 +288,7 @@ private:
         text += ' ';
     }
 
+    const PdfPage& m_page;
     CPoint64 m_last;
     bool m_penDown = false;
     VectorOutput m_out;
@@ -280,10 +382,15 @@ int WritePdf(const PdfPage& page, const AreaPicture& picture, const BitmapWriteF
     const BitmapWriteFunction compress = [&deflater](const void* data, std::size_t size) {
         return deflater.Write(data, size);
     };
-    CPdfSinkDC dc(width, height, compress, progress);
+    CPdfSinkDC dc(page, width, height, compress, progress);
+    // The grid's pixel i is the square from i - 1/2 to i + 1/2 about the point i, as the
+    // raster's pixel holds the points that round to it: the grid area is clipped so.
+    constexpr double kHalfPixel = 0.5;
     dc.Out().Text() += "q\n" + Fixed(pointsPerPixel) + " 0 0 " + Fixed(-pointsPerPixel) + " " +
-                       Fixed(left) + " " + Fixed(top) + " cm\n0 0 " + std::to_string(width) + " " +
-                       std::to_string(height) + " re W n\n1 w 0 J 1 j 0 0 0 RG\n";
+                       Fixed(left + kHalfPixel * pointsPerPixel) + " " +
+                       Fixed(top - kHalfPixel * pointsPerPixel) + " cm\n-0.5 -0.5 " +
+                       std::to_string(width) + " " + std::to_string(height) + " re W n\n0 J 1 j " +
+                       PenOperators(page, PenStyle{});
     picture.map(dc, width, height);
     picture.draw(dc);
     dc.Stroke();
@@ -292,18 +399,24 @@ int WritePdf(const PdfPage& page, const AreaPicture& picture, const BitmapWriteF
         return 0;
     }
     const std::size_t length = deflater.Written();
-    ok = out.Put("\nendstream\nendobj\n") && object(std::to_string(length));
+    const std::int64_t created = page.creationTime ? *page.creationTime : std::time(nullptr);
+    const std::string title = page.title.empty() ? std::string("Zorvik") : page.title;
+    ok = out.Put("\nendstream\nendobj\n") && object(std::to_string(length)) &&
+         object("<< /Producer " + PdfTextString(std::string("Zorvik ") + zorvik::kVersion) +
+                " /Title " + PdfTextString(title) + " /CreationDate (" + PdfDate(created) + ") >>");
     if (!ok) {
         return 0;
     }
+    const std::size_t infoObject = offsets.size();
     const std::size_t xref = out.Count();
     std::string table = "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    constexpr int kOffsetDigits = 10;
     for (const std::size_t offset : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        table += line;
+        AppendPadded(table, static_cast<long>(offset), kOffsetDigits);
+        table += " 00000 n \n";
     }
-    table += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) +
-             " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    table += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R /Info " +
+             std::to_string(infoObject) + " 0 R >>\nstartxref\n" + std::to_string(xref) +
+             "\n%%EOF\n";
     return out.Put(table) ? 1 : 0;
 }

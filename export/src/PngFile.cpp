@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "zorvik/device/CDC.h"
 #include "zorvik/device/CRasterBitmap.h"
 
 namespace {
@@ -36,14 +37,26 @@ void OnWrite(png_structp png, png_bytep data, png_size_t size) {
 
 void OnFlush(png_structp) {}
 
-bool WriteHeader(png_structp png, png_infop info, int width, int height, int bitDepth,
-                 png_text* texts, int textCount) {
+struct PngLayout {
+    int width;
+    int height;
+    int bitDepth;
+    bool colour;          // RGB, else greyscale
+    png_uint_32 density;  // pixels per metre, none when 0
+};
+
+bool WriteHeader(png_structp png, png_infop info, const PngLayout& layout, png_text* texts,
+                 int textCount) {
     if (setjmp(png_jmpbuf(png))) {
         return false;
     }
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
-                 bitDepth, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(layout.width),
+                 static_cast<png_uint_32>(layout.height), layout.bitDepth,
+                 layout.colour ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (layout.density > 0) {
+        png_set_pHYs(png, info, layout.density, layout.density, PNG_RESOLUTION_METER);
+    }
     if (textCount > 0) {
         png_set_text(png, info, texts, textCount);
     }
@@ -67,15 +80,28 @@ bool WriteEnd(png_structp png, png_infop info) {
     return true;
 }
 
-// One PNG row from the raster's grey bytes (0 black, 0xFF white).
-void PackPngRow(const std::uint8_t* grey, int width, int bitDepth, std::uint8_t* out) {
+// One PNG row of the band's row y: red, green and blue for a colour file, else the grey
+// bytes (0 black, 0xFF white; every pixel that is not white is black at one bit).
+void PackPngRow(const CRasterBitmap& band, int y, const PngLayout& layout, std::uint8_t* out) {
+    const std::uint8_t* grey = band.Row(y);
+    const int width = layout.width;
+    const int bitDepth = layout.bitDepth;
+    if (layout.colour) {
+        for (int x = 0; x < width; ++x) {
+            const RasterColour c = band.Colour(grey[x]);
+            out[3 * x] = c.red;
+            out[3 * x + 1] = c.green;
+            out[3 * x + 2] = c.blue;
+        }
+        return;
+    }
     if (bitDepth == 8) {
         std::memcpy(out, grey, static_cast<std::size_t>(width));
         return;
     }
     std::memset(out, 0, static_cast<std::size_t>((width + 7) / 8));
     for (int x = 0; x < width; ++x) {
-        if (grey[x] != CRasterBitmap::kBlack) {
+        if (grey[x] == CRasterBitmap::kWhite) {
             out[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
         }
     }
@@ -87,6 +113,46 @@ void SetError(std::string* error, const std::string& message) {
     }
 }
 
+// A target of the whole image's bounds that draws nothing and notes whether a pen of a colour
+// other than black and white is set: a draw into it tells, before the first band, whether the
+// file must hold colours. Skipping outside the image and the sub-pixel collapse stay allowed,
+// so it costs one draw of what the image shows.
+class ColourProbeTarget : public CDrawTarget {
+public:
+    ColourProbeTarget(int width, int height) : m_width(width), m_height(height) {}
+    void DrawLine(CPoint, CPoint) override {}
+    void DrawLine64(CPoint64, CPoint64) override {}
+    void DrawRectangle(const CRect&) override {}
+    bool GetDeviceBounds(CRect& bounds) const override {
+        bounds = {0, 0, m_width, m_height};
+        return true;
+    }
+    bool LeavesOutEndPoints() const override { return true; }
+    void SetPen(const PenStyle& pen) override {
+        const bool black = pen.red == 0 && pen.green == 0 && pen.blue == 0;
+        const bool white = pen.red == 0xFF && pen.green == 0xFF && pen.blue == 0xFF;
+        m_colour = m_colour || !(black || white);
+    }
+    bool SawColour() const { return m_colour; }
+
+private:
+    int m_width;
+    int m_height;
+    bool m_colour = false;
+};
+
+bool DrawsColours(const RasterImageSize& image, const std::function<void(CDC&)>& draw) {
+    ColourProbeTarget probe(image.width, image.height);
+    CDC dc(&probe);
+    draw(dc);
+    return probe.SawColour();
+}
+
+png_uint_32 PixelsPerMetre(int pixelsPerInch) {
+    constexpr double kMetresPerInch = 0.0254;
+    return pixelsPerInch > 0 ? static_cast<png_uint_32>(pixelsPerInch / kMetresPerInch + 0.5) : 0;
+}
+
 }  // namespace
 
 int PngBitDepth(int surfaceBitsPerPixel) {
@@ -95,7 +161,8 @@ int PngBitDepth(int surfaceBitsPerPixel) {
 
 int WritePngBands(const RasterImageSize& image, const std::function<void(CDC&)>& draw,
                   const std::vector<PngText>& texts, const BitmapWriteFunction& write,
-                  std::string* error, const ExportProgress& progress, int bandRows) {
+                  std::string* error, const ExportProgress& progress, int bandRows,
+                  int pixelsPerInch) {
     if (image.width <= 0 || image.height <= 0) {
         SetError(error, "the picture area is " + std::to_string(image.width) + " by " +
                             std::to_string(image.height) +
@@ -125,33 +192,45 @@ int WritePngBands(const RasterImageSize& image, const std::function<void(CDC&)>&
         chunks[i].text = const_cast<char*>(texts[i].text.c_str());
         chunks[i].text_length = texts[i].text.size();
     }
-    const int bitDepth = PngBitDepth(image.bitsPerPixel);
-    bool ok = WriteHeader(png, info, image.width, image.height, bitDepth, chunks.data(),
-                          static_cast<int>(chunks.size()));
+    const int rowsPerBand = bandRows > 0 ? bandRows : BandRows(image.width);
+    PngLayout layout{image.width, image.height, PngBitDepth(image.bitsPerPixel), false,
+                     PixelsPerMetre(pixelsPerInch)};
+    // One band shows at once whether a pen of a colour drew; with more, the header must say
+    // it before the first band is drawn, so one draw that only watches the pens comes first.
+    // A one-bit file holds black and white whatever the pens.
+    const bool oneBand = image.height <= rowsPerBand;
+    const bool probed = layout.bitDepth == 8 && !oneBand && DrawsColours(image, draw);
+    bool ok = true;
+    bool started = false;
     bool cancelled = false;
-    if (ok) {
-        std::vector<std::uint8_t> row(bitDepth == 8
-                                          ? static_cast<std::size_t>(image.width)
-                                          : static_cast<std::size_t>(image.width + 7) / 8);
-        int rowsWritten = 0;
-        ok = DrawInBands(
-            image, bandRows > 0 ? bandRows : BandRows(image.width), false, draw,
-            [&](const CRasterBitmap& band, int) {
-                for (int y = 0; y < band.Height(); ++y) {
-                    PackPngRow(band.Row(y), image.width, bitDepth, row.data());
-                    if (!WriteRow(png, row.data())) {
-                        return false;
-                    }
-                }
-                rowsWritten += band.Height();
-                if (progress && !progress(static_cast<double>(rowsWritten) / image.height)) {
-                    cancelled = true;
-                    return false;
-                }
-                return true;
-            });
-        ok = ok && WriteEnd(png, info);
-    }
+    std::vector<std::uint8_t> row;
+    int rowsWritten = 0;
+    ok = DrawInBands(image, rowsPerBand, false, draw, [&](const CRasterBitmap& band, int) {
+        if (!started) {
+            layout.colour = layout.bitDepth == 8 && (probed || band.HasColours());
+            started = true;
+            if (!WriteHeader(png, info, layout, chunks.data(), static_cast<int>(chunks.size()))) {
+                return false;
+            }
+            row.assign(layout.colour          ? 3 * static_cast<std::size_t>(image.width)
+                       : layout.bitDepth == 8 ? static_cast<std::size_t>(image.width)
+                                              : static_cast<std::size_t>(image.width + 7) / 8,
+                       0);
+        }
+        for (int y = 0; y < band.Height(); ++y) {
+            PackPngRow(band, y, layout, row.data());
+            if (!WriteRow(png, row.data())) {
+                return false;
+            }
+        }
+        rowsWritten += band.Height();
+        if (progress && !progress(static_cast<double>(rowsWritten) / image.height)) {
+            cancelled = true;
+            return false;
+        }
+        return true;
+    });
+    ok = ok && WriteEnd(png, info);
     png_destroy_write_struct(&png, &info);
     if (cancelled) {
         SetError(error, "cancelled");

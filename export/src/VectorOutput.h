@@ -3,14 +3,32 @@
 #include <charconv>
 #include <cstdint>
 #include <string>
+#include <system_error>
 
 #include "zorvik/export/BitmapFile.h"
 
 void SetExportError(std::string* error, const std::string& message);
 
+// The numbers of the vector files are written by std::to_chars, which knows no locale: a
+// process whose locale writes a decimal comma (the window's, under a Russian session) still
+// writes the '.' that SVG and PDF readers expect.
 inline void AppendInteger(std::string& out, std::int64_t value) {
     char buffer[24];
     out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+// The shortest text that reads back as the same double.
+inline std::string ShortestNumber(double value) {
+    char buffer[64];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+// A fixed number of decimals, for PDF, whose readers take no exponent.
+inline std::string FixedNumber(double value, int decimals) {
+    char buffer[400];  // the widest double in fixed notation has 309 digits
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string("0");
 }
 
 // The text of a vector file on its way out: gathered in a buffer that goes to `write` whenever

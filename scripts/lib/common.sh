@@ -17,6 +17,8 @@ ZORVIK_PACKAGES=(
     libpng-dev zlib1g-dev  # the PNG export and the PDF export's compressed streams
     libgmp-dev  # the text turtle's exact positions and counts beyond 64 bits
     librsvg2-bin poppler-utils  # independent SVG and PDF readers for the export tests
+    libxml2-utils qpdf mupdf-tools  # xmllint, qpdf --check and mutool for the examples' files
+    locales  # the sources from which the locale test makes a decimal-comma locale
     qt6-translations-l10n  # Qt's own dialogs and buttons in Russian
     desktop-file-utils appstream  # the desktop entry's and the metainfo's validators
     dpkg-dev lintian  # cpack -G DEB (dpkg-shlibdeps) and the check of the package

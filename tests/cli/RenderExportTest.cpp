@@ -278,6 +278,8 @@ TEST(RenderFormats, TheExtensionOrFormatPicksTheFormat) {
 
 TEST(RenderFormats, StandardOutputGetsTheFileTheNameWouldGet) {
     const fs::path dir = ExportFolder("stdout");
+    // The PDF states when it was written: both runs say the same moment.
+    ASSERT_EQ(setenv("SOURCE_DATE_EPOCH", "1798000000", 1), 0);
     for (const char* format : {"bmp", "png", "svg", "pdf"}) {
         SCOPED_TRACE(format);
         const fs::path path = dir / (std::string("a.") + format);
@@ -294,6 +296,30 @@ TEST(RenderFormats, StandardOutputGetsTheFileTheNameWouldGet) {
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"a.bmp", "a.pdf", "a.png", "a.svg"}));
+    EXPECT_NE(ReadBytes(dir / "a.pdf").find("/CreationDate (D:20261223042640Z)"),
+              std::string::npos);
+    unsetenv("SOURCE_DATE_EPOCH");
+    fs::remove_all(dir);
+}
+
+TEST(RenderFormats, APngStatesItsDpiAndAPdfNamesItsDocument) {
+    const fs::path dir = ExportFolder("dpi");
+    const fs::path document = dir / "Снежинка.frc";
+    ASSERT_EQ(RunRender({"--save-frc", document.string()}).status, 0);
+    ASSERT_EQ(RunRender({document.string(), "-o", (dir / "a.png").string(), "--dpi", "300"}).status,
+              0);
+    ASSERT_EQ(RunRender({document.string(), "-o", (dir / "b.png").string()}).status, 0);
+    ASSERT_EQ(RunRender({document.string(), "-o", (dir / "a.pdf").string(), "--dpi", "150"}).status,
+              0);
+    const std::string withDpi = ReadBytes(dir / "a.png");
+    const std::string without = ReadBytes(dir / "b.png");
+    // pHYs: 11811 pixels a metre both ways (300 dpi), the unit 1 (metre).
+    const std::string phys = std::string("\0\0\0\x09pHYs\0\0\x2e\x23\0\0\x2e\x23\x01", 17);
+    EXPECT_NE(withDpi.find(phys), std::string::npos);
+    EXPECT_EQ(without.find("pHYs"), std::string::npos) << "no density unless one is given";
+    // UTF-16BE of the document's name, without the extension.
+    EXPECT_NE(ReadBytes(dir / "a.pdf").find("/Title <FEFF0421043D043504360438043D043A0430>"),
+              std::string::npos);
     fs::remove_all(dir);
 }
 
@@ -312,7 +338,13 @@ TEST(RenderFormats, UsageErrorsOfTheFormatWriteNothing) {
          "--format 'gif': needs one of bmp, png, svg, pdf"},
         {{"-o", base + ".svg", "--bits", "8"}, "--bits applies to BMP and PNG only"},
         {{"-o", base + ".pdf", "--size", "100x100"}, "--size does not apply to PDF"},
-        {{"-o", base + ".png", "--page", "A4"}, "--page and --dpi apply to PDF only"},
+        {{"-o", base + ".png", "--page", "A4"}, "--page applies to PDF only"},
+        {{"-o", base + ".svg", "--dpi", "300"}, "--dpi applies to PDF and PNG only"},
+        {{"-o", base + ".bmp", "--dpi", "300"}, "--dpi applies to PDF and PNG only"},
+        {{"-o", base + ".png", "--line-width", "1"}, "--line-width applies to PDF only"},
+        {{"-o", base + ".pdf", "--line-width", "0"}, "--line-width '0': needs a width"},
+        {{"-o", base + ".pdf", "--line-width", "0,5"}, "--line-width '0,5': needs a width"},
+        {{"-o", base + ".pdf", "--line-width", "73"}, "--line-width '73': needs a width"},
         {{"-o", base + ".pdf", "--page", "A3"}, "--page 'A3': needs A4, Letter or WxHmm"},
         {{"-o", base + ".pdf", "--dpi", "0"}, "--dpi '0': needs a resolution"},
         {{"--format", "png", "--stats"}, "need -o"},

@@ -10,6 +10,8 @@
 
 #include "ExportTestSupport.h"
 #include "IndependentBmpReader.h"
+#include "PdfContent.h"
+#include "zorvik/core/Version.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/device/CRasterTarget.h"
 #include "zorvik/device/CRecordingDC.h"
@@ -131,11 +133,31 @@ bool ReadXml(const std::string& text, std::vector<Element>& elements, std::strin
 }
 
 struct ParsedSvg {
-    std::vector<CRecordingDC::Segment> segments;  // logical units, y upward again
+    std::vector<CRecordingDC::Segment> segments;  // logical units, y upward again, with pens
     int polylines = 0;
     int paths = 0;
+    std::size_t mostPointsInAPath = 0;
     std::vector<double> viewBox;
+    double groupStrokeWidth = 0;  // user units
 };
+
+// The pen of a path from its stroke attributes: the group's black unless it names a colour,
+// its width in pixels of the area (unitsPerPixel user units each).
+PenStyle PathPen(const Element& path, double unitsPerPixel) {
+    PenStyle pen;
+    if (const auto stroke = path.attributes.find("stroke"); stroke != path.attributes.end()) {
+        EXPECT_EQ(stroke->second.size(), 7u) << stroke->second;
+        const unsigned long rgb = std::stoul(stroke->second.substr(1), nullptr, 16);
+        pen.red = static_cast<std::uint8_t>(rgb >> 16);
+        pen.green = static_cast<std::uint8_t>(rgb >> 8);
+        pen.blue = static_cast<std::uint8_t>(rgb);
+    }
+    if (const auto width = path.attributes.find("stroke-width"); width != path.attributes.end()) {
+        pen.width =
+            static_cast<std::int32_t>(std::lround(std::stod(width->second) / unitsPerPixel));
+    }
+    return pen;
+}
 
 // The segments of the paths' M and L commands, the coordinates read back into logical units.
 ParsedSvg ParseSvg(const std::string& text) {
@@ -144,6 +166,10 @@ ParsedSvg ParseSvg(const std::string& text) {
     std::string problem;
     EXPECT_TRUE(ReadXml(text, elements, problem)) << problem;
     for (const Element& e : elements) {
+        // Every renderer must draw the same width: a plain stroke-width, nothing that some
+        // renderers honour and others do not.
+        EXPECT_EQ(e.attributes.count("vector-effect"), 0u) << e.name;
+        EXPECT_NE(e.name, "style");
         if (e.name == "svg") {
             std::istringstream in(e.attributes.at("viewBox"));
             double v;
@@ -151,11 +177,15 @@ ParsedSvg ParseSvg(const std::string& text) {
                 svg.viewBox.push_back(v);
             }
         }
+        if (e.name == "g") {
+            svg.groupStrokeWidth = std::stod(e.attributes.at("stroke-width"));
+        }
         if (e.name != "path") {
             continue;
         }
         ++svg.paths;
-        EXPECT_EQ(e.attributes.at("vector-effect"), "non-scaling-stroke");
+        const PenStyle pen = PathPen(e, svg.groupStrokeWidth);
+        std::size_t points = 0;
         std::string spaced;
         for (char c : e.attributes.at("d")) {
             if (c == 'M' || c == 'L') {
@@ -177,6 +207,7 @@ ParsedSvg ParseSvg(const std::string& text) {
                 current = {static_cast<std::int32_t>(x), static_cast<std::int32_t>(-y)};
                 haveCurrent = true;
                 ++svg.polylines;
+                ++points;
             } else if (token == "L") {
                 continue;
             } else {
@@ -184,10 +215,12 @@ ParsedSvg ParseSvg(const std::string& text) {
                 long long x = std::stoll(token), y;
                 in >> y;
                 const CPoint next{static_cast<std::int32_t>(x), static_cast<std::int32_t>(-y)};
-                svg.segments.push_back({current, next});
+                svg.segments.push_back({current, next, pen});
                 current = next;
+                ++points;
             }
         }
+        svg.mostPointsInAPath = std::max(svg.mostPointsInAPath, points);
     }
     return svg;
 }
@@ -465,6 +498,229 @@ TEST(PdfExport, PageSizesAreParsedStrictly) {
     EXPECT_DOUBLE_EQ(page.widthMm, 215.9);
     ASSERT_TRUE(ParsePageSize("99.5X70MM", page));
     EXPECT_DOUBLE_EQ(page.heightMm, 70);
+}
+
+// A Koch curve of 16384 segments in one continuous polyline, each segment a few pixels long
+// at 6000 by 1500 (or, at scale 2400000, on an A4 page's grid of 1200 dpi), so that nothing
+// collapses and all of it is in view.
+CLSystem LongCurve(std::int32_t scale = 700000) {
+    CLSystem koch;
+    koch.SetAtom("F");
+    koch.SetFString("F-F++F-F");
+    koch.m_angle = 60;
+    koch.m_startAngle = 0;
+    koch.m_depth = 7;
+    koch.m_scale = scale;
+    koch.m_x0 = -1093500;
+    koch.m_y0 = -330000;
+    return koch;
+}
+
+std::size_t LongestLine(const std::string& text) {
+    std::size_t longest = 0;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        longest = std::max(longest, line.size());
+    }
+    return longest;
+}
+
+TEST(SvgExport, AContinuousCurveIsSplitEvery4096PointsOnShortLines) {
+    TempFolder folder;
+    CLSystem koch = LongCurve();
+    const std::string text = SvgOf(koch, 6000, 1500);
+    const ParsedSvg svg = ParseSvg(text);
+    const auto all = AllSegments(koch);
+    ASSERT_EQ(all.size(), 16384u);
+    EXPECT_EQ(svg.segments, all) << "each path goes on from where the last one ended";
+    EXPECT_LE(svg.mostPointsInAPath, 4096u);
+    EXPECT_GE(svg.paths, 5);
+    EXPECT_EQ(svg.polylines, svg.paths);
+    EXPECT_LE(LongestLine(text), 300u);
+    // One pixel of the area in user units: the viewBox's width over the pixels.
+    ASSERT_EQ(svg.viewBox.size(), 4u);
+    EXPECT_DOUBLE_EQ(svg.groupStrokeWidth, svg.viewBox[2] / 6000);
+    const std::string path = folder.File("koch.svg");
+    WriteBytes(path, text);
+    int status = 0;
+    const std::string xml = RunAndCapture("xmllint --noout " + ShellQuote(path) + " 2>&1", status);
+    EXPECT_EQ(status, 0) << xml;
+    const std::string drawn = RunAndCapture(
+        "rsvg-convert " + ShellQuote(path) + " -o " + ShellQuote(folder.File("koch.png")) + " 2>&1",
+        status);
+    EXPECT_EQ(status, 0) << drawn;
+}
+
+// A picture that changes pens: the square's four sides, each with a pen of its own, the first
+// and the last with the default one.
+struct PenPicture {
+    static constexpr PenStyle kRed{200, 30, 40, 1};
+    static constexpr PenStyle kWideBlue{0, 0, 170, 3};
+    AreaPicture area;
+    CLSystem picture = CentredSquareInView();
+
+    static CLSystem CentredSquareInView() {
+        CLSystem square;
+        square.m_scale = 2000;
+        return square;
+    }
+
+    PenPicture() {
+        area.map = [this](CDC& dc, int w, int h) { MapPictureToArea(dc, picture.m_scale, w, h); };
+        area.draw = [](CDC& dc) {
+            dc.MoveTo(-500, 500);
+            dc.LineTo(500, 500);
+            dc.SetPen(kRed);
+            dc.LineTo(500, -500);
+            dc.SetPen(kRed);  // the same pen again changes nothing
+            dc.LineTo(400, -500);
+            dc.SetPen(kWideBlue);
+            dc.LineTo(-500, -500);
+            dc.SetPen(PenStyle{});
+            dc.LineTo(-500, 500);
+        };
+    }
+
+    std::vector<CRecordingDC::Segment> Recorded() const {
+        CRecordingDC dc;
+        area.draw(dc);
+        return dc.Segments();
+    }
+};
+
+TEST(SvgExport, EachPenHasPathsOfItsOwnColourAndWidth) {
+    PenPicture pens;
+    std::string text;
+    ASSERT_EQ(WriteSvg(400, 300, pens.area,
+                       [&text](const void* data, std::size_t size) {
+                           text.append(static_cast<const char*>(data), size);
+                           return true;
+                       }),
+              1);
+    const ParsedSvg svg = ParseSvg(text);
+    EXPECT_EQ(svg.segments, pens.Recorded());
+    EXPECT_EQ(svg.paths, 4) << "default, red (twice set), wide blue, default";
+    EXPECT_NE(text.find("stroke=\"#c81e28\" d="), std::string::npos) << "width 1: the group's";
+}
+
+TEST(PdfExport, TheStrokesAreTheSegmentsOnTheGridInHalfPointLines) {
+    struct Case {
+        const char* name;
+        CLSystem picture;
+        int dpi;
+    } cases[] = {
+        {"snowflake", CLSystem(), 300}, {"tree", Tree(), 150}, {"koch", LongCurve(2400000), 1200}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfPage page;
+        page.dpi = c.dpi;
+        std::string file;
+        ASSERT_EQ(WritePdf(page, AreaOf(c.picture),
+                           [&file](const void* data, std::size_t size) {
+                               file.append(static_cast<const char*>(data), size);
+                               return true;
+                           }),
+                  1);
+        const PdfContent content = ReadPdfContent(file);
+        ASSERT_TRUE(content.ok) << content.text.substr(0, 400);
+        // The segments mapped onto the grid as the page maps them, in the order drawn.
+        int width = 0, height = 0;
+        PdfGridArea(page, width, height);
+        CDC grid;
+        MapPictureToArea(grid, c.picture.m_scale, width, height);
+        std::vector<PdfStroke::Line> expected;
+        for (const auto& segment : AllSegments(c.picture)) {
+            const CPoint64 a = grid.LPtoDP64(segment.from);
+            const CPoint64 b = grid.LPtoDP64(segment.to);
+            expected.push_back({static_cast<double>(a.x), static_cast<double>(a.y),
+                                static_cast<double>(b.x), static_cast<double>(b.y)});
+        }
+        std::vector<PdfStroke::Line> drawn;
+        for (const PdfStroke& stroke : content.strokes) {
+            EXPECT_LE(stroke.points, 4096u);
+            EXPECT_NEAR(stroke.width, 0.5 * c.dpi / 72, 1e-4) << "half a point";
+            EXPECT_EQ(stroke.rgb[0] + stroke.rgb[1] + stroke.rgb[2], 0) << "black";
+            drawn.insert(drawn.end(), stroke.lines.begin(), stroke.lines.end());
+        }
+        ASSERT_EQ(drawn.size(), expected.size());
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            ASSERT_TRUE(drawn[i].x1 == expected[i].x1 && drawn[i].y1 == expected[i].y1 &&
+                        drawn[i].x2 == expected[i].x2 && drawn[i].y2 == expected[i].y2)
+                << "segment " << i << ": (" << drawn[i].x1 << "," << drawn[i].y1 << ")-("
+                << drawn[i].x2 << "," << drawn[i].y2 << "), expected (" << expected[i].x1 << ","
+                << expected[i].y1 << ")-(" << expected[i].x2 << "," << expected[i].y2 << ")";
+        }
+        EXPECT_LE(content.longestLine, 100u);
+        // The grid's pixel in points, y turned over.
+        EXPECT_NEAR(content.matrix[0], 72.0 / c.dpi, 1e-4);
+        EXPECT_NEAR(content.matrix[3], -72.0 / c.dpi, 1e-4);
+    }
+}
+
+TEST(PdfExport, APenChangeStrokesWhatCameBeforeAndSetsColourAndWidth) {
+    PenPicture pens;
+    PdfPage page;
+    page.dpi = 144;
+    page.lineWidthPt = 1.25;  // --line-width
+    std::string file;
+    ASSERT_EQ(WritePdf(page, pens.area,
+                       [&file](const void* data, std::size_t size) {
+                           file.append(static_cast<const char*>(data), size);
+                           return true;
+                       }),
+              1);
+    const PdfContent content = ReadPdfContent(file);
+    ASSERT_TRUE(content.ok);
+    ASSERT_EQ(content.strokes.size(), 4u);
+    const double pointsToGrid = 144 / 72.0;
+    struct Expected {
+        double width;  // points
+        double rgb[3];
+        std::size_t lines;
+    } const expected[] = {{1.25, {0, 0, 0}, 1},
+                          {1.25, {200 / 255.0, 30 / 255.0, 40 / 255.0}, 2},
+                          {1.25 + 2 * 0.75, {0, 0, 170 / 255.0}, 1},  // two 96-dpi pixels more
+                          {1.25, {0, 0, 0}, 1}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(content.strokes[i].width, expected[i].width * pointsToGrid, 1e-4);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(content.strokes[i].rgb[k], expected[i].rgb[k], 1e-4);
+        }
+        EXPECT_EQ(content.strokes[i].lines.size(), expected[i].lines);
+    }
+    // Each new pen's path starts where the last line ended.
+    EXPECT_EQ(content.strokes[1].lines[0].x1, content.strokes[0].lines[0].x2);
+    EXPECT_EQ(content.strokes[2].lines[0].x1, content.strokes[1].lines[1].x2);
+}
+
+TEST(PdfExport, TheInformationNamesProducerTitleAndDateAndQpdfFindsNoFault) {
+    TempFolder folder;
+    CLSystem picture;
+    ImageExportRequest request;
+    request.format = ImageFormat::Pdf;
+    request.page.dpi = 150;
+    request.page.title = "Снежинка \xFF";    // not UTF-8 at the end
+    request.page.creationTime = 1798000000;  // 2026-12-23 04:26:40 UTC
+    request.picture = AreaOf(picture);
+    const std::string path = folder.File("info.pdf");
+    std::string error;
+    ASSERT_EQ(WriteImageFile(path, request, &error), 1) << error;
+    const std::string file = ReadBytes(path);
+    EXPECT_NE(file.find("/CreationDate (D:20261223042640Z)"), std::string::npos);
+    // UTF-16BE with its mark; the stray byte is U+FFFD.
+    EXPECT_NE(file.find("/Title <FEFF0421043D043504360438043D043A04300020FFFD>"),
+              std::string::npos);
+    int status = 0;
+    const std::string check = RunAndCapture("qpdf --check " + ShellQuote(path) + " 2>&1", status);
+    EXPECT_EQ(status, 0) << check;
+    const std::string info = RunAndCapture("pdfinfo " + ShellQuote(path) + " 2>&1", status);
+    EXPECT_EQ(status, 0) << info;
+    EXPECT_NE(info.find(std::string("Producer:        Zorvik ") + zorvik::kVersion),
+              std::string::npos)
+        << info;
+    EXPECT_NE(info.find("Title:           Снежинка \xEF\xBF\xBD"), std::string::npos) << info;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "CommaDecimalLocale.h"
 #include "FileSizeLimit.h"
 #include "IndependentBmpReader.h"
 #include "ModalDriver.h"
@@ -360,6 +361,43 @@ TEST_F(ImageExportCommand, TheFilterChosenGivesTheFormatOfANameWithoutExtension)
         TypeFileName(dialog, folder.File("vector"));
     });
     EXPECT_EQ(ReadBytes(folder.File("vector.svg")).substr(0, 5), "<?xml");
+}
+
+// The window runs under the session's locale, whose decimal comma once reached the PDF's page
+// box ("595,2756"): exported under a Russian one, the PDF passes qpdf and pdftoppm draws it.
+TEST_F(ImageExportCommand, APdfExportedUnderADecimalCommaLocaleOpensEverywhere) {
+    TempFolder folder;
+    const CommaDecimalLocale locale(folder.Path());
+    ASSERT_TRUE(locale.Active()) << "localedef's status " << locale.LocaledefStatus();
+    SetClientSize(320, 240);
+    RunImageExport([&](QFileDialog* dialog) { TypeFileName(dialog, folder.File("ru.pdf")); });
+    const std::string pdf = ReadBytes(folder.File("ru.pdf"));
+    EXPECT_NE(pdf.find("/MediaBox [0 0 "), std::string::npos);
+    EXPECT_EQ(pdf.find(" 595,"), std::string::npos);
+    int status = 0;
+    const std::string check =
+        RunAndCapture("qpdf --check " + ShellQuote(folder.File("ru.pdf")) + " 2>&1", status);
+    EXPECT_EQ(status, 0) << check;
+    const std::string drawn =
+        RunAndCapture("pdftoppm -r 30 -gray " + ShellQuote(folder.File("ru.pdf")) + " " +
+                          ShellQuote(folder.File("page")) + " 2>&1",
+                      status);
+    EXPECT_EQ(status, 0) << drawn;
+    EXPECT_EQ(drawn, "") << "no complaint about the content";
+    QImage page;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+        if (entry.path().filename().string().rfind("page", 0) == 0) {
+            page.load(QString::fromStdString(entry.path().string()));
+        }
+    }
+    ASSERT_FALSE(page.isNull());
+    int dark = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            dark += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(dark, 100) << "the picture is on the page";
 }
 
 // A poster-sized export shows its progress dialog; Cancel stops it and leaves no file.

@@ -194,8 +194,10 @@ std::optional<UsageError> ResolveImageFormat(RenderOptions& options) {
         return std::nullopt;
     }
     if (!options.outputPath) {
-        if (options.formatOption || options.pageGiven || options.dpiGiven) {
-            return UsageError{"--format, --page and --dpi describe the image export and need -o"};
+        if (options.formatOption || options.pageGiven || options.dpiGiven ||
+            options.lineWidthGiven) {
+            return UsageError{
+                "--format, --page, --dpi and --line-width describe the image export and need -o"};
         }
         return std::nullopt;
     }
@@ -223,8 +225,14 @@ std::optional<UsageError> ResolveImageFormat(RenderOptions& options) {
     if (vector && options.exportBitsGiven) {
         return UsageError{"--bits applies to BMP and PNG only"};
     }
-    if (!pdf && (options.pageGiven || options.dpiGiven)) {
-        return UsageError{"--page and --dpi apply to PDF only"};
+    if (!pdf && options.pageGiven) {
+        return UsageError{"--page applies to PDF only"};
+    }
+    if (!pdf && options.lineWidthGiven) {
+        return UsageError{"--line-width applies to PDF only"};
+    }
+    if (options.dpiGiven && !pdf && options.format != ImageFormat::Png) {
+        return UsageError{"--dpi applies to PDF and PNG only"};
     }
     if (!pdf && (options.exportWidth == 0 || options.exportHeight == 0)) {
         return UsageError{"cannot export '" + path + "': the picture area is " +
@@ -353,7 +361,10 @@ const std::vector<RenderOption>& RenderOptionTable() {
              o.pageGiven = true;
              return std::nullopt;
          }},
-        {"--dpi", "", "N", "the PDF's grid, pixels per inch, 1 to 100000 (default 1200)", "",
+        {"--dpi", "", "N",
+         "the PDF's grid, pixels per inch, 1 to 100000 (default 1200);\n"
+         "for a PNG the density its pHYs chunk states (none by default)",
+         "",
          [](RenderOptions& o, const std::string& value) -> std::optional<std::string> {
              std::int32_t dpi = 0;
              if (!ParseInt32(value, dpi) || dpi < 1 || dpi > 100000) {
@@ -363,6 +374,25 @@ const std::vector<RenderOption>& RenderOptionTable() {
              o.dpiGiven = true;
              return std::nullopt;
          }},
+        {"--line-width", "", "PT", "the PDF's lines, in points, above 0 and up to 72 (default 0.5)",
+         "",
+         [](RenderOptions& o,
+            const std::string&
+                value) -> std::
+                           optional<std::string> {
+                               double width = 0;
+                               const char* end = value.data() + value.size();
+                               const auto [stop, problem] =
+                                   std::from_chars(value.data(), end, width);
+                               constexpr double kWidestPoints = 72;
+                               if (problem != std::errc() || stop != end || value.empty() ||
+                                   !(width > 0) || width > kWidestPoints) {
+                                   return "needs a width in points above 0 and up to 72";
+                               }
+                               o.page.lineWidthPt = width;
+                               o.lineWidthGiven = true;
+                               return std::nullopt;
+                           }},
         {"--fit", "", "",
          "set x0, y0 and scale so that the whole picture fills the --size\n"
          "area, centred, as the window's \"По размеру окна\" does; before\n"

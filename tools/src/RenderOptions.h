@@ -48,6 +48,7 @@ struct RenderOptions {
     PdfPage page;                             // --page, --dpi: PDF
     bool pageGiven = false;
     bool dpiGiven = false;
+    bool lineWidthGiven = false;  // --line-width: PDF
     bool WritesToStandardOutput() const { return outputPath && *outputPath == "-"; }
     // --fit: before the picture is written or drawn, its start point and scale are set so that
     // it fills the --size area with margin pixels free, as the window's fit command does.

@@ -209,6 +209,7 @@ bool CZorvikView::ExportImageToFile(const std::string& path, ImageFormat format,
     request.bitsPerPixel = GetScreenBitsPerPixel();
     request.logPixels = GetWidget() ? GetWidget()->logicalDpiX() : 96;
     request.page = PageOfPrinter();
+    request.page.title = document->GetTitle();
     request.pictureText = EncodePictureText(work->picture);
     if (ShowsTextSystem() && m_compiled) {
         // The image of a text system carries no .frc record: its picture is the text's.

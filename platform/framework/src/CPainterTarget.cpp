@@ -2,6 +2,9 @@
 
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPen>
+
+#include "zorvik/device/CRasterTarget.h"
 
 CPainterTarget::CPainterTarget(QPainter& painter) : m_painter(painter) {
     // A cosmetic pen is one device pixel wide whatever the transformation.
@@ -38,4 +41,18 @@ int CPainterTarget::GetLogPixelsX() const {
 int CPainterTarget::GetLogPixelsY() const {
     const QPaintDevice* device = m_painter.device();
     return device ? device->logicalDpiY() : 96;
+}
+
+void CPainterTarget::SetPen(const PenStyle& style) {
+    QPen pen(QColor(style.red, style.green, style.blue));
+    const int width = PenDeviceWidth(style, GetLogPixelsX());
+    if (width <= 1) {
+        pen.setWidth(0);  // cosmetic: one device pixel, as the default pen
+        pen.setCapStyle(Qt::FlatCap);
+    } else {
+        pen.setWidth(width);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+    }
+    m_painter.setPen(pen);
 }

@@ -81,9 +81,11 @@ std::string CheckBitmapSize(int width, int height, int bitsPerPixel);
 // The pixel read-out: the bitmap's rows, bottom row first, in the header's format, into pixels
 // (resized to biSizeImage bytes), and for 1, 4 and 8 bits the colour table. The table is a grey
 // ramp, entry i being i * 255 / (n - 1) on all three channels, so entry 0 is black, the last
-// entry white, and a pixel of grey value v has the index v >> (8 - biBitCount). At 16 bits a
-// pixel is 5-5-5 (blue lowest, top bit 0); at 24 bits it is blue, green, red. Returns the
-// number of rows read, 0 when the header does not describe this bitmap.
+// entry white, and a pixel of grey value v has the index v >> (8 - biBitCount); a pixel of
+// another colour takes the grey of its luma (never white), and at 1 bit every pixel that is
+// not white is black. At 16 bits a pixel is its colour in 5-5-5 (blue lowest, top bit 0); at
+// 24 bits it is blue, green, red. Returns the number of rows read, 0 when the header does not
+// describe this bitmap.
 int ReadBitmapRows(const CRasterBitmap& bitmap, CBitmapHeaderBlock& block,
                    std::vector<std::uint8_t>& pixels);
 

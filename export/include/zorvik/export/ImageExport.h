@@ -26,6 +26,7 @@ struct ImageExportRequest {
     int height = 600;
     int bitsPerPixel = 32;  // the surface's: BMP and PNG
     int logPixels = 96;
+    int pixelsPerInch = 0;    // PNG: the density its pHYs chunk states, none when 0
     PdfPage page;             // PDF
     std::string pictureText;  // PNG: the text of the "Zorvik" chunk, none when empty
     AreaPicture picture;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "zorvik/export/BitmapFile.h"
@@ -16,13 +18,15 @@ struct AreaPicture {
 };
 // Progress of a vector export reports -1: how much of the draw is done is not known.
 
-// Writes the picture as an SVG file for an area of width by height pixels: one <path> element
-// per run of polylines, integer coordinates in logical units (y turned over, as SVG's y grows
-// downward), a viewBox that is the area's logical rectangle, so that the file shows what the
-// BMP of that size shows, a white background, stroke="black" one pixel of the area wide, with
-// vector-effect="non-scaling-stroke" (1px at any zoom where the renderer knows it). Only segments
-// that can touch the area are written, and detail inside one pixel of the area's grid collapses
-// (CPathSinkDC). The text streams to `write`; returns 1 when all of it was written, 0 otherwise
+// Writes the picture as an SVG file for an area of width by height pixels: <path> elements of
+// at most 4096 points each (a longer curve goes on in the next), their data broken into short
+// lines, integer coordinates in logical units (y turned over, as SVG's y grows downward), a
+// viewBox that is the area's logical rectangle, so that the file shows what the BMP of that
+// size shows, a white background, stroke="black" with a plain stroke-width in user units that
+// is one pixel of the area. A pen other than the default starts a path with its own stroke
+// colour and width. Only segments that can touch the area are written, and detail inside one
+// pixel of the area's grid collapses (CPathSinkDC). The text streams to `write`; returns 1 when all
+// of it was written, 0 otherwise
 // ("cancelled" when progress said so).
 int WriteSvg(int width, int height, const AreaPicture& picture, const BitmapWriteFunction& write,
              std::string* error = nullptr, const ExportProgress& progress = {});
@@ -34,6 +38,13 @@ struct PdfPage {
     double heightMm = 297.0;
     double marginMm = 10.0;
     int dpi = 1200;
+    // Points: the width of a line drawn with the default pen. Half a point stays dark when a
+    // viewer shows the page at screen resolutions; a grid pixel of 1200 dpi would show grey.
+    double lineWidthPt = 0.5;
+    // The document information: the title (UTF-8; "Zorvik" when empty) and the moment of
+    // creation in seconds since 1970 UTC (the time of writing when absent).
+    std::string title;
+    std::optional<std::int64_t> creationTime;
 };
 
 // The page sizes --page names, or nothing: "A4", "Letter" (case-insensitive), or WxHmm with two
@@ -45,7 +56,9 @@ bool ParsePageSize(const std::string& text, PdfPage& page);
 void PdfGridArea(const PdfPage& page, int& width, int& height);
 
 // Writes a one-page PDF of the page's size: the picture drawn on the grid area (PdfGridArea),
-// centred on the page, clipped to it, as vector paths in a compressed content stream with lines
-// one grid pixel wide; detail inside one grid pixel collapses. Streams to `write`.
+// centred on the page, clipped to it, as vector paths in a compressed content stream, a stroke
+// every 4096 points and every change of pen, lines page.lineWidthPt wide for the default pen;
+// detail inside one grid pixel collapses. An /Info dictionary names the producer, the title
+// and the creation date. Streams to `write`.
 int WritePdf(const PdfPage& page, const AreaPicture& picture, const BitmapWriteFunction& write,
              std::string* error = nullptr, const ExportProgress& progress = {});

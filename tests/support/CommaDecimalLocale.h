@@ -1,0 +1,51 @@
+#pragma once
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <locale>
+#include <optional>
+#include <string>
+
+// A locale that writes a decimal comma, made by the test itself: localedef compiles Russian
+// into a folder of the test's own and LOCPATH points the C library there, so the test needs
+// no locale installed on the machine (only the locale sources of Debian's `locales`) and
+// writes nothing outside its folder. The process's C and C++ locales, and LOCPATH, are put
+// back at the end.
+class CommaDecimalLocale {
+public:
+    explicit CommaDecimalLocale(const std::filesystem::path& folder) {
+        const std::filesystem::path path = folder / "locales";
+        std::filesystem::create_directories(path);
+        m_localedefStatus = std::system(("localedef -i ru_RU -f UTF-8 '" +
+                                         (path / "ru_RU.UTF-8").string() + "' >/dev/null 2>&1")
+                                            .c_str());
+        if (const char* old = std::getenv("LOCPATH")) {
+            m_oldLocPath = old;
+        }
+        setenv("LOCPATH", path.c_str(), 1);
+        m_active = std::setlocale(LC_ALL, "ru_RU.UTF-8") != nullptr;
+        if (m_active) {
+            std::locale::global(std::locale("ru_RU.UTF-8"));
+        }
+    }
+    ~CommaDecimalLocale() {
+        std::locale::global(std::locale::classic());
+        std::setlocale(LC_ALL, "C");
+        if (m_oldLocPath) {
+            setenv("LOCPATH", m_oldLocPath->c_str(), 1);
+        } else {
+            unsetenv("LOCPATH");
+        }
+    }
+    CommaDecimalLocale(const CommaDecimalLocale&) = delete;
+    CommaDecimalLocale& operator=(const CommaDecimalLocale&) = delete;
+
+    bool Active() const { return m_active; }
+    int LocaledefStatus() const { return m_localedefStatus; }
+
+private:
+    bool m_active = false;
+    int m_localedefStatus = -1;
+    std::optional<std::string> m_oldLocPath;
+};
