@@ -114,13 +114,13 @@ bool CZorvikApp::InitInstance() {
     LoadStdProfileSettings(4);
     // The PNG files of the image export hold their picture and open as documents; a document
     // saved under a .png name is written as such a PNG.
-    AddOpenFileFilter(kTextOpenFilter);
     AddOpenFileFilter(kPictureImageFilter);
+    AddOpenFileFilter(kTextOpenFilter);
     auto* docTemplate = new CSingleDocTemplate(IDR_MAINFRAME, &CreateObject<CZorvikDoc, CDocument>,
                                                &CreateObject<CMainFrame, CFrameWnd>,
                                                &CreateObject<CZorvikView, CView>);
-    docTemplate->AddSaveFileFilter(kTextSaveFilter);
     docTemplate->AddSaveFileFilter(kPictureImageFilter);
+    docTemplate->AddSaveFileFilter(kTextSaveFilter);
     // The installed examples are never written: one opened (also from the command line or an
     // old recent-file entry) is unnamed, so Save asks where to keep it.
     docTemplate->SetReadOnlyFolder(ExamplesFolder());
@@ -141,6 +141,10 @@ bool CZorvikApp::InitInstance() {
     BindKeys(*m_pMainWnd);
     // Where the window was left, as large as it was, the toolbar where it was docked.
     LoadWindowPlacement();
+    // The text pane's place comes with the window's state, its showing with the document.
+    if (auto* view = dynamic_cast<CZorvikView*>(m_pMainWnd->GetActiveView())) {
+        view->UpdateTextPaneVisibility();
+    }
     m_pMainWnd->ShowWindow(SW_SHOW);
     m_pMainWnd->UpdateWindow();
     // The picture takes the keys from the start: arrows, X and Z work without a click first.

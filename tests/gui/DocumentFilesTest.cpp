@@ -77,9 +77,9 @@ protected:
             // dialog also lists the .l collections, which are read and never written.
             const bool open = dialog->acceptMode() == QFileDialog::AcceptOpen;
             const QStringList filters{QStringLiteral("Zorvi Files (*.frc)"),
+                                      QStringLiteral("Изображения Zorvik (*.png)"),
                                       open ? QStringLiteral("Тексты L-систем (*.lsys *.l)")
-                                           : QStringLiteral("Тексты L-систем (*.lsys)"),
-                                      QStringLiteral("Изображения Zorvik (*.png)")};
+                                           : QStringLiteral("Тексты L-систем (*.lsys)")};
             EXPECT_EQ(dialog->nameFilters(), filters);
             if (path.empty()) {
                 zorvik::test::PressKey(dialog, Qt::Key_Escape);

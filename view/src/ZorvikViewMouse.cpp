@@ -122,6 +122,9 @@ bool CZorvikView::ZoomAbout(CPoint pixel, bool zoomIn, PictureChange kind) {
     if (!document) {
         return false;
     }
+    if (ShowsTextSystem()) {
+        return TextZoomAbout(pixel, zoomIn, kind);
+    }
     CLSystem& picture = document->m_lsystem;
     const std::int32_t scale = ZoomedScale(picture.m_scale, zoomIn);
     if (scale == picture.m_scale) {

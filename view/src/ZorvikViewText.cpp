@@ -8,6 +8,7 @@
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/engine/DrawContext.h"
 #include "zorvik/engine/FitPicture.h"
+#include "zorvik/engine/PictureMapping.h"
 #include "zorvik/framework/CFrameWnd.h"
 #include "zorvik/view/CDrawJob.h"
 #include "zorvik/view/CTextPane.h"
@@ -72,6 +73,13 @@ void CZorvikView::EnsureTextPane() {
     QObject::connect(m_textPane, &CTextPane::systemChosen, m_textPane,
                      [this](int index) { OnSystemChosen(index); });
     m_textPane->hide();
+}
+
+void CZorvikView::UpdateTextPaneVisibility() {
+    const CZorvikDoc* document = GetDocument();
+    if (m_textPane) {
+        m_textPane->setVisible(document && document->IsTextDocument());
+    }
 }
 
 void CZorvikView::ShowDocumentText() {
@@ -376,6 +384,26 @@ void CZorvikView::TextDrag(int dx, int dy) {
     view.centreX -= dx * stepsPerPixel;
     view.centreY += dy * stepsPerPixel;
     SetTextView(view, PictureChange::Drag, m_dragGesture);
+}
+
+bool CZorvikView::TextZoomAbout(CPoint pixel, bool zoomIn, PictureChange kind) {
+    ViewDefinition view;
+    CRect client;
+    GetClientRect(&client);
+    if (client.Width() <= 0 || !CurrentTextView(view)) {
+        return false;
+    }
+    const double perPixel = view.width / client.Width();
+    const double dx = pixel.x - client.Width() / 2;
+    const double dy = pixel.y - client.Height() / 2;
+    const double x = view.centreX + dx * perPixel;
+    const double y = view.centreY - dy * perPixel;
+    view.width = zoomIn ? view.width / kZoomFactor : view.width * kZoomFactor;
+    const double newPerPixel = view.width / client.Width();
+    view.centreX = x - dx * newPerPixel;
+    view.centreY = y + dy * newPerPixel;
+    SetTextView(view, kind, 0);
+    return true;
 }
 
 void CZorvikView::TextClickZoom(bool in) {

@@ -163,6 +163,8 @@ public:
     CTextPane* TextPane() const { return m_textPane; }
     // A document was opened or started: the pane shows its text, or hides for a picture.
     void ShowDocumentText();
+    // The pane shows for a text document and hides for a picture.
+    void UpdateTextPaneVisibility();
     TextState CurrentTextState() const;
     // What undo and redo do for a text document.
     void ShowTextState(const TextState& state);
@@ -225,6 +227,8 @@ private:
     void TextDepth(int delta, PictureChange kind);
     void TextDrag(int dx, int dy);
     void TextClickZoom(bool in);
+    // The wheel's zoom by kZoomFactor about a pixel, which keeps showing the same point.
+    bool TextZoomAbout(CPoint pixel, bool zoomIn, PictureChange kind);
     void OnTextKey(UINT nChar);
     void OnTextFit();
     std::string DescribeTextState() const;
