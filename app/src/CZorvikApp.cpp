@@ -212,9 +212,13 @@ void CZorvikApp::OpenExample(std::size_t index) {
         return;
     }
     frame->OnUpdateFrameTitle();
-    // Fitted as it opens: the fit is part of the opened picture, not a change to undo.
+    // Fitted as it opens: the fit is part of the opened picture, not a change to undo. A text
+    // document's systems without a view are fitted by their draws, and its text stays as the
+    // example has it.
     if (auto* view = dynamic_cast<CZorvikView*>(frame->GetActiveView())) {
-        view->FitFields();
+        if (!view->GetDocument()->IsTextDocument()) {
+            view->FitFields();
+        }
         view->RedrawWindow();
     }
 }

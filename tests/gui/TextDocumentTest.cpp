@@ -184,6 +184,7 @@ TEST_F(TextDocumentTest, AnErrorIsMarkedAtItsLineAndThePictureStays) {
     EXPECT_FALSE(Doc()->Text()->Error());
     EXPECT_EQ(Editor()->MarkedLine(), 0);
     EXPECT_FALSE(Pane()->Message()->isVisible());
+    EXPECT_EQ(MessageText().find("строка"), std::string::npos) << MessageText();
     EXPECT_EQ(Doc()->ChosenSystem()->angle, 2.0);
     EXPECT_NE(after, before);
 }

@@ -155,9 +155,14 @@ void CZorvikView::ShowTextFault() {
         message = m_screenDraw.DrawError()->message;
     }
     if (message != m_shownFault) {
+        CFrameWnd* frame = GetParentFrame();
+        // A fault mended takes its message off the status bar.
+        if (frame && message.empty() && !m_shownFault.empty()) {
+            frame->SetMessageText(std::string());
+        }
         m_shownFault = message;
         m_textPane->ShowError(message, line, column);
-        if (CFrameWnd* frame = GetParentFrame(); frame && !message.empty()) {
+        if (frame && !message.empty()) {
             frame->SetMessageText(message);
         }
     }
