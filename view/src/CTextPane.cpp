@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -75,12 +76,15 @@ void CTextPane::ShowText(const std::string& text) {
     if (m_crlf) {
         shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     }
+    // A key line edited by the picture's keys, or an undo, leaves the text where it was.
     const int position = m_editor->textCursor().position();
+    const int scrolled = m_editor->verticalScrollBar()->value();
     m_showing = true;
     m_editor->setPlainText(shown);
     QTextCursor cursor = m_editor->textCursor();
     cursor.setPosition(std::min(position, m_editor->document()->characterCount() - 1));
     m_editor->setTextCursor(cursor);
+    m_editor->verticalScrollBar()->setValue(scrolled);
     m_showing = false;
 }
 
