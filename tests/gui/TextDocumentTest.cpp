@@ -13,6 +13,7 @@
 
 #include "AppFixture.h"
 #include "zorvik/document/LsysDocument.h"
+#include "zorvik/export/ImageExport.h"
 #include "zorvik/resources/resource.h"
 #include "zorvik/view/CTextEditor.h"
 #include "zorvik/view/CTextPane.h"
@@ -113,6 +114,8 @@ protected:
         WriteFile(name, text);
         ASSERT_NE(m_app->OpenDocumentFile(WorkPath(name)), nullptr);
         ASSERT_TRUE(Doc()->IsTextDocument());
+        // The pane beside the picture took its room from the picture.
+        SetClientSize(kClientWidth, kClientHeight);
     }
     QImage Settled() {
         QApplication::processEvents();
@@ -326,6 +329,49 @@ TEST_F(TextDocumentTest, EveryEntryOfThePublicCollectionIsListedAndDraws) {
     EXPECT_FALSE(Doc()->SavesInPlace());
     EXPECT_EQ(Doc()->ProposedSaveName(), folder + "/fractint.lsys");
     EXPECT_EQ(ReadBytes(path), original);
+}
+
+}  // namespace
+
+namespace {
+
+// A text whose system reads but does not compile (a depth past what a draw may go into):
+// the window shows its fault and an empty picture, never the record's built-in picture, and an
+// export refuses with the fault.
+TEST_F(TextDocumentTest, ASystemThatDoesNotCompileShowsItsFaultAndNoPicture) {
+    Open("bad.lsys", "lsys 1\naxiom: F+F\nangle: 60\ndepth: 1000000\nF -> F+F\n");
+    const QImage image = Settled();
+    EXPECT_TRUE(Pane()->Message()->isVisible());
+    EXPECT_FALSE(Pane()->Message()->text().isEmpty());
+    EXPECT_EQ(DarkPixels(image), 0);
+    std::string error;
+    EXPECT_FALSE(View()->ExportImageToFile(WorkPath("bad.png"), ImageFormat::Png, kClientWidth,
+                                           kClientHeight, false, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(std::filesystem::exists(WorkPath("bad.png")));
+}
+
+// The export of a text system draws what the window shows: a PNG of the window's size has the
+// window's dark pixels inside its frame.
+TEST_F(TextDocumentTest, TheExportDrawsTheTextSystemAsTheWindowShowsIt) {
+    Open("plant.lsys", kPlantText);
+    const QImage window = Settled().convertToFormat(QImage::Format_RGB32);
+    std::string error;
+    ASSERT_TRUE(View()->ExportImageToFile(WorkPath("plant.png"), ImageFormat::Png, kClientWidth,
+                                          kClientHeight, false, &error))
+        << error;
+    const QImage png =
+        QImage(QString::fromStdString(WorkPath("plant.png"))).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(png.size(), window.size());
+    EXPECT_GT(DarkPixels(png), 0);
+    // Inside the export's one-pixel frame, the same pixels are dark.
+    int differing = 0;
+    for (int y = 1; y + 1 < png.height(); ++y) {
+        for (int x = 1; x + 1 < png.width(); ++x) {
+            differing += (qGray(png.pixel(x, y)) < 128) != (qGray(window.pixel(x, y)) < 128);
+        }
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

@@ -145,8 +145,14 @@ DrawSnapshot CZorvikView::TakeSnapshot(DrawSnapshot::Ground ground) const {
         snapshot.picture = document->m_lsystem;
         snapshot.picture.m_branchStack.clear();
         const zorvik::engine::SystemDefinition* system = document->ChosenSystem();
+        if (ShowsTextSystem()) {
+            // Never the record's picture under a text document's name: before its first
+            // system compiles, the window is empty.
+            PictureFields empty = CLSystem().Fields();
+            empty.m_atom = CString();
+            snapshot.picture.SetFields(empty);
+        }
         if (ShowsTextSystem() && m_compiled && system) {
-            snapshot.picture = CLSystem();
             snapshot.textSystem = m_compiled;
             snapshot.fitView = m_keepFitted || !system->view;
             if (!snapshot.fitView) {
@@ -203,7 +209,11 @@ void CZorvikView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     const QString label =
         preview ? QStringLiteral("Предварительный просмотр...") : QStringLiteral("Печать...");
     CRect area;
-    if (ShowsTextSystem() && m_compiled) {
+    // A text system that does not compile has nothing to print.
+    if (ShowsTextSystem() && !m_compiled) {
+        return;
+    }
+    if (ShowsTextSystem()) {
         if (!pDC->GetTarget() || !pDC->GetTarget()->GetDeviceBounds(area) || area.IsEmpty()) {
             return;
         }

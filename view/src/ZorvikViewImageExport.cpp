@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <memory>
 
+#include "zorvik/core/Messages.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/document/PictureText.h"
@@ -211,7 +212,16 @@ bool CZorvikView::ExportImageToFile(const std::string& path, ImageFormat format,
     request.page = PageOfPrinter();
     request.page.title = document->GetTitle();
     request.pictureText = EncodePictureText(work->picture);
-    if (ShowsTextSystem() && m_compiled) {
+    if (ShowsTextSystem() && !m_compiled) {
+        if (error) {
+            *error = zorvik::LocalizedMessage(
+                "cannot export '%1': %2",
+                {path, m_compileError ? m_compileError->message
+                                      : zorvik::LocalizedMessage("the text has no system")});
+        }
+        return false;
+    }
+    if (ShowsTextSystem()) {
         // The image of a text system carries no .frc record: its picture is the text's.
         request.pictureText.clear();
         work->textSystem = m_compiled;
