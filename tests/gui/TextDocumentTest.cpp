@@ -2,11 +2,15 @@
 // error is marked at its line while the picture stays, undo takes typing and the picture
 // commands back alike, a collection's list switches systems, and Save As writes the format its
 // name asks for, which opens again the same.
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 #include <QTest>
 #include <QTextBlock>
+#include <QToolBar>
 #include <QUndoStack>
 #include <filesystem>
 #include <map>
@@ -317,9 +321,11 @@ TEST_F(TextDocumentTest, EveryEntryOfThePublicCollectionIsListedAndDraws) {
     const std::size_t count = Doc()->Text()->SystemCount();
     ASSERT_GT(count, 1u);
     ASSERT_EQ(list->count(), static_cast<int>(count));
+    const QSize client = ViewWidget()->size();
     for (int row = 0; row < list->count(); ++row) {
         list->setCurrentRow(row);
         Settled();
+        EXPECT_EQ(ViewWidget()->size(), client) << "the pane keeps its width";
         EXPECT_FALSE(View()->ScreenDraw().DrawError()) << list->item(row)->text().toStdString();
         EXPECT_NE(StateText().find("отрезков: "), std::string::npos)
             << list->item(row)->text().toStdString() << ": " << StateText();
@@ -372,6 +378,107 @@ TEST_F(TextDocumentTest, TheExportDrawsTheTextSystemAsTheWindowShowsIt) {
         }
     }
     EXPECT_EQ(differing, 0);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr const char* kStochasticText =
+    "lsys 1\n"
+    "name: stochastic plant\n"
+    "axiom: F\n"
+    "angle: 25.7\n"
+    "depth: 4\n"
+    "F -> F[+F]F[-F]F : 0.33\n"
+    "F -> F[+F]F : 0.33\n"
+    "F -> F[-F]F : 0.34\n";
+
+// "Другой случай" on the toolbar, clicked: the plant gets a `seed:` line of a new seed and
+// another picture; undo takes it back. A system without random rules has no other case.
+TEST_F(TextDocumentTest, ANewSeedIsWrittenIntoTheTextAndDrawsAnotherCase) {
+    Open("deterministic.lsys", kPlantText);
+    Frame()->UpdateCommandUI();
+    EXPECT_FALSE(Action(ID_NEW_SEED)->isEnabled());
+    Open("stochastic.lsys", kStochasticText);
+    Frame()->UpdateCommandUI();
+    ASSERT_TRUE(Action(ID_NEW_SEED)->isEnabled());
+    const QImage first = Settled();
+    auto* bar = Window()->findChild<QToolBar*>(QStringLiteral("toolbar"));
+    ASSERT_NE(bar, nullptr);
+    QWidget* button = bar->widgetForAction(Action(ID_NEW_SEED));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    const std::uint32_t seed = Doc()->ChosenSystem()->seed;
+    EXPECT_NE(seed, 1u);
+    EXPECT_NE(Editor()->toPlainText().indexOf(QStringLiteral("seed: %1").arg(seed)), -1);
+    EXPECT_NE(Settled(), first);
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Doc()->Text()->TypedText(), kStochasticText);
+    EXPECT_EQ(Settled(), first);
+}
+
+// In the hand mode a drag moves the view under the pointer: the grabbed point stays under it,
+// and the drag is one step written as the text's `view:` line.
+TEST_F(TextDocumentTest, ADragMovesTheViewWithThePointer) {
+    Open("plant.lsys", kPlantText);
+    Settled();
+    const TextDrawReport* report = View()->ScreenDraw().ShownReport();
+    ASSERT_NE(report, nullptr);
+    const zorvik::engine::ViewDefinition fitted = report->view;
+    Action(ID_MODE_MOVE)->trigger();
+    QTest::mousePress(ViewWidget(), Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseMove(ViewWidget(), QPoint(120, 110));
+    QTest::mouseMove(ViewWidget(), QPoint(140, 90));
+    QTest::mouseRelease(ViewWidget(), Qt::LeftButton, {}, QPoint(140, 90));
+    ASSERT_TRUE(Doc()->ChosenSystem()->view.has_value());
+    const zorvik::engine::ViewDefinition moved = *Doc()->ChosenSystem()->view;
+    const double perPixel = fitted.width / kClientWidth;
+    // The text holds the shortest decimals that read back: the same doubles.
+    EXPECT_NEAR(moved.centreX, fitted.centreX - 40 * perPixel, 1e-9 * fitted.width);
+    EXPECT_NEAR(moved.centreY, fitted.centreY - 10 * perPixel, 1e-9 * fitted.width);
+    EXPECT_EQ(moved.width, fitted.width);
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(Doc()->ChosenSystem()->view.has_value());
+    EXPECT_FALSE(View()->GetUndoStack().canUndo());
+}
+
+// A text document comes in every way a document does: a drop, the recent files.
+TEST_F(TextDocumentTest, ATextDocumentOpensFromADropAndTheRecentFiles) {
+    WriteFile("dropped.lsys", kPlantText);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(WorkPath("dropped.lsys")))});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Window(), &enter);
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Window(), &drop);
+    ASSERT_TRUE(Doc()->IsTextDocument());
+    EXPECT_EQ(Frame()->GetWindowText(), "dropped.lsys - Zorvik");
+    EXPECT_EQ(Pane()->Text(), kPlantText);
+
+    Press(Qt::Key_N, Qt::ControlModifier);
+    EXPECT_FALSE(Doc()->IsTextDocument());
+    EXPECT_FALSE(Pane()->isVisible());
+    Action(ID_FILE_MRU_FILE1)->trigger();
+    ASSERT_TRUE(Doc()->IsTextDocument());
+    EXPECT_TRUE(Pane()->isVisible());
+    EXPECT_EQ(Doc()->GetPathName(), WorkPath("dropped.lsys"));
+}
+
+// Started with a collection on the command line, the window lists it from the first paint.
+class TextCommandLineTest : public AppFixture {};
+
+TEST_F(TextCommandLineTest, TheCommandLineOpensACollection) {
+    WriteFile("two.lsys", kCollectionText);
+    ASSERT_TRUE(Start({WorkPath("two.lsys")}));
+    ASSERT_TRUE(Doc()->IsTextDocument());
+    CTextPane* pane = View()->TextPane();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(pane->isVisible());
+    EXPECT_EQ(pane->Systems()->count(), 2);
+    SettledImage(*View());
+    EXPECT_NE(Frame()->GetStatusBar().GetStateText().find("отрезков: 4,"), std::string::npos)
+        << Frame()->GetStatusBar().GetStateText();
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // what a draw in that view draws, and a page takes the part of the plane the window shows.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QSignalSpy>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -10,6 +12,7 @@
 #include "zorvik/device/CRasterBitmap.h"
 #include "zorvik/engine/DrawContext.h"
 #include "zorvik/engine/TextSystem.h"
+#include "zorvik/view/CScreenDraw.h"
 #include "zorvik/view/CZorvikView.h"
 #include "zorvik/view/DrawSnapshot.h"
 
@@ -123,6 +126,47 @@ TEST(TextDrawTest, APageShowsThePartOfThePlaneTheWindowShows) {
         EXPECT_EQ(page.centreX, view.centreX);
         EXPECT_EQ(page.centreY, view.centreY);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A stochastic plant deep enough that its draw is still running when the events of the draw
+// before it are handled.
+std::shared_ptr<const zorvik::engine::CompiledSystem> SlowSystem() {
+    zorvik::engine::SystemDefinition system;
+    system.name = "slow";
+    system.axiom = std::u32string(U"F");
+    system.angle = 25.7;
+    system.depth = 8;
+    for (const char32_t* successor : {U"F[+F]F[-F]F", U"F[+F]F", U"F[-F]F"}) {
+        zorvik::engine::RuleDefinition rule;
+        rule.predecessor = U'F';
+        rule.successor = std::u32string(successor);
+        rule.probability = 1.0 / 3.0;
+        system.rules.push_back(std::move(rule));
+    }
+    zorvik::engine::CompileResult compiled = zorvik::engine::CompileSystem(system);
+    EXPECT_FALSE(compiled.error) << compiled.error->message;
+    return compiled.system;
+}
+
+// A draw that took over the tables of the one it follows is not stopped when that one's job,
+// finished, is deleted (a paint adopts a quick draw, and a key starts the next at once).
+TEST(TextDrawTest, TheNextDrawIsNotStoppedByTheEndOfTheDrawBefore) {
+    CScreenDraw draw;
+    const DrawSnapshot quick = TextSnapshot(Compiled(U"F", 1));
+    ASSERT_TRUE(draw.Request(quick));
+    draw.WaitBriefly(60000);
+    ASSERT_NE(draw.Picture(), nullptr);
+    const DrawSnapshot slow = TextSnapshot(SlowSystem());
+    ASSERT_TRUE(draw.Request(slow));
+    QSignalSpy finished(&draw, &CScreenDraw::drawFinished);
+    // The deferred deletion of the quick draw's job runs here, while the slow one draws.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_EQ(draw.ShownSystem(), slow.textSystem);
 }
 
 }  // namespace

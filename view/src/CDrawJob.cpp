@@ -41,8 +41,13 @@ CDrawJob::CDrawJob(Work work, std::shared_ptr<DrawContext> context, QObject* par
     m_state->context->ResetCancel();
 }
 
+// Only a job still running is cancelled: a finished one's context may already serve the next
+// job (CScreenDraw hands a completed job's tables on), and this job is deleted later than that
+// one starts, so its cancel would stop the wrong draw.
 CDrawJob::~CDrawJob() {
-    Cancel();
+    if (!IsFinished()) {
+        Cancel();
+    }
 }
 
 void CDrawJob::Start() {
