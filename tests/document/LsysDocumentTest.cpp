@@ -203,6 +203,28 @@ TEST(FrcLsysText, WritesTheShortestDecimalsAndReadsAHandWrittenRecord) {
         ReadLsysText("lsys 1\naxiom: F\nangle: 1\nn: 1\n", "a").systems[0], picture));
 }
 
+TEST(FrcLsysText, TheWindowsChangesOfAFrcTextAreItsStartScaleDepthAndHeading) {
+    LsysDocument document;
+    ASSERT_FALSE(document.Read(FrcPictureText(BuiltInPicture()), "star.lsys"));
+    ASSERT_FALSE(document.SetStart(0, -5, 2147483647));
+    ASSERT_FALSE(document.SetScale(0, 77));
+    ASSERT_FALSE(document.SetDepth(0, -7)) << "any 32-bit depth in frc";
+    ASSERT_FALSE(document.SetHeading(0, -0.0));
+    EXPECT_TRUE(document.SetSeed(0, 3)) << "no stochastic rules in frc";
+    EXPECT_TRUE(document.SetView(0, ViewDefinition{0, 0, 1})) << "frc is shown as a .frc is";
+    EXPECT_TRUE(document.SetDepth(0, std::int64_t{1} << 31));
+    PictureFields picture;
+    ASSERT_TRUE(PictureFieldsFromSystem(document.Systems()[0], picture));
+    PictureFields expected = BuiltInPicture();
+    expected.m_x0 = -5;
+    expected.m_y0 = 2147483647;
+    expected.m_scale = 77;
+    expected.m_depth = -7;
+    expected.m_startAngle = -0.0;
+    EXPECT_TRUE(picture == expected);
+    EXPECT_EQ(document.Text(), FrcPictureText(expected)) << "edited in place, line for line";
+}
+
 constexpr const char* kCollection =
     "; a collection\n"
     "Koch1 { ; Adrian\n"
@@ -253,6 +275,16 @@ TEST(LCollection, OpensAsTextOfTheFractintDialectKeepingNamesRulesAndComments) {
     EXPECT_EQ(again.systems[1].rules[0].successor, snow.rules[0].successor);
     ASSERT_FALSE(document.SetDepth(1, 6));
     EXPECT_EQ(document.Systems()[1].depth, 6);
+}
+
+TEST(LCollection, AnOldLatin1FileWithCrLfKeepsItsCommentsInUtf8) {
+    LsysDocument document;
+    ASSERT_FALSE(
+        document.Read("Caf\xE9 { ; \xA9 1990\r\n angle 4\r\n axiom F\r\n}\r\n", "old.l", true));
+    ASSERT_EQ(document.Systems().size(), 1u);
+    EXPECT_EQ(document.Systems()[0].name, "Caf\xC3\xA9");
+    EXPECT_NE(document.Text().find("# \xC2\xA9 1990\n"), std::string::npos) << document.Text();
+    EXPECT_EQ(document.Text().find('\r'), std::string::npos);
 }
 
 TEST(LCollection, NamesTheLinesAndColumnsOfTheCollectionInItsFaults) {
