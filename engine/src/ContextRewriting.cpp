@@ -11,6 +11,10 @@ namespace zorvik::engine {
 namespace {
 
 constexpr std::size_t kNoMatch = static_cast<std::size_t>(-1);
+// A bracket without its partner; the places fit 32 bits, since words stay below
+// kContextWordLimit.
+constexpr std::uint32_t kUnmatched = 0xFFFFFFFFu;
+static_assert(kContextWordLimit < kUnmatched);
 constexpr std::size_t kCheckInterval = 4096;
 
 class Level {
@@ -41,14 +45,14 @@ private:
     bool Ignored(std::size_t j) const { return m_system.symbols[m_word[j]].ignored; }
 
     void MatchBrackets() {
-        m_match.assign(m_word.size(), kNoMatch);
+        m_match.assign(m_word.size(), kUnmatched);
         std::vector<std::size_t> open;
         for (std::size_t j = 0; j < m_word.size(); ++j) {
             if (OpAt(j) == Op::Push) {
                 open.push_back(j);
             } else if (OpAt(j) == Op::Pop && !open.empty()) {
-                m_match[j] = open.back();
-                m_match[open.back()] = j;
+                m_match[j] = static_cast<std::uint32_t>(open.back());
+                m_match[open.back()] = static_cast<std::uint32_t>(j);
                 open.pop_back();
             }
         }
@@ -63,7 +67,7 @@ private:
                 continue;
             }
             if (OpAt(j) == Op::Pop) {
-                if (m_match[j] != kNoMatch) {
+                if (m_match[j] != kUnmatched) {
                     j = m_match[j];  // the whole branch; its '[' is passed over next
                 }
                 continue;
@@ -79,7 +83,7 @@ private:
                 continue;
             }
             if (OpAt(j) == Op::Push) {
-                if (m_match[j] == kNoMatch) {
+                if (m_match[j] == kUnmatched) {
                     return kNoMatch;  // the branch runs to the end of the word
                 }
                 j = m_match[j];
@@ -95,7 +99,7 @@ private:
 
     const CompiledSystem& m_system;
     const Word& m_word;
-    std::vector<std::size_t> m_match;
+    std::vector<std::uint32_t> m_match;  // the place of each bracket's partner
 };
 
 }  // namespace

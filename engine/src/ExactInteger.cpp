@@ -47,15 +47,8 @@ bool ValueFitsInt64(const mpz_class& value, std::int64_t& out) {
 
 }  // namespace
 
-ExactInteger::ExactInteger(const ExactInteger& other)
-    : m_small(other.m_small), m_big(other.m_big ? new Big(*other.m_big) : nullptr) {}
-
-ExactInteger& ExactInteger::operator=(const ExactInteger& other) {
-    if (this != &other) {
-        m_small = other.m_small;
-        SetBig(other.m_big ? new Big(*other.m_big) : nullptr);
-    }
-    return *this;
+ExactInteger::Big* ExactInteger::CopyBig(const Big& big) {
+    return new Big(big);
 }
 
 void ExactInteger::SetBig(Big* big) {
@@ -112,8 +105,10 @@ std::int64_t ExactInteger::ToInt64Saturated() const {
                                  : std::numeric_limits<std::int64_t>::max();
 }
 
-double ExactInteger::ToDouble() const {
-    return m_big ? m_big->value.get_d() : static_cast<double>(m_small);
+double ExactInteger::BigToDouble() const {
+    // Truncated toward zero: monotonic like the small path's rounding and meeting it at 2^63,
+    // which is all the mapping onto a device needs.
+    return m_big->value.get_d();
 }
 
 std::string ExactInteger::ToString() const {
@@ -127,28 +122,14 @@ int ExactInteger::Sign() const {
     return m_small < 0 ? -1 : (m_small > 0 ? 1 : 0);
 }
 
-ExactInteger& ExactInteger::operator+=(const ExactInteger& other) {
-    if (!m_big && !other.m_big) {
-        std::int64_t sum = 0;
-        if (!__builtin_add_overflow(m_small, other.m_small, &sum)) {
-            m_small = sum;
-            return *this;
-        }
-    }
+ExactInteger& ExactInteger::AddSlowly(const ExactInteger& other) {
     mpz_class sum = Value(m_small, m_big) + Value(other.m_small, other.m_big);
     SetBig(new Big{std::move(sum)});
     Normalise();
     return *this;
 }
 
-ExactInteger& ExactInteger::operator-=(const ExactInteger& other) {
-    if (!m_big && !other.m_big) {
-        std::int64_t difference = 0;
-        if (!__builtin_sub_overflow(m_small, other.m_small, &difference)) {
-            m_small = difference;
-            return *this;
-        }
-    }
+ExactInteger& ExactInteger::SubtractSlowly(const ExactInteger& other) {
     mpz_class difference = Value(m_small, m_big) - Value(other.m_small, other.m_big);
     SetBig(new Big{std::move(difference)});
     Normalise();
@@ -175,21 +156,11 @@ ExactInteger& ExactInteger::operator*=(const ExactInteger& other) {
     return *this;
 }
 
-bool operator==(const ExactInteger& a, const ExactInteger& b) {
-    // Both normalised: a value that fits is never held big.
-    if (!a.m_big && !b.m_big) {
-        return a.m_small == b.m_small;
-    }
-    if (a.m_big && b.m_big) {
-        return a.m_big->value == b.m_big->value;
-    }
-    return false;
+bool ExactInteger::BigEqual(const ExactInteger& a, const ExactInteger& b) {
+    return a.m_big->value == b.m_big->value;
 }
 
-std::strong_ordering operator<=>(const ExactInteger& a, const ExactInteger& b) {
-    if (!a.m_big && !b.m_big) {
-        return a.m_small <=> b.m_small;
-    }
+std::strong_ordering ExactInteger::CompareSlowly(const ExactInteger& a, const ExactInteger& b) {
     const int c = cmp(Value(a.m_small, a.m_big), Value(b.m_small, b.m_big));
     return c < 0 ? std::strong_ordering::less
                  : (c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal);

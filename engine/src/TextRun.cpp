@@ -27,13 +27,16 @@ constexpr double kRoundingSlack = 1.0;
 constexpr std::int64_t kProfileSaturation = std::int64_t{1} << 40;
 
 std::uint64_t HashState(const TextTurtleState& s) {
-    std::uint64_t h = MixBits(static_cast<std::uint64_t>(s.turns));
-    h = MixBits(h ^ std::bit_cast<std::uint64_t>(s.degrees));
-    h = MixBits(h ^ std::bit_cast<std::uint64_t>(s.step));
+    // Odd multipliers spread the fields; one mix at the end (in PieceKeyHash) finishes them.
+    constexpr std::uint64_t kTurns = 0x9E3779B97F4A7C15ULL;
+    constexpr std::uint64_t kDegrees = 0xC2B2AE3D27D4EB4FULL;
+    constexpr std::uint64_t kStep = 0x165667B19E3779F9ULL;
     const std::uint64_t small = (static_cast<std::uint64_t>(s.width) << 8) |
                                 (static_cast<std::uint64_t>(s.colour) << 2) |
                                 (s.halfTurn ? 2u : 0u) | (s.swapped ? 1u : 0u);
-    return MixBits(h ^ small);
+    return (static_cast<std::uint64_t>(s.turns) * kTurns) ^
+           (std::bit_cast<std::uint64_t>(s.degrees) * kDegrees) ^
+           (std::bit_cast<std::uint64_t>(s.step) * kStep) ^ small;
 }
 
 std::int64_t Saturate(std::int64_t value) {
@@ -124,6 +127,14 @@ void TextEffectMemo::Insert(const PieceKey& key, const PieceEffect& effect) {
         ++m_restarts;
     }
     m_effects.insert_or_assign(key, effect);
+    m_peak = std::max(m_peak, m_effects.size());
+}
+
+std::uint64_t TextEffectMemo::PeakBytes() const {
+    // A node holds the pair, the next pointer and the cached hash; a bucket is one pointer.
+    constexpr std::size_t kNode =
+        sizeof(std::pair<const PieceKey, PieceEffect>) + 2 * sizeof(void*);
+    return static_cast<std::uint64_t>(m_peak) * (kNode + sizeof(void*));
 }
 
 BracketProfiles::BracketProfiles(const CompiledSystem& system) : m_system(system) {
@@ -178,13 +189,14 @@ TextRun::TextRun(const CompiledSystem& system, TextTurtle& turtle, TextEffectMem
 
 bool TextRun::Run(const Word& word, std::int64_t depth, TextTurtleState start) {
     m_state = start;
+    m_reportsProgress = true;
     PushFrame(word, depth, MixBits(m_system.seed), false, PieceKey{});
     return Loop();
 }
 
-std::optional<PieceEffect> TextRun::EffectOf(const PieceKey& key) {
+const PieceEffect* TextRun::EffectOf(const PieceKey& key) {
     if (const PieceEffect* known = m_memo.Find(key)) {
-        return *known;
+        return known;
     }
     // A run of its own from the origin, measuring: pieces inside it go to the memo as they end.
     TextRun inner(m_system, m_turtle, m_memo, m_profiles, m_context, nullptr);
@@ -193,22 +205,20 @@ std::optional<PieceEffect> TextRun::EffectOf(const PieceKey& key) {
     const bool done = inner.Loop();
     m_statistics.symbolsVisited += inner.m_statistics.symbolsVisited;
     if (!done) {
-        return std::nullopt;
+        return nullptr;
     }
-    const PieceEffect* found = m_memo.Find(key);
-    if (found) {
-        return *found;
+    if (const PieceEffect* found = m_memo.Find(key)) {
+        return found;
     }
     // The memo started afresh as the piece ended: rebuild the effect from the run's totals.
-    PieceEffect effect;
-    effect.dx = inner.m_x;
-    effect.dy = inner.m_y;
-    effect.end = inner.m_state;
-    effect.box = inner.m_box;
-    effect.segments = inner.m_segments;
-    effect.moves = inner.m_moves;
-    effect.widest = inner.m_widest;
-    return effect;
+    m_rebuilt.dx = inner.m_x;
+    m_rebuilt.dy = inner.m_y;
+    m_rebuilt.end = inner.m_state;
+    m_rebuilt.box = inner.m_box;
+    m_rebuilt.segments = inner.m_segments;
+    m_rebuilt.moves = inner.m_moves;
+    m_rebuilt.widest = inner.m_widest;
+    return &m_rebuilt;
 }
 
 void TextRun::PushFrame(const Word& word, std::int64_t depth, std::uint64_t idBase, bool record,
@@ -305,7 +315,7 @@ void TextRun::Visit(SymbolId symbol, std::uint64_t id, std::int64_t depth) {
         }
         return;
     }
-    const std::optional<PieceEffect> effect = EffectOf(key);
+    const PieceEffect* effect = EffectOf(key);
     if (!effect) {
         // Cancelled inside: the loop sees the flag at its next check and stops.
         m_work = kCheckInterval - 1;
@@ -402,12 +412,10 @@ bool TextRun::MaySkip(const PieceEffect& effect) {
             return true;
         }
     }
-    if (d.sink.mayCollapseSubPixel && effect.widest <= 1 && std::fabs(left) < kLogicalRange &&
-        std::fabs(right) < kLogicalRange && std::fabs(low) < kLogicalRange &&
-        std::fabs(high) < kLogicalRange) {
-        const CPoint64 a = d.dc->LPtoDP64(CPoint64{std::llround(left), std::llround(low)});
-        const CPoint64 b = d.dc->LPtoDP64(CPoint64{std::llround(right), std::llround(high)});
-        if (a.x == b.x && a.y == b.y) {
+    if (d.sink.mayCollapseSubPixel && effect.widest * d.devicePixelsPerWidth <= 1.0 &&
+        std::fabs(left) < kLogicalRange && std::fabs(right) < kLogicalRange &&
+        std::fabs(low) < kLogicalRange && std::fabs(high) < kLogicalRange) {
+        if (SamePixel(left, low, right, high)) {
             ++m_statistics.expansionsCollapsed;
             return true;
         }
@@ -431,6 +439,48 @@ bool TextRun::LeaveOut(double x0, double y0, double x1, double y1) const {
            std::max(y0, y1) < d.clipLow - margin || std::min(y0, y1) > d.clipHigh + margin;
 }
 
+// One axis of the device mapping in double precision, to tell at once the usual cases: two
+// logical values (before their rounding to whole units) whose device positions lie in one
+// pixel, or in two, by a clear margin. Only a pair near a pixel's edge is left to the device
+// context's exact mapping.
+int TextRun::PixelRelation(double a, double b, double pixelsPerLogical) {
+    // The margin covers the rounding to whole logical units (half a unit) and the double's
+    // error, far below a pixel at these sizes.
+    constexpr double kError = 1e-6;
+    constexpr double kFastRange = 4503599627370496.0;  // 2^52 pixels: whole numbers exact
+    const double edge = 0.5 * pixelsPerLogical + kError;
+    const double pa = a * pixelsPerLogical + 0.5;
+    const double pb = b * pixelsPerLogical + 0.5;
+    if (!(std::fabs(pa) < kFastRange && std::fabs(pb) < kFastRange)) {
+        return -1;
+    }
+    const auto floorOf = [](double x) {
+        const auto t = static_cast<std::int64_t>(x);
+        return t - (x < static_cast<double>(t) ? 1 : 0);
+    };
+    const std::int64_t lowA = floorOf(pa - edge);
+    const std::int64_t lowB = floorOf(pb - edge);
+    if (lowA != floorOf(pa + edge) || lowB != floorOf(pb + edge)) {
+        return -1;
+    }
+    return lowA == lowB ? 1 : 0;
+}
+
+bool TextRun::SamePixel(double x0, double y0, double x1, double y1) const {
+    const int x = PixelRelation(x0, x1, m_device->pixelsPerLogicalX);
+    const int y = PixelRelation(y0, y1, m_device->pixelsPerLogicalY);
+    if (x == 0 || y == 0) {
+        return false;
+    }
+    if (x == 1 && y == 1) {
+        return true;
+    }
+    const CDC& dc = *m_device->dc;
+    const CPoint64 a = dc.LPtoDP64(CPoint64{std::llround(x0), std::llround(y0)});
+    const CPoint64 b = dc.LPtoDP64(CPoint64{std::llround(x1), std::llround(y1)});
+    return a.x == b.x && a.y == b.y;
+}
+
 void TextRun::SendSegment(const ExactInteger& x0, const ExactInteger& y0, const ExactInteger& x1,
                           const ExactInteger& y1) {
     double lx0 = ToLogicalX(x0);
@@ -446,23 +496,28 @@ void TextRun::SendSegment(const ExactInteger& x0, const ExactInteger& y0, const 
         return;
     }
     CDC& dc = *m_device->dc;
+    const CPoint64 from{std::llround(lx0), std::llround(ly0)};
+    const CPoint64 to{std::llround(lx1), std::llround(ly1)};
+    if (m_device->sink.mayCollapseSubPixel &&
+        m_state.width * m_device->devicePixelsPerWidth <= 1.0 && SamePixel(lx0, ly0, lx1, ly1)) {
+        return;  // both ends in one device pixel: the line draws nothing on this device
+    }
     const PenStyle pen = TextTurtle::Pen(m_state);
     if (!(dc.GetPen() == pen)) {
         dc.SetPen(pen);
     }
-    const CPoint64 from{std::llround(lx0), std::llround(ly0)};
     if (!m_hasSent || from.x != m_lastSent.x || from.y != m_lastSent.y) {
         dc.MoveTo(from.x, from.y);
     }
-    m_lastSent = CPoint64{std::llround(lx1), std::llround(ly1)};
+    m_lastSent = to;
     m_hasSent = true;
     dc.LineTo(m_lastSent.x, m_lastSent.y);
     ++m_statistics.segmentsSent;
 }
 
 void TextRun::ReportProgress() {
-    if (!m_context || !m_device) {
-        return;
+    if (!m_context || !m_reportsProgress) {
+        return;  // a run inside another (one piece's effect) knows nothing of the whole
     }
     double done = 0.0;
     double share = 1.0;

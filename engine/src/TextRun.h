@@ -59,16 +59,19 @@ struct PieceKeyHash {
 // (a deterministic picture needs few distinct pieces; one that needs more only costs more).
 class TextEffectMemo {
 public:
-    static constexpr std::size_t kEffectLimit = std::size_t{1} << 18;
+    static constexpr std::size_t kEffectLimit = std::size_t{1} << 16;
 
     const PieceEffect* Find(const PieceKey& key) const;
     void Insert(const PieceKey& key, const PieceEffect& effect);
     std::size_t Size() const { return m_effects.size(); }
     std::uint64_t Restarts() const { return m_restarts; }
+    // The memo at its largest, in bytes (the entries and the hash table's nodes and buckets).
+    std::uint64_t PeakBytes() const;
 
 private:
     std::unordered_map<PieceKey, PieceEffect, PieceKeyHash> m_effects;
     std::uint64_t m_restarts = 0;
+    std::size_t m_peak = 0;  // entries
 };
 
 // Whether the pieces of a symbol at a depth keep their brackets to themselves: never close one
@@ -108,6 +111,12 @@ struct DeviceView {
     double clipLow = 0.0;
     double clipHigh = 0.0;
     double logicalPerPenPixel = 0.0;  // the logical size of one pixel of width
+    // Device pixels of a pen one wide (the target's resolution over the screen's): the
+    // sub-pixel collapse holds only for pens of at most one device pixel.
+    double devicePixelsPerWidth = 1.0;
+    // Device pixels per logical unit on each axis, as magnitudes.
+    double pixelsPerLogicalX = 0.0;
+    double pixelsPerLogicalY = 0.0;
 };
 
 class TextRun {
@@ -120,8 +129,9 @@ public:
     // cancelled.
     bool Run(const Word& word, std::int64_t depth, TextTurtleState start);
 
-    // The effect of one piece, run from the origin (for the memo and for the draw's skipping).
-    std::optional<PieceEffect> EffectOf(const PieceKey& key);
+    // The effect of one piece, run from the origin (for the memo and for the draw's skipping):
+    // valid until the memo next changes; null when the run was cancelled.
+    const PieceEffect* EffectOf(const PieceKey& key);
 
     const ExactBox& Box() const { return m_box; }
     const ExactInteger& Segments() const { return m_segments; }
@@ -159,6 +169,11 @@ private:
     bool Memoisable(SymbolId symbol, std::int64_t depth);
     // True when the device shows nothing of the piece with this effect, starting here.
     bool MaySkip(const PieceEffect& effect);
+    // 1: the two logical values lie in one device pixel along an axis of the mapping, 0: in
+    // two, -1: too near a pixel's edge to tell without the exact mapping.
+    static int PixelRelation(double a, double b, double pixelsPerLogical);
+    // True when the two logical points map into one device pixel.
+    bool SamePixel(double x0, double y0, double x1, double y1) const;
     // True when the device may leave out a segment with these logical ends, outside its clip box.
     bool LeaveOut(double x0, double y0, double x1, double y1) const;
     void SendSegment(const ExactInteger& x0, const ExactInteger& y0, const ExactInteger& x1,
@@ -183,8 +198,10 @@ private:
     ExactInteger m_moves;
     ExactBox m_box;  // of everything drawn by the run
     std::int32_t m_widest = 0;
+    PieceEffect m_rebuilt;  // an effect the memo let go of as soon as it was made
     std::uint64_t m_work = 0;
     bool m_hasSent = false;
+    bool m_reportsProgress = false;  // the run of the whole picture, not of one piece
     CPoint64 m_lastSent{0, 0};
     DrawStatistics m_statistics;
 };

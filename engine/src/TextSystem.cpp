@@ -62,6 +62,7 @@ void Finish(DrawContext& context, const TextRun& run, const TextEffectMemo& memo
     statistics.effectsMemoised = memo.Size();
     statistics.memoRestarts = memo.Restarts();
     statistics.headingsCached = turtle.CachedVectors();
+    statistics.peakTableBytes = memo.PeakBytes();
     statistics.clipped = clipped;
     statistics.cancelled = !completed;
     if (completed) {
@@ -98,6 +99,11 @@ DeviceView MakeDeviceView(CDC& dc, const ViewDefinition& view) {
     const double resolution =
         target ? std::max(1.0, target->GetLogPixelsX() / kScreenPixelsPerInch) : 1.0;
     d.logicalPerPenPixel = logicalPerPixel * resolution;
+    d.devicePixelsPerWidth = resolution;
+    d.pixelsPerLogicalX =
+        window.cx == 0 ? 0.0 : std::fabs(static_cast<double>(viewport.cx) / window.cx);
+    d.pixelsPerLogicalY =
+        window.cy == 0 ? 0.0 : std::fabs(static_cast<double>(viewport.cy) / window.cy);
     return d;
 }
 

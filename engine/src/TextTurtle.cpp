@@ -46,6 +46,16 @@ std::int32_t Colour(std::int64_t value) {
 
 std::int64_t AddTurns(std::int64_t turns, std::int64_t by, std::int64_t period) {
     if (period > 0) {
+        if (by > -period && by < period) {
+            // The usual turn of one step, without a division: turns is in [0, period).
+            std::int64_t sum = turns + by;
+            if (sum >= period) {
+                sum -= period;
+            } else if (sum < 0) {
+                sum += period;
+            }
+            return sum;
+        }
         return ((turns + by % period) % period + period) % period;
     }
     std::int64_t sum = 0;
@@ -137,7 +147,10 @@ void TextTurtle::Apply(const Instruction& instruction, TextTurtleState& state) c
             state.colour = Colour(state.colour - instruction.integer);
             break;
         case Op::ScaleStep:
-            state.step = instruction.argument > 0.0 ? state.step * instruction.argument : 0.0;
+            // A factor of 0 or less gives step 0, and so does one without a value (`@I0`).
+            state.step = instruction.argument > 0.0 && std::isfinite(instruction.argument)
+                             ? state.step * instruction.argument
+                             : 0.0;
             break;
         case Op::None:
         case Op::Draw:
@@ -161,6 +174,11 @@ const TextStepVector& TextTurtle::Step(Op op, const TextTurtleState& state) {
                         std::bit_cast<std::uint64_t>(state.step)};
     auto found = m_vectors.find(key);
     if (found == m_vectors.end()) {
+        if (m_vectors.size() >= kCachedVectorLimit) {
+            // Headings that never repeat (a turn of no whole fraction of a circle, added
+            // without end): the cache starts afresh rather than growing with the picture.
+            m_vectors.clear();
+        }
         found = m_vectors.emplace(key, StepAt(degrees, state.step)).first;
     }
     return found->second;

@@ -42,7 +42,9 @@ public:
     }
     static bool Draws(Op op) { return op == Op::Draw || op == Op::DrawSecond; }
     // The vector of a step instruction in this state; computed once per heading and length.
+    // The reference is valid until the next call.
     const TextStepVector& Step(Op op, const TextTurtleState& state);
+    static constexpr std::size_t kCachedVectorLimit = std::size_t{1} << 16;
     static PenStyle Pen(const TextTurtleState& state);
     std::size_t CachedVectors() const { return m_vectors.size(); }
 

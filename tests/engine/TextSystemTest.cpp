@@ -3,6 +3,7 @@
 // sent, context, stochastic choice, skipping, errors and numbers past 64 bits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -71,6 +72,8 @@ std::vector<Named> DeterministicSystems() {
     out.push_back({"fractint Koch", Fractint("F--F--F", {"F=F+F--F+F"}, 6, 3)});
     out.push_back({"fractint commands",
                    Fractint("c2fx", {"x=D\\30M/45d@.7x<3g!+F|-@iq2F>1", "f=F+f"}, 7, 4)});
+    out.push_back(
+        {"fractint step factors of nothing", Fractint("F@I0F@0F@-2F@Q.25F", {"F=F+F"}, 5, 2)});
     out.push_back({"fractint joined rules", Fractint("x", {"x=F[+x]", "x=-x", "F=fF"}, 8, 4)});
     return out;
 }
@@ -166,6 +169,16 @@ TEST(TextSystemAgainstPlain, SegmentsAndPensSentToTheDevice) {
     }
 }
 
+// A turn of no whole fraction of a circle, added without end: every leaf has a heading of its
+// own, so the step cache and the effect memo fill and start afresh; the picture stays exact.
+TEST(TextSystemAgainstPlain, TablesThatFillUpStartAfreshAndChangeNothing) {
+    const SystemDefinition s = Abop("F", {"F->F+F"}, 25.7, 17);
+    ExpectSameMeasure(s, "F->F+F");
+    DrawContext context;
+    ASSERT_TRUE(MeasureSystem(*Compile(s), context).completed);
+    EXPECT_GT(context.Statistics().memoRestarts, 0u);
+}
+
 struct ContextCase {
     std::string axiom;
     std::string rule;
@@ -216,7 +229,7 @@ TEST(TextSystemContext, PlantAgreesWithPlainRewriting) {
 }
 
 TEST(TextSystemContext, WordPastTheBoundIsRefused) {
-    // 4097 symbols after one rewriting, 4097^2 (past 2^24) after two: refused before that
+    // 4097 symbols after one rewriting, 4097^2 (past the bound) after two: refused before that
     // word is built, so the test costs nothing.
     SystemDefinition s = Abop("A", {"B<A->A", "A->" + std::string(4097, 'A')}, 90, 2);
     const auto compiled = Compile(s);
@@ -292,6 +305,20 @@ std::vector<PenRecorder::Drawn> Touching(const std::vector<PenRecorder::Drawn>& 
     return out;
 }
 
+std::vector<PenRecorder::Drawn> TouchingWithPen(const std::vector<PenRecorder::Drawn>& all,
+                                                const CRect64& box, std::int64_t logicalPerPixel) {
+    std::vector<PenRecorder::Drawn> out;
+    for (const auto& s : all) {
+        const std::int64_t reach = logicalPerPixel * s.pen.width;
+        const CRect64 widened{box.left - reach, std::min(box.top, box.bottom) - reach,
+                              box.right + reach, std::max(box.top, box.bottom) + reach};
+        if (Touches(s, widened)) {
+            out.push_back(s);
+        }
+    }
+    return out;
+}
+
 // The draw that leaves out pieces outside the clip box sends, of the segments that touch the
 // box, exactly those of the full draw, in order and with their pens; and it does leave work out.
 TEST(TextSystemSkipping, SegmentsInTheClipBoxAndTheirPensAreThoseOfTheFullDraw) {
@@ -302,6 +329,7 @@ TEST(TextSystemSkipping, SegmentsInTheClipBoxAndTheirPensAreThoseOfTheFullDraw) 
         {"fractint", Fractint("c2fx", {"x=D\\30M/45d@.7x<3g!+F|-@iq2F>1", "f=F+f"}, 7, 6)},
     };
     const ViewDefinition view{2.0, 5.0, 16.0};
+    constexpr std::int64_t kLogicalPerPixel = kViewLogicalWidth / 256;
     const CRect64 boxes[] = {{-1000000, -3000000, 2000000, 1000000},
                              {4000000, 0, 9000000, 8000000},
                              {-200, -200, 200, 200}};
@@ -317,6 +345,10 @@ TEST(TextSystemSkipping, SegmentsInTheClipBoxAndTheirPensAreThoseOfTheFullDraw) 
             MapViewToArea(clipped, view, 256, 256);
             ASSERT_TRUE(DrawSystem(*compiled, clipped, view, context).completed);
             EXPECT_EQ(Touching(clipped.Drawn_(), box), Touching(full.Drawn_(), box));
+            // A wide pen reaches past its line: a segment that comes within its pen's width of
+            // the box is sent too.
+            EXPECT_EQ(TouchingWithPen(clipped.Drawn_(), box, kLogicalPerPixel),
+                      TouchingWithPen(full.Drawn_(), box, kLogicalPerPixel));
             EXPECT_LT(clipped.Drawn_().size(), full.Drawn_().size());
         }
     }
@@ -525,6 +557,42 @@ TEST(TextSystemDraw, CancelledDrawSaysSoAndSendsLittle) {
     EXPECT_FALSE(r.error);
     EXPECT_TRUE(context.Statistics().cancelled);
     EXPECT_LT(recorder.Drawn_().size(), 5000u);
+}
+
+// Records the context's progress at every segment.
+class ProgressRecorder : public CRecordingDC {
+public:
+    explicit ProgressRecorder(const DrawContext& context) : m_context(context) {}
+    bool LineTo(std::int64_t x, std::int64_t y) override {
+        seen.push_back(m_context.Progress());
+        return CRecordingDC::LineTo(x, y);
+    }
+    std::vector<double> seen;
+
+private:
+    const DrawContext& m_context;
+};
+
+// The progress starts afresh with each draw, never falls, and reaches 1; a measure ends at 1.
+TEST(TextSystemDraw, ProgressRisesFromZeroToOneInEveryDraw) {
+    const Named systems[] = {{"Koch island", Abop("F+F+F+F", {"F->F+F-F-FF+F+F-F"}, 90, 5)},
+                             {"stochastic plant", StochasticPlant(5)},
+                             {"signal plant", SignalPlant(30)}};
+    for (const Named& n : systems) {
+        SCOPED_TRACE(n.label);
+        const auto compiled = Compile(n.system);
+        DrawContext context;
+        for (int draw = 0; draw < 2; ++draw) {
+            ProgressRecorder recorder(context);
+            ASSERT_TRUE(DrawSystem(*compiled, recorder, {0, 0, 100}, context).completed);
+            ASSERT_FALSE(recorder.seen.empty());
+            EXPECT_LT(recorder.seen.front(), 0.5);
+            EXPECT_TRUE(std::is_sorted(recorder.seen.begin(), recorder.seen.end()));
+            EXPECT_EQ(context.Progress(), 1.0);
+        }
+        ASSERT_TRUE(MeasureSystem(*compiled, context).completed);
+        EXPECT_EQ(context.Progress(), 1.0);
+    }
 }
 
 // The fitted view shows every segment inside the area with the margin free.

@@ -386,7 +386,7 @@ PlainTextResult ExpandPlainly(const SystemDefinition& s, std::size_t maxSymbols,
                     double f = Argument(symbol, from);
                     for (std::size_t m = from; m-- > 1;)
                         f = symbol[m] == U'I' ? 1.0 / f : std::sqrt(f);
-                    t.step = f > 0.0 ? t.step * f : 0.0;
+                    t.step = f > 0.0 && std::isfinite(f) ? t.step * f : 0.0;
                     break;
                 }
                 default:

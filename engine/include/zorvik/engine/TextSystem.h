@@ -32,9 +32,11 @@ namespace zorvik::engine {
 inline constexpr std::int32_t kViewLogicalWidth = std::int32_t{1} << 24;
 // The longest word that a context-sensitive system may reach at any of its rewritings, in
 // symbols. Such a system is rewritten as a whole word level by level (context needs the
-// neighbours), four bytes a symbol and twelve with stochastic rules; past this bound the
-// measure and the draw refuse with an error instead of exhausting memory.
-inline constexpr std::size_t kContextWordLimit = std::size_t{1} << 24;
+// neighbours): while a level is rewritten it holds both words, 4 bytes a symbol each, the
+// brackets' partners (4), and with stochastic rules the ids of both words (8 each), at most 28
+// bytes a symbol, 224 MiB at the bound. A longer word is refused with an error before it is
+// built instead of exhausting memory.
+inline constexpr std::size_t kContextWordLimit = std::size_t{1} << 23;
 // The deepest rewriting a system may ask for. A draw keeps one frame per level of the
 // expansion it is inside, so a depth bounds its memory; no picture of any use comes near it.
 inline constexpr std::int64_t kTextDepthLimit = std::int64_t{1} << 16;
@@ -112,12 +114,13 @@ struct TextDrawResult {
     std::optional<TextSystemError> error;
 };
 // Draws the picture into dc, mapped as MapViewToArea maps this view (the dc's mapping must be
-// that one for the clip box and the sub-pixel collapse to be right). Every drawn segment goes
-// through dc.SetPen (only when the pen changes) and dc.MoveTo / dc.LineTo. Pieces wholly outside
-// the clip box, or (where the device allows it, CDC::GetSegmentSinkInfo) wholly inside one
-// device pixel, are left out and the turtle moved by their exact effect, so the pixels are those
-// of a draw of every segment. The context's statistics, cancel flag and progress serve as they
-// do for the pictures of CLSystem.
+// that one for the clip box and the sub-pixel collapse to be right). Every segment sent goes
+// through dc.SetPen (only when the pen changes) and dc.MoveTo / dc.LineTo. Where the device
+// allows it (CDC::GetSegmentSinkInfo), pieces and segments wholly outside the clip box, or
+// wholly inside one device pixel with a pen one pixel wide, are left out and the turtle moved
+// by their exact effect, so the pixels are those of a draw of every segment; a device that
+// allows nothing (a recorder) gets every segment. The context's statistics, cancel flag and
+// progress serve as they do for the pictures of CLSystem.
 TextDrawResult DrawSystem(const CompiledSystem& system, CDC& dc, const ViewDefinition& view,
                           DrawContext& context);
 

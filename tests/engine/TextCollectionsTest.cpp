@@ -1,0 +1,171 @@
+// The public `.l` collections beside the project (../shared/data/lsystems, read where they are,
+// never copied): every entry, read by the small reader below as the format describes `.l`
+// files, compiles and draws at depth 3 exactly what the plain expander draws.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "PlainTextExpander.h"
+#include "zorvik/device/CRecordingDC.h"
+#include "zorvik/engine/DrawContext.h"
+#include "zorvik/engine/TextSystem.h"
+
+namespace {
+
+using namespace zorvik::engine;
+
+constexpr std::int64_t kDepth = 3;
+constexpr std::size_t kPlainLimit = 4'000'000;
+
+std::filesystem::path CollectionsFolder() {
+    return std::filesystem::path(ZORVIK_SOURCE_DIR) / ".." / "shared" / "data" / "lsystems";
+}
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+std::vector<std::string> Tokens(const std::string& line) {
+    std::vector<std::string> out;
+    std::string token;
+    for (char c : line) {
+        if (c == ' ' || c == '\t' || c == '=' || c == '\r') {
+            if (!token.empty()) {
+                out.push_back(token);
+            }
+            token.clear();
+        } else {
+            token += c;
+        }
+    }
+    if (!token.empty()) {
+        out.push_back(token);
+    }
+    return out;
+}
+
+// `Name { ... }` entries: `Angle N`, `Axiom S`, `X=S`; `;` comments; an entry named comment or
+// a `{` without a name skipped.
+std::vector<SystemDefinition> ReadCollection(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::vector<SystemDefinition> systems;
+    std::string line;
+    bool inside = false;
+    bool skipping = false;
+    SystemDefinition current;
+    while (std::getline(in, line)) {
+        line = line.substr(0, line.find(';'));
+        if (!inside) {
+            const std::size_t brace = line.find('{');
+            if (brace == std::string::npos) {
+                continue;
+            }
+            const std::vector<std::string> name = Tokens(line.substr(0, brace));
+            inside = true;
+            skipping = name.empty() || Lower(name.front()) == "comment";
+            current = SystemDefinition{};
+            current.dialect = Dialect::Fractint;
+            current.heading = 0.0;
+            current.angle = 0.0;
+            current.depth = kDepth;
+            current.name = name.empty() ? "" : name.front();
+            line = line.substr(brace + 1);
+        }
+        const std::size_t close = line.find('}');
+        const std::string body = line.substr(0, close);
+        const std::vector<std::string> t = Tokens(body);
+        if (!skipping && !t.empty()) {
+            const std::string key = Lower(t[0]);
+            if (key == "angle" && t.size() > 1) {
+                current.angle = std::stod(t[1]);
+            } else if (key == "axiom") {
+                current.axiom = t.size() > 1 ? std::u32string(t[1].begin(), t[1].end()) : U"";
+            } else {
+                RuleDefinition rule;
+                rule.predecessor = static_cast<char32_t>(t[0][0]);
+                std::string successor;
+                for (std::size_t i = 1; i < t.size(); ++i) {
+                    successor += t[i];
+                }
+                rule.successor = std::u32string(successor.begin(), successor.end());
+                current.rules.push_back(rule);
+            }
+        }
+        if (close != std::string::npos) {
+            if (!skipping) {
+                systems.push_back(current);
+            }
+            inside = false;
+        }
+    }
+    return systems;
+}
+
+std::int64_t Logical(const mpz_class& p, const ViewDefinition& view) {
+    return std::llround(static_cast<double>(mpz_class(p).get_si()) *
+                        (static_cast<double>(kViewLogicalWidth) /
+                         (view.width * static_cast<double>(kUnitsPerStep))));
+}
+
+TEST(TextCollections, EveryEntryDrawsWhatThePlainExpansionDraws) {
+    const std::filesystem::path folder = CollectionsFolder();
+    std::vector<std::filesystem::path> files;
+    if (std::filesystem::is_directory(folder)) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().extension() == ".l") {
+                files.push_back(entry.path());
+            }
+        }
+    }
+    if (files.empty()) {
+        GTEST_SKIP() << "no .l collections in " << folder << " (they are read from there only)";
+    }
+    std::sort(files.begin(), files.end());
+    int entries = 0;
+    for (const auto& file : files) {
+        for (const SystemDefinition& system : ReadCollection(file)) {
+            SCOPED_TRACE(file.filename().string() + " " + system.name);
+            ++entries;
+            const CompileResult compiled = CompileSystem(system);
+            ASSERT_FALSE(compiled.error) << compiled.error->message;
+            const auto plain = zorvik::testing::ExpandPlainly(system, kPlainLimit, true);
+            ASSERT_TRUE(plain.ok);
+            DrawContext context;
+            const TextMeasure m = MeasureSystem(*compiled.system, context);
+            ASSERT_TRUE(m.completed);
+            EXPECT_EQ(m.segments.ToString(), plain.segments.get_str());
+            EXPECT_EQ(m.moves.ToString(), plain.moves.get_str());
+            ASSERT_EQ(m.bounds.has_value(), plain.drew);
+            if (plain.drew) {
+                EXPECT_EQ(m.bounds->minX.ToString(), plain.minX.get_str());
+                EXPECT_EQ(m.bounds->maxY.ToString(), plain.maxY.get_str());
+            }
+            // Centred on the origin, the logical points are the exact positions scaled.
+            const ViewDefinition view{0.0, 0.0, 64.0};
+            CRecordingDC recorder;
+            MapViewToArea(recorder, view, 256, 256);
+            ASSERT_TRUE(DrawSystem(*compiled.system, recorder, view, context).completed);
+            const std::vector<CRecordingDC::Segment> drawn = recorder.Segments();
+            ASSERT_EQ(drawn.size(), plain.drawn.size());
+            for (std::size_t i = 0; i < drawn.size(); ++i) {
+                const auto& p = plain.drawn[i];
+                const CRecordingDC::Segment expected{{Logical(p.x0, view), Logical(p.y0, view)},
+                                                     {Logical(p.x1, view), Logical(p.y1, view)}};
+                ASSERT_EQ(drawn[i], expected) << "segment " << i;
+            }
+        }
+    }
+    // The two collections hold 82 systems between them.
+    EXPECT_EQ(entries, 82);
+}
+
+}  // namespace
