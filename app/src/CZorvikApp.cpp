@@ -123,7 +123,9 @@ bool CZorvikApp::InitInstance() {
     docTemplate->AddSaveFileFilter(kTextSaveFilter);
     // The installed examples are never written: one opened (also from the command line or an
     // old recent-file entry) is unnamed, so Save asks where to keep it.
-    docTemplate->SetReadOnlyFolder(ExamplesFolder());
+    docTemplate->SetReadOnlyFolder(
+        ExamplesFolder(),
+        "«%1» — установленный пример, он не изменяется. Сохраните документ в другую папку.");
     AddDocTemplate(docTemplate);
     EnableShellOpen();
     RegisterShellFileTypes(true);

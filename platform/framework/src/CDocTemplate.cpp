@@ -176,14 +176,16 @@ bool CDocTemplate::DoSave(bool askForName) {
         }
     }
     if (IsInReadOnlyFolder(path)) {
-        AfxMessageBox("«" + path +
-                      "» — установленный пример, он не изменяется. Сохраните документ в другую "
-                      "папку.");
+        std::string refusal = m_readOnlyRefusal;
+        if (const std::size_t at = refusal.find("%1"); at != std::string::npos) {
+            refusal.replace(at, 2, path);
+        }
+        AfxMessageBox(refusal);
         return false;
     }
     std::string error;
     if (!m_document->OnSaveDocument(path, error)) {
-        // No reason: the user cancelled the drawing of an image, which already said so.
+        // No reason: the user cancelled the drawing of the image, there is nothing to report.
         if (!error.empty()) {
             AfxMessageBox(error);
         }

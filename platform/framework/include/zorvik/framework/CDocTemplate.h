@@ -50,8 +50,12 @@ public:
     // document decides by the name's extension what a save writes.
     void AddSaveFileFilter(const std::string& filter) { m_saveFilters.push_back(filter); }
     // A folder of installed files (the examples) that are read, never written: a document
-    // opened from it is unnamed and stays off the recent files, and no save goes into it.
-    void SetReadOnlyFolder(const std::string& folder) { m_readOnlyFolder = folder; }
+    // opened from it is unnamed and stays off the recent files, and a save into it is refused
+    // with the message refusal ("%1" stands for the file).
+    void SetReadOnlyFolder(const std::string& folder, const std::string& refusal) {
+        m_readOnlyFolder = folder;
+        m_readOnlyRefusal = refusal;
+    }
     bool IsInReadOnlyFolder(const std::string& path) const;
 
 private:
@@ -66,6 +70,7 @@ private:
     std::unique_ptr<CFrameWnd> m_frame;
     std::vector<std::string> m_saveFilters;
     std::string m_readOnlyFolder;  // empty: none
+    std::string m_readOnlyRefusal;
 };
 
 class CSingleDocTemplate : public CDocTemplate {
