@@ -1,6 +1,8 @@
 #include "zorvik/export/BitmapFile.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -44,46 +46,57 @@ std::uint8_t GreyOf(std::uint8_t index, const CRasterBitmap& bitmap) {
     return static_cast<std::uint8_t>(std::min(luma, CRasterBitmap::kWhite - 1));
 }
 
-// One stored row of the bitmap. At 1, 4 and 8 bits the index into the grey ramp: a colour
-// becomes its grey, and at 1 bit every pixel that is not white is black. At 16 and 24 bits
-// the pixel's colour.
-void PackRow(const CRasterBitmap& bitmap, int y, int bitCount, std::uint8_t* out) {
+// What each of the 256 bytes of a bitmap becomes in a stored row of bitCount bits, worked out
+// once a bitmap (or band) so that a row is one lookup a pixel: at 1, 4 and 8 bits the index
+// into the grey ramp (a colour becomes its grey, and at 1 bit every byte but white is black),
+// at 16 bits the colour in 5-5-5, at 24 bits blue, green and red.
+struct RowPalette {
+    std::array<std::uint8_t, 256> index{};
+    std::array<std::uint16_t, 256> word{};
+    std::array<std::array<std::uint8_t, 3>, 256> bgr{};
+
+    RowPalette(const CRasterBitmap& bitmap, int bitCount) {
+        for (int byte = 0; byte < 256; ++byte) {
+            const auto b = static_cast<std::uint8_t>(byte);
+            const RasterColour c = bitmap.Colour(b);
+            index[b] =
+                bitCount == 1
+                    ? (b == CRasterBitmap::kWhite ? 1 : 0)
+                    : static_cast<std::uint8_t>(GreyOf(b, bitmap) >> (8 - std::min(bitCount, 8)));
+            word[b] = static_cast<std::uint16_t>((c.blue >> 3) | ((c.green >> 3) << 5) |
+                                                 ((c.red >> 3) << 10));
+            bgr[b] = {c.blue, c.green, c.red};
+        }
+    }
+};
+
+// One stored row of the bitmap, through its palette.
+void PackRow(const CRasterBitmap& bitmap, const RowPalette& palette, int y, int bitCount,
+             std::uint8_t* out) {
     const std::uint8_t* pixel = bitmap.Row(y);
     const int width = bitmap.Width();
     switch (bitCount) {
         case 1:
-            for (int x = 0; x < width; ++x) {
-                if (pixel[x] == CRasterBitmap::kWhite) {
-                    out[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
-                }
-            }
-            break;
         case 4:
         case 8: {
             const int perByte = 8 / bitCount;
             for (int x = 0; x < width; ++x) {
-                const int index = GreyOf(pixel[x], bitmap) >> (8 - bitCount);
                 // The leftmost pixel of a byte sits in its most significant bits.
                 const int shift = 8 - bitCount * (x % perByte + 1);
-                out[x / perByte] |= static_cast<std::uint8_t>(index << shift);
+                out[x / perByte] |= static_cast<std::uint8_t>(palette.index[pixel[x]] << shift);
             }
             break;
         }
         case 16:
             for (int x = 0; x < width; ++x) {
-                const RasterColour c = bitmap.Colour(pixel[x]);
-                const auto word = static_cast<std::uint16_t>((c.blue >> 3) | ((c.green >> 3) << 5) |
-                                                             ((c.red >> 3) << 10));
+                const std::uint16_t word = palette.word[pixel[x]];
                 out[2 * x] = static_cast<std::uint8_t>(word);
                 out[2 * x + 1] = static_cast<std::uint8_t>(word >> 8);
             }
             break;
         default:  // 24: blue, green, red
             for (int x = 0; x < width; ++x) {
-                const RasterColour c = bitmap.Colour(pixel[x]);
-                out[3 * x] = c.blue;
-                out[3 * x + 1] = c.green;
-                out[3 * x + 2] = c.red;
+                std::memcpy(out + 3 * x, palette.bgr[pixel[x]].data(), 3);
             }
             break;
     }
@@ -204,8 +217,9 @@ int ReadBitmapRows(const CRasterBitmap& bitmap, CBitmapHeaderBlock& block,
     }
     const std::size_t rowLength = block.RowLength();
     pixels.assign(h.biSizeImage, 0);
+    const RowPalette palette(bitmap, h.biBitCount);
     for (int row = 0; row < h.biHeight; ++row) {
-        PackRow(bitmap, h.biHeight - 1 - row, h.biBitCount,
+        PackRow(bitmap, palette, h.biHeight - 1 - row, h.biBitCount,
                 pixels.data() + static_cast<std::size_t>(row) * rowLength);
     }
     FillGreyRamp(block);
@@ -290,9 +304,10 @@ int WriteBitmapBands(const RasterImageSize& image, const std::function<void(CDC&
     const bool complete = DrawInBands(
         image, bandRows > 0 ? bandRows : BandRows(image.width), true, draw,
         [&](const CRasterBitmap& band, int) {
+            const RowPalette palette(band, bitCount);
             for (int y = band.Height() - 1; y >= 0; --y) {
                 std::fill(row.begin(), row.end(), 0);
-                PackRow(band, y, bitCount, row.data());
+                PackRow(band, palette, y, bitCount, row.data());
                 if (!write(row.data(), rowLength)) {
                     return false;
                 }

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <system_error>
@@ -48,6 +50,24 @@ void AppendPadded(std::string& out, long value, int digits) {
     char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
     out.append(static_cast<std::size_t>(std::max<std::ptrdiff_t>(digits - (end - buffer), 0)), '0');
     out.append(buffer, static_cast<std::size_t>(end - buffer));
+}
+
+// The moment the PDF states it was made: the page's, else SOURCE_DATE_EPOCH (the convention
+// of reproducible builds: seconds since 1970 that stand for the time of writing, so that one
+// command gives one file; anything but digits is ignored), else now.
+std::int64_t CreationTime(const PdfPage& page) {
+    if (page.creationTime) {
+        return *page.creationTime;
+    }
+    if (const char* value = std::getenv("SOURCE_DATE_EPOCH")) {
+        std::int64_t seconds = 0;
+        const char* end = value + std::strlen(value);
+        const auto [stop, problem] = std::from_chars(value, end, seconds);
+        if (problem == std::errc() && stop == end && stop != value && *value != '-') {
+            return seconds;
+        }
+    }
+    return std::time(nullptr);
 }
 
 // A PDF date of a moment in UTC: D:YYYYMMDDHHmmSSZ.
@@ -399,7 +419,7 @@ int WritePdf(const PdfPage& page, const AreaPicture& picture, const BitmapWriteF
         return 0;
     }
     const std::size_t length = deflater.Written();
-    const std::int64_t created = page.creationTime ? *page.creationTime : std::time(nullptr);
+    const std::int64_t created = CreationTime(page);
     const std::string title = page.title.empty() ? std::string("Zorvik") : page.title;
     ok = out.Put("\nendstream\nendobj\n") && object(std::to_string(length)) &&
          object("<< /Producer " + PdfTextString(std::string("Zorvik ") + zorvik::kVersion) +

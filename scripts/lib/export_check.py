@@ -7,7 +7,8 @@ each rendering's dark pixels with the PNG's.
                     [--size 800x600] [--tolerance 5] [--examples DIR] [--keep DIR]
 
 The PDF is made so that it draws what the PNG draws: its grid is the PNG's pixels (--dpi 96,
-a page whose inside is the PNG's size) and its lines one such pixel wide (--line-width 0.75).
+a page whose inside is the PNG's size), and it is rendered at 96 dpi with its default lines of
+half a point (two thirds of such a pixel), so the check also shows that they stay dark.
 A pixel is dark when its grey is below half; the PNG's one-pixel frame is left out. Prints one line per example and renderer and the
 largest difference, and exits 1 when a file fails its validator, a renderer fails, or a
 rendering's dark pixels differ from the PNG's by more than the tolerance (percent).
@@ -119,8 +120,7 @@ def main():
             base = os.path.join(work, os.path.splitext(os.path.basename(document))[0])
             files = {"png": base + ".png", "svg": base + ".svg", "pdf": base + ".pdf"}
             for kind, extra in (("png", ["--size", args.size]), ("svg", ["--size", args.size]),
-                                ("pdf", ["--page", page, "--dpi", str(SCREEN_DPI),
-                                         "--line-width", "0.75"])):
+                                ("pdf", ["--page", page, "--dpi", str(SCREEN_DPI)])):
                 result = run([args.render, document, "-o", files[kind]] + extra)
                 if result.returncode != 0:
                     failures.append("%s: zorvik-render -o %s: %s" % (document, kind,

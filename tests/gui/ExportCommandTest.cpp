@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
@@ -20,6 +21,7 @@
 #include "FileSizeLimit.h"
 #include "IndependentBmpReader.h"
 #include "ModalDriver.h"
+#include "PdfContent.h"
 #include "TempFolder.h"
 #include "ViewSignals.h"
 #include "zorvik/app/CZorvikApp.h"
@@ -398,6 +400,25 @@ TEST_F(ImageExportCommand, APdfExportedUnderADecimalCommaLocaleOpensEverywhere) 
         }
     }
     EXPECT_GT(dark, 100) << "the picture is on the page";
+}
+
+// The dialog's line width is the PDF's, in points typed with a decimal point; it starts at
+// half a point.
+TEST_F(ImageExportCommand, TheLineWidthTypedIsThePdfsLineWidth) {
+    TempFolder folder;
+    SetClientSize(320, 240);
+    RunImageExport([&](QFileDialog* dialog) {
+        auto* lineWidth = dialog->findChild<QDoubleSpinBox*>(QStringLiteral("exportLineWidth"));
+        ASSERT_NE(lineWidth, nullptr);
+        EXPECT_EQ(lineWidth->value(), 0.5);
+        TypeInto(lineWidth->findChild<QLineEdit*>(), QStringLiteral("1.25"));
+        TypeFileName(dialog, folder.File("wide.pdf"));
+    });
+    const PdfContent content = ReadPdfContent(ReadBytes(folder.File("wide.pdf")));
+    ASSERT_TRUE(content.ok);
+    ASSERT_FALSE(content.strokes.empty());
+    // In the grid's pixels of 1200 dpi.
+    EXPECT_NEAR(content.strokes.front().width, 1.25 * 1200 / 72, 1e-4);
 }
 
 // A poster-sized export shows its progress dialog; Cancel stops it and leaves no file.

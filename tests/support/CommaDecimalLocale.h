@@ -3,15 +3,14 @@
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
-#include <locale>
 #include <optional>
 #include <string>
 
 // A locale that writes a decimal comma, made by the test itself: localedef compiles Russian
 // into a folder of the test's own and LOCPATH points the C library there, so the test needs
 // no locale installed on the machine (only the locale sources of Debian's `locales`) and
-// writes nothing outside its folder. The process's C and C++ locales, and LOCPATH, are put
-// back at the end.
+// writes nothing outside its folder. The process's C locale and LOCPATH are put back at the
+// end.
 class CommaDecimalLocale {
 public:
     explicit CommaDecimalLocale(const std::filesystem::path& folder) {
@@ -24,13 +23,12 @@ public:
             m_oldLocPath = old;
         }
         setenv("LOCPATH", path.c_str(), 1);
+        // The C library's locale, as Qt sets it in the window (setlocale(LC_ALL, "")); the C++
+        // global locale stays classic there too. (A C++ locale made from LOCPATH would also
+        // leak a few bytes inside the C library, which the leak sanitizer reports.)
         m_active = std::setlocale(LC_ALL, "ru_RU.UTF-8") != nullptr;
-        if (m_active) {
-            std::locale::global(std::locale("ru_RU.UTF-8"));
-        }
     }
     ~CommaDecimalLocale() {
-        std::locale::global(std::locale::classic());
         std::setlocale(LC_ALL, "C");
         if (m_oldLocPath) {
             setenv("LOCPATH", m_oldLocPath->c_str(), 1);

@@ -1,16 +1,12 @@
 // zorvik-render: draws a picture without a window and reports what was drawn.
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <new>
-#include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "PictureFiles.h"
@@ -47,22 +43,6 @@ int UsageFailure(const std::string& message) {
 // The program's export for a client area of the requested size on a screen of the requested
 // depth, in the format asked for: BMP and PNG drawn band by band, so that any size runs in the
 // memory of one band; SVG and PDF streamed. "-" sends the file's bytes to standard output.
-// SOURCE_DATE_EPOCH, the convention of reproducible builds: seconds since 1970 that stand for
-// the time of writing, so that one command gives one file. Anything but digits is ignored.
-std::optional<std::int64_t> SourceDateEpoch() {
-    const char* value = std::getenv("SOURCE_DATE_EPOCH");
-    if (value == nullptr) {
-        return std::nullopt;
-    }
-    std::int64_t seconds = 0;
-    const char* end = value + std::strlen(value);
-    const auto [stop, problem] = std::from_chars(value, end, seconds);
-    if (problem != std::errc() || stop != end || stop == value || *value == '-') {
-        return std::nullopt;
-    }
-    return seconds;
-}
-
 int ExportImage(CLSystem& picture, const RenderOptions& options, const std::string& path,
                 const std::string& documentPath) {
     ImageExportRequest request;
@@ -75,7 +55,6 @@ int ExportImage(CLSystem& picture, const RenderOptions& options, const std::stri
     if (!documentPath.empty()) {
         request.page.title = std::filesystem::path(documentPath).stem().string();
     }
-    request.page.creationTime = SourceDateEpoch();
     // A PNG's --dpi is its stated density, and its wide pens are as wide at that resolution.
     if (options.format == ImageFormat::Png && options.dpiGiven) {
         request.logPixels = options.page.dpi;

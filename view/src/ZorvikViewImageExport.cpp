@@ -1,14 +1,17 @@
 // The image export: PNG, SVG, PDF or BMP of any size, drawn and written by a job under a
 // progress dialog that can cancel it.
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QSpinBox>
+#include <filesystem>
 #include <memory>
 
 #include "zorvik/core/Messages.h"
@@ -32,6 +35,12 @@ namespace {
 // The largest side the dialog offers: a PNG of 100000 by 100000 pixels is drawn band by band
 // in little memory, only the time grows.
 constexpr int kLargestSide = 100000;
+// The PDF's line width, in points: what zorvik-render's --line-width takes, in steps of a
+// twentieth of a point.
+constexpr double kThinnestLinePt = 0.05;
+constexpr double kWidestLinePt = 72.0;
+constexpr double kLineWidthStepPt = 0.05;
+constexpr int kLineWidthDecimals = 2;
 
 struct FormatFilter {
     ImageFormat format;
@@ -157,11 +166,28 @@ void CZorvikView::OnExportImage() {
     sizeLayout->addWidget(height);
     sizeLayout->addWidget(new QLabel(Text("точек (для PDF — страница из параметров страницы)")));
     sizeLayout->addStretch();
+    // The PDF's lines in points, with a point for the decimals whatever the locale, as the
+    // program's other dialogs read numbers.
+    auto* lineWidth = new QDoubleSpinBox;
+    lineWidth->setObjectName(QStringLiteral("exportLineWidth"));
+    lineWidth->setLocale(QLocale::c());
+    lineWidth->setDecimals(kLineWidthDecimals);
+    lineWidth->setRange(kThinnestLinePt, kWidestLinePt);
+    lineWidth->setSingleStep(kLineWidthStepPt);
+    lineWidth->setValue(PdfPage{}.lineWidthPt);
+    auto* lineRow = new QWidget;
+    auto* lineLayout = new QHBoxLayout(lineRow);
+    lineLayout->setContentsMargins(0, 0, 0, 0);
+    lineLayout->addWidget(lineWidth);
+    lineLayout->addWidget(new QLabel(Text("пт (только для PDF)")));
+    lineLayout->addStretch();
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
         const int row = grid->rowCount();
         grid->addWidget(new QLabel(Text("Размер:")), row, 0);
         grid->addWidget(sizeRow, row, 1, 1, -1);
         grid->addWidget(fit, row + 1, 1, 1, -1);
+        grid->addWidget(new QLabel(Text("Толщина линий:")), row + 2, 0);
+        grid->addWidget(lineRow, row + 2, 1, 1, -1);
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return;
@@ -174,8 +200,8 @@ void CZorvikView::OnExportImage() {
         format = kFilters[index >= 0 ? index : 0].format;
     }
     std::string error;
-    if (!ExportImageToFile(path, *format, width->value(), height->value(), fit->isChecked(),
-                           &error)) {
+    if (!ExportImageToFile(path, *format, width->value(), height->value(), fit->isChecked(), &error,
+                           lineWidth->value())) {
         if (!error.empty()) {
             AfxMessageBox(error);
         }
@@ -187,7 +213,8 @@ void CZorvikView::OnExportImage() {
 }
 
 bool CZorvikView::ExportImageToFile(const std::string& path, ImageFormat format, int width,
-                                    int height, bool fit, std::string* error) {
+                                    int height, bool fit, std::string* error,
+                                    double pdfLineWidthPt) {
     // As a paint would, the export applies the settings file first when it is due.
     if (m_settingsLoaded == 0) {
         LoadSettings();
@@ -210,7 +237,9 @@ bool CZorvikView::ExportImageToFile(const std::string& path, ImageFormat format,
     request.bitsPerPixel = GetScreenBitsPerPixel();
     request.logPixels = GetWidget() ? GetWidget()->logicalDpiX() : 96;
     request.page = PageOfPrinter();
-    request.page.title = document->GetTitle();
+    // The PDF's title is the document's name without its extension, as zorvik-render's.
+    request.page.title = std::filesystem::path(document->GetTitle()).stem().string();
+    request.page.lineWidthPt = pdfLineWidthPt;
     request.pictureText = EncodePictureText(work->picture);
     if (ShowsTextSystem() && !m_compiled) {
         if (error) {

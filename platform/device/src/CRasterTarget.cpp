@@ -99,18 +99,27 @@ void CRasterTarget::DrawLine64(CPoint64 from, CPoint64 to) {
     const std::int64_t twoM = static_cast<std::int64_t>(2 * minorDelta);
     int major = static_cast<int>(majorStart + majorStep * first - reach);
     int minor = static_cast<int>(minorStart + minorStep * offset - reach);
-    for (Wide i = first; i <= last; ++i) {
-        if (xMajor) {
-            Plot(major, minor);
-        } else {
-            Plot(minor, major);
+    // The pen is chosen once for the whole walk: the thin one sets pixels, a wide one discs.
+    auto walk = [&](auto plot) {
+        for (Wide i = first; i <= last; ++i) {
+            if (xMajor) {
+                plot(major, minor);
+            } else {
+                plot(minor, major);
+            }
+            major += majorStep;
+            error += twoM;
+            while (error >= twoN) {
+                error -= twoN;
+                minor += minorStep;
+            }
         }
-        major += majorStep;
-        error += twoM;
-        while (error >= twoN) {
-            error -= twoN;
-            minor += minorStep;
-        }
+    };
+    if (m_reach == 0) {
+        const std::uint8_t colour = m_colour;
+        walk([this, colour](int x, int y) { m_bitmap.SetPixel(x, y, colour); });
+    } else {
+        walk([this](int x, int y) { PlotDisc(x, y); });
     }
 }
 
@@ -139,9 +148,10 @@ void CRasterTarget::DrawInsideLine(CPoint from, CPoint to) {
     const std::int64_t twoM = 2 * (xMajor ? ady : adx);
     std::uint8_t* pixels = m_bitmap.Row(0);
     std::ptrdiff_t index = from.y * width + from.x;
-    std::int64_t error = n;  // pixel 0: numerator n, offset 0
+    std::int64_t error = n;                // pixel 0: numerator n, offset 0
+    const std::uint8_t colour = m_colour;  // held apart: a pixel's store could alias the member
     for (std::int64_t i = 0; i < n; ++i) {
-        pixels[index] = m_colour;
+        pixels[index] = colour;
         index += majorStep;
         error += twoM;
         if (error >= twoN) {  // the minor delta is at most n: one step at a time
@@ -191,11 +201,7 @@ bool CRasterTarget::GetDeviceBounds(CRect& bounds) const {
     return true;
 }
 
-void CRasterTarget::Plot(int x, int y) {
-    if (m_reach == 0) {
-        m_bitmap.SetPixel(x, y, m_colour);
-        return;
-    }
+void CRasterTarget::PlotDisc(int x, int y) {
     const int top = std::max(y - m_reach, 0);
     const int bottom = std::min(y + m_reach, m_bitmap.Height() - 1);
     for (int row = top; row <= bottom; ++row) {

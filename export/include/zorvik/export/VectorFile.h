@@ -42,7 +42,8 @@ struct PdfPage {
     // viewer shows the page at screen resolutions; a grid pixel of 1200 dpi would show grey.
     double lineWidthPt = 0.5;
     // The document information: the title (UTF-8; "Zorvik" when empty) and the moment of
-    // creation in seconds since 1970 UTC (the time of writing when absent).
+    // creation in seconds since 1970 UTC (when absent, SOURCE_DATE_EPOCH if it is set to a
+    // number, else the time of writing).
     std::string title;
     std::optional<std::int64_t> creationTime;
 };

@@ -114,14 +114,16 @@ public:
     bool ExportToFile(const std::string& path, std::string* error = nullptr);
 
     // Image export (ZorvikViewImageExport.cpp): a save dialog with one filter per format, the
-    // size (the client area's at first) and the fit, then ExportImageToFile.
+    // size (the client area's at first), the fit and the PDF's line width, then
+    // ExportImageToFile.
     void OnExportImage();
     // Writes the picture as a PNG, SVG, PDF or BMP of width by height pixels (a PDF: the page
-    // of the page setup), fitted to its box when fit is set, as a job under a progress dialog.
-    // False on failure with the reason in *error, or on cancel with *error empty; no file is
-    // written then.
+    // of the page setup, lines pdfLineWidthPt points wide), fitted to its box when fit is set,
+    // as a job under a progress dialog. False on failure with the reason in *error, or on
+    // cancel with *error empty; no file is written then.
     bool ExportImageToFile(const std::string& path, ImageFormat format, int width, int height,
-                           bool fit, std::string* error = nullptr);
+                           bool fit, std::string* error = nullptr,
+                           double pdfLineWidthPt = PdfPage{}.lineWidthPt);
 
     // Gives the document the writer of a save under a .png name: the image export's PNG with
     // the picture's text, at the client area's size, under the same progress dialog.

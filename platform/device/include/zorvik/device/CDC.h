@@ -14,8 +14,8 @@ enum ClipBoxResult : int { CLIP_ERROR = 0, NULLREGION = 1, SIMPLEREGION = 2 };
 class CRasterTarget;
 
 // The surface behind a device context. It works in device pixels only; the mapping from
-// logical units lives in CDC. Every target draws with the one pen the program uses: solid,
-// black, one pixel wide, the end point of a line left out.
+// logical units lives in CDC. Every target draws solid lines, the end point of a line left
+// out, with the pen of SetPen: the default one is black and one device pixel wide.
 class CDrawTarget {
 public:
     virtual ~CDrawTarget() = default;
@@ -43,7 +43,9 @@ public:
     // The raster target behind this surface, for the draw's direct line path (the same
     // mapping and rasteriser as LineTo, without the virtual round trips); null for any other.
     virtual CRasterTarget* DirectRasterTarget() { return nullptr; }
-    // The pen of the lines that follow. A target that draws only the default pen ignores it.
+    // The pen of the lines that follow. A target that draws only the default pen ignores it;
+    // one whose lines grow wider may grow its GetDeviceBounds with them, so a draw that skips
+    // what lies outside reads the clip box again after a change of pen.
     virtual void SetPen(const PenStyle& pen) { (void)pen; }
 };
 

@@ -40,8 +40,8 @@ public:
 private:
     bool Inside(CPoint64 p) const;  // in the bitmap's own rows
     void DrawInsideLine(CPoint from, CPoint to);
-    // One pixel of a line: the pen's colour there, or its disc about it.
-    void Plot(int x, int y);
+    // A wide pen's disc about one pixel of a line.
+    void PlotDisc(int x, int y);
 
     // The rows of the pen's disc, dy from -m_reach: the first and last dx it covers.
     struct DiscRow {
