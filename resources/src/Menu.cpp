@@ -34,6 +34,7 @@ void RegisterMenuResources() {
          {
              {"&Панель инструментов", ID_VIEW_TOOLBAR},
              {"&Строка состояния", ID_VIEW_STATUS_BAR},
+             {"&Текст L-системы", ID_VIEW_TEXT_PANE},
              {"Свойства...", ID_PROPERTIES},
              kSeparator,
              {"По размеру окна\tHome", ID_VIEW_FIT},

@@ -65,6 +65,7 @@ TEST_F(MainWindowTest, MenuHasEveryEntryWithItsTextAndCommandInOrder) {
         {"&Вид",
          {{"&Панель инструментов", ID_VIEW_TOOLBAR},
           {"&Строка состояния", ID_VIEW_STATUS_BAR},
+          {"&Текст L-системы", ID_VIEW_TEXT_PANE},
           {"Свойства...", ID_PROPERTIES},
           {nullptr, 0},
           {"По размеру окна\tHome", ID_VIEW_FIT},
@@ -181,8 +182,9 @@ TEST_F(MainWindowTest, EveryMenuEntryAndButtonHasAHandlerAndIsEnabled) {
     Frame()->UpdateCommandUI();
     auto expectEnabled = [](QAction* action) {
         const UINT id = action->data().toUInt();
-        // A new seed needs a text system with random rules.
-        const bool waits = id == ID_EDIT_UNDO || id == ID_EDIT_REDO || id == ID_NEW_SEED;
+        // A new seed needs a text system with random rules, the text pane a text document.
+        const bool waits = id == ID_EDIT_UNDO || id == ID_EDIT_REDO || id == ID_NEW_SEED ||
+                           id == ID_VIEW_TEXT_PANE;
         EXPECT_EQ(action->isEnabled(), !waits) << action->text().toStdString();
     };
     for (QAction* popup : Window()->menuBar()->actions()) {

@@ -2,6 +2,7 @@
 // error is marked at its line while the picture stays, undo takes typing and the picture
 // commands back alike, a collection's list switches systems, and Save As writes the format its
 // name asks for, which opens again the same.
+#include <QAbstractButton>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -479,6 +480,32 @@ TEST_F(TextCommandLineTest, TheCommandLineOpensACollection) {
     SettledImage(*View());
     EXPECT_NE(Frame()->GetStatusBar().GetStateText().find("отрезков: 4,"), std::string::npos)
         << Frame()->GetStatusBar().GetStateText();
+}
+
+}  // namespace
+
+namespace {
+
+// The pane closed by its own button comes back from the view menu, whose entry is ticked while
+// the pane shows and is off for a picture.
+TEST_F(TextDocumentTest, ThePaneComesBackFromTheViewMenu) {
+    Open("plant.lsys", kPlantText);
+    Frame()->UpdateCommandUI();
+    QAction* entry = Action(ID_VIEW_TEXT_PANE);
+    ASSERT_TRUE(entry->isEnabled());
+    EXPECT_TRUE(entry->isChecked());
+    auto* close = Pane()->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton"));
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_FALSE(Pane()->isVisible());
+    EXPECT_FALSE(entry->isChecked());
+    entry->trigger();
+    EXPECT_TRUE(Pane()->isVisible());
+    EXPECT_TRUE(entry->isChecked());
+    m_app->OnFileNew();
+    Frame()->UpdateCommandUI();
+    EXPECT_FALSE(entry->isEnabled());
+    EXPECT_FALSE(Pane()->isVisible());
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ const CommandEntry<CZorvikView> kViewMessageMap[] = {
     {ID_FILE_PRINT_DIRECT, &CView::OnFilePrintDirect},
     {ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview},
     {ID_NEW_SEED, &CZorvikView::OnNewSeed},
+    {ID_VIEW_TEXT_PANE, &CZorvikView::OnViewTextPane},
 };
 
 }  // namespace
@@ -95,6 +96,9 @@ bool CZorvikView::OnCmdMsg(UINT id, CmdAction action) {
     }
     if (action == CmdAction::Query && id == ID_NEW_SEED) {
         return CanTakeNewSeed();
+    }
+    if (action == CmdAction::Query && id == ID_VIEW_TEXT_PANE) {
+        return GetDocument() && GetDocument()->IsTextDocument();
     }
     // The ten-field editor and the Properties sheet's picture are the .frc record's; a text
     // document is edited in its pane.

@@ -1,5 +1,6 @@
 // Text documents in the window: the text pane, typing as steps of the history, the picture
 // commands on a text system (they edit its key lines), the collection's list and a new seed.
+#include <QAction>
 #include <QMainWindow>
 #include <QUndoStack>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "zorvik/engine/FitPicture.h"
 #include "zorvik/engine/PictureMapping.h"
 #include "zorvik/framework/CFrameWnd.h"
+#include "zorvik/resources/resource.h"
 #include "zorvik/view/CDrawJob.h"
 #include "zorvik/view/CTextPane.h"
 #include "zorvik/view/CZorvikView.h"
@@ -72,7 +74,21 @@ void CZorvikView::EnsureTextPane() {
                      });
     QObject::connect(m_textPane, &CTextPane::systemChosen, m_textPane,
                      [this](int index) { OnSystemChosen(index); });
+    // The menu entry's tick follows the pane, also when its own button closes it.
+    QAction* entry = frame->GetCommandAction(ID_VIEW_TEXT_PANE);
+    if (entry) {
+        entry->setCheckable(true);
+        QObject::connect(m_textPane, &QDockWidget::visibilityChanged, entry,
+                         [this, entry](bool) { entry->setChecked(m_textPane->isVisible()); });
+    }
     m_textPane->hide();
+}
+
+void CZorvikView::OnViewTextPane() {
+    const CZorvikDoc* document = GetDocument();
+    if (m_textPane && document && document->IsTextDocument()) {
+        m_textPane->setVisible(!m_textPane->isVisible());
+    }
 }
 
 void CZorvikView::UpdateTextPaneVisibility() {

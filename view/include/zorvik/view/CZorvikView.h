@@ -167,6 +167,9 @@ public:
     void ShowDocumentText();
     // The pane shows for a text document and hides for a picture.
     void UpdateTextPaneVisibility();
+    // "Текст L-системы" in the view menu: hides the pane or shows it again (also after its own
+    // close button); ticked while it shows.
+    void OnViewTextPane();
     TextState CurrentTextState() const;
     // What undo and redo do for a text document.
     void ShowTextState(const TextState& state);
