@@ -69,8 +69,8 @@ void CZorvikView::EnsureTextPane() {
     m_textPane = new CTextPane(window);
     window->addDockWidget(Qt::RightDockWidgetArea, m_textPane);
     QObject::connect(m_textPane, &CTextPane::textEdited, m_textPane,
-                     [this](int position, int removed, int added, bool lineEnd) {
-                         OnTextEdited(position, removed, added, lineEnd);
+                     [this](int position, int, int added, bool endsRun) {
+                         OnTextEdited(position, added, endsRun);
                      });
     QObject::connect(m_textPane, &CTextPane::systemChosen, m_textPane,
                      [this](int index) { OnSystemChosen(index); });
@@ -184,7 +184,7 @@ void CZorvikView::ShowTextFault() {
     }
 }
 
-void CZorvikView::OnTextEdited(int position, int removed, int added, bool lineEnd) {
+void CZorvikView::OnTextEdited(int position, int added, bool endsRun) {
     CZorvikDoc* document = GetDocument();
     if (!document || !document->Text() || !m_textPane) {
         return;
@@ -196,9 +196,8 @@ void CZorvikView::OnTextEdited(int position, int removed, int added, bool lineEn
     RefreshText();
     if (after != before) {
         // A line end typed or a piece cut out ends the run of typing that one undo takes back.
-        const int start = lineEnd ? -1 : position;
-        const int end = lineEnd ? -1 : position + added;
-        (void)removed;
+        const int start = endsRun ? -1 : position;
+        const int end = endsRun ? -1 : position + added;
         m_undoStack->push(
             new TextCommand(*this, TextCommand::kTypingId, 0, before, after, start, end));
     }

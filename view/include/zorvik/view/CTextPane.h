@@ -34,8 +34,9 @@ public:
 
 signals:
     // The user changed the text: at position (in the editor's characters), removed and added
-    // characters; lineEnd when a line end was typed or removed.
-    void textEdited(int position, int removed, int added, bool lineEnd);
+    // characters; endsRun when the edit ends a run of typing (a line end typed, or more than
+    // one character cut or replaced).
+    void textEdited(int position, int removed, int added, bool endsRun);
     void systemChosen(int index);
 
 private:

@@ -216,7 +216,7 @@ private:
     void EnsureTextPane();
     void RefreshText();
     void ShowTextFault();
-    void OnTextEdited(int position, int removed, int added, bool lineEnd);
+    void OnTextEdited(int position, int added, bool endsRun);
     void OnSystemChosen(int index);
     bool EditText(const zorvik::document::TypedTextDocument::KeyEdit& edit, int kind,
                   std::uint64_t gesture);

@@ -11,7 +11,6 @@
 class CZorvikView;
 enum class PictureChange : int;
 
-
 // One change of a text document in the view's history: typing in the editor, or a picture
 // command that edited a key line (X edits `depth:`). Changes by key of one kind in a row are
 // one step, as for pictures; so is typing that goes on where it left off.
