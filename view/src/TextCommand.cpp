@@ -26,7 +26,7 @@ bool TextCommand::mergeWith(const QUndoCommand* other) {
         const bool continues =
             next->m_editStart == m_editEnd ||
             (next->m_editStart == m_editEnd - 1 && next->m_editEnd == next->m_editStart);
-        if (!continues || m_editEnd < 0) {
+        if (!continues || m_editEnd < 0 || next->m_editStart < 0) {
             return false;
         }
         m_editEnd = next->m_editEnd;
