@@ -223,7 +223,8 @@ bool CZorvikDoc::WriteFieldsToText(std::string& error) {
     const PictureFields fields = m_lsystem.Fields();
     const std::optional<std::string> problem =
         m_text->EditChosen([&fields](zorvik::document::LsysDocument& text, std::size_t system) {
-            const zorvik::engine::SystemDefinition& now = text.Systems()[system];
+            // A copy: each edit reads the text anew and replaces the systems.
+            const zorvik::engine::SystemDefinition now = text.Systems()[system];
             std::optional<std::string> fault;
             if (now.depth != fields.m_depth) {
                 fault = text.SetDepth(system, fields.m_depth);

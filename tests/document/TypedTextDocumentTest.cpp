@@ -144,6 +144,29 @@ TEST(DocumentFilesTest, APictureGoesToTextAndBackBitForBit) {
     EXPECT_EQ(ReadBytes(folder.File("again.frc")), ReadBytes(folder.File("snow.frc")));
 }
 
+// The picture commands on a system of the frc dialect change several fields at once (a fit
+// sets the start and the scale): each goes into its key line, and the text reads back as them.
+TEST(DocumentFilesTest, AnFrcSystemTakesThePicturesFieldsIntoItsKeyLines) {
+    CZorvikDoc document;
+    std::string error;
+    ASSERT_TRUE(document.StartTextDocument(zorvik::document::FrcPictureText(CLSystem().Fields()),
+                                           "snow.lsys", error))
+        << error;
+    ASSERT_TRUE(document.ShowsFrcPicture());
+    document.m_lsystem.m_depth = 7;
+    document.m_lsystem.m_x0 = -123;
+    document.m_lsystem.m_y0 = 456;
+    document.m_lsystem.m_scale = 98765;
+    document.m_lsystem.m_startAngle = 12.5;
+    const PictureFields wanted = document.m_lsystem.Fields();
+    ASSERT_TRUE(document.WriteFieldsToText(error)) << error;
+    EXPECT_TRUE(document.m_lsystem.Fields() == wanted);
+    CZorvikDoc reread;
+    ASSERT_TRUE(reread.StartTextDocument(document.Text()->TypedText(), "snow.lsys", error))
+        << error;
+    EXPECT_TRUE(reread.m_lsystem.Fields() == wanted);
+}
+
 TEST(DocumentFilesTest, ACollectionIsReadAndSavedAsLsysBesideIt) {
     TempFolder folder;
     const std::string collection = folder.File("plants.L");
