@@ -156,7 +156,9 @@ ContextWord RewriteWithContext(const CompiledSystem& system, DrawContext* contex
             ids = std::move(nextIds);
         }
     } catch (const std::bad_alloc&) {
-        result.error = tooLong(LocalizedMessage("not enough memory for the word of this system"));
+        result.error = TextSystemError{
+            TextSystemError::Kind::OutOfMemory,
+            LocalizedMessage("not enough memory for the word of this system"), 0, 0};
         return result;
     }
     result.completed = true;

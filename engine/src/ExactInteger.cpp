@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 namespace zorvik::engine {
 
@@ -164,6 +165,10 @@ std::strong_ordering ExactInteger::CompareSlowly(const ExactInteger& a, const Ex
     const int c = cmp(Value(a.m_small, a.m_big), Value(b.m_small, b.m_big));
     return c < 0 ? std::strong_ordering::less
                  : (c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal);
+}
+
+std::ostream& operator<<(std::ostream& out, const ExactInteger& value) {
+    return out << value.ToString();
 }
 
 std::string FormatSteps(const ExactInteger& units) {

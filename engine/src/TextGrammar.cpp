@@ -514,7 +514,7 @@ CompileResult CompileTextSystem(const SystemDefinition& definition) {
     try {
         return Compiler(definition).Run();
     } catch (const std::bad_alloc&) {
-        return {nullptr, Error(TextSystemError::Kind::WordTooLong,
+        return {nullptr, Error(TextSystemError::Kind::OutOfMemory,
                                LocalizedMessage("not enough memory to compile the system"))};
     }
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,6 +91,14 @@ public:
     Word axiom;
     bool stochastic = false;
     bool contextSensitive = false;
+
+    // The rewritten word of a context-sensitive system (or the error that refused it), made by
+    // the first measure or draw that finishes the rewriting and kept: the system never changes,
+    // so every later repaint reads it instead of rewriting again. Guarded by the lock, since
+    // draws on several threads may share the system.
+    mutable std::mutex contextWordLock;
+    mutable std::shared_ptr<const Word> contextWord;
+    mutable std::optional<TextSystemError> contextError;
 };
 
 // Compiles a definition (TextSystem.h's CompileSystem is this).

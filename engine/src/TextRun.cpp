@@ -447,23 +447,30 @@ int TextRun::PixelRelation(double a, double b, double pixelsPerLogical) {
     // The margin covers the rounding to whole logical units (half a unit) and the double's
     // error, far below a pixel at these sizes.
     constexpr double kError = 1e-6;
-    constexpr double kFastRange = 4503599627370496.0;  // 2^52 pixels: whole numbers exact
+    // 2^30 pixels: there a double's error stays below kError; farther out, the exact mapping.
+    constexpr double kFastRange = 1073741824.0;
     const double edge = 0.5 * pixelsPerLogical + kError;
     const double pa = a * pixelsPerLogical + 0.5;
     const double pb = b * pixelsPerLogical + 0.5;
     if (!(std::fabs(pa) < kFastRange && std::fabs(pb) < kFastRange)) {
         return -1;
     }
-    const auto floorOf = [](double x) {
-        const auto t = static_cast<std::int64_t>(x);
-        return t - (x < static_cast<double>(t) ? 1 : 0);
+    // Each value's pixel, and whether it lies clear of that pixel's edges.
+    const auto pixelOf = [edge](double p, std::int64_t& pixel) {
+        auto t = static_cast<std::int64_t>(p);
+        if (p < static_cast<double>(t)) {
+            --t;  // floor for negative values
+        }
+        pixel = t;
+        const double fraction = p - static_cast<double>(t);
+        return fraction > edge && fraction < 1.0 - edge;
     };
-    const std::int64_t lowA = floorOf(pa - edge);
-    const std::int64_t lowB = floorOf(pb - edge);
-    if (lowA != floorOf(pa + edge) || lowB != floorOf(pb + edge)) {
+    std::int64_t pixelA = 0;
+    std::int64_t pixelB = 0;
+    if (!pixelOf(pa, pixelA) || !pixelOf(pb, pixelB)) {
         return -1;
     }
-    return lowA == lowB ? 1 : 0;
+    return pixelA == pixelB ? 1 : 0;
 }
 
 bool TextRun::SamePixel(double x0, double y0, double x1, double y1) const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <new>
 
 #include "ContextRewriting.h"
@@ -27,15 +28,16 @@ constexpr double kScreenPixelsPerInch = 96.0;
 constexpr double kPointViewWidth = 1.0;  // steps: the view of a picture that is one point
 
 TextSystemError OutOfMemory() {
-    return TextSystemError{TextSystemError::Kind::WordTooLong,
+    return TextSystemError{TextSystemError::Kind::OutOfMemory,
                            LocalizedMessage("not enough memory to expand this system"), 0, 0};
 }
 
 // The word a run reads and its depth: the axiom at the system's depth, or the whole rewritten
-// word of a context-sensitive system at depth 0.
+// word of a context-sensitive system at depth 0 (rewritten once per compiled system).
 struct Expansion {
     bool completed = false;
-    Word word;
+    const Word* word = nullptr;
+    std::shared_ptr<const Word> kept;  // holds the rewritten word while the run reads it
     std::int64_t depth = 0;
     std::optional<TextSystemError> error;
 };
@@ -44,14 +46,27 @@ Expansion Expand(const CompiledSystem& system, DrawContext& context) {
     Expansion e;
     if (!system.contextSensitive) {
         e.completed = true;
-        e.word = system.axiom;
+        e.word = &system.axiom;
         e.depth = system.depth;
         return e;
     }
-    ContextWord rewritten = RewriteWithContext(system, &context);
-    e.completed = rewritten.completed;
-    e.error = std::move(rewritten.error);
-    e.word = std::move(rewritten.word);
+    // A second draw waits here for the first one's rewriting rather than doing it twice; a
+    // cancelled rewriting leaves nothing behind.
+    const std::lock_guard<std::mutex> lock(system.contextWordLock);
+    if (!system.contextWord && !system.contextError) {
+        ContextWord rewritten = RewriteWithContext(system, &context);
+        if (rewritten.error && rewritten.error->kind == TextSystemError::Kind::WordTooLong) {
+            system.contextError = rewritten.error;  // the system's own: it stays so
+        } else if (rewritten.completed) {
+            system.contextWord = std::make_shared<const Word>(std::move(rewritten.word));
+        }
+        e.error = std::move(rewritten.error);  // kept or not (memory may come back)
+    } else {
+        e.error = system.contextError;
+    }
+    e.kept = system.contextWord;
+    e.word = e.kept.get();
+    e.completed = e.kept != nullptr;
     return e;
 }
 
@@ -133,7 +148,7 @@ TextMeasure MeasureSystem(const CompiledSystem& system, DrawContext& context) {
         TextEffectMemo memo;
         BracketProfiles profiles(system);
         TextRun run(system, turtle, memo, profiles, &context, nullptr);
-        result.completed = run.Run(e.word, e.depth, turtle.Start());
+        result.completed = run.Run(*e.word, e.depth, turtle.Start());
         Finish(context, run, memo, turtle, result.completed, false);
         if (!result.completed) {
             return result;
@@ -184,7 +199,7 @@ TextDrawResult DrawSystem(const CompiledSystem& system, CDC& dc, const ViewDefin
         TextEffectMemo memo;
         BracketProfiles profiles(system);
         TextRun run(system, turtle, memo, profiles, &context, &device);
-        result.completed = run.Run(e.word, e.depth, turtle.Start());
+        result.completed = run.Run(*e.word, e.depth, turtle.Start());
         Finish(context, run, memo, turtle, result.completed, device.clipKnown);
     } catch (const std::bad_alloc&) {
         result = TextDrawResult{};

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PlainTextExpander.h"
@@ -228,6 +230,25 @@ TEST(TextSystemContext, PlantAgreesWithPlainRewriting) {
     }
 }
 
+// The rewritten word is kept by the compiled system: a cancelled rewriting leaves nothing
+// behind, and later measures and draws read the same word.
+TEST(TextSystemContext, ACancelledRewritingLeavesTheSystemAsItWas) {
+    const SystemDefinition s = SignalPlant(30);
+    const PlainTextResult plain = ExpandPlainly(s, kPlainLimit);
+    const auto compiled = Compile(s);
+    DrawContext context;
+    context.RequestCancel();
+    const TextMeasure cancelled = MeasureSystem(*compiled, context);
+    EXPECT_FALSE(cancelled.completed);
+    EXPECT_FALSE(cancelled.error);
+    context.ResetCancel();
+    for (int round = 0; round < 2; ++round) {
+        const TextMeasure m = MeasureSystem(*compiled, context);
+        ASSERT_TRUE(m.completed);
+        EXPECT_EQ(m.segments.ToString(), Str(plain.segments));
+    }
+}
+
 TEST(TextSystemContext, WordPastTheBoundIsRefused) {
     // 4097 symbols after one rewriting, 4097^2 (past the bound) after two: refused before that
     // word is built, so the test costs nothing.
@@ -367,7 +388,13 @@ TEST(TextSystemSkipping, PixelsWithAndWithoutSkippingAndCollapse) {
         {"plant", Abop("X", {"X->F[+X]F[-X]+X", "F->FF"}, 20, 6)},
         {"stochastic plant", StochasticPlant(11)},
     };
-    const ViewDefinition views[] = {{10.0, 30.0, 40.0}, {0.0, 0.0, 1500.0}, {0.0, 100.0, 400.0}};
+    // The last two put the lattice of whole steps on pixel edges (a step per pixel, and eight),
+    // where the double-precision pixel test must defer to the device context's mapping.
+    const ViewDefinition views[] = {{10.0, 30.0, 40.0},
+                                    {0.0, 0.0, 1500.0},
+                                    {0.0, 100.0, 400.0},
+                                    {0.5, 0.5, 160.0},
+                                    {0.5, 0.5, 1280.0}};
     constexpr int kSize = 160;
     for (const Named& n : systems) {
         const auto compiled = Compile(n.system);
@@ -527,6 +554,9 @@ TEST(ExactInteger, ArithmeticAcrossThe64BitBoundary) {
               Str(mpz_class("9223372036854775807") * mpz_class("9223372036854775807")));
     EXPECT_EQ(ExactInteger::Rounded(-2.5), ExactInteger(-3));
     EXPECT_EQ(ExactInteger::Rounded(1e20).ToString(), "100000000000000000000");
+    std::ostringstream written;
+    written << past << ' ' << ExactInteger(-42);
+    EXPECT_EQ(written.str(), "9223372036854775806 -42");
 }
 
 TEST(ExactInteger, StepsWithThreeDecimals) {
@@ -592,6 +622,48 @@ TEST(TextSystemDraw, ProgressRisesFromZeroToOneInEveryDraw) {
         }
         ASSERT_TRUE(MeasureSystem(*compiled, context).completed);
         EXPECT_EQ(context.Progress(), 1.0);
+    }
+}
+
+void DrawOnTwoThreads(const std::shared_ptr<const CompiledSystem>& compiled);
+
+// One compiled system drawn on two threads at once, a context and a raster each, gives each the
+// pixels of a draw alone. (In the DrawContext suite, which the thread sanitizer runs.)
+TEST(DrawContext, TextSystemsShareOneCompiledSystemBetweenThreads) {
+    // A deterministic plant, and a context-sensitive one whose word both threads want at once.
+    for (const SystemDefinition& system :
+         {Abop("X", {"X->F[+X]F[-X]+X", "F->FF"}, 20, 7), SignalPlant(30)}) {
+        SCOPED_TRACE(system.name);
+        DrawOnTwoThreads(Compile(system));
+    }
+}
+
+void DrawOnTwoThreads(const std::shared_ptr<const CompiledSystem>& compiled) {
+    const ViewDefinition view{0.0, 60.0, 300.0};
+    constexpr int kSize = 128;
+    const auto draw = [&](CRasterBitmap& bitmap) {
+        bitmap.Fill(CRasterBitmap::kWhite);
+        CRasterTarget target(bitmap);
+        CDC dc(&target);
+        MapViewToArea(dc, view, kSize, kSize);
+        DrawContext context;
+        return DrawSystem(*compiled, dc, view, context).completed;
+    };
+    CRasterBitmap alone(kSize, kSize);
+    ASSERT_TRUE(draw(alone));
+    CRasterBitmap first(kSize, kSize);
+    CRasterBitmap second(kSize, kSize);
+    bool firstDone = false;
+    bool secondDone = false;
+    std::thread other([&] { secondDone = draw(second); });
+    firstDone = draw(first);
+    other.join();
+    ASSERT_TRUE(firstDone && secondDone);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            ASSERT_EQ(first.Pixel(x, y), alone.Pixel(x, y));
+            ASSERT_EQ(second.Pixel(x, y), alone.Pixel(x, y));
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 
 namespace zorvik::engine {
@@ -94,6 +95,9 @@ public:
         }
         return CompareSlowly(a, b);
     }
+
+    // Writes the decimal (for logs and the tests' messages).
+    friend std::ostream& operator<<(std::ostream& out, const ExactInteger& value);
 
     // Opaque: the GMP value lives only in the engine's sources.
     struct Big;

@@ -52,7 +52,8 @@ struct TextSystemError {
         BadRule,           // a rule the dialect does not allow (contexts or rules on commands in
                            // fractint, a probability on a context-sensitive rule)
         BadProbabilities,  // a mix of rules with and without probability, or a sum not near 1
-        WordTooLong,       // a context-sensitive word past kContextWordLimit, or no memory
+        WordTooLong,       // a context-sensitive word past kContextWordLimit
+        OutOfMemory,       // memory ran out (the machine's state, not the system's fault)
         DepthTooLarge,     // a depth past kTextDepthLimit
     };
     Kind kind = Kind::Unsupported;
