@@ -509,3 +509,33 @@ TEST_F(TextDocumentTest, ThePaneComesBackFromTheViewMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+// Home writes the fitted view into the text; kept fitted, the picture is drawn fitted whatever
+// the text's view says, and a new depth fits again.
+TEST_F(TextDocumentTest, FitWritesTheViewAndKeptFittedEveryDrawFits) {
+    Open("plant.lsys", kPlantText);
+    Settled();
+    const zorvik::engine::ViewDefinition fitted = View()->ScreenDraw().ShownReport()->view;
+    PressOnPicture(Qt::Key_Right);
+    ASSERT_TRUE(Doc()->ChosenSystem()->view.has_value());
+    EXPECT_NE(Doc()->ChosenSystem()->view->centreX, fitted.centreX);
+    PressOnPicture(Qt::Key_Home);
+    ASSERT_TRUE(Doc()->ChosenSystem()->view.has_value());
+    EXPECT_DOUBLE_EQ(Doc()->ChosenSystem()->view->centreX, fitted.centreX);
+    EXPECT_DOUBLE_EQ(Doc()->ChosenSystem()->view->width, fitted.width);
+
+    PressOnPicture(Qt::Key_Left);
+    Action(ID_VIEW_KEEP_FIT)->trigger();
+    Settled();
+    EXPECT_DOUBLE_EQ(View()->ScreenDraw().ShownReport()->view.centreX, fitted.centreX);
+    PressOnPicture(Qt::Key_Z);
+    Settled();
+    const zorvik::engine::ViewDefinition shallower = View()->ScreenDraw().ShownReport()->view;
+    EXPECT_EQ(Doc()->ChosenSystem()->depth, 6);
+    EXPECT_NE(shallower.width, fitted.width) << "fitted again at depth 6";
+    EXPECT_NE(Doc()->ChosenSystem()->view->centreX, shallower.centreX);
+}
+
+}  // namespace
