@@ -181,6 +181,10 @@ std::string CZorvikDoc::ProposedSaveName() const {
     if (DocumentFormatOfName(GetPathName()) == DocumentFormat::LCollection) {
         return WithLsysExtension(GetPathName());
     }
+    // An unnamed text document is proposed as text.
+    if (m_text && GetPathName().empty()) {
+        return WithLsysExtension(GetTitle());
+    }
     return CDocument::ProposedSaveName();
 }
 

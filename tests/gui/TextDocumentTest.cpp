@@ -539,3 +539,28 @@ TEST_F(TextDocumentTest, FitWritesTheViewAndKeptFittedEveryDrawFits) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new text document's Save proposes a text file, with the text filter chosen, so that a name
+// typed without extension is saved as text too.
+TEST_F(TextDocumentTest, SavingANewTextDocumentProposesText) {
+    Press(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(Doc()->IsTextDocument());
+    QString proposed;
+    QString filter;
+    WhenModal([&proposed, &filter, this](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        proposed = dialog->selectedFiles().value(0);
+        filter = dialog->selectedNameFilter();
+        zorvik::test::TypeFileName(dialog, WorkPath("mine"));
+    });
+    Press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(proposed.endsWith(QStringLiteral("Untitled.lsys"))) << proposed.toStdString();
+    EXPECT_EQ(filter, QStringLiteral("Тексты L-систем (*.lsys)"));
+    EXPECT_EQ(ReadBytes(WorkPath("mine.lsys")), Doc()->Text()->TypedText());
+    EXPECT_FALSE(Doc()->IsModified());
+}
+
+}  // namespace

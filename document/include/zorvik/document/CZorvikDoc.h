@@ -35,7 +35,8 @@ public:
     bool OnSaveDocument(const std::string& path, std::string& error) override;
     // A document read from an image is saved under a new .frc name unless the user chooses
     // otherwise: Save then asks, proposing the image's name with .frc.
-    // A document read from a .l collection is saved under its name with .lsys the same way.
+    // A document read from a .l collection is saved under its name with .lsys the same way,
+    // and an unnamed text document is proposed as its title with .lsys.
     bool SavesInPlace() const override;
     std::string ProposedSaveName() const override;
     // The .frc file whatever the name, for the command line's --save-frc.
