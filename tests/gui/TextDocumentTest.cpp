@@ -564,3 +564,28 @@ TEST_F(TextDocumentTest, SavingANewTextDocumentProposesText) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window's undo and redo keys work from the editor too (its own undo is off), and the
+// keys that move in a text move in it instead of reaching the picture's commands.
+TEST_F(TextDocumentTest, TheHistoryKeysWorkInTheEditorAndTheTextKeysStayThere) {
+    Open("plant.lsys", kPlantText);
+    QTextCursor cursor = Editor()->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    Editor()->setTextCursor(cursor);
+    Editor()->setFocus(Qt::OtherFocusReason);
+    QApplication::setActiveWindow(Window());
+    QTest::keyClicks(Editor(), QStringLiteral("#x"));
+    ASSERT_EQ(Doc()->Text()->TypedText(), std::string(kPlantText) + "#x");
+    QTest::keyClick(Editor(), Qt::Key_Home);
+    EXPECT_EQ(Editor()->textCursor().positionInBlock(), 0);
+    EXPECT_FALSE(Doc()->ChosenSystem()->view.has_value()) << "Home moved in the text, no fit";
+    QTest::keyClick(Editor(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Doc()->Text()->TypedText(), kPlantText);
+    EXPECT_EQ(Pane()->Text(), kPlantText);
+    QTest::keyClick(Editor(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Doc()->Text()->TypedText(), std::string(kPlantText) + "#x");
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "zorvik/view/CTextEditor.h"
 
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTextBlock>
 
@@ -60,6 +61,21 @@ void CTextEditor::UpdateNumbers(const QRect& rect, int dy) {
     if (rect.contains(viewport()->rect())) {
         UpdateMargin();
     }
+}
+
+bool CTextEditor::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool history = key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+                             (key->key() == Qt::Key_Y && key->modifiers() == Qt::ControlModifier) ||
+                             (key->key() == Qt::Key_Z &&
+                              key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier));
+        if (history) {
+            event->ignore();
+            return false;
+        }
+    }
+    return QPlainTextEdit::event(event);
 }
 
 void CTextEditor::resizeEvent(QResizeEvent* event) {

@@ -20,6 +20,9 @@ public:
     void PaintLineNumbers(QPaintEvent* event);
 
 protected:
+    // The undo and redo keys are left to the window's commands, which undo typing and the
+    // picture's commands in one history.
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
