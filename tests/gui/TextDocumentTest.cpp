@@ -589,3 +589,35 @@ TEST_F(TextDocumentTest, TheHistoryKeysWorkInTheEditorAndTheTextKeysStayThere) {
 }
 
 }  // namespace
+
+namespace {
+
+// A context-sensitive word that would pass the engine's bound is refused by the draw: the
+// fault shows in the pane and the status bar and the picture before stays; one step less deep,
+// the system draws again and the fault goes.
+TEST_F(TextDocumentTest, AWordPastTheBoundIsAFaultOfTheDrawAndThePictureStays) {
+    Open("context.lsys", "lsys 1\naxiom: F\nangle: 90\ndepth: 3\nF -> FF\nX < Y -> Z\n");
+    const QImage before = Settled();
+    ASSERT_GT(DarkPixels(before), 0);
+    ASSERT_FALSE(View()->ScreenDraw().DrawError());
+    // 2^40 symbols: "depth: 3" typed over as "depth: 40".
+    QTextCursor cursor(Editor()->document()->findBlockByNumber(3));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    Editor()->setTextCursor(cursor);
+    Editor()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(Editor(), Qt::Key_Backspace);
+    QTest::keyClicks(Editor(), QStringLiteral("40"));
+    EXPECT_EQ(Doc()->ChosenSystem()->depth, 40);
+    const QImage during = Settled();
+    ASSERT_TRUE(View()->ScreenDraw().DrawError());
+    EXPECT_TRUE(Pane()->Message()->isVisible());
+    EXPECT_FALSE(Pane()->Message()->text().isEmpty());
+    EXPECT_EQ(during, before);
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Doc()->ChosenSystem()->depth, 3);
+    Settled();
+    EXPECT_FALSE(View()->ScreenDraw().DrawError()) << View()->ScreenDraw().DrawError()->message;
+    EXPECT_FALSE(Pane()->Message()->isVisible());
+}
+
+}  // namespace
