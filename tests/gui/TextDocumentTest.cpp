@@ -621,3 +621,33 @@ TEST_F(TextDocumentTest, AWordPastTheBoundIsAFaultOfTheDrawAndThePictureStays) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file whose lines end with CR LF keeps them through typing and the keys' edits.
+TEST_F(TextDocumentTest, LinesEndingWithCrLfKeepTheirEnds) {
+    std::string crlf = kPlantText;
+    for (std::size_t at = crlf.find('\n'); at != std::string::npos; at = crlf.find('\n', at + 2)) {
+        crlf.insert(at, "\r");
+    }
+    Open("windows.lsys", crlf);
+    EXPECT_EQ(Pane()->Text(), crlf);
+    EXPECT_EQ(Editor()->toPlainText().count(QLatin1Char('\r')), 0) << "the editor shows lines";
+    PressOnPicture(Qt::Key_X);
+    QTextCursor cursor = Editor()->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    Editor()->setTextCursor(cursor);
+    Editor()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(Editor(), QStringLiteral("# note"));
+    QTest::keyClick(Editor(), Qt::Key_Return);
+    const std::string& typed = Doc()->Text()->TypedText();
+    EXPECT_NE(typed.find("depth: 8\r\n"), std::string::npos);
+    EXPECT_NE(typed.find("# note\r\n"), std::string::npos);
+    std::size_t lone = 0;
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        lone += typed[i] == '\n' && (i == 0 || typed[i - 1] != '\r');
+    }
+    EXPECT_EQ(lone, 0u) << typed;
+}
+
+}  // namespace
