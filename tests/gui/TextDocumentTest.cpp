@@ -651,3 +651,26 @@ TEST_F(TextDocumentTest, LinesEndingWithCrLfKeepTheirEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A system of the collection that does not compile, chosen, shows its fault and no picture,
+// not the picture of the system chosen before; the other one chosen again draws again.
+TEST_F(TextDocumentTest, ChoosingASystemThatDoesNotCompileShowsNoOtherPicture) {
+    Open("mixed.lsys",
+         "lsys 1\nname: square\naxiom: F+F+F+F\nangle: 90\ndepth: 0\n"
+         "name: too deep\naxiom: F\nangle: 90\ndepth: 1000000\nF -> F+F\n");
+    const QImage square = Settled();
+    ASSERT_GT(DarkPixels(square), 0);
+    QListWidget* list = Pane()->Systems();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(DarkPixels(Settled()), 0);
+    EXPECT_TRUE(Pane()->Message()->isVisible());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(list->item(0)).center());
+    EXPECT_EQ(Settled(), square);
+    EXPECT_FALSE(Pane()->Message()->isVisible());
+}
+
+}  // namespace

@@ -131,7 +131,9 @@ void CZorvikView::RefreshText() {
          m_compiledChosen != text.Chosen())) {
         zorvik::engine::CompileResult compiled = zorvik::engine::CompileSystem(*system);
         m_compileError = compiled.error;
-        if (compiled.system) {
+        // An edit that does not compile keeps the picture before; another system chosen that
+        // does not compile shows none rather than the one before it.
+        if (compiled.system || m_compiledChosen != text.Chosen()) {
             m_compiled = std::move(compiled.system);
         }
         m_compiledText = text.Reading().Text();
