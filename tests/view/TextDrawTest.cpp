@@ -170,3 +170,41 @@ TEST(TextDrawTest, TheNextDrawIsNotStoppedByTheEndOfTheDrawBefore) {
 }
 
 }  // namespace
+
+namespace {
+
+// A system's measure is taken once and kept for its next draws; a measure that was cancelled
+// is not kept, so the next draw measures again.
+TEST(TextDrawTest, TheMeasureOfASystemIsTakenOnceAndACancelledOneIsNotKept) {
+    // Large enough that a measure looks at the cancel.
+    const auto system = SlowSystem();
+    DrawContext cancelled;
+    cancelled.RequestCancel();
+    ASSERT_FALSE(zorvik::engine::MeasureSystem(*system, cancelled).completed);
+
+    TextMeasureMemo memo;
+    EXPECT_FALSE(memo.Measure(*system, cancelled).completed);
+    DrawContext fresh;
+    const zorvik::engine::TextMeasure first = memo.Measure(*system, fresh);
+    ASSERT_TRUE(first.completed);
+    // Kept: a draw that is cancelled already still has it.
+    const zorvik::engine::TextMeasure again = memo.Measure(*system, cancelled);
+    EXPECT_TRUE(again.completed);
+    EXPECT_EQ(again.segments, first.segments);
+    EXPECT_EQ(again.bounds, first.bounds);
+
+    // A fitted draw with the memo draws what one without it draws.
+    DrawSnapshot snapshot = TextSnapshot(Compiled(U"F", 3));
+    CRasterBitmap alone;
+    DrawContext context;
+    ASSERT_TRUE(RenderSnapshot(snapshot, alone, context, nullptr));
+    snapshot.measureMemo = std::make_shared<TextMeasureMemo>();
+    CRasterBitmap withMemo;
+    CRasterBitmap fromMemo;
+    ASSERT_TRUE(RenderSnapshot(snapshot, withMemo, context, nullptr));
+    ASSERT_TRUE(RenderSnapshot(snapshot, fromMemo, context, nullptr));
+    EXPECT_TRUE(SamePixels(alone, withMemo));
+    EXPECT_TRUE(SamePixels(alone, fromMemo));
+}
+
+}  // namespace

@@ -27,13 +27,31 @@ bool DrawSnapshot::SameAs(const DrawSnapshot& other) const {
            SameBits(view.centreY, other.view.centreY) && SameBits(view.width, other.view.width);
 }
 
+zorvik::engine::TextMeasure TextMeasureMemo::Measure(const zorvik::engine::CompiledSystem& system,
+                                                     DrawContext& context) {
+    // Held while measuring: a second draw of the same system waits for the first measure
+    // rather than taking it again (a superseded draw's measure is cancelled within
+    // milliseconds).
+    const std::lock_guard lock(m_mutex);
+    if (m_measure) {
+        return *m_measure;
+    }
+    zorvik::engine::TextMeasure measure = zorvik::engine::MeasureSystem(system, context);
+    if (measure.completed) {
+        m_measure = measure;
+    }
+    return measure;
+}
+
 bool DrawTextSystem(const zorvik::engine::CompiledSystem& system,
                     const zorvik::engine::ViewDefinition& view, bool fit, CDC& dc,
                     std::int32_t width, std::int32_t height, DrawContext& context,
-                    TextDrawReport* report, std::int32_t left, std::int32_t top) {
+                    TextDrawReport* report, std::int32_t left, std::int32_t top,
+                    TextMeasureMemo* memo) {
     TextDrawReport found;
     found.view = view;
-    const zorvik::engine::TextMeasure measure = zorvik::engine::MeasureSystem(system, context);
+    const zorvik::engine::TextMeasure measure =
+        memo ? memo->Measure(system, context) : zorvik::engine::MeasureSystem(system, context);
     if (!measure.completed) {
         found.error = measure.error;
         if (report) {
@@ -77,7 +95,8 @@ bool RenderSnapshot(const DrawSnapshot& snapshot, CRasterBitmap& bitmap, DrawCon
     }
     if (snapshot.textSystem) {
         return DrawTextSystem(*snapshot.textSystem, snapshot.view, snapshot.fitView, dc,
-                              snapshot.width, snapshot.height, context, report);
+                              snapshot.width, snapshot.height, context, report, 0, 0,
+                              snapshot.measureMemo.get());
     }
     CLSystem picture = snapshot.picture;
     MapPictureToArea(dc, picture.m_scale, snapshot.width, snapshot.height);

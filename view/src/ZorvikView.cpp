@@ -158,6 +158,7 @@ DrawSnapshot CZorvikView::TakeSnapshot(DrawSnapshot::Ground ground) const {
         }
         if (ShowsTextSystem() && m_compiled && system) {
             snapshot.textSystem = m_compiled;
+            snapshot.measureMemo = m_compiledMeasure;
             snapshot.fitView = m_keepFitted || !system->view;
             if (!snapshot.fitView) {
                 snapshot.view = *system->view;
@@ -227,10 +228,12 @@ void CZorvikView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
             view = PageView(view, shown.width, shown.height, area.Width(), area.Height());
         }
         std::shared_ptr<const zorvik::engine::CompiledSystem> system = m_compiled;
+        std::shared_ptr<TextMeasureMemo> memo = m_compiledMeasure;
         CDrawJob textJob(
             [&](DrawContext& context) {
                 return DrawTextSystem(*system, view, shown.fitView, *pDC, area.Width(),
-                                      area.Height(), context, nullptr, area.left, area.top);
+                                      area.Height(), context, nullptr, area.left, area.top,
+                                      memo.get());
             },
             nullptr);
         if (!RunJobWithProgress(textJob, GetWidget(), label)) {

@@ -102,6 +102,7 @@ void CZorvikView::ShowDocumentText() {
     CZorvikDoc* document = GetDocument();
     EnsureTextPane();
     m_compiled.reset();
+    m_compiledMeasure.reset();
     m_compiledText.clear();
     m_compileError.reset();
     if (!m_textPane) {
@@ -135,6 +136,7 @@ void CZorvikView::RefreshText() {
         // does not compile shows none rather than the one before it.
         if (compiled.system || m_compiledChosen != text.Chosen()) {
             m_compiled = std::move(compiled.system);
+            m_compiledMeasure = std::make_shared<TextMeasureMemo>();
         }
         m_compiledText = text.Reading().Text();
         m_compiledChosen = text.Chosen();

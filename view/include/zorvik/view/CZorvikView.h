@@ -240,6 +240,7 @@ private:
 
     QPointer<CTextPane> m_textPane;  // owned by the frame's window, which may go first
     std::shared_ptr<const zorvik::engine::CompiledSystem> m_compiled;  // the chosen system
+    std::shared_ptr<TextMeasureMemo> m_compiledMeasure;                // its measure
     std::string m_compiledText;  // the reading it was compiled from
     std::size_t m_compiledChosen = 0;
     std::optional<zorvik::engine::TextSystemError> m_compileError;

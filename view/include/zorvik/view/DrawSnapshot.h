@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "zorvik/engine/CLSystem.h"
@@ -12,6 +13,21 @@
 class CDC;
 class CRasterBitmap;
 class DrawContext;
+
+// The measure of one compiled text system (its counts and its box do not depend on the view):
+// taken by the first draw that needs it and kept for the next ones, which then draw at once.
+// Draws on several threads may share it.
+class TextMeasureMemo {
+public:
+    // The measure, taken now with context unless a draw before took it; a cancelled or failed
+    // measure is not kept.
+    zorvik::engine::TextMeasure Measure(const zorvik::engine::CompiledSystem& system,
+                                        DrawContext& context);
+
+private:
+    std::mutex m_mutex;
+    std::optional<zorvik::engine::TextMeasure> m_measure;  // guarded by m_mutex
+};
 
 // Everything a draw of the picture into a bitmap needs, copied when the draw is asked for, so
 // that the draw can run on another thread while the document and the window change.
@@ -32,6 +48,8 @@ struct DrawSnapshot {
     std::shared_ptr<const zorvik::engine::CompiledSystem> textSystem;
     zorvik::engine::ViewDefinition view;  // what the area shows of the text system
     bool fitView = false;                 // the view is the whole picture fitted to the area
+    // The measure of textSystem, shared by the draws of it (not part of what is drawn).
+    std::shared_ptr<TextMeasureMemo> measureMemo;
 
     // Field by field, the doubles by their bits: a turn angle that is not a number still
     // equals itself, so an unchanged picture is never drawn again.
@@ -62,4 +80,5 @@ bool RenderSnapshot(const DrawSnapshot& snapshot, CRasterBitmap& bitmap, DrawCon
 bool DrawTextSystem(const zorvik::engine::CompiledSystem& system,
                     const zorvik::engine::ViewDefinition& view, bool fit, CDC& dc,
                     std::int32_t width, std::int32_t height, DrawContext& context,
-                    TextDrawReport* report, std::int32_t left = 0, std::int32_t top = 0);
+                    TextDrawReport* report, std::int32_t left = 0, std::int32_t top = 0,
+                    TextMeasureMemo* memo = nullptr);
