@@ -116,18 +116,32 @@ std::size_t PieceKeyHash::operator()(const PieceKey& key) const {
                                             static_cast<std::uint64_t>(key.depth)));
 }
 
-const PieceEffect* TextEffectMemo::Find(const PieceKey& key) const {
-    const auto found = m_effects.find(key);
-    return found == m_effects.end() ? nullptr : &found->second;
+const PieceEffect* TextEffectMemo::Find(const PieceKey& key) {
+    if (const auto found = m_current.find(key); found != m_current.end()) {
+        return &found->second;
+    }
+    const auto old = m_previous.find(key);
+    if (old == m_previous.end()) {
+        return nullptr;
+    }
+    // Copied before the move: a turn of generations inside Put lets the previous table go.
+    const PieceEffect effect = old->second;
+    return Put(key, effect);
 }
 
 void TextEffectMemo::Insert(const PieceKey& key, const PieceEffect& effect) {
-    if (m_effects.size() >= kEffectLimit) {
-        m_effects.clear();
+    Put(key, effect);
+}
+
+PieceEffect* TextEffectMemo::Put(const PieceKey& key, const PieceEffect& effect) {
+    if (m_current.size() >= kGenerationLimit) {
+        m_previous = std::move(m_current);
+        m_current = Table();
         ++m_restarts;
     }
-    m_effects.insert_or_assign(key, effect);
-    m_peak = std::max(m_peak, m_effects.size());
+    PieceEffect* stored = &m_current.insert_or_assign(key, effect).first->second;
+    m_peak = std::max(m_peak, Size());
+    return stored;
 }
 
 std::uint64_t TextEffectMemo::PeakBytes() const {

@@ -55,21 +55,31 @@ struct PieceKeyHash {
     std::size_t operator()(const PieceKey& key) const;
 };
 
-// The effects known so far, at most kEffectLimit of them: when full, the memo starts afresh
-// (a deterministic picture needs few distinct pieces; one that needs more only costs more).
+// The effects known so far, in two generations of at most kGenerationLimit each: when the
+// current one is full it becomes the previous one (the one before is let go) and a new one
+// starts; an effect found in the previous generation moves to the current one. So the memo
+// stays bounded, and the effects in use survive a turn of generations, where clearing the whole
+// memo at once would make a draw that needs a few more effects than fit compute them again and
+// again. A deterministic picture needs few distinct pieces; one that needs more only costs more.
 class TextEffectMemo {
 public:
-    static constexpr std::size_t kEffectLimit = std::size_t{1} << 16;
+    static constexpr std::size_t kGenerationLimit = std::size_t{1} << 15;
 
-    const PieceEffect* Find(const PieceKey& key) const;
+    // Valid until the next Find or Insert.
+    const PieceEffect* Find(const PieceKey& key);
     void Insert(const PieceKey& key, const PieceEffect& effect);
-    std::size_t Size() const { return m_effects.size(); }
+    std::size_t Size() const { return m_current.size() + m_previous.size(); }
+    // Turns of generations (a memo that never filled has none).
     std::uint64_t Restarts() const { return m_restarts; }
     // The memo at its largest, in bytes (the entries and the hash table's nodes and buckets).
     std::uint64_t PeakBytes() const;
 
 private:
-    std::unordered_map<PieceKey, PieceEffect, PieceKeyHash> m_effects;
+    using Table = std::unordered_map<PieceKey, PieceEffect, PieceKeyHash>;
+    PieceEffect* Put(const PieceKey& key, const PieceEffect& effect);
+
+    Table m_current;
+    Table m_previous;
     std::uint64_t m_restarts = 0;
     std::size_t m_peak = 0;  // entries
 };

@@ -181,6 +181,20 @@ TEST(TextSystemAgainstPlain, TablesThatFillUpStartAfreshAndChangeNothing) {
     EXPECT_GT(context.Statistics().memoRestarts, 0u);
 }
 
+// The bracketed plant with a turn of no whole fraction of a circle has d^2 distinct pieces at
+// depth d (a heading of -(d - j)..(d - j) turns at each remaining depth j): at depth 185 more than
+// a generation of the memo holds. Each piece is still computed once, its 11 symbols visited once:
+// the effects in use survive the turn of generations.
+TEST(TextSystemAgainstPlain, AFullMemoComputesNoPieceTwice) {
+    constexpr std::uint64_t kDepth = 185;
+    DrawContext context;
+    const TextMeasure m =
+        MeasureSystem(*Compile(Abop("F", {"F->F[+F]F[-F]F"}, 25.7, kDepth)), context);
+    ASSERT_TRUE(m.completed);
+    EXPECT_GT(context.Statistics().memoRestarts, 0u);
+    EXPECT_EQ(context.Statistics().symbolsVisited, 11 * kDepth * kDepth + 1);
+}
+
 struct ContextCase {
     std::string axiom;
     std::string rule;

@@ -38,8 +38,10 @@ inline constexpr std::int32_t kViewLogicalWidth = std::int32_t{1} << 24;
 // built instead of exhausting memory.
 inline constexpr std::size_t kContextWordLimit = std::size_t{1} << 23;
 // The deepest rewriting a system may ask for. A draw keeps one frame per level of the
-// expansion it is inside, so a depth bounds its memory; no picture of any use comes near it.
-inline constexpr std::int64_t kTextDepthLimit = std::int64_t{1} << 16;
+// expansion it is inside, and the exact figures of a growing system gain bits with every level
+// (a doubling one has 2^4096 segments here, and the memo one entry of such figures per level):
+// the bound keeps both to megabytes. No picture of any use comes near it.
+inline constexpr std::int64_t kTextDepthLimit = std::int64_t{1} << 12;
 
 // Why a system cannot be compiled, measured or drawn. The message is in the messages' language
 // (zorvik::LocalizedMessage). line and column (1-based) name the place in the file when the
