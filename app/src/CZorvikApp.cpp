@@ -21,10 +21,24 @@
 namespace {
 
 constexpr const char* kPictureImageFilter = "Изображения Zorvik (*.png)";
+constexpr const char* kTextOpenFilter = "Тексты L-систем (*.lsys *.l)";
+constexpr const char* kTextSaveFilter = "Тексты L-систем (*.lsys)";
+
+// What a new text document starts from: one system, drawn at once, with its keys written out
+// so that the user sees what can be changed.
+constexpr const char* kNewTextDocument =
+    "lsys 1\n"
+    "# Новая L-система: правьте текст, рисунок следует за ним.\n"
+    "name: Остров Коха\n"
+    "axiom: F-F-F-F\n"
+    "angle: 90\n"
+    "depth: 3\n"
+    "F -> F-F+F+FF-F-F+F\n";
 
 const CommandEntry<CZorvikApp> kApplicationMessageMap[] = {
     {ID_APP_ABOUT, &CZorvikApp::OnAbout},
     {ID_FILE_NEW, &CZorvikApp::OnFileNew},
+    {ID_FILE_NEW_TEXT, &CZorvikApp::OnFileNewText},
     {ID_FILE_OPEN, &CWinApp::OnFileOpen},
     {ID_FILE_PRINT_SETUP, &CWinApp::OnFilePrintSetup},
     // The page setup sets paper and margins, which the printed picture is fitted into.
@@ -35,6 +49,8 @@ const CommandEntry<CZorvikApp> kApplicationMessageMap[] = {
 // help.
 void BindKeys(CFrameWnd& frame) {
     frame.GetCommandAction(ID_FILE_NEW)->setShortcut(QKeySequence(QKeySequence::New));
+    frame.GetCommandAction(ID_FILE_NEW_TEXT)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
     frame.GetCommandAction(ID_FILE_OPEN)->setShortcut(QKeySequence(QKeySequence::Open));
     frame.GetCommandAction(ID_FILE_SAVE)->setShortcut(QKeySequence(QKeySequence::Save));
     frame.GetCommandAction(ID_FILE_SAVE_AS)
@@ -116,10 +132,12 @@ bool CZorvikApp::InitInstance() {
     // The PNG files of the image export hold their picture and open as documents; a document
     // saved under a .png name is written as such a PNG.
     AddOpenFileFilter(kPictureImageFilter);
+    AddOpenFileFilter(kTextOpenFilter);
     auto* docTemplate = new CSingleDocTemplate(IDR_MAINFRAME, &CreateObject<CZorvikDoc, CDocument>,
                                                &CreateObject<CMainFrame, CFrameWnd>,
                                                &CreateObject<CZorvikView, CView>);
     docTemplate->AddSaveFileFilter(kPictureImageFilter);
+    docTemplate->AddSaveFileFilter(kTextSaveFilter);
     // The installed examples are never written: one opened (also from the command line or an
     // old recent-file entry) is unnamed, so Save asks where to keep it.
     docTemplate->SetReadOnlyFolder(
@@ -142,6 +160,10 @@ bool CZorvikApp::InitInstance() {
     BindKeys(*m_pMainWnd);
     // Where the window was left, as large as it was, the toolbar where it was docked.
     LoadWindowPlacement();
+    // The text pane's place comes with the window's state, its showing with the document.
+    if (auto* view = dynamic_cast<CZorvikView*>(m_pMainWnd->GetActiveView())) {
+        view->UpdateTextPaneVisibility();
+    }
     m_pMainWnd->ShowWindow(SW_SHOW);
     m_pMainWnd->UpdateWindow();
     // The picture takes the keys from the start: arrows, X and Z work without a click first.
@@ -168,8 +190,33 @@ void CZorvikApp::OnFileNew() {
         return;
     }
     document->m_lsystem = CLSystem();
+    document->DropText();
     if (CFrameWnd* frame = docTemplate->GetFrame(); frame && frame->GetActiveView()) {
+        if (auto* view = dynamic_cast<CZorvikView*>(frame->GetActiveView())) {
+            view->ShowDocumentText();
+        }
         frame->GetActiveView()->RedrawWindow();
+    }
+}
+
+void CZorvikApp::OnFileNewText() {
+    CDocTemplate* docTemplate = GetDocTemplate();
+    if (!docTemplate) {
+        return;
+    }
+    auto* document = static_cast<CZorvikDoc*>(docTemplate->OpenDocumentFile(std::string()));
+    if (!document) {
+        return;
+    }
+    std::string error;
+    if (!document->StartTextDocument(kNewTextDocument, document->GetTitle(), error)) {
+        AfxMessageBox(error);
+        return;
+    }
+    CFrameWnd* frame = docTemplate->GetFrame();
+    if (auto* view = frame ? dynamic_cast<CZorvikView*>(frame->GetActiveView()) : nullptr) {
+        view->ShowDocumentText();
+        view->RedrawWindow();
     }
 }
 
@@ -187,9 +234,13 @@ void CZorvikApp::OpenExample(std::size_t index) {
         return;
     }
     frame->OnUpdateFrameTitle();
-    // Fitted as it opens: the fit is part of the opened picture, not a change to undo.
+    // Fitted as it opens: the fit is part of the opened picture, not a change to undo. A text
+    // document's systems without a view are fitted by their draws, and its text stays as the
+    // example has it.
     if (auto* view = dynamic_cast<CZorvikView*>(frame->GetActiveView())) {
-        view->FitFields();
+        if (!view->GetDocument()->IsTextDocument()) {
+            view->FitFields();
+        }
         view->RedrawWindow();
     }
 }

@@ -1,10 +1,36 @@
 #include "zorvik/document/CZorvikDoc.h"
 
+#include <bit>
+#include <cstdint>
+
+#include "zorvik/core/AtomicFileWriter.h"
 #include "zorvik/core/CArchive.h"
 #include "zorvik/core/FileBytes.h"
 #include "zorvik/core/Messages.h"
 #include "zorvik/document/DocumentFormat.h"
+#include "zorvik/document/LsysDocument.h"
 #include "zorvik/document/PngPictureFile.h"
+
+namespace {
+
+bool SameBits(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+bool WriteTextFile(const std::string& path, const std::string& text, std::string& error) {
+    zorvik::AtomicFileWriter writer(path);
+    if (!writer.Open() || !writer.Write(text.data(), text.size()) || !writer.Commit()) {
+        error = writer.Error();
+        return false;
+    }
+    return true;
+}
+
+std::string SaveRefusal(const std::string& path, const std::string& reason) {
+    return zorvik::LocalizedMessage("cannot save '%1': %2", {path, reason});
+}
+
+}  // namespace
 
 // The ten fields in the .frc file's order, the order of the field table.
 void CZorvikDoc::Serialize(CArchive& archive) {
@@ -29,6 +55,7 @@ void CZorvikDoc::Serialize(CArchive& archive) {
 
 bool CZorvikDoc::OnNewDocument() {
     m_readFromImage = false;
+    m_text.reset();
     return CDocument::OnNewDocument();
 }
 
@@ -48,6 +75,7 @@ bool CZorvikDoc::ReadDocument(const std::string& bytes, const std::string& name,
                 return false;
             }
             m_readFromImage = false;
+            m_text.reset();
             return true;
         case DocumentFormat::Png: {
             CLSystem picture = m_lsystem;
@@ -57,20 +85,54 @@ bool CZorvikDoc::ReadDocument(const std::string& bytes, const std::string& name,
             }
             m_lsystem = picture;
             m_readFromImage = true;
+            m_text.reset();
             SetModifiedFlag(false);
             return true;
         }
         case DocumentFormat::LsysText:
-            // The reader of L-system text documents takes this place.
-            error = zorvik::LocalizedMessage(
-                "cannot open '%1': L-system text documents (.lsys, .l) cannot be read yet", {name});
-            return false;
+        case DocumentFormat::LCollection: {
+            zorvik::document::TypedTextDocument text;
+            if (auto problem = text.Open(bytes, name, format == DocumentFormat::LCollection)) {
+                error = problem->message;
+                return false;
+            }
+            m_text = std::move(text);
+            m_readFromImage = false;
+            TextChanged();
+            SetModifiedFlag(false);
+            return true;
+        }
     }
     return false;
 }
 
 bool CZorvikDoc::OnSaveDocument(const std::string& path, std::string& error) {
     const std::optional<DocumentFormat> format = DocumentFormatFromName(path);
+    if (format == DocumentFormat::LCollection) {
+        error = SaveRefusal(
+            path, zorvik::LocalizedMessage("a .l collection is only read; the document is saved "
+                                           "as .lsys"));
+        return false;
+    }
+    if (format == DocumentFormat::LsysText) {
+        // The text as typed, also while it has an error: a save never loses what was typed.
+        const std::string text =
+            m_text ? m_text->TypedText() : zorvik::document::FrcPictureText(m_lsystem.Fields());
+        if (!WriteTextFile(path, text, error)) {
+            return false;
+        }
+        m_readFromImage = false;
+        SetModifiedFlag(false);
+        return true;
+    }
+    // A text system of another grammar than F/X/Y has no .frc record nor PNG text.
+    if (m_text && !ShowsFrcPicture()) {
+        error = SaveRefusal(path, zorvik::LocalizedMessage(
+                                      "only a picture of the F, X and Y grammar is saved as %1; "
+                                      "this system is saved as .lsys",
+                                      {format == DocumentFormat::Png ? ".png" : ".frc"}));
+        return false;
+    }
     if (format == DocumentFormat::Png) {
         if (!m_imageWriter) {
             error = zorvik::LocalizedMessage(
@@ -91,8 +153,8 @@ bool CZorvikDoc::OnSaveDocument(const std::string& path, std::string& error) {
     if (!format && !ownFrcFile) {
         error = zorvik::LocalizedMessage(
             "cannot save '%1': %2",
-            {path, zorvik::LocalizedMessage("a document is saved as a .frc file or, with its "
-                                            "picture, as a .png image")});
+            {path, zorvik::LocalizedMessage("a document is saved as a .lsys text, a .frc file or, "
+                                            "with its picture, as a .png image")});
         return false;
     }
     return SaveFrcFile(path, error);
@@ -106,6 +168,85 @@ bool CZorvikDoc::SaveFrcFile(const std::string& path, std::string& error) {
     return true;
 }
 
+bool CZorvikDoc::SavesInPlace() const {
+    return !m_readFromImage && DocumentFormatFromName(GetPathName()) != DocumentFormat::LCollection;
+}
+
 std::string CZorvikDoc::ProposedSaveName() const {
-    return m_readFromImage ? WithFrcExtension(GetPathName()) : CDocument::ProposedSaveName();
+    if (m_readFromImage) {
+        return WithFrcExtension(GetPathName());
+    }
+    if (DocumentFormatFromName(GetPathName()) == DocumentFormat::LCollection) {
+        return WithLsysExtension(GetPathName());
+    }
+    // An unnamed text document is proposed as text.
+    if (m_text && GetPathName().empty()) {
+        return WithLsysExtension(GetTitle());
+    }
+    return CDocument::ProposedSaveName();
+}
+
+const zorvik::engine::SystemDefinition* CZorvikDoc::ChosenSystem() const {
+    return m_text ? m_text->ChosenSystem() : nullptr;
+}
+
+bool CZorvikDoc::ShowsFrcPicture() const {
+    const zorvik::engine::SystemDefinition* system = ChosenSystem();
+    return system && system->dialect == zorvik::engine::Dialect::Frc;
+}
+
+bool CZorvikDoc::StartTextDocument(const std::string& text, const std::string& name,
+                                   std::string& error) {
+    zorvik::document::TypedTextDocument document;
+    if (auto problem = document.Open(text, name, false)) {
+        error = problem->message;
+        return false;
+    }
+    m_text = std::move(document);
+    m_readFromImage = false;
+    TextChanged();
+    return true;
+}
+
+void CZorvikDoc::TextChanged() {
+    if (!ShowsFrcPicture()) {
+        return;
+    }
+    PictureFields fields;
+    if (zorvik::document::PictureFieldsFromSystem(*ChosenSystem(), fields)) {
+        m_lsystem.SetFields(fields);
+    }
+}
+
+bool CZorvikDoc::WriteFieldsToText(std::string& error) {
+    if (!m_text || !ShowsFrcPicture()) {
+        return true;
+    }
+    const PictureFields fields = m_lsystem.Fields();
+    const std::optional<std::string> problem =
+        m_text->EditChosen([&fields](zorvik::document::LsysDocument& text, std::size_t system) {
+            // A copy: each edit reads the text anew and replaces the systems.
+            const zorvik::engine::SystemDefinition now = text.Systems()[system];
+            std::optional<std::string> fault;
+            if (now.depth != fields.m_depth) {
+                fault = text.SetDepth(system, fields.m_depth);
+            }
+            if (!fault && (now.startX != fields.m_x0 || now.startY != fields.m_y0)) {
+                fault = text.SetStart(system, fields.m_x0, fields.m_y0);
+            }
+            if (!fault && now.scale != fields.m_scale) {
+                fault = text.SetScale(system, fields.m_scale);
+            }
+            if (!fault && !SameBits(now.heading, fields.m_startAngle)) {
+                fault = text.SetHeading(system, fields.m_startAngle);
+            }
+            return fault;
+        });
+    // What the text could not take is not shown either: the picture is the text's.
+    TextChanged();
+    if (problem) {
+        error = *problem;
+        return false;
+    }
+    return true;
 }

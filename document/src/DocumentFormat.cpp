@@ -8,40 +8,82 @@
 
 namespace {
 
-// The extension after the last dot of the file's name (not of a folder), in lower case.
-std::string LowerExtension(std::string_view path) {
+constexpr std::string_view kFrcExtension = ".frc";
+constexpr std::string_view kPngExtension = ".png";
+constexpr std::string_view kLsysExtension = ".lsys";
+constexpr std::string_view kLCollectionExtension = ".l";
+
+// Where the extension of the name's last component begins, npos when it has none. A leading
+// dot (".frc" alone, a hidden file's name) is not an extension.
+std::size_t ExtensionStart(std::string_view path) {
     const std::size_t slash = path.rfind('/');
-    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot == 0) {
-        return {};
+    const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || dot <= nameStart) {
+        return std::string_view::npos;
     }
-    std::string extension(name.substr(dot + 1));
-    std::transform(extension.begin(), extension.end(), extension.begin(),
+    return dot;
+}
+
+std::string LowerAscii(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
+    return lower;
+}
+
+std::string WithExtension(const std::string& path, std::string_view extension) {
+    const std::size_t start = ExtensionStart(path);
+    return (start == std::string::npos ? path : path.substr(0, start)) + std::string(extension);
+}
+
+// The text of L-systems begins, after a byte-order mark, blank lines and comments, with its
+// `lsys N` line. A .frc file begins with the atom's length, a 32-bit number, whose bytes are
+// never these letters followed by a blank in any picture the program writes.
+bool LooksLikeLsysText(const std::string& bytes) {
+    std::size_t at = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+    while (at < bytes.size()) {
+        const std::size_t end = std::min(bytes.find('\n', at), bytes.size());
+        std::string_view line(bytes.data() + at, end - at);
+        const std::size_t first = line.find_first_not_of(" \t\r");
+        if (first != std::string_view::npos && line[first] != '#') {
+            line.remove_prefix(first);
+            return line.size() > 4 && LowerAscii(line.substr(0, 4)) == "lsys" &&
+                   (line[4] == ' ' || line[4] == '\t');
+        }
+        at = end + 1;
+    }
+    return false;
 }
 
 }  // namespace
 
 std::optional<DocumentFormat> DocumentFormatFromName(std::string_view path) {
-    const std::string extension = LowerExtension(path);
-    if (extension == "frc") {
+    const std::size_t start = ExtensionStart(path);
+    if (start == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string extension = LowerAscii(path.substr(start));
+    if (extension == kFrcExtension) {
         return DocumentFormat::Frc;
     }
-    if (extension == "png") {
+    if (extension == kPngExtension) {
         return DocumentFormat::Png;
     }
-    if (extension == "lsys" || extension == "l") {
+    if (extension == kLsysExtension) {
         return DocumentFormat::LsysText;
+    }
+    if (extension == kLCollectionExtension) {
+        return DocumentFormat::LCollection;
     }
     return std::nullopt;
 }
 
 DocumentFormat DocumentFormatFromContent(const std::string& bytes) {
-    // The text documents' reader adds its own test here (before the .frc, which takes
-    // whatever is left).
-    return HasPngSignature(bytes) ? DocumentFormat::Png : DocumentFormat::Frc;
+    if (HasPngSignature(bytes)) {
+        return DocumentFormat::Png;
+    }
+    return LooksLikeLsysText(bytes) ? DocumentFormat::LsysText : DocumentFormat::Frc;
 }
 
 DocumentFormat DocumentFormatOf(std::string_view path, const std::string& bytes) {
@@ -49,10 +91,9 @@ DocumentFormat DocumentFormatOf(std::string_view path, const std::string& bytes)
 }
 
 std::string WithFrcExtension(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const std::size_t dot = path.rfind('.');
-    // A leading dot (".frc" alone, a hidden file's name) is no extension.
-    const bool hasExtension = dot != std::string::npos && dot > nameStart;
-    return (hasExtension ? path.substr(0, dot) : path) + ".frc";
+    return WithExtension(path, kFrcExtension);
+}
+
+std::string WithLsysExtension(const std::string& path) {
+    return WithExtension(path, kLsysExtension);
 }

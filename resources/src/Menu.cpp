@@ -15,6 +15,7 @@ void RegisterMenuResources() {
              {"Создать L-систему...", ID_CREATE_LSYSTEM},
              kSeparator,
              {"&Новый документ\tCtrl+N", ID_FILE_NEW},
+             {"Новый &текст L-системы\tCtrl+Shift+N", ID_FILE_NEW_TEXT},
              {"&Открыть...\tCtrl+O", ID_FILE_OPEN},
              {"&Сохранить\tCtrl+S", ID_FILE_SAVE},
              {"Сохранить &как...\tCtrl+Shift+S", ID_FILE_SAVE_AS},
@@ -33,6 +34,7 @@ void RegisterMenuResources() {
          {
              {"&Панель инструментов", ID_VIEW_TOOLBAR},
              {"&Строка состояния", ID_VIEW_STATUS_BAR},
+             {"&Текст L-системы", ID_VIEW_TEXT_PANE},
              {"Свойства...", ID_PROPERTIES},
              kSeparator,
              {"По размеру окна\tHome", ID_VIEW_FIT},
@@ -53,6 +55,7 @@ void RegisterMenuResources() {
              kSeparator,
              {"Увеличить глубину", ID_DEPTH_UP},
              {"Уменьшить глубину", ID_DEPTH_DOWN},
+             {"Другой &случай", ID_NEW_SEED},
              kSeparator,
              {"Повернуть Влево...", ID_ROTATE_LEFT},
              {"Повернуть вправо...", ID_ROTATE_RIGHT},

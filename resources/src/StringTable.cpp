@@ -43,6 +43,9 @@ const StringEntry kStrings[] = {
     {ID_FILE_OPEN, "Открыть документ .frc\nОткрыть"},
     {ID_FILE_SAVE, "Сохранить в формате .frc\nСохранить"},
     {ID_FILE_NEW, "Начать новый документ со встроенной картиной\nНовый документ"},
+    {ID_FILE_NEW_TEXT, "Начать новый текстовый документ с L-системой\nНовый текст L-системы"},
+    {ID_VIEW_TEXT_PANE, "Убрать/Восстановить панель текста L-системы\nТекст L-системы"},
+    {ID_NEW_SEED, "Нарисовать другой случай случайных правил: новое зерно\nДругой случай"},
     {ID_FILE_SAVE_AS, "Сохранить документ под другим именем\nСохранить как"},
     // The recent files of the file menu, as many as the list keeps (LoadStdProfileSettings).
     {ID_FILE_MRU_FILE1, "Открыть этот документ"},

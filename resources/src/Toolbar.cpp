@@ -368,6 +368,27 @@ const PixelImage kModeOff{16,
                               "................",
                               "................",
                           }};
+// Another case of the random rules: a die showing five.
+const PixelImage kDie{16,
+                      16,
+                      {
+                          "................",
+                          "................",
+                          "..KKKKKKKKKKKK..",
+                          "..KWWWWWWWWWWK..",
+                          "..KWKKWWWWKKWK..",
+                          "..KWKKWWWWKKWK..",
+                          "..KWWWWWWWWWWK..",
+                          "..KWWWWKKWWWWK..",
+                          "..KWWWWKKWWWWK..",
+                          "..KWWWWWWWWWWK..",
+                          "..KWKKWWWWKKWK..",
+                          "..KWKKWWWWKKWK..",
+                          "..KWWWWWWWWWWK..",
+                          "..KKKKKKKKKKKK..",
+                          "................",
+                          "................",
+                      }};
 const PixelImage kQuestion{16,
                            16,
                            {
@@ -393,16 +414,16 @@ const PixelImage kQuestion{16,
 
 void RegisterToolbarResources() {
     ToolbarResource toolbar;
-    toolbar.buttons = {ID_CREATE_LSYSTEM, ID_SEPARATOR,    ID_EDIT_UNDO,     ID_EDIT_REDO,
-                       ID_SEPARATOR,      ID_MOVE_LEFT,    ID_MOVE_UP,       ID_MOVE_DOWN,
-                       ID_MOVE_RIGHT,     ID_SEPARATOR,    ID_ZOOM_IN,       ID_ZOOM_OUT,
-                       ID_VIEW_FIT,       ID_SEPARATOR,    ID_DEPTH_UP,      ID_DEPTH_DOWN,
-                       ID_SEPARATOR,      ID_ROTATE_LEFT,  ID_ROTATE_RIGHT,  ID_SEPARATOR,
-                       ID_MODE_MOVE,      ID_MODE_ZOOM_IN, ID_MODE_ZOOM_OUT, ID_MODE_OFF,
-                       ID_SEPARATOR,      ID_APP_ABOUT};
-    toolbar.images = {kLetterL,    kUndo,        kRedo,       kArrowLeft,   kArrowUp,
-                      kArrowDown,  kArrowRight,  kZoomPlus,   kZoomMinus,   kFit,
-                      kDepthPlus,  kDepthMinus,  kRotateLeft, kRotateRight, kHand,
-                      kCirclePlus, kCircleMinus, kModeOff,    kQuestion};
+    toolbar.buttons = {ID_CREATE_LSYSTEM, ID_SEPARATOR, ID_EDIT_UNDO,    ID_EDIT_REDO,
+                       ID_SEPARATOR,      ID_MOVE_LEFT, ID_MOVE_UP,      ID_MOVE_DOWN,
+                       ID_MOVE_RIGHT,     ID_SEPARATOR, ID_ZOOM_IN,      ID_ZOOM_OUT,
+                       ID_VIEW_FIT,       ID_SEPARATOR, ID_DEPTH_UP,     ID_DEPTH_DOWN,
+                       ID_NEW_SEED,       ID_SEPARATOR, ID_ROTATE_LEFT,  ID_ROTATE_RIGHT,
+                       ID_SEPARATOR,      ID_MODE_MOVE, ID_MODE_ZOOM_IN, ID_MODE_ZOOM_OUT,
+                       ID_MODE_OFF,       ID_SEPARATOR, ID_APP_ABOUT};
+    toolbar.images = {kLetterL,   kUndo,       kRedo,        kArrowLeft,  kArrowUp,
+                      kArrowDown, kArrowRight, kZoomPlus,    kZoomMinus,  kFit,
+                      kDepthPlus, kDepthMinus, kDie,         kRotateLeft, kRotateRight,
+                      kHand,      kCirclePlus, kCircleMinus, kModeOff,    kQuestion};
     AfxRegisterToolbar(IDR_MAINFRAME, std::move(toolbar));
 }

@@ -93,9 +93,10 @@ TEST(DocumentFormat, TheNameDecidesAndOnlyANameWithoutAKnownExtensionIsToldByIts
         {"a.png", flipped, "error: cannot open '%': it is not a PNG file"},
         {"a.png", samples.frc, "error: cannot open '%': it is not a PNG file"},
         {"a.Png", samples.frc, "error: cannot open '%': it is not a PNG file"},
-        {"a.lsys", samples.frc, "error: cannot open '%': L-system text documents"},
-        {"a.l", samples.png, "error: cannot open '%': L-system text documents"},
-        {"a.LSYS", samples.frc, "error: cannot open '%': L-system text documents"},
+        // A text document's name: the text reader's error, with its line.
+        {"a.lsys", samples.frc, "error: '%', line 1, column "},
+        {"a.l", samples.png, "error: '%', line 2, column "},
+        {"a.LSYS", samples.frc, "error: '%', line 1, column "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,6 +111,22 @@ TEST(DocumentFormat, TheNameDecidesAndOnlyANameWithoutAKnownExtensionIsToldByIts
         EXPECT_EQ(opened.substr(0, expected.size()), expected) << opened;
         fs::remove(path);
     }
+}
+
+TEST(DocumentFormat, TextWithoutATellingNameIsReadAsText) {
+    TempFolder folder;
+    const std::string text =
+        "# a comment first\n\nlsys 1\naxiom: F\nangle: 90\ndepth: 1\nF -> F+F\n";
+    for (const char* name : {"plain", "plain.txt"}) {
+        SCOPED_TRACE(name);
+        WriteFile(folder.File(name), "\xEF\xBB\xBF" + text);
+        CZorvikDoc document;
+        std::string error;
+        ASSERT_TRUE(document.OnOpenDocument(folder.File(name), error)) << error;
+        EXPECT_TRUE(document.IsTextDocument());
+    }
+    EXPECT_EQ(DocumentFormatFromContent("lsys\n"), DocumentFormat::Frc);
+    EXPECT_EQ(DocumentFormatFromContent("  LSYS\t1\n"), DocumentFormat::LsysText);
 }
 
 TEST(DocumentFormat, AFrcNamedSoIsReadAsOneEvenWhenItsAtomStartsLikeAPng) {
@@ -136,6 +153,15 @@ TEST(DocumentFormat, StandardInputIsADocumentToldByItsContent) {
                       status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(ReadBytes(folder.File("piped.frc")), samples.frc);
+
+    // The text of L-systems too, drawn by its own rules.
+    const CommandResult text =
+        RunRender({"-", "--stats"}, {}, "lsys 1\naxiom: F\nangle: 90\ndepth: 2\nF -> F+F-F\n");
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("segments: 9\n"), std::string::npos) << text.out;
+    const CommandResult broken = RunRender({"-", "--stats"}, {}, "lsys 1\naxiom: F(\n");
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_NE(broken.err.find("'standard input', line 2"), std::string::npos) << broken.err;
 
     const CommandResult empty = RunRender({"-", "--stats"}, {}, std::string());
     EXPECT_EQ(empty.status, 1);

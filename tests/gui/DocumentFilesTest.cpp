@@ -73,9 +73,13 @@ protected:
         WhenModal([path](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
-            // A document is also saved as such a PNG, under a .png name.
+            // A document is also saved as such a PNG, under a .png name, and as text; the open
+            // dialog also lists the .l collections, which are read and never written.
+            const bool open = dialog->acceptMode() == QFileDialog::AcceptOpen;
             const QStringList filters{QStringLiteral("Zorvi Files (*.frc)"),
-                                      QStringLiteral("Изображения Zorvik (*.png)")};
+                                      QStringLiteral("Изображения Zorvik (*.png)"),
+                                      open ? QStringLiteral("Тексты L-систем (*.lsys *.l)")
+                                           : QStringLiteral("Тексты L-систем (*.lsys)")};
             EXPECT_EQ(dialog->nameFilters(), filters);
             if (path.empty()) {
                 zorvik::test::PressKey(dialog, Qt::Key_Escape);

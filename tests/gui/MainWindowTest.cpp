@@ -48,6 +48,7 @@ TEST_F(MainWindowTest, MenuHasEveryEntryWithItsTextAndCommandInOrder) {
          {{"Создать L-систему...", ID_CREATE_LSYSTEM},
           {nullptr, 0},
           {"&Новый документ\tCtrl+N", ID_FILE_NEW},
+          {"Новый &текст L-системы\tCtrl+Shift+N", ID_FILE_NEW_TEXT},
           {"&Открыть...\tCtrl+O", ID_FILE_OPEN},
           {"&Примеры", 0},  // the submenu of the examples
           {"&Сохранить\tCtrl+S", ID_FILE_SAVE},
@@ -64,6 +65,7 @@ TEST_F(MainWindowTest, MenuHasEveryEntryWithItsTextAndCommandInOrder) {
         {"&Вид",
          {{"&Панель инструментов", ID_VIEW_TOOLBAR},
           {"&Строка состояния", ID_VIEW_STATUS_BAR},
+          {"&Текст L-системы", ID_VIEW_TEXT_PANE},
           {"Свойства...", ID_PROPERTIES},
           {nullptr, 0},
           {"По размеру окна\tHome", ID_VIEW_FIT},
@@ -82,6 +84,7 @@ TEST_F(MainWindowTest, MenuHasEveryEntryWithItsTextAndCommandInOrder) {
           {nullptr, 0},
           {"Увеличить глубину", ID_DEPTH_UP},
           {"Уменьшить глубину", ID_DEPTH_DOWN},
+          {"Другой &случай", ID_NEW_SEED},
           {nullptr, 0},
           {"Повернуть Влево...", ID_ROTATE_LEFT},
           {"Повернуть вправо...", ID_ROTATE_RIGHT}}},
@@ -144,6 +147,7 @@ TEST_F(MainWindowTest, ToolbarButtonsInOrderWithImagesTooltipsAndPrompts) {
         {0, nullptr, nullptr},
         {ID_DEPTH_UP, "Увеличить глубину", "Увеличить глуьину рекурсии"},
         {ID_DEPTH_DOWN, "Уменьшить глубину", "Уменьшить глубину рекурсии"},
+        {ID_NEW_SEED, "Другой случай", "Нарисовать другой случай случайных правил: новое зерно"},
         {0, nullptr, nullptr},
         {ID_ROTATE_LEFT, "Повернуть влево", "Повернуть изображение влево"},
         {ID_ROTATE_RIGHT, "Повернуть вправо", "Повернуть изображение вправо"},
@@ -178,8 +182,10 @@ TEST_F(MainWindowTest, EveryMenuEntryAndButtonHasAHandlerAndIsEnabled) {
     Frame()->UpdateCommandUI();
     auto expectEnabled = [](QAction* action) {
         const UINT id = action->data().toUInt();
-        const bool history = id == ID_EDIT_UNDO || id == ID_EDIT_REDO;
-        EXPECT_EQ(action->isEnabled(), !history) << action->text().toStdString();
+        // A new seed needs a text system with random rules, the text pane a text document.
+        const bool waits = id == ID_EDIT_UNDO || id == ID_EDIT_REDO || id == ID_NEW_SEED ||
+                           id == ID_VIEW_TEXT_PANE;
+        EXPECT_EQ(action->isEnabled(), !waits) << action->text().toStdString();
     };
     for (QAction* popup : Window()->menuBar()->actions()) {
         for (QAction* entry : popup->menu()->actions()) {
@@ -201,6 +207,7 @@ TEST_F(MainWindowTest, MenuOnlyEntriesHaveTheirPrompts) {
         {ID_FILE_OPEN, "Открыть документ .frc"},
         {ID_FILE_SAVE, "Сохранить в формате .frc"},
         {ID_FILE_NEW, "Начать новый документ со встроенной картиной"},
+        {ID_FILE_NEW_TEXT, "Начать новый текстовый документ с L-системой"},
         {ID_FILE_SAVE_AS, "Сохранить документ под другим именем"},
         {ID_FILE_PRINT, "Распечатать изображение"},
         {ID_FILE_PRINT_PREVIEW, "Предварительный просмотр изображения перед печатью"},

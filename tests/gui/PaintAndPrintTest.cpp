@@ -183,6 +183,29 @@ TEST_F(PaintAndPrintTest, ThePrintedSquareFitsThePrintableAreaCentred) {
 #endif
 }
 
+// A text system prints the part of the plane the window shows: the unit square in a view two
+// steps wide around its centre spans half the printable width of an A4 page (taller than the
+// window, so the width goes across), centred.
+TEST_F(PaintAndPrintTest, ATextSystemPrintsThePartOfThePlaneTheWindowShows) {
+    WriteFile("square.lsys",
+              "lsys 1\naxiom: F+F+F+F\nangle: 90\nheading: 0\ndepth: 0\nview: 0.5 0.5 2\n");
+    ASSERT_NE(m_app->OpenDocumentFile(WorkPath("square.lsys")), nullptr);
+    // After the text pane took its room.
+    SetClientSize(400, 300);
+    PdfPrinter("text.pdf");
+    ASSERT_TRUE(Frame()->RouteCommand(ID_FILE_PRINT_DIRECT, CmdAction::Execute));
+#ifdef ZORVIK_GHOSTSCRIPT
+    const QImage page = RenderedPage("text.pdf");
+    ASSERT_FALSE(page.isNull());
+    const BlackBox box = FindDark(page, 160);
+    const double half = 190 / 25.4 * kRenderDpi / 2;
+    EXPECT_NEAR(box.right - box.left, half, 3);
+    EXPECT_NEAR(box.bottom - box.top, half, 3);
+    EXPECT_NEAR(box.left + box.right, page.width(), 3) << "centred from left to right";
+    EXPECT_NEAR(box.top + box.bottom, page.height(), 3) << "centred from top to bottom";
+#endif
+}
+
 TEST_F(PaintAndPrintTest, CtrlPOpensThePrintDialogAndCancelPrintsNothing) {
     PdfPrinter("cancelled.pdf");
     bool sawPrintDialog = false;

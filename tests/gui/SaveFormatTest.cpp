@@ -41,7 +41,8 @@ protected:
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(dialog->nameFilters(),
                       (QStringList{QStringLiteral("Zorvi Files (*.frc)"),
-                                   QStringLiteral("Изображения Zorvik (*.png)")}));
+                                   QStringLiteral("Изображения Zorvik (*.png)"),
+                                   QStringLiteral("Тексты L-систем (*.lsys)")}));
             if (proposed) {
                 const QStringList selected = dialog->selectedFiles();
                 *proposed = selected.isEmpty() ? QString() : selected.front();

@@ -2,17 +2,42 @@
 
 #include "zorvik/core/FileBytes.h"
 #include "zorvik/document/CZorvikDoc.h"
+#include "zorvik/document/DocumentFormat.h"
 #include "zorvik/document/SettingsFile.h"
+
+const std::string* StandardInputDocument(std::string& error) {
+    static bool read = false;
+    static bool ok = false;
+    static std::string bytes;
+    static std::string failure;
+    if (!read) {
+        read = true;
+        ok = zorvik::ReadStandardInputBytes(bytes, failure);
+    }
+    if (!ok) {
+        error = failure;
+        return nullptr;
+    }
+    return &bytes;
+}
+
+bool IsTextOnStandardInput(const std::string& path) {
+    if (path != kStandardInputDocument) {
+        return false;
+    }
+    std::string error;
+    const std::string* bytes = StandardInputDocument(error);
+    return bytes && DocumentFormatFromContent(*bytes) == DocumentFormat::LsysText;
+}
 
 std::optional<std::string> LoadPictureFiles(const PictureFiles& files, CZorvikDoc& document,
                                             ViewSteps& steps) {
     std::string error;
     if (files.documentPath == kStandardInputDocument) {
         // A pipe has no name to tell the format by: its content tells it.
-        std::string bytes;
-        if (!zorvik::ReadStandardInputBytes(bytes, error) ||
-            !document.ReadDocument(bytes, "standard input", DocumentFormatFromContent(bytes),
-                                   error)) {
+        const std::string* bytes = StandardInputDocument(error);
+        if (!bytes || !document.ReadDocument(*bytes, "standard input",
+                                             DocumentFormatFromContent(*bytes), error)) {
             return error;
         }
     } else if (!files.documentPath.empty()) {

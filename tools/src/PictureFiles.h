@@ -9,6 +9,13 @@ class CZorvikDoc;
 // The document name that stands for standard input.
 inline constexpr const char* kStandardInputDocument = "-";
 
+// The bytes of the document on standard input, read at the first call and kept, since a run
+// names "-" once and both the format's test and the reader need them; null with the reason in
+// error when it cannot be read.
+const std::string* StandardInputDocument(std::string& error);
+// True when path is "-" and standard input holds the text of L-systems.
+bool IsTextOnStandardInput(const std::string& path);
+
 // The files zorvik-render reads the picture from and writes it to.
 struct PictureFiles {
     std::string documentPath;      // FILE.frc (or "-"), read over the built-in picture

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "ExportRequest.h"
+#include "PictureFiles.h"
 #include "SegmentWriterDC.h"
 #include "zorvik/core/AtomicFileWriter.h"
 #include "zorvik/device/CDC.h"
@@ -314,7 +315,17 @@ TextDocumentOutcome RenderTextDocument(const RenderOptions& options, const std::
     TextDocumentOutcome outcome;
     LsysDocument document;
     std::string error;
-    if (!zorvik::document::ReadTextDocumentFile(path, document, error)) {
+    if (path == kStandardInputDocument) {
+        const std::string* bytes = StandardInputDocument(error);
+        std::optional<zorvik::document::LsysReadError> problem;
+        if (bytes) {
+            problem = document.Read(*bytes, "standard input");
+        }
+        if (!bytes || problem) {
+            outcome.status = Failure(bytes ? problem->message : error);
+            return outcome;
+        }
+    } else if (!zorvik::document::ReadTextDocumentFile(path, document, error)) {
         outcome.status = Failure(error);
         return outcome;
     }

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -167,7 +166,7 @@ int RenderPicture(const RenderOptions& options, const std::string& documentPath)
     ViewSteps steps;
     // A text document is drawn by its own path, unless its system is a .frc picture in text.
     std::optional<TextDocumentOutcome> text;
-    if (zorvik::document::IsTextDocumentName(documentPath)) {
+    if (zorvik::document::IsTextDocumentName(documentPath) || IsTextOnStandardInput(documentPath)) {
         text = RenderTextDocument(options, documentPath);
         if (!text->frcPicture) {
             return text->status;

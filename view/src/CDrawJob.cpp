@@ -41,8 +41,9 @@ CDrawJob::CDrawJob(Work work, std::shared_ptr<DrawContext> context, QObject* par
     m_state->context->ResetCancel();
 }
 
-// A job that finished may have handed its context to the next job, which draws with it now:
-// only a job whose work still runs (or never ran) is cancelled as it goes.
+// Only a job still running is cancelled: a finished one's context may already serve the next
+// job (CScreenDraw hands a completed job's tables on), and this job is deleted later than that
+// one starts, so its cancel would stop the wrong draw.
 CDrawJob::~CDrawJob() {
     if (!IsFinished()) {
         Cancel();

@@ -62,8 +62,10 @@ bool CScreenDraw::Request(const DrawSnapshot& snapshot) {
     m_jobSnapshot = snapshot;
     m_jobBitmap = std::make_shared<CRasterBitmap>();
     m_jobGrowing = std::make_shared<CGrowingPicture>(kDrawnSoFarInterval);
-    auto work = [snapshot, bitmap = m_jobBitmap, growing = m_jobGrowing](DrawContext& context) {
-        return RenderSnapshot(snapshot, *bitmap, context, growing.get());
+    m_jobReport = std::make_shared<TextDrawReport>();
+    auto work = [snapshot, bitmap = m_jobBitmap, growing = m_jobGrowing,
+                 report = m_jobReport](DrawContext& context) {
+        return RenderSnapshot(snapshot, *bitmap, context, report.get(), growing.get());
     };
     m_job = std::make_unique<CDrawJob>(std::move(work), std::move(m_spareContext));
     CDrawJob* job = m_job.get();
@@ -94,6 +96,10 @@ bool CScreenDraw::Stop() {
     DropDrawnSoFar();
     emit drawStopped();
     return true;
+}
+
+const TextDrawReport* CScreenDraw::ShownReport() const {
+    return m_haveShown && m_shownSnapshot.textSystem ? m_shownReport.get() : nullptr;
 }
 
 const CRasterBitmap* CScreenDraw::Picture() const {
@@ -133,13 +139,22 @@ void CScreenDraw::Adopt() {
     m_progressTimer.stop();
     m_jobGrowing.reset();
     m_drawnSoFar.reset();
-    if (job->Completed()) {
+    if (job->Completed() && m_jobReport && m_jobReport->error) {
+        // A text system that cannot be drawn: the picture before stays, and a paint of the same
+        // snapshot does not try again.
+        m_drawError = m_jobReport->error;
+        m_stoppedSnapshot = m_jobSnapshot;
+        m_haveStopped = true;
+    } else if (job->Completed()) {
         m_shown = std::move(m_jobBitmap);
         m_shownSnapshot = m_jobSnapshot;
+        m_shownReport = std::move(m_jobReport);
         m_haveShown = true;
         m_spareContext = job->Context();
+        m_drawError.reset();
     }
     m_jobBitmap.reset();
+    m_jobReport.reset();
     // This may run inside the job's own signal: it goes once that has returned.
     job.release()->deleteLater();
     m_percent = 100;

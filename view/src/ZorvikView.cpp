@@ -50,6 +50,8 @@ const CommandEntry<CZorvikView> kViewMessageMap[] = {
     {ID_FILE_PRINT, &CView::OnFilePrint},
     {ID_FILE_PRINT_DIRECT, &CView::OnFilePrintDirect},
     {ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview},
+    {ID_NEW_SEED, &CZorvikView::OnNewSeed},
+    {ID_VIEW_TEXT_PANE, &CZorvikView::OnViewTextPane},
 };
 
 }  // namespace
@@ -78,6 +80,9 @@ CZorvikView::CZorvikView() {
 // The history's signals reach the frame, which may be going already: they are cut first.
 CZorvikView::~CZorvikView() {
     m_undoStack->disconnect();
+    if (m_textPane) {
+        m_textPane->disconnect();
+    }
     if (CZorvikDoc* document = GetDocument()) {
         document->SetImageWriter({});
     }
@@ -91,6 +96,18 @@ bool CZorvikView::OnCmdMsg(UINT id, CmdAction action) {
     // Undo and redo are offered only when there is a step to take.
     if (action == CmdAction::Query && (id == ID_EDIT_UNDO || id == ID_EDIT_REDO)) {
         return id == ID_EDIT_UNDO ? m_undoStack->canUndo() : m_undoStack->canRedo();
+    }
+    if (action == CmdAction::Query && id == ID_NEW_SEED) {
+        return CanTakeNewSeed();
+    }
+    if (action == CmdAction::Query && id == ID_VIEW_TEXT_PANE) {
+        return GetDocument() && GetDocument()->IsTextDocument();
+    }
+    // The ten-field editor and the Properties sheet's picture are the .frc record's; a text
+    // document is edited in its pane.
+    if ((id == ID_CREATE_LSYSTEM || id == ID_PROPERTIES) && GetDocument() &&
+        GetDocument()->IsTextDocument()) {
+        return false;
     }
     return DispatchCommand<CZorvikView>(*this, kViewMessageMap, id, action) ||
            CView::OnCmdMsg(id, action);
@@ -134,6 +151,22 @@ DrawSnapshot CZorvikView::TakeSnapshot(DrawSnapshot::Ground ground) const {
     if (const CZorvikDoc* document = GetDocument()) {
         snapshot.picture = document->m_lsystem;
         snapshot.picture.m_branchStack.clear();
+        const zorvik::engine::SystemDefinition* system = document->ChosenSystem();
+        if (ShowsTextSystem()) {
+            // Never the record's picture under a text document's name: before its first
+            // system compiles, the window is empty.
+            PictureFields empty = CLSystem().Fields();
+            empty.m_atom = CString();
+            snapshot.picture.SetFields(empty);
+        }
+        if (ShowsTextSystem() && m_compiled && system) {
+            snapshot.textSystem = m_compiled;
+            snapshot.measureMemo = m_compiledMeasure;
+            snapshot.fitView = m_keepFitted || !system->view;
+            if (!snapshot.fitView) {
+                snapshot.view = *system->view;
+            }
+        }
     }
     CRect client;
     GetClientRect(&client);
@@ -151,7 +184,9 @@ void CZorvikView::ShowDrawState() {
     if (!frame || !document) {
         return;
     }
-    std::string text = DescribePictureCost(document->m_lsystem);
+    std::string text =
+        ShowsTextSystem() ? DescribeTextState() : DescribePictureCost(document->m_lsystem);
+    ShowTextFault();
     if (m_screenDraw.IsDrawing()) {
         text += " — Рисую... " + std::to_string(m_screenDraw.Percent()) + " %";
     } else if (m_drawStopped) {
@@ -178,6 +213,37 @@ void CZorvikView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     if (!document || !pDC) {
         return;
     }
+    const bool preview = pInfo && pInfo->m_bPreview;
+    const QString label =
+        preview ? QStringLiteral("Предварительный просмотр...") : QStringLiteral("Печать...");
+    CRect area;
+    // A text system that does not compile has nothing to print.
+    if (ShowsTextSystem() && !m_compiled) {
+        return;
+    }
+    if (ShowsTextSystem()) {
+        if (!pDC->GetTarget() || !pDC->GetTarget()->GetDeviceBounds(area) || area.IsEmpty()) {
+            return;
+        }
+        const DrawSnapshot shown = TakeSnapshot(DrawSnapshot::Ground::Plain);
+        zorvik::engine::ViewDefinition view = shown.view;
+        if (!shown.fitView) {
+            view = PageView(view, shown.width, shown.height, area.Width(), area.Height());
+        }
+        std::shared_ptr<const zorvik::engine::CompiledSystem> system = m_compiled;
+        std::shared_ptr<TextMeasureMemo> memo = m_compiledMeasure;
+        CDrawJob textJob(
+            [&](DrawContext& context) {
+                return DrawTextSystem(*system, view, shown.fitView, *pDC, area.Width(),
+                                      area.Height(), context, nullptr, area.left, area.top,
+                                      memo.get());
+            },
+            nullptr);
+        if (!RunJobWithProgress(textJob, GetWidget(), label)) {
+            EndCancelledPrint(pInfo);
+        }
+        return;
+    }
     CLSystem picture = document->m_lsystem;
     picture.m_branchStack.clear();
     if (!MapPictureToPrintableArea(*pDC, picture.m_scale)) {
@@ -188,12 +254,13 @@ void CZorvikView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     // The job has returned before RunJobWithProgress does: the references stay valid.
     CDrawJob job([&picture, pDC](DrawContext& context) { return picture.Draw(*pDC, context); },
                  nullptr);
-    const bool preview = pInfo && pInfo->m_bPreview;
-    const QString label =
-        preview ? QStringLiteral("Предварительный просмотр...") : QStringLiteral("Печать...");
-    if (RunJobWithProgress(job, GetWidget(), label)) {
-        return;
+    if (!RunJobWithProgress(job, GetWidget(), label)) {
+        EndCancelledPrint(pInfo);
     }
+}
+
+void CZorvikView::EndCancelledPrint(CPrintInfo* pInfo) {
+    const bool preview = pInfo && pInfo->m_bPreview;
     if (preview) {
         if (CFrameWnd* frame = GetParentFrame()) {
             frame->SetMessageText("Рисование страницы прервано: показана её часть");
@@ -201,6 +268,24 @@ void CZorvikView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     } else if (pInfo) {
         pInfo->m_bContinuePrinting = false;
     }
+}
+
+// The window's view of a text system on a page of another shape: what the window shows,
+// width by height pixels, as large as the page allows, centred.
+zorvik::engine::ViewDefinition PageView(const zorvik::engine::ViewDefinition& view,
+                                        std::int32_t width, std::int32_t height,
+                                        std::int32_t pageWidth, std::int32_t pageHeight) {
+    zorvik::engine::ViewDefinition page = view;
+    if (width <= 0 || height <= 0 || pageWidth <= 0 || pageHeight <= 0) {
+        return page;
+    }
+    const double shownHeight = view.width * height / width;
+    // A page relatively taller than the window takes the window's width across; a wider one
+    // its height from top to bottom.
+    if (static_cast<double>(pageWidth) / pageHeight > static_cast<double>(width) / height) {
+        page.width = shownHeight * pageWidth / pageHeight;
+    }
+    return page;
 }
 
 void CZorvikView::OnEndPrinting(CDC*, CPrintInfo*) {}

@@ -70,6 +70,15 @@ void CZorvikView::OnFitToWindow() {
     if (!document) {
         return;
     }
+    if (ShowsTextSystem()) {
+        // Kept fitted, every draw fits: there is nothing to write.
+        if (m_keepFitted) {
+            RepaintNow();
+        } else {
+            OnTextFit();
+        }
+        return;
+    }
     const PictureFields before = document->m_lsystem.Fields();
     FitFields();
     RecordChange(PictureChange::Single, before);
@@ -92,7 +101,8 @@ void CZorvikView::OnKeepFitToWindow() {
 
 void CZorvikView::OnSize(UINT, int, int) {
     CZorvikDoc* document = GetDocument();
-    if (!m_keepFitted || !document) {
+    // A text system kept fitted is fitted by its draw, to the size the window has then.
+    if (!m_keepFitted || !document || ShowsTextSystem()) {
         return;
     }
     const PictureFields before = document->m_lsystem.Fields();

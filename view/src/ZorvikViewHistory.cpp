@@ -24,6 +24,7 @@ void CZorvikView::CreateHistory() {
 void CZorvikView::OnInitialUpdate() {
     m_undoStack->clear();
     InstallImageWriter();
+    ShowDocumentText();
     CView::OnInitialUpdate();
     UpdateFrameCommands();
 }
@@ -43,6 +44,10 @@ void CZorvikView::OnEditRedo() {
 void CZorvikView::RecordChange(PictureChange kind, const PictureFields& before) {
     CZorvikDoc* document = GetDocument();
     if (!document) {
+        return;
+    }
+    if (document->IsTextDocument()) {
+        RecordTextFields(kind, before);
         return;
     }
     // Kept fitted: a change of what the picture looks like (not of where it stands or how

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "zorvik/core/Messages.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/document/PictureText.h"
@@ -76,11 +77,50 @@ PdfPage PageOfPrinter() {
 // What the job needs, owned by it: the picture's copy, the request, the outcome.
 struct ExportWork {
     CLSystem picture;
+    // A text system instead of the picture: drawn in view, or fitted to the image.
+    std::shared_ptr<const zorvik::engine::CompiledSystem> textSystem;
+    zorvik::engine::ViewDefinition view;
     ImageExportRequest request;
     std::string path;
     bool fit = false;
     std::string error;
 };
+
+// The export of a text system: fitted to the image when asked (its box measured first), then
+// drawn band by band in the view, each band's draw with a context of its own.
+bool ExportTextSystem(ExportWork& work, DrawContext& context) {
+    ImageExportRequest& r = work.request;
+    const zorvik::engine::CompiledSystem& system = *work.textSystem;
+    if (work.fit) {
+        const zorvik::engine::TextFit fitted =
+            zorvik::engine::FitSystemToArea(system, r.width, r.height, kDefaultFitMargin, context);
+        if (context.CancelRequested()) {
+            return false;
+        }
+        if (fitted.measured) {
+            work.view = fitted.view;
+        }
+    }
+    const zorvik::engine::ViewDefinition view = work.view;
+    r.picture.map = [view](CDC& dc, int w, int h) {
+        zorvik::engine::MapViewToArea(dc, view, w, h);
+    };
+    r.picture.draw = [&system, view](CDC& dc) {
+        DrawContext band;
+        zorvik::engine::DrawSystem(system, dc, view, band);
+    };
+    r.progress = [&context](double done) {
+        if (done >= 0) {
+            context.SetProgress(done);
+        }
+        return !context.CancelRequested();
+    };
+    if (context.CancelRequested()) {
+        return false;
+    }
+    WriteImageFile(work.path, r, &work.error);
+    return !context.CancelRequested();
+}
 
 }  // namespace
 
@@ -201,6 +241,31 @@ bool CZorvikView::ExportImageToFile(const std::string& path, ImageFormat format,
     request.page.title = std::filesystem::path(document->GetTitle()).stem().string();
     request.page.lineWidthPt = pdfLineWidthPt;
     request.pictureText = EncodePictureText(work->picture);
+    if (ShowsTextSystem() && !m_compiled) {
+        if (error) {
+            *error = zorvik::LocalizedMessage(
+                "cannot export '%1': %2",
+                {path, m_compileError ? m_compileError->message
+                                      : zorvik::LocalizedMessage("the text has no system")});
+        }
+        return false;
+    }
+    if (ShowsTextSystem()) {
+        // The image of a text system carries no .frc record: its picture is the text's.
+        request.pictureText.clear();
+        work->textSystem = m_compiled;
+        const DrawSnapshot shown = TakeSnapshot(DrawSnapshot::Ground::Plain);
+        work->fit = fit || shown.fitView;
+        work->view = PageView(shown.view, shown.width, shown.height, width, height);
+        if (work->fit) {
+            // The window's own fit, when it has drawn one, is where the picture stands.
+            if (const TextDrawReport* report = m_screenDraw.ShownReport();
+                report && !fit && m_screenDraw.ShownSystem() == m_compiled) {
+                work->view = PageView(report->view, shown.width, shown.height, width, height);
+                work->fit = false;
+            }
+        }
+    }
     if (const std::string problem = CheckImageRequest(request); !problem.empty()) {
         if (error) {
             *error = "cannot export '" + path + "': " + problem;
@@ -210,6 +275,9 @@ bool CZorvikView::ExportImageToFile(const std::string& path, ImageFormat format,
     // Everything the work touches is its own: the window may change while it runs.
     CDrawJob job(
         [work](DrawContext& context) {
+            if (work->textSystem) {
+                return ExportTextSystem(*work, context);
+            }
             CLSystem& picture = work->picture;
             ImageExportRequest& r = work->request;
             r.picture.map = [&picture](CDC& dc, int w, int h) {

@@ -37,6 +37,11 @@ void CZorvikView::OnLButtonDown(UINT, CPoint point) {
     }
     std::int32_t& scale = document->m_lsystem.m_scale;
     const PictureFields before = document->m_lsystem.Fields();
+    if (ShowsTextSystem() && (m_mouseMode == MODE_ZOOM_IN || m_mouseMode == MODE_ZOOM_OUT)) {
+        TextClickZoom(m_mouseMode == MODE_ZOOM_IN);
+        Default();
+        return;
+    }
     switch (m_mouseMode) {
         case MODE_MOVE:
             m_lastMouse = point;
@@ -74,7 +79,10 @@ void CZorvikView::OnLButtonUp(UINT, CPoint) {
 // repaints, also when the picture could not move.
 void CZorvikView::OnMouseMove(UINT, CPoint point) {
     CZorvikDoc* document = GetDocument();
-    if (m_dragging && m_mouseMode == MODE_MOVE && document) {
+    if (m_dragging && m_mouseMode == MODE_MOVE && document && ShowsTextSystem()) {
+        TextDrag(zorvik::WrapSub(point.x, m_lastMouse.x), zorvik::WrapSub(point.y, m_lastMouse.y));
+        m_lastMouse = point;
+    } else if (m_dragging && m_mouseMode == MODE_MOVE && document) {
         CLSystem& picture = document->m_lsystem;
         const PictureFields before = picture.Fields();
         const std::int32_t dx = zorvik::WrapSub(point.x, m_lastMouse.x);
@@ -113,6 +121,9 @@ bool CZorvikView::ZoomAbout(CPoint pixel, bool zoomIn, PictureChange kind) {
     CZorvikDoc* document = GetDocument();
     if (!document) {
         return false;
+    }
+    if (ShowsTextSystem()) {
+        return TextZoomAbout(pixel, zoomIn, kind);
     }
     CLSystem& picture = document->m_lsystem;
     const std::int32_t scale = ZoomedScale(picture.m_scale, zoomIn);

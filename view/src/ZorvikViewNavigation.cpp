@@ -21,6 +21,12 @@ void CZorvikView::OnKeyDown(UINT nChar, UINT, UINT) {
     if (!document) {
         return;
     }
+    // On a text system the keys edit its key lines, with Ctrl as without.
+    if (ShowsTextSystem()) {
+        OnTextKey(nChar);
+        Default();
+        return;
+    }
     if (IsControlDown() && OnControlKey(nChar)) {
         Default();
         return;
@@ -89,6 +95,10 @@ void CZorvikView::OnKeyDown(UINT nChar, UINT, UINT) {
 }
 
 void CZorvikView::OnDepthUp() {
+    if (ShowsTextSystem()) {
+        TextDepth(1, PictureChange::Single);
+        return;
+    }
     if (CZorvikDoc* document = GetDocument()) {
         const PictureFields before = document->m_lsystem.Fields();
         document->m_lsystem.m_depth = zorvik::WrapAdd(document->m_lsystem.m_depth, 1);
@@ -98,11 +108,59 @@ void CZorvikView::OnDepthUp() {
 }
 
 void CZorvikView::OnDepthDown() {
+    if (ShowsTextSystem()) {
+        TextDepth(-1, PictureChange::Single);
+        return;
+    }
     if (CZorvikDoc* document = GetDocument()) {
         const PictureFields before = document->m_lsystem.Fields();
         document->m_lsystem.m_depth = zorvik::WrapSub(document->m_lsystem.m_depth, 1);
         RecordChange(PictureChange::Single, before);
         RepaintNow();
+    }
+}
+
+// The keys on a text system: the same keys as on a picture, the changes made to its key lines
+// (`view:` for moves and zooms, `heading:` for turns, `depth:`).
+void CZorvikView::OnTextKey(UINT nChar) {
+    switch (nChar) {
+        case VK_LEFT:
+            TextMoveBy(-1, 0, m_moveStep, PictureChange::MoveKeys);
+            break;
+        case VK_UP:
+            TextMoveBy(0, 1, m_moveStep, PictureChange::MoveKeys);
+            break;
+        case VK_RIGHT:
+            TextMoveBy(1, 0, m_moveStep, PictureChange::MoveKeys);
+            break;
+        case VK_DOWN:
+            TextMoveBy(0, -1, m_moveStep, PictureChange::MoveKeys);
+            break;
+        case 'X':
+            TextDepth(1, PictureChange::DepthKeys);
+            break;
+        case 'Z':
+            TextDepth(-1, PictureChange::DepthKeys);
+            break;
+        case VK_ADD:
+        case VK_OEM_PLUS:
+            TextZoom(true, m_zoomStep / kTextStepParts, PictureChange::ZoomKeys);
+            break;
+        case VK_SUBTRACT:
+        case VK_OEM_MINUS:
+            TextZoom(false, m_zoomStep / kTextStepParts, PictureChange::ZoomKeys);
+            break;
+        case VK_OEM_COMMA:
+            TextRotate(m_rotateStep, PictureChange::RotateKeys);
+            break;
+        case VK_OEM_PERIOD:
+            TextRotate(-m_rotateStep, PictureChange::RotateKeys);
+            break;
+        case VK_ESCAPE:
+            m_screenDraw.Stop();
+            break;
+        default:
+            break;
     }
 }
 

@@ -33,6 +33,10 @@ bool CZorvikView::AskStep(std::int32_t preset, const char* unit, std::int32_t& s
 void CZorvikView::OnMoveUp() {
     std::int32_t step = 0;
     if (GetDocument() && AskStep(kMoveZoomPreset, kMoveUnit, step)) {
+        if (ShowsTextSystem()) {
+            TextMoveBy(0, 1, step, PictureChange::Single);
+            return;
+        }
         const PictureFields before = GetDocument()->m_lsystem.Fields();
         GetDocument()->m_lsystem.m_y0 = zorvik::WrapAdd(GetDocument()->m_lsystem.m_y0, step);
         RecordChange(PictureChange::Single, before);
@@ -43,6 +47,10 @@ void CZorvikView::OnMoveUp() {
 void CZorvikView::OnMoveDown() {
     std::int32_t step = 0;
     if (GetDocument() && AskStep(kMoveZoomPreset, kMoveUnit, step)) {
+        if (ShowsTextSystem()) {
+            TextMoveBy(0, -1, step, PictureChange::Single);
+            return;
+        }
         const PictureFields before = GetDocument()->m_lsystem.Fields();
         GetDocument()->m_lsystem.m_y0 = zorvik::WrapSub(GetDocument()->m_lsystem.m_y0, step);
         RecordChange(PictureChange::Single, before);
@@ -53,6 +61,10 @@ void CZorvikView::OnMoveDown() {
 void CZorvikView::OnMoveRight() {
     std::int32_t step = 0;
     if (GetDocument() && AskStep(kMoveZoomPreset, kMoveUnit, step)) {
+        if (ShowsTextSystem()) {
+            TextMoveBy(1, 0, step, PictureChange::Single);
+            return;
+        }
         const PictureFields before = GetDocument()->m_lsystem.Fields();
         GetDocument()->m_lsystem.m_x0 = zorvik::WrapAdd(GetDocument()->m_lsystem.m_x0, step);
         RecordChange(PictureChange::Single, before);
@@ -63,6 +75,10 @@ void CZorvikView::OnMoveRight() {
 void CZorvikView::OnMoveLeft() {
     std::int32_t step = 0;
     if (GetDocument() && AskStep(kMoveZoomPreset, kMoveUnit, step)) {
+        if (ShowsTextSystem()) {
+            TextMoveBy(-1, 0, step, PictureChange::Single);
+            return;
+        }
         const PictureFields before = GetDocument()->m_lsystem.Fields();
         GetDocument()->m_lsystem.m_x0 = zorvik::WrapSub(GetDocument()->m_lsystem.m_x0, step);
         RecordChange(PictureChange::Single, before);
@@ -74,6 +90,10 @@ void CZorvikView::OnMoveLeft() {
 void CZorvikView::OnZoomIn() {
     std::int32_t step = 0;
     if (GetDocument() && AskStep(kMoveZoomPreset, kZoomUnit, step)) {
+        if (ShowsTextSystem()) {
+            TextZoom(true, step / kTextStepParts, PictureChange::Single);
+            return;
+        }
         const PictureFields before = GetDocument()->m_lsystem.Fields();
         GetDocument()->m_lsystem.m_scale = zorvik::WrapSub(GetDocument()->m_lsystem.m_scale, step);
         RecordChange(PictureChange::Single, before);
@@ -84,6 +104,10 @@ void CZorvikView::OnZoomIn() {
 void CZorvikView::OnZoomOut() {
     std::int32_t step = 0;
     if (GetDocument() && AskStep(kMoveZoomPreset, kZoomUnit, step)) {
+        if (ShowsTextSystem()) {
+            TextZoom(false, step / kTextStepParts, PictureChange::Single);
+            return;
+        }
         const PictureFields before = GetDocument()->m_lsystem.Fields();
         GetDocument()->m_lsystem.m_scale = zorvik::WrapAdd(GetDocument()->m_lsystem.m_scale, step);
         RecordChange(PictureChange::Single, before);
@@ -95,6 +119,10 @@ void CZorvikView::OnZoomOut() {
 void CZorvikView::OnRotateLeft() {
     std::int32_t step = 0;
     if (GetDocument() && AskStep(kRotatePreset, kRotateUnit, step)) {
+        if (ShowsTextSystem()) {
+            TextRotate(step, PictureChange::Single);
+            return;
+        }
         const PictureFields before = GetDocument()->m_lsystem.Fields();
         GetDocument()->m_lsystem.m_startAngle += static_cast<double>(step);
         RecordChange(PictureChange::Single, before);
@@ -105,6 +133,10 @@ void CZorvikView::OnRotateLeft() {
 void CZorvikView::OnRotateRight() {
     std::int32_t step = 0;
     if (GetDocument() && AskStep(kRotatePreset, kRotateUnit, step)) {
+        if (ShowsTextSystem()) {
+            TextRotate(-step, PictureChange::Single);
+            return;
+        }
         const PictureFields before = GetDocument()->m_lsystem.Fields();
         GetDocument()->m_lsystem.m_startAngle -= static_cast<double>(step);
         RecordChange(PictureChange::Single, before);

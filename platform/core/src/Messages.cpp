@@ -25,6 +25,17 @@ constexpr std::pair<std::string_view, std::string_view> kRussian[] = {
     {"no window draws the image", "нет окна, которое нарисовало бы изображение"},
     {"a document is saved as a .frc file or, with its picture, as a .png image",
      "документ сохраняется в файл .frc или, вместе с изображением, в файл .png"},
+    // Saving text documents.
+    {"a document is saved as a .lsys text, a .frc file or, with its picture, as a .png image",
+     "документ сохраняется как текст .lsys, в файл .frc или, вместе с изображением, в файл .png"},
+    {"only a picture of the F, X and Y grammar is saved as %1; this system is saved as .lsys",
+     "как %1 сохраняется только изображение грамматики F, X и Y; эта система сохраняется как "
+     ".lsys"},
+    {"a .l collection is only read; the document is saved as .lsys",
+     "коллекция .l только читается; документ сохраняется как .lsys"},
+    {"the text has an error at line %1: mend it first",
+     "в тексте ошибка в строке %1: сначала исправьте её"},
+    {"the text has no system", "в тексте нет ни одной системы"},
     // A document file that ends too early.
     {"the data ends after %1, inside %2, which needs %3 from byte %4",
      "в данных только %1: %2 требует %3 начиная с байта %4"},

@@ -1,6 +1,7 @@
 #include "FileDialogSetup.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include "zorvik/framework/CAppContext.h"
@@ -42,6 +43,17 @@ std::optional<std::string> RunFileDialog(const FileDialogSetup& setup, QWidget* 
     }
     if (!setup.initialFile.isEmpty()) {
         dialog.selectFile(setup.initialFile);
+        // A proposal of a kind the list has ("plant.lsys") starts with that kind's filter, so
+        // that the name retyped without extension keeps it.
+        const QString suffix = QFileInfo(setup.initialFile).suffix();
+        for (const QString& filter : setup.nameFilters) {
+            if (!setup.open && !suffix.isEmpty() &&
+                SingleSuffixOfFilter(filter).compare(suffix, Qt::CaseInsensitive) == 0) {
+                dialog.selectNameFilter(filter);
+                dialog.setDefaultSuffix(SingleSuffixOfFilter(filter));
+                break;
+            }
+        }
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;

@@ -17,6 +17,8 @@ public:
     void OnAbout();
     // "Новый документ": the built-in picture in an unnamed document.
     void OnFileNew();
+    // A new, unnamed text document holding a small system to start from.
+    void OnFileNewText();
     // One of "Примеры": the example's picture fitted to the window, in a document without a
     // file name (Save asks for one, so the installed example stays as it is), titled by it.
     void OpenExample(std::size_t index);

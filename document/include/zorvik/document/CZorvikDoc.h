@@ -1,13 +1,18 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "zorvik/core/CDocument.h"
 #include "zorvik/document/DocumentFormat.h"
+#include "zorvik/document/TypedTextDocument.h"
 #include "zorvik/engine/CLSystem.h"
 
-// The program's one document: the owner of the picture and its .frc file.
+// The program's one document: the owner of the picture and its file. A picture of the .frc
+// record, or a text document (`.lsys`, `.l`) of one or more L-systems: then m_text holds it,
+// and when the chosen system is of the F/X/Y grammar (dialect `frc`) m_lsystem holds its
+// picture, so that the picture commands work on it as on a .frc file.
 class CZorvikDoc : public CDocument {
 public:
     CZorvikDoc() = default;
@@ -19,21 +24,26 @@ public:
     void Serialize(CArchive& archive) override;
     // Keeps m_lsystem: a new document shows the picture the program already shows.
     bool OnNewDocument() override;
-    // A .frc file, or a PNG file the program's image export wrote, whose text chunk holds the
-    // ten fields; any other PNG is refused with a message saying so. The format is told as
-    // DocumentFormat.h says: by the name, else by the content.
+    // A .frc file, a PNG file the program's image export wrote, whose text chunk holds the
+    // ten fields (any other PNG is refused with a message saying so), or a text document. The
+    // format is told as DocumentFormat.h says: by the name, else by the content.
     bool OnOpenDocument(const std::string& path, std::string& error) override;
     // A document's bytes in the given format (read from standard input, for one); name is what
     // the messages call it. Unchanged on failure.
     bool ReadDocument(const std::string& bytes, const std::string& name, DocumentFormat format,
                       std::string& error);
     // The name's extension decides what is written (DocumentFormat.h): a .frc file, or for a
-    // .png name the image writer's PNG with the picture's text. Another name is refused, except
-    // the document's own file read as .frc, which keeps its kind. Nothing is written on refusal.
+    // .png name the image writer's PNG with the picture's text, or for a .lsys name the text
+    // (a picture's as a system of dialect `frc`). A text system of another grammar is refused
+    // as .frc and .png, a .l name always (a collection is only read). Another name is refused,
+    // except the document's own file read as .frc, which keeps its kind. Nothing is written on
+    // refusal.
     bool OnSaveDocument(const std::string& path, std::string& error) override;
     // A document read from an image is saved under a new .frc name unless the user chooses
     // otherwise: Save then asks, proposing the image's name with .frc.
-    bool SavesInPlace() const override { return !m_readFromImage; }
+    // A document read from a .l collection is saved under its name with .lsys the same way,
+    // and an unnamed text document is proposed as its title with .lsys.
+    bool SavesInPlace() const override;
     std::string ProposedSaveName() const override;
     // The .frc file whatever the name, for the command line's --save-frc.
     bool SaveFrcFile(const std::string& path, std::string& error);
@@ -46,7 +56,29 @@ public:
 
     CLSystem m_lsystem;
 
+    // Text documents.
+    bool IsTextDocument() const { return m_text.has_value(); }
+    zorvik::document::TypedTextDocument* Text() { return m_text ? &*m_text : nullptr; }
+    const zorvik::document::TypedTextDocument* Text() const { return m_text ? &*m_text : nullptr; }
+    // The chosen system of a text document; null for a picture.
+    const zorvik::engine::SystemDefinition* ChosenSystem() const;
+    // The chosen system is a picture of the F/X/Y grammar, held in m_lsystem.
+    bool ShowsFrcPicture() const;
+    // Makes the document a text document of this text (a new one: unnamed), or, with error,
+    // leaves it as it was.
+    bool StartTextDocument(const std::string& text, const std::string& name, std::string& error);
+    // Back to a picture document (a new document of the built-in picture).
+    void DropText() { m_text.reset(); }
+    // After the text or the chosen system changed: the picture of a system of dialect `frc`
+    // goes into m_lsystem.
+    void TextChanged();
+    // Writes the picture's fields as the typed text's key lines (depth, heading, start and
+    // scale of a system of dialect `frc`). False with the reason when the text cannot take
+    // them; the fields then go back to the text's.
+    bool WriteFieldsToText(std::string& error);
+
 private:
     ImageWriter m_imageWriter;
     bool m_readFromImage = false;  // the document's file is a PNG it was read from
+    std::optional<zorvik::document::TypedTextDocument> m_text;
 };

@@ -4,17 +4,21 @@
 #include <string>
 #include <string_view>
 
-// The formats a document is read from, and how the program tells which one a file holds.
+// The formats a document is kept in, and how the program tells which one a file holds. This is
+// the one place that ties names to formats: opening, saving and the save dialog's proposal all
+// ask it.
 //
 // The name decides first: a file named .frc, .png, .lsys or .l is read as that format or
 // refused with that format's own error, never read as another (a damaged PNG is a damaged PNG,
-// not a .frc whose atom starts with odd bytes). A name without one of these extensions (and
-// standard input) is told by its content: the PNG signature, else a .frc, which has no
-// signature of its own.
+// not a .frc whose atom starts with odd bytes), and a save writes the format its name asks for,
+// so that no file ever receives another format's bytes. A name without one of these extensions
+// (and standard input) is told by its content: the PNG signature, the text of L-systems, else
+// a .frc, which has no signature of its own.
 enum class DocumentFormat {
-    Frc,       // the ten fields of the .frc file
-    Png,       // a PNG the image export wrote, its picture in a text chunk
-    LsysText,  // an L-system text document (.lsys in its dialects, .l)
+    Frc,          // the ten fields of the .frc file
+    Png,          // a PNG the image export wrote, its picture in a text chunk
+    LsysText,     // the text of L-systems, ".lsys"
+    LCollection,  // a collection of the `.l` kind: read, never written
 };
 
 // The format that the file name's extension (any case) names, or nothing.
@@ -28,3 +32,5 @@ DocumentFormat DocumentFormatOf(std::string_view path, const std::string& bytes)
 // by ".frc", or ".frc" added when it has none: where a picture opened from an image is saved
 // unless the user says otherwise.
 std::string WithFrcExtension(const std::string& path);
+// The same with ".lsys": where a document read from a `.l` collection is saved.
+std::string WithLsysExtension(const std::string& path);

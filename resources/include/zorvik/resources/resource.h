@@ -67,6 +67,9 @@
 #define ID_FILE_PAGE_SETUP 32789
 #define ID_VIEW_FIT 32790
 #define ID_VIEW_KEEP_FIT 32791
+#define ID_NEW_SEED 32792
+#define ID_FILE_NEW_TEXT 32793
+#define ID_VIEW_TEXT_PANE 32794
 // The examples of the file menu's submenu: ID_EXAMPLE_FIRST for the first, then one id each.
 #define ID_EXAMPLE_FIRST 32800
 #define ID_EXAMPLE_LAST 32899

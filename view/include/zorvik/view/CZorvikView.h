@@ -1,21 +1,33 @@
 #pragma once
 
+#include <QPointer>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "zorvik/view/CTextPane.h"
+
 #include "zorvik/core/Geometry.h"
+#include "zorvik/document/TypedTextDocument.h"
 #include "zorvik/engine/PictureMapping.h"
 #include "zorvik/export/ImageExport.h"
 #include "zorvik/framework/CView.h"
 #include "zorvik/view/CScreenDraw.h"
 #include "zorvik/view/DrawSnapshot.h"
+#include "zorvik/view/TextState.h"
 
 class CZorvikDoc;
 class QUndoStack;
 enum class PictureChange : int;
 struct PictureFields;
 struct SettingsValues;
+
+// The window's view of a text system, shown in width by height pixels, as it goes onto a page
+// of pageWidth by pageHeight pixels: the same part, as large as the page allows, centred.
+zorvik::engine::ViewDefinition PageView(const zorvik::engine::ViewDefinition& view,
+                                        std::int32_t width, std::int32_t height,
+                                        std::int32_t pageWidth, std::int32_t pageHeight);
 
 // The program's one view: paints the document's picture, prints it, and turns keys, the step
 // commands and the mouse into changes of the picture.
@@ -34,6 +46,9 @@ public:
     // How long a paint after a change waits for its draw: a draw this quick shows at once, as
     // if it had run in the paint, without a frame of the old picture in between.
     static constexpr int kSynchronousWaitMs = 50;
+    // On a text system a move or zoom step (logical units of a picture, 1000 by default) is that
+    // many parts of this of the view's width: the default moves by a tenth.
+    static constexpr double kTextStepParts = 10000.0;
 
     CZorvikView();
     ~CZorvikView() override;
@@ -52,6 +67,8 @@ public:
     void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
     void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
     void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    // A print whose draw was cancelled is aborted; a preview page says it shows a part.
+    void EndCancelledPrint(CPrintInfo* pInfo);
 
     // The settings file fract.ini: all of it applied, or nothing (and the reason in the
     // status bar, unless there is no file at all). At the first paint of a document that was read
@@ -141,6 +158,25 @@ public:
     // Puts the fields into the picture and repaints: what undo and redo do.
     void ShowFields(const PictureFields& fields);
 
+    // Text documents (ZorvikViewText.cpp). The pane beside the picture shows the text, and
+    // the list of a collection's systems; typing and the picture commands on a text system
+    // edit the text, each a step of the one history.
+    bool ShowsTextSystem() const;
+    CTextPane* TextPane() const { return m_textPane; }
+    // A document was opened or started: the pane shows its text, or hides for a picture.
+    void ShowDocumentText();
+    // The pane shows for a text document and hides for a picture.
+    void UpdateTextPaneVisibility();
+    // "Текст L-системы" in the view menu: hides the pane or shows it again (also after its own
+    // close button); ticked while it shows.
+    void OnViewTextPane();
+    TextState CurrentTextState() const;
+    // What undo and redo do for a text document.
+    void ShowTextState(const TextState& state);
+    // "Другой случай": a new seed for a stochastic system, written into its `seed:` line.
+    void OnNewSeed();
+    bool CanTakeNewSeed() const;
+
     // View state.
     std::int32_t m_settingsLoaded = 0;  // 0 or 1
     std::int32_t m_zoomStep = 1000;     // logical units
@@ -175,6 +211,40 @@ private:
     void RepaintNow();
     // The status bar's state pane: the depth, the segment count and the draw's progress.
     void ShowDrawState();
+
+    // Text documents (ZorvikViewText.cpp).
+    void EnsureTextPane();
+    void RefreshText();
+    void ShowTextFault();
+    void OnTextEdited(int position, int added, bool endsRun);
+    void OnSystemChosen(int index);
+    bool EditText(const zorvik::document::TypedTextDocument::KeyEdit& edit, int kind,
+                  std::uint64_t gesture);
+    // RecordChange for a text system of the F/X/Y grammar: the fields go into its key lines.
+    void RecordTextFields(PictureChange kind, const PictureFields& before);
+    bool CurrentTextView(zorvik::engine::ViewDefinition& view);
+    bool FitTextView(zorvik::engine::ViewDefinition& fitted);
+    void SetTextView(const zorvik::engine::ViewDefinition& view, PictureChange kind,
+                     std::uint64_t gesture);
+    void TextMoveBy(int sx, int sy, std::int32_t step, PictureChange kind);
+    void TextZoom(bool in, double share, PictureChange kind);
+    void TextRotate(double degrees, PictureChange kind);
+    void TextDepth(int delta, PictureChange kind);
+    void TextDrag(int dx, int dy);
+    void TextClickZoom(bool in);
+    // The wheel's zoom by kZoomFactor about a pixel, which keeps showing the same point.
+    bool TextZoomAbout(CPoint pixel, bool zoomIn, PictureChange kind);
+    void OnTextKey(UINT nChar);
+    void OnTextFit();
+    std::string DescribeTextState() const;
+
+    QPointer<CTextPane> m_textPane;  // owned by the frame's window, which may go first
+    std::shared_ptr<const zorvik::engine::CompiledSystem> m_compiled;  // the chosen system
+    std::shared_ptr<TextMeasureMemo> m_compiledMeasure;                // its measure
+    std::string m_compiledText;  // the reading it was compiled from
+    std::size_t m_compiledChosen = 0;
+    std::optional<zorvik::engine::TextSystemError> m_compileError;
+    std::string m_shownFault;  // the fault the pane shows
 
     CScreenDraw m_screenDraw;
     bool m_drawStopped = false;  // the last draw was stopped with Esc

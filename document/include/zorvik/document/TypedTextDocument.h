@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "zorvik/document/LsysDocument.h"
+
+// A text document as the window holds it: the text as the user typed it, the last reading of
+// it that succeeded, the fault of the reading that failed (if the typed text has one) and the
+// system the window shows. The picture always comes from the last good reading, so a typing
+// error never takes the picture away; the text as typed is what the editor shows and what a
+// save writes, so no keystroke is ever lost.
+namespace zorvik::document {
+
+class TypedTextDocument {
+public:
+    // Reads text as the new content (fromCollection: a `.l` collection, kept as its `.lsys`
+    // text from then on). On an error nothing changes and the error is returned.
+    std::optional<LsysReadError> Open(std::string_view text, const std::string& fileName,
+                                      bool fromCollection);
+
+    // The user's text: kept whatever it holds; read at once, and when it reads, the systems
+    // follow. The chosen system is kept by its name when the new text still has it.
+    void SetTypedText(const std::string& text);
+
+    const std::string& TypedText() const { return m_typed; }
+    // The fault of the typed text; none when it reads.
+    const std::optional<LsysReadError>& Error() const { return m_error; }
+    // The last good reading.
+    const LsysDocument& Reading() const { return m_reading; }
+    std::size_t SystemCount() const { return m_reading.Systems().size(); }
+
+    std::size_t Chosen() const { return m_chosen; }
+    // False for an index past the systems.
+    bool Choose(std::size_t index);
+    const zorvik::engine::SystemDefinition* ChosenSystem() const;
+    // The 1-based line of the chosen system's `name:` line; 0 when it has none.
+    int ChosenNameLine() const;
+
+    // A change of the chosen system's key lines by the window (depth, view, heading, seed,
+    // start, scale): applied to the last good reading and made the typed text. Refused, with
+    // the reason, while the typed text has an error (the key line's place is then unknown).
+    using KeyEdit = std::function<std::optional<std::string>(LsysDocument&, std::size_t)>;
+    std::optional<std::string> EditChosen(const KeyEdit& edit);
+
+private:
+    void KeepChosenByName(const std::string& name);
+    // The `name:` lines of the systems of the last good reading.
+    void FindNameLines();
+
+    LsysDocument m_reading;
+    std::vector<int> m_nameLines;
+    std::string m_typed;
+    std::optional<LsysReadError> m_error;
+    std::size_t m_chosen = 0;
+};
+
+}  // namespace zorvik::document

@@ -1,0 +1,128 @@
+#include "zorvik/view/CTextPane.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+#include "zorvik/view/CTextEditor.h"
+
+namespace {
+
+// The pane's width at first, pixels: room for a rule of some forty characters.
+constexpr int kPaneWidth = 360;
+// The list's height when it shows, in rows of names.
+constexpr int kListRows = 6;
+
+}  // namespace
+
+CTextPane::CTextPane(QWidget* parent)
+    : QDockWidget(QStringLiteral("Текст L-системы"), parent),
+      m_editor(new CTextEditor),
+      m_systems(new QListWidget),
+      m_message(new QLabel) {
+    setObjectName(QStringLiteral("textPane"));
+    setAllowedAreas(Qt::AllDockWidgetAreas);
+    m_systems->setObjectName(QStringLiteral("systemList"));
+    m_systems->setToolTip(QStringLiteral("Системы файла: выбранная рисуется"));
+    m_message->setObjectName(QStringLiteral("textMessage"));
+    m_message->setWordWrap(true);
+    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_message->setStyleSheet(QStringLiteral("color: #b00000"));
+    auto* splitter = new QSplitter(Qt::Vertical);
+    splitter->addWidget(m_systems);
+    splitter->addWidget(m_editor);
+    splitter->setStretchFactor(1, 1);
+    auto* body = new QWidget;
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(splitter, 1);
+    layout->addWidget(m_message);
+    setWidget(body);
+    m_systems->setMaximumHeight(m_systems->sizeHintForRow(0) > 0
+                                    ? m_systems->sizeHintForRow(0) * kListRows
+                                    : m_systems->fontMetrics().height() * 2 * kListRows);
+    m_systems->hide();
+    m_message->hide();
+    body->setMinimumWidth(kPaneWidth / 2);
+    resize(kPaneWidth, height());
+    connect(m_editor->document(), &QTextDocument::contentsChange, this,
+            [this](int position, int removed, int added) {
+                if (m_showing) {
+                    return;
+                }
+                const QString inserted =
+                    added > 0 ? m_editor->document()->toPlainText().mid(position, added)
+                              : QString();
+                emit textEdited(position, removed, added,
+                                inserted.contains(QChar::ParagraphSeparator) ||
+                                    inserted.contains(QLatin1Char('\n')) || removed > 1);
+            });
+    connect(m_systems, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!m_showing && row >= 0) {
+            emit systemChosen(row);
+        }
+    });
+}
+
+void CTextPane::ShowText(const std::string& text) {
+    m_crlf = text.find("\r\n") != std::string::npos;
+    if (Text() == text) {
+        return;
+    }
+    QString shown = QString::fromUtf8(text);
+    if (m_crlf) {
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    }
+    // A key line edited by the picture's keys, or an undo, leaves the text where it was.
+    const int position = m_editor->textCursor().position();
+    const int scrolled = m_editor->verticalScrollBar()->value();
+    m_showing = true;
+    m_editor->setPlainText(shown);
+    QTextCursor cursor = m_editor->textCursor();
+    cursor.setPosition(std::min(position, m_editor->document()->characterCount() - 1));
+    m_editor->setTextCursor(cursor);
+    m_editor->verticalScrollBar()->setValue(scrolled);
+    m_showing = false;
+}
+
+std::string CTextPane::Text() const {
+    QString text = m_editor->toPlainText();
+    if (m_crlf) {
+        text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    }
+    return text.toStdString();
+}
+
+void CTextPane::ShowSystems(const QStringList& names, int chosen) {
+    m_showing = true;
+    QStringList now;
+    for (int i = 0; i < m_systems->count(); ++i) {
+        now << m_systems->item(i)->text();
+    }
+    if (now != names) {
+        m_systems->clear();
+        m_systems->addItems(names);
+    }
+    m_systems->setCurrentRow(chosen);
+    m_systems->setVisible(names.size() > 1);
+    m_showing = false;
+}
+
+void CTextPane::ShowError(const std::string& message, int line, int column) {
+    m_message->setText(QString::fromStdString(message));
+    m_message->setVisible(!message.empty());
+    m_editor->MarkError(message.empty() ? 0 : line, column);
+}
+
+void CTextPane::GoToLine(int line) {
+    const QTextBlock block = m_editor->document()->findBlockByNumber(line - 1);
+    if (!block.isValid()) {
+        return;
+    }
+    QTextCursor cursor(block);
+    m_editor->setTextCursor(cursor);
+    m_editor->centerCursor();
+}
