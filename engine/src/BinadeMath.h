@@ -6,6 +6,7 @@
 namespace zorvik::engine {
 
 __extension__ typedef __int128 Wide;
+__extension__ typedef unsigned __int128 UnsignedWide;
 
 constexpr int kBinades = 63;     // binades 0 to 62: every |v| of a 64-bit v except 2^63
 constexpr int kLowBinades = 52;  // binades 0 to 51, where every integer is a double and even

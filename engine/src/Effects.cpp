@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "StepRule.h"
 #include "TurtleRun.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/engine/CLSystem.h"
@@ -11,15 +12,22 @@ namespace zorvik::engine {
 
 namespace {
 
-// Offsets of an effect stay within this bound, so that two of them add up inside 64 bits. An
-// expansion that moves further cannot be applied from any start (its box would leave the
-// binades of one sign), so nothing is lost.
-constexpr std::int64_t kOffsetLimit = (std::int64_t{1} << 62) - 1;
+// Offsets of an effect inside the square stay within this bound: an expansion that moves
+// further cannot lie inside the square from any start, so nothing is lost, and such effects are
+// found invalid after a few levels rather than composed up to the depth of the picture.
+constexpr std::int64_t kOffsetLimit = std::int64_t{1} << 33;
 
 // Expansions visible on a device that allows the collapse, and smaller than this many pixels
 // on both axes, are descended rather than replayed whole: their parts mostly lie inside one
 // pixel each.
 constexpr Wide kSmallPixels = 8;
+
+// A box, widened by the unit a step's rounding may differ by on each side, inside the square:
+// every step of a piece with that box starts inside and follows the formula.
+bool InsideSquare(Wide minX, Wide maxX, Wide minY, Wide maxY) {
+    return minX - 1 >= kSquareMin && maxX + 1 <= kSquareMax && minY - 1 >= kSquareMin &&
+           maxY + 1 <= kSquareMax;
+}
 
 std::int64_t Saturate(Wide v) {
     return static_cast<std::int64_t>(std::clamp<Wide>(v, std::numeric_limits<std::int64_t>::min(),
@@ -54,7 +62,7 @@ void TurtleRun::PrepareBalance() {
         m_balanced[symbol][0] = true;
         m_balanced[symbol][1] = m_stringBalanced[symbol];
     }
-    for (int depth = 2; depth <= kMaxSkipDepth; ++depth) {
+    for (std::int32_t depth = 2; depth <= kMaxSkipDepth; ++depth) {
         for (int symbol = 0; symbol < 3; ++symbol) {
             bool ok = m_stringBalanced[symbol];
             for (int child = 0; child < 3 && ok; ++child) {
@@ -71,6 +79,9 @@ TurtleRun::SkipResult TurtleRun::TrySkip(int symbol, std::int32_t depth, Turtle&
     if (depth > kMaxSkipDepth || !m_balanced[symbol][depth] || t.headingIndex < 0) {
         return SkipResult::Descend;
     }
+    if (t.wide || !InSquare(t.x, t.y)) {
+        return TrySkipFar(symbol, depth, t);
+    }
     const std::uint8_t classX = ClassOf(t.x);
     const std::uint8_t classY = ClassOf(t.y);
     if (classX == kNoClass || classY == kNoClass) {
@@ -84,7 +95,49 @@ TurtleRun::SkipResult TurtleRun::TrySkip(int symbol, std::int32_t depth, Turtle&
     const Wide maxX = Wide{t.x} + effect.maxX;
     const Wide minY = Wide{t.y} + effect.minY;
     const Wide maxY = Wide{t.y} + effect.maxY;
+    if (!InsideSquare(minX, maxX, minY, maxY)) {
+        return SkipResult::Straddles;  // its parts lie on one side of the square's border
+    }
     bool collapsed = false;
+    if (const SkipResult seen = Visibility(minX, maxX, minY, maxY, collapsed);
+        seen != SkipResult::Applied) {
+        return seen;
+    }
+    if (!InsideRun(classX, effect.maskX, minX, maxX) ||
+        !InsideRun(classY, effect.maskY, minY, maxY)) {
+        return SkipResult::Straddles;  // across binades: its parts may still be skipped
+    }
+    if (m_measuring) {
+        m_minX = std::min(m_minX, minX);
+        m_maxX = std::max(m_maxX, maxX);
+        m_minY = std::min(m_minY, minY);
+        m_maxY = std::max(m_maxY, maxY);
+    }
+    if (effect.hasStep) {
+        m_anyStep = true;
+        m_pendingEnd = true;
+        m_lastX = t.x + effect.lastX;
+        m_lastY = t.y + effect.lastY;
+    }
+    t.x += effect.tx;
+    t.y += effect.ty;
+    t.headingIndex = effect.endHeading;
+    t.heading = m_headings[t.headingIndex].heading;
+    if (m_exactProgress) {
+        m_skippedSteps += m_counts[symbol][static_cast<std::size_t>(depth)];
+        // A piece applied whole may be most of the draw: its steps show at once.
+        PublishExactProgress();
+    }
+    ++m_stats.expansionsSkipped;
+    if (collapsed) {
+        ++m_stats.expansionsCollapsed;
+    }
+    return SkipResult::Applied;
+}
+
+TurtleRun::SkipResult TurtleRun::Visibility(Wide minX, Wide maxX, Wide minY, Wide maxY,
+                                            bool& collapsed) {
+    collapsed = false;
     if (!m_box.Outside(minX, maxX, minY, maxY)) {
         const bool inside = m_box.Contains(minX, maxX, minY, maxY);
         if (!m_collapse) {
@@ -107,30 +160,6 @@ TurtleRun::SkipResult TurtleRun::TrySkip(int symbol, std::int32_t depth, Turtle&
             return SkipResult::Straddles;  // across a pixel border: its parts may collapse
         }
         collapsed = true;
-    }
-    if (!InsideRun(classX, effect.maskX, minX, maxX) ||
-        !InsideRun(classY, effect.maskY, minY, maxY)) {
-        return SkipResult::Straddles;  // across binades: its parts may still be skipped
-    }
-    if (m_measuring) {
-        m_minX = std::min(m_minX, minX);
-        m_maxX = std::max(m_maxX, maxX);
-        m_minY = std::min(m_minY, minY);
-        m_maxY = std::max(m_maxY, maxY);
-    }
-    if (effect.hasStep) {
-        m_anyStep = true;
-        m_pendingEnd = true;
-        m_lastX = t.x + effect.lastX;
-        m_lastY = t.y + effect.lastY;
-    }
-    t.x += effect.tx;
-    t.y += effect.ty;
-    t.headingIndex = effect.endHeading;
-    t.heading = m_headings[t.headingIndex].heading;
-    ++m_stats.expansionsSkipped;
-    if (collapsed) {
-        ++m_stats.expansionsCollapsed;
     }
     return SkipResult::Applied;
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "StepArithmetic.h"
+#include "StepRule.h"
 
 namespace zorvik::engine {
 
@@ -56,6 +56,8 @@ std::int32_t HeadingTable::Find(double heading) {
     entry.heading = heading;
     entry.c = step.c;
     entry.s = step.s;
+    entry.dx = step.dx;
+    entry.dy = step.dy;
     for (auto& bySymbol : entry.leaf) {
         std::fill(std::begin(bySymbol), std::end(bySymbol), kNotCompiled);
     }

@@ -21,8 +21,10 @@ class HeadingTable {
 public:
     struct Entry {
         double heading;
-        double c;                           // cos(a) * 1000.0
-        double s;                           // sin(a) * 1000.0
+        double c;         // cos(a) * 1000.0
+        double s;         // sin(a) * 1000.0
+        std::int32_t dx;  // the whole displacement outside the square
+        std::int32_t dy;
         std::int32_t plus = -1;             // heading - angle
         std::int32_t minus = -1;            // angle + heading
         std::int32_t binades = -1;          // index of its deltas, once needed

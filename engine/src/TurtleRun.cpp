@@ -86,7 +86,7 @@
 #include <limits>
 
 #include "SegmentSinks.h"
-#include "StepArithmetic.h"
+#include "StepRule.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/engine/CLSystem.h"
 #include "zorvik/engine/DrawContext.h"
@@ -100,6 +100,7 @@ TurtleRun::TurtleRun(CLSystem& picture, CDC& dc, DrawTables& tables, DrawContext
       m_tables(tables),
       m_headings(tables.headings),
       m_memo(tables.memo),
+      m_far(tables.far),
       m_leafOps(tables.leafOps),
       m_leafRules(tables.leafRules) {
     m_rules[0] = &picture.m_fString;
@@ -115,10 +116,86 @@ bool TurtleRun::CheckCancel() {
     return m_cancelled;
 }
 
+void TurtleRun::PrepareCounts(const CString& s, std::int32_t depth) {
+    m_exactProgress = depth <= kMaxSkipDepth;
+    m_skippedSteps = 0;
+    m_stepsTaken = 0;
+    m_totalSteps = 0;
+    if (!m_exactProgress) {
+        return;
+    }
+    const std::size_t levels = static_cast<std::size_t>(std::max(depth, 0)) + 1;
+    for (auto& counts : m_counts) {
+        counts.resize(levels);
+    }
+    // As the loop reads them: F at depth 0 is a step, X and Y there nothing; a symbol with an
+    // empty rule is nothing at any depth above 0.
+    m_counts[0][0] = 1;
+    m_counts[1][0] = 0;
+    m_counts[2][0] = 0;
+    for (std::size_t d = 1; d < levels; ++d) {
+        for (int symbol = 0; symbol < 3; ++symbol) {
+            mpz_class& count = m_counts[symbol][d];
+            count = 0;
+            const CString& rule = *m_rules[symbol];
+            for (std::size_t i = 0; i < rule.Size(); ++i) {
+                if (const int child = SymbolOf(rule[i]); child >= 0) {
+                    count += m_counts[child][d - 1];
+                }
+            }
+        }
+    }
+    const auto top = static_cast<std::size_t>(std::max(depth, 0));
+    for (std::size_t i = 0; i < s.Size(); ++i) {
+        if (const int symbol = SymbolOf(static_cast<unsigned char>(s[i])); symbol >= 0) {
+            m_totalSteps += m_counts[symbol][top];
+        }
+    }
+}
+
+double TurtleRun::ExactProgress() {
+    if (m_totalSteps == 0) {
+        return 0.0;
+    }
+    m_scratch = m_skippedSteps;
+    m_scratch += static_cast<unsigned long>(m_stepsTaken);
+    // As a ratio of two doubles with their exponents apart, so that counts past the range of a
+    // double still divide.
+    long doneExponent = 0;
+    long totalExponent = 0;
+    const double done = mpz_get_d_2exp(&doneExponent, m_scratch.get_mpz_t());
+    const double total = mpz_get_d_2exp(&totalExponent, m_totalSteps.get_mpz_t());
+    const long shift = doneExponent - totalExponent;
+    constexpr long kNegligible = -1100;  // below the smallest double
+    if (shift < kNegligible) {
+        return 0.0;
+    }
+    return std::ldexp(done / total, static_cast<int>(std::min<long>(shift, 1)));
+}
+
+void TurtleRun::PublishExactProgress() {
+    const double exact = std::min(ExactProgress(), 1.0);
+    if (exact > m_progress) {
+        m_progress = exact;
+        DrawContextAccess::SetProgress(m_context, exact);
+    }
+}
+
 void TurtleRun::UpdateProgress(std::size_t position, std::size_t size, double base, double weight) {
+    if (m_exactProgress) {
+        PublishExactProgress();
+        return;
+    }
     double p = 0.0;
     double w = 1.0;
+    // Past a few dozen frames their share is below any resolution, and a deep chain of frames
+    // must not make every look at the progress cost its length.
+    constexpr std::size_t kProgressFrames = 64;
+    std::size_t seen = 0;
     for (const Frame& frame : m_frames) {
+        if (++seen > kProgressFrames) {
+            break;
+        }
         p += w * frame.base;
         w *= frame.weight;
         // Repeated frames of one chain: past a few dozen their share is below any resolution.
@@ -130,7 +207,7 @@ void TurtleRun::UpdateProgress(std::size_t position, std::size_t size, double ba
     }
     p += w * base;
     w *= weight;
-    if (size > 0) {
+    if (size > 0 && seen <= kProgressFrames) {
         p += w * static_cast<double>(position) / static_cast<double>(size);
     }
     p = std::min(p, 1.0);
@@ -145,6 +222,9 @@ void TurtleRun::Begin() {
     m_y = m_picture.m_y0;
     m_heading = m_picture.m_startAngle;
     m_headingIndex = m_headings.Find(m_heading);
+    m_wide = false;
+    m_hasWidePoints = false;
+    m_farRestartsAtStart = m_far.Restarts();
     m_stats = DrawStatistics{};
     m_nextCheck = kCheckInterval;
     m_cancelled = m_context.CancelRequested();
@@ -153,9 +233,10 @@ void TurtleRun::Begin() {
 
 bool TurtleRun::Run(const CString& s, std::int32_t depth) {
     Begin();
+    PrepareCounts(s, depth);
     // States saved before this run (by the record's own PushState) are taken over.
     for (const CTurtleState& state : m_picture.m_branchStack) {
-        m_stack.push_back({state.m_x, state.m_y, state.m_heading, -1});
+        m_stack.push_back({state.m_x, state.m_y, state.m_heading, -1, -1});
     }
 
     const SegmentSinkInfo info = m_dc.GetSegmentSinkInfo();
@@ -201,18 +282,25 @@ bool TurtleRun::Run(const CString& s, std::int32_t depth) {
         VirtualSink<false> sink{m_picture, m_dc};
         Loop(sink, s, depth);
     }
-    m_picture.m_x0 = NarrowCoordinate(m_x);
-    m_picture.m_y0 = NarrowCoordinate(m_y);
+    m_picture.m_x0 = m_wide ? NarrowWide(m_wideX) : NarrowCoordinate(m_x);
+    m_picture.m_y0 = m_wide ? NarrowWide(m_wideY) : NarrowCoordinate(m_y);
     m_picture.m_startAngle = m_heading;
     m_picture.m_branchStack.clear();
     for (const SavedState& state : m_stack) {
-        m_picture.m_branchStack.emplace_back(NarrowCoordinate(state.x), NarrowCoordinate(state.y),
-                                             state.heading);
+        if (state.wide >= 0) {
+            const auto& position = m_wideSaved[static_cast<std::size_t>(state.wide)];
+            m_picture.m_branchStack.emplace_back(NarrowWide(position.first),
+                                                 NarrowWide(position.second), state.heading);
+        } else {
+            m_picture.m_branchStack.emplace_back(NarrowCoordinate(state.x),
+                                                 NarrowCoordinate(state.y), state.heading);
+        }
     }
     m_stats.effectsMemoised = m_memo.Size();
     m_stats.headingsCached = m_headings.Size();
     m_stats.compiledOperations = m_leafOps.size();
-    m_stats.cancelled = m_cancelled;
+    m_stats.cancelled = m_cancelled && !m_exceeded;
+    m_stats.memoryExceeded = m_exceeded;
     TakeBytes();
     if (!m_cancelled) {
         DrawContextAccess::SetProgress(m_context, 1.0);
@@ -221,15 +309,24 @@ bool TurtleRun::Run(const CString& s, std::int32_t depth) {
 }
 
 std::size_t TurtleRun::Bytes() const {
+    std::size_t counts = 0;
+    for (const auto& bySymbol : m_counts) {
+        counts += bySymbol.capacity() * sizeof(mpz_class);
+        for (const mpz_class& count : bySymbol) {
+            counts += LimbBytes(count);
+        }
+    }
     return m_tables.Bytes() + m_stack.capacity() * sizeof(SavedState) +
            m_effectStack.capacity() * sizeof(Saved) + m_frames.capacity() * sizeof(Frame) +
+           m_farStack.capacity() * sizeof(FarSaved) +
+           m_wideSaved.capacity() * sizeof(std::pair<mpz_class, mpz_class>) + counts +
            m_compileStack.capacity() * sizeof(std::int32_t) +
            m_picture.m_branchStack.capacity() * sizeof(CTurtleState);
 }
 
 template <class Sink>
 void TurtleRun::Loop(Sink& sink, const CString& s, std::int32_t startDepth) {
-    Turtle t{m_x, m_y, m_heading, m_headingIndex};
+    Turtle t{m_x, m_y, m_heading, m_headingIndex, m_wide};
     const double angle = m_picture.m_angle;
     m_frames.clear();
     m_frames.reserve(64);
@@ -349,6 +446,10 @@ void TurtleRun::Loop(Sink& sink, const CString& s, std::int32_t startDepth) {
                 weight == 1.0) {
                 ++m_frames.back().count;
             } else {
+                if (m_frames.size() >= kMaxFrames) {
+                    Exceed();
+                    break;
+                }
                 m_frames.push_back({text, position, size, depth, 1, base, weight});
             }
             base = 0.0;
@@ -366,6 +467,7 @@ void TurtleRun::Loop(Sink& sink, const CString& s, std::int32_t startDepth) {
     m_y = t.y;
     m_heading = t.heading;
     m_headingIndex = t.headingIndex;
+    m_wide = t.wide;
 }
 
 template <class Sink>
@@ -374,17 +476,28 @@ inline void TurtleRun::Step(Sink& sink, Turtle& t) {
         ++m_stats.segmentsSent;
     }
     if (t.headingIndex >= 0) {
-        StepWith(sink, t, m_headings[t.headingIndex].c, m_headings[t.headingIndex].s);
+        const HeadingTable::Entry& entry = m_headings[t.headingIndex];
+        StepWith(sink, t, entry.c, entry.s, entry.dx, entry.dy);
     } else {
         const StepVector step = StepVectorOf(t.heading);
-        StepWith(sink, t, step.c, step.s);
+        StepWith(sink, t, step.c, step.s, step.dx, step.dy);
     }
 }
 
 template <class Sink>
-inline void TurtleRun::StepWith(Sink& sink, Turtle& t, double c, double s) {
-    const std::int64_t x = StepAxis(c, t.x);
-    const std::int64_t y = StepAxis(s, t.y);
+inline void TurtleRun::StepWith(Sink& sink, Turtle& t, double c, double s, std::int32_t dx,
+                                std::int32_t dy) {
+    ++m_stepsTaken;
+    std::int64_t x;
+    std::int64_t y;
+    if (!t.wide && InSquare(t.x, t.y)) [[likely]] {
+        x = StepInside(c, t.x);
+        y = StepInside(s, t.y);
+    } else if (t.wide || __builtin_add_overflow(t.x, std::int64_t{dx}, &x) ||
+               __builtin_add_overflow(t.y, std::int64_t{dy}, &y)) {
+        WideStep(sink, t, dx, dy);
+        return;
+    }
     if constexpr (!Sink::kClipped) {
         sink.Segment(t.x, t.y, t.heading, x, y);
     } else {
@@ -410,7 +523,76 @@ inline void TurtleRun::StepWith(Sink& sink, Turtle& t, double c, double s) {
 }
 
 template <class Sink>
+void TurtleRun::WideStep(Sink& sink, Turtle& t, std::int32_t dx, std::int32_t dy) {
+    MakeWide(t);
+    const std::int64_t fromX = SaturateWide(m_wideX);
+    const std::int64_t fromY = SaturateWide(m_wideY);
+    m_wideX += dx;
+    m_wideY += dy;
+    const std::int64_t toX = SaturateWide(m_wideX);
+    const std::int64_t toY = SaturateWide(m_wideY);
+    if constexpr (!Sink::kClipped) {
+        // A device without a clip box takes 64-bit points: beyond them its segment is saturated.
+        sink.Segment(fromX, fromY, t.heading, toX, toY);
+    } else {
+        // No clip box reaches the ends of the 64-bit range, so the segment is not visible.
+        if (m_measuring) {
+            IncludeWide(m_wideX, m_wideY);
+        }
+        m_pendingEnd = true;
+        m_anyStep = true;
+        m_lastX = toX;
+        m_lastY = toY;
+    }
+    NarrowIfFits(t);
+}
+
+void TurtleRun::MakeWide(Turtle& t) {
+    if (!t.wide) {
+        m_wideX = static_cast<long>(t.x);
+        m_wideY = static_cast<long>(t.y);
+        t.wide = true;
+    }
+}
+
+void TurtleRun::NarrowIfFits(Turtle& t) {
+    if (t.wide && m_wideX.fits_slong_p() && m_wideY.fits_slong_p()) {
+        t.x = m_wideX.get_si();
+        t.y = m_wideY.get_si();
+        t.wide = false;
+    }
+}
+
+void TurtleRun::IncludeWide(const mpz_class& x, const mpz_class& y) {
+    if (!m_hasWidePoints) {
+        m_wideMinX = m_wideMaxX = x;
+        m_wideMinY = m_wideMaxY = y;
+        m_hasWidePoints = true;
+        return;
+    }
+    if (x < m_wideMinX) {
+        m_wideMinX = x;
+    }
+    if (x > m_wideMaxX) {
+        m_wideMaxX = x;
+    }
+    if (y < m_wideMinY) {
+        m_wideMinY = y;
+    }
+    if (y > m_wideMaxY) {
+        m_wideMaxY = y;
+    }
+}
+
+template <class Sink>
 bool TurtleRun::RunLeaf(Sink& sink, int symbol, std::int32_t depth, Turtle& t) {
+    // A compiled expansion keeps its saved positions in 64 bits: it runs where its at most
+    // kMaxLeafLength steps of 1000 units cannot reach the ends of that range.
+    constexpr std::int64_t kLeafReach = std::int64_t{1} << 62;
+    if (t.wide || t.x >= kLeafReach || t.x <= -kLeafReach || t.y >= kLeafReach ||
+        t.y <= -kLeafReach) {
+        return false;
+    }
     std::int32_t index = m_headings[t.headingIndex].leaf[symbol][depth - 1];
     if (index == kNotCompiled) {
         index = CompileLeaf(symbol, depth, t.headingIndex);
@@ -439,7 +621,7 @@ bool TurtleRun::RunLeaf(Sink& sink, int symbol, std::int32_t depth, Turtle& t) {
         if (op->kind == LeafOp::Step) {
             t.headingIndex = op->heading;
             t.heading = op->headingValue;
-            StepWith(sink, t, op->c, op->s);
+            StepWith(sink, t, op->c, op->s, op->dx, op->dy);
         } else if (op->kind == LeafOp::Push) {
             saved[top++] = {t.x, t.y};
         } else {
@@ -462,12 +644,30 @@ void TurtleRun::KeepSavedStatesBounded() {
         return;
     }
     const std::size_t dropped = m_stack.size() - kKept;
+    // The wide positions of the states let go are the first ones of their list.
+    std::int32_t wideDropped = 0;
+    for (std::size_t i = 0; i < dropped; ++i) {
+        wideDropped += m_stack[i].wide >= 0 ? 1 : 0;
+    }
     m_stack.erase(m_stack.begin(), m_stack.begin() + static_cast<std::ptrdiff_t>(dropped));
+    if (wideDropped > 0) {
+        m_wideSaved.erase(m_wideSaved.begin(), m_wideSaved.begin() + wideDropped);
+        for (SavedState& state : m_stack) {
+            if (state.wide >= 0) {
+                state.wide -= wideDropped;
+            }
+        }
+    }
 }
 
 void TurtleRun::Push(const Turtle& t) {
     KeepSavedStatesBounded();
-    m_stack.push_back({t.x, t.y, t.heading, t.headingIndex});
+    std::int32_t wide = -1;
+    if (t.wide) {
+        wide = static_cast<std::int32_t>(m_wideSaved.size());
+        m_wideSaved.emplace_back(m_wideX, m_wideY);
+    }
+    m_stack.push_back({t.x, t.y, t.heading, t.headingIndex, wide});
 }
 
 void TurtleRun::Pop(Turtle& t) {
@@ -477,6 +677,12 @@ void TurtleRun::Pop(Turtle& t) {
     const SavedState& state = m_stack.back();
     t.x = state.x;
     t.y = state.y;
+    t.wide = state.wide >= 0;
+    if (t.wide) {
+        m_wideX = m_wideSaved.back().first;
+        m_wideY = m_wideSaved.back().second;
+        m_wideSaved.pop_back();
+    }
     t.heading = state.heading;
     t.headingIndex = state.headingIndex >= 0 ? state.headingIndex : m_headings.Find(t.heading);
     m_stack.pop_back();

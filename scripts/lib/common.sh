@@ -15,6 +15,7 @@ ZORVIK_PACKAGES=(
     xvfb xauth fonts-dejavu-core
     ghostscript  # an independent PDF reader for the print test
     libpng-dev zlib1g-dev  # the PNG export and the PDF export's compressed streams
+    libgmp-dev  # exact positions of any size in the engine
     librsvg2-bin poppler-utils  # independent SVG and PDF readers for the export tests
     qt6-translations-l10n  # Qt's own dialogs and buttons in Russian
     desktop-file-utils appstream  # the desktop entry's and the metainfo's validators

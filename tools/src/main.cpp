@@ -37,10 +37,25 @@ int UsageFailure(const std::string& message) {
     return kExitUsage;
 }
 
+// A picture whose draw would pass the engine's memory bound: one line, status 1.
+int MemoryFailure(const std::string& documentPath) {
+    const std::string named = documentPath.empty() ? "the picture" : "'" + documentPath + "'";
+    std::fprintf(stderr,
+                 "zorvik-render: %s cannot be drawn: its expansion needs more than the %llu MiB "
+                 "the engine may use\n",
+                 named.c_str(), static_cast<unsigned long long>(kDrawMemoryBound >> 20));
+    return kExitFailure;
+}
+
+// Thrown out of a band's draw that stopped at the engine's memory bound: the export is given up
+// and its file is not written.
+struct DrawPassedMemoryBound {};
+
 // The program's export for a client area of the requested size on a screen of the requested
 // depth, in the format asked for: BMP and PNG drawn band by band, so that any size runs in the
 // memory of one band; SVG and PDF streamed. "-" sends the file's bytes to standard output.
-int ExportImage(CLSystem& picture, const RenderOptions& options, const std::string& path) {
+int ExportImage(CLSystem& picture, const RenderOptions& options, const std::string& path,
+                const std::string& documentPath) {
     ImageExportRequest request;
     request.format = options.format;
     request.width = options.exportWidth;
@@ -65,7 +80,12 @@ int ExportImage(CLSystem& picture, const RenderOptions& options, const std::stri
             };
         }
     }
-    request.picture.draw = [&picture](CDC& dc) { picture.Draw(dc); };
+    request.picture.draw = [&picture](CDC& dc) {
+        DrawContext context;
+        if (!picture.Draw(dc, context) && context.Statistics().memoryExceeded) {
+            throw DrawPassedMemoryBound{};
+        }
+    };
     // A band is small whatever the image's size; the memory can still run out elsewhere (a
     // deep picture's tables), which is a failure to report, not an abort.
     try {
@@ -91,6 +111,8 @@ int ExportImage(CLSystem& picture, const RenderOptions& options, const std::stri
                      "%d pixels\n",
                      path.c_str(), options.exportWidth, options.exportHeight);
         return kExitFailure;
+    } catch (const DrawPassedMemoryBound&) {
+        return MemoryFailure(documentPath);
     }
     return kExitOk;
 }
@@ -156,7 +178,8 @@ int RenderPicture(const RenderOptions& options, const std::string& documentPath)
     const std::string outputPath =
         options.outputPath ? ExpandOutputName(*options.outputPath, documentPath) : "";
     if (options.outputPath) {
-        if (int status = ExportImage(picture, options, outputPath); status != kExitOk) {
+        if (int status = ExportImage(picture, options, outputPath, documentPath);
+            status != kExitOk) {
             return status;
         }
     }
@@ -176,6 +199,10 @@ int RenderPicture(const RenderOptions& options, const std::string& documentPath)
     if (options.printSegments) {
         SegmentWriterDC dc(stdout);
         picture.Draw(dc, context);
+        if (context.Statistics().memoryExceeded) {
+            dc.Flush();
+            return MemoryFailure(documentPath);
+        }
         peakBytes = context.Statistics().peakTableBytes;
         if (!dc.Flush()) {
             std::fprintf(stderr,
@@ -187,6 +214,9 @@ int RenderPicture(const RenderOptions& options, const std::string& documentPath)
         const SegmentCount count = CountSegments(picture);
         PictureBounds bounds;
         MeasurePicture(picture, context, bounds);
+        if (context.Statistics().memoryExceeded) {
+            return MemoryFailure(documentPath);
+        }
         peakBytes = std::max(peakBytes, context.Statistics().peakTableBytes);
         auto elapsed = std::chrono::steady_clock::now() - started;
         // With --segments or an image on standard output the statistics go to stderr, so
@@ -204,13 +234,16 @@ int RenderPicture(const RenderOptions& options, const std::string& documentPath)
             std::fprintf(out, "segments: %llu\n", static_cast<unsigned long long>(count.value));
         }
         if (bounds.hasPoints) {
-            std::fprintf(out, "bounds: x %lld..%lld, y %lld..%lld\n",
-                         static_cast<long long>(bounds.minX), static_cast<long long>(bounds.maxX),
-                         static_cast<long long>(bounds.minY), static_cast<long long>(bounds.maxY));
+            // Exact, of any size.
+            std::fprintf(out, "bounds: x %s..%s, y %s..%s\n", bounds.exactMinX.get_str().c_str(),
+                         bounds.exactMaxX.get_str().c_str(), bounds.exactMinY.get_str().c_str(),
+                         bounds.exactMaxY.get_str().c_str());
         } else {
             std::fprintf(out, "bounds: none\n");
         }
-        std::fprintf(out, "table bytes: %llu\n", static_cast<unsigned long long>(peakBytes));
+        std::fprintf(out, "table bytes: %llu (bound %llu)\n",
+                     static_cast<unsigned long long>(peakBytes),
+                     static_cast<unsigned long long>(kDrawMemoryBound));
         std::fprintf(out, "time: %.3f ms\n", milliseconds);
     }
     return kExitOk;
