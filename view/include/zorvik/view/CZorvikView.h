@@ -158,5 +158,6 @@ private:
     void ShowDrawState();
 
     CScreenDraw m_screenDraw;
-    bool m_drawStopped = false;  // the last draw was stopped with Esc
+    bool m_drawStopped = false;   // the last draw was stopped with Esc
+    bool m_drawTooLarge = false;  // the last draw stopped at the engine's memory bound
 };
