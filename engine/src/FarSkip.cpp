@@ -197,7 +197,13 @@ const FarEffect* TurtleRun::GetFarEffect(int symbol, std::int32_t depth, std::in
     }
     m_farStack.resize(base);
     e.endHeading = current;
-    return m_far.Insert(key, std::move(e));
+    const FarEffect* inserted = m_far.Insert(key, std::move(e));
+    if (m_far.Restarts() > m_farRestartsAtStart + kMaxFarRestarts) {
+        // The pieces need more effects at once than the memo holds: each restart would only
+        // compose them again. The callers stop at their next look at the flag.
+        Exceed();
+    }
+    return inserted;
 }
 
 }  // namespace zorvik::engine
