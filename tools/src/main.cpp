@@ -41,8 +41,8 @@ int UsageFailure(const std::string& message) {
 int MemoryFailure(const std::string& documentPath) {
     const std::string named = documentPath.empty() ? "the picture" : "'" + documentPath + "'";
     std::fprintf(stderr,
-                 "zorvik-render: %s cannot be drawn: its expansion needs more than the %llu MiB "
-                 "the engine may use\n",
+                 "zorvik-render: %s cannot be drawn within the engine's memory bound of %llu "
+                 "MiB\n",
                  named.c_str(), static_cast<unsigned long long>(kDrawMemoryBound >> 20));
     return kExitFailure;
 }

@@ -155,7 +155,7 @@ void CZorvikView::ShowDrawState() {
     } else if (m_drawStopped) {
         text += " — Рисование остановлено";
     } else if (m_drawTooLarge) {
-        text += " — Рисование остановлено: изображению нужно больше " +
+        text += " — Рисование остановлено: изображение не укладывается в отведённые " +
                 std::to_string(kDrawMemoryBound >> 20) + " МБ памяти";
     }
     frame->SetStateText(text);
