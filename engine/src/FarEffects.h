@@ -21,9 +21,15 @@ constexpr std::size_t kMaxFarBytes = std::size_t{64} << 20;
 struct FarEffect {
     mpz_class tx, ty;
     mpz_class minX, maxX, minY, maxY;
+    // The end of the last step, kept only where it is not the piece's end (a ']' after it went
+    // back): most pieces end with a step, and the two numbers would be a quarter of the memo.
     mpz_class lastX, lastY;
     std::int32_t endHeading = -1;
     bool hasStep = false;
+    bool lastIsEnd = false;
+
+    const mpz_class& LastX() const { return lastIsEnd ? tx : lastX; }
+    const mpz_class& LastY() const { return lastIsEnd ? ty : lastY; }
 };
 
 class FarMemo {

@@ -6,6 +6,8 @@ namespace {
 
 // A node of the map: the key, the effect and the links of its bucket.
 constexpr std::size_t kNodeOverhead = 4 * sizeof(void*);
+// Room for the effects of a first view without growing the map step by step.
+constexpr std::size_t kFirstBuckets = 4096;
 
 std::size_t BytesOf(const FarEffect& e) {
     return sizeof(FarEffect) + kNodeOverhead + LimbBytes(e.tx) + LimbBytes(e.ty) +
@@ -16,10 +18,18 @@ std::size_t BytesOf(const FarEffect& e) {
 }  // namespace
 
 const FarEffect* FarMemo::Insert(std::uint64_t key, FarEffect&& effect) {
+    if (effect.lastIsEnd) {
+        // Whatever the composition left there is not needed.
+        mpz_class().swap(effect.lastX);
+        mpz_class().swap(effect.lastY);
+    }
     const std::size_t bytes = BytesOf(effect);
     if (m_bytes + bytes > kMaxFarBytes && !m_effects.empty()) {
         Clear();
         ++m_restarts;
+    }
+    if (m_effects.empty()) {
+        m_effects.reserve(kFirstBuckets);
     }
     auto [where, added] = m_effects.insert_or_assign(key, std::move(effect));
     if (added) {

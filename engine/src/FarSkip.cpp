@@ -81,8 +81,8 @@ TurtleRun::SkipResult TurtleRun::TrySkipFar(int symbol, std::int32_t depth, Turt
     if (effect->hasStep) {
         m_anyStep = true;
         m_pendingEnd = true;
-        m_lastX = SaturateWide(m_wideX + effect->lastX);
-        m_lastY = SaturateWide(m_wideY + effect->lastY);
+        m_lastX = SaturateWide(m_wideX + effect->LastX());
+        m_lastY = SaturateWide(m_wideY + effect->LastY());
     }
     m_wideX += effect->tx;
     m_wideY += effect->ty;
@@ -134,8 +134,7 @@ const FarEffect* TurtleRun::GetFarEffect(int symbol, std::int32_t depth, std::in
                     e.ty += m_headings[current].dy;
                     Widen(e.minX, e.maxX, e.tx);
                     Widen(e.minY, e.maxY, e.ty);
-                    e.lastX = e.tx;
-                    e.lastY = e.ty;
+                    e.lastIsEnd = true;
                     e.hasStep = true;
                 } else {
                     child = 0;
@@ -159,6 +158,12 @@ const FarEffect* TurtleRun::GetFarEffect(int symbol, std::int32_t depth, std::in
             case ']':
                 if (m_farStack.size() == base) {
                     return fail();  // cannot happen for a balanced rule; kept safe
+                }
+                if (e.lastIsEnd) {
+                    // The end moves back: the last step's end is kept on its own from here.
+                    e.lastX = e.tx;
+                    e.lastY = e.ty;
+                    e.lastIsEnd = false;
                 }
                 e.tx = m_farStack.back().x;
                 e.ty = m_farStack.back().y;
@@ -186,9 +191,12 @@ const FarEffect* TurtleRun::GetFarEffect(int symbol, std::int32_t depth, std::in
             m_scratch = e.ty + inner->maxY;
             Widen(e.minY, e.maxY, m_scratch);
             if (inner->hasStep) {
-                e.lastX = e.tx + inner->lastX;
-                e.lastY = e.ty + inner->lastY;
                 e.hasStep = true;
+                e.lastIsEnd = inner->lastIsEnd;
+                if (!inner->lastIsEnd) {
+                    e.lastX = e.tx + inner->lastX;
+                    e.lastY = e.ty + inner->lastY;
+                }
             }
             e.tx += inner->tx;
             e.ty += inner->ty;

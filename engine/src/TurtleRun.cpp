@@ -2,42 +2,34 @@
 // same final state as the plain recursive interpreter, with the work that cannot change a pixel
 // left out.
 //
-// 1. The step. A step computes v' = trunc(c + v) per axis in 64 bits (StepArithmetic.h), with
-//    c = cos(a) * 1000.0 for x and the sine for y, a = 3.1415926 / (180.0 / h). c is a pure
-//    function of the heading's bits, so it is computed once per distinct heading (HeadingTable) and
-//    the step is two additions and two truncations. Turns follow links between table entries.
-//    Expansions of small depth whose brackets balance are flattened once per symbol, depth and
-//    heading into a list of step vectors and replayed (RunLeaf).
+// 1. The step. The rule is StepRule.h's: inside the 32-bit square v' = trunc(c + v) per axis,
+//    with c = cos(a) * 1000.0 for x and the sine for y, a = 3.1415926 / (180.0 / h); outside it
+//    the whole displacement (trunc(c), trunc(s)). c is a pure function of the heading's bits,
+//    so it is computed once per distinct heading (HeadingTable) and the step is two additions
+//    and two truncations. Positions are 64-bit while they fit and GMP integers beyond (the
+//    turtle's wide state); turns follow links between table entries. Expansions of small depth
+//    whose brackets balance are flattened once per symbol, depth and heading into a list of
+//    step vectors and replayed (RunLeaf).
 //
 // 2. Segments outside the clip box. When the device reports a clip box (a logical rectangle
 //    that holds every logical point whose pixel can be touched), a segment whose two end points
 //    lie on the far side of one of its edges cannot touch a pixel, and is not sent.
 //
-// 3. Expansions outside the clip box. Every position of a draw is a double: the start is a
-//    32-bit value, and a step's result is an integer below 2^53 or a double itself (beyond
-//    2^53 doubles are whole numbers and the truncation changes nothing), except the clamped
-//    end 2^63 - 1, which belongs to no class below. The fact that makes skipping exact: let v
-//    be a coordinate, not 0, in binade e (2^e <= |v| < 2^(e+1), e <= 51), and S = c + v. If
-//    fl(S) lies in binade k <= 51, the doubles there are the multiples of g_k = 2^(k-52); v is
-//    a multiple of 2 g_k, so it adds an even amount to the significand and
-//    fl(S) = v + round_k(c), where round_k rounds c to a multiple of g_k, ties to even. (If S
-//    lies just below 2^k and rounds up to it, round_{k-1}(c) and round_k(c) are both the
-//    integer 2^k - v, so the formula holds with k.) Truncation toward zero then gives
-//    v' = v + floor(round_k(c)) for v' > 0 and v' = v + ceil(round_k(c)) for v' < 0, with k the
-//    binade of v' itself (fl(S) lies in [v', v' + 1) for v' > 0). So for each sign and binade
-//    there is a movement delta(sign, e); it is the same in every binade of a sign unless c lies
-//    within about 2^-21 of an integer (headings such as 180 and 360), where it changes by one
-//    above some binade. All deltas of one step lie within one of each other and of c.
-//
-//    From binade 52 up the grid g_e is a whole number and v may be an odd multiple of it, so
-//    the argument holds only inside one binade: there fl(S) = v + round_e(c) unless c lies
-//    exactly half-way between two multiples of g_e (a tie: S rounds to the multiple of g_e
-//    with an even significand, so the movement is the candidate k g_e with k of the parity of
-//    v / g_e, and the position is an even multiple afterwards). So each binade from 52 up is a
-//    run of its own, its class also holds the parity of v / g_e, and a path that stays in
-//    [2^e + 1, 2^(e+1) - 2] moves at every step by round_e(c), or on a tie by the candidate of
-//    its parity, which the effect follows from step to step: |S - p'| <= g_e / 2 for that grid
-//    point p', so S stays in binade e and rounds to p', and p' <= 2^63 - 2 means no clamp.
+// 3. Expansions outside the clip box. Outside the square a piece is one translation wherever
+//    it starts (StepRule.h, FarSkip.cpp). Inside it the formula rules, and the fact that makes
+//    skipping exact there: let v be a coordinate, not 0, in binade e (2^e <= |v| < 2^(e+1),
+//    e <= 31 inside the square), and S = c + v. If fl(S) lies in binade k <= 51, the doubles
+//    there are the multiples of g_k = 2^(k-52); v is a multiple of 2 g_k, so it adds an even
+//    amount to the significand and fl(S) = v + round_k(c), where round_k rounds c to a multiple
+//    of g_k, ties to even. (If S lies just below 2^k and rounds up to it, round_{k-1}(c) and
+//    round_k(c) are both the integer 2^k - v, so the formula holds with k.) Truncation toward
+//    zero then gives v' = v + floor(round_k(c)) for v' > 0 and v' = v + ceil(round_k(c)) for
+//    v' < 0, with k the binade of v' itself (fl(S) lies in [v', v' + 1) for v' > 0). So for
+//    each sign and binade there is a movement delta(sign, e); it is the same in every binade of
+//    a sign unless c lies within about 2^-21 of an integer (headings such as 180 and 360),
+//    where it changes by one above some binade. All deltas of one step lie within one of each
+//    other and of c. (The tables still hold the movements of the binades from 52 up, with the
+//    parity of a tie; inside the square no coordinate reaches them.)
 //
 //    The effect of an expansion (a symbol at depth d, entered with heading h and a start of
 //    class K = sign and binade per axis) is computed as if every step moved by its delta for K:
@@ -48,17 +40,17 @@
 //    zone is a run of binades in which no heading seen so far changes its movement, so the
 //    effect is the same from every binade of it.
 //
-//    It is applied in one step, without descending, when its translated bounding box lies
-//    wholly outside the clip box and, per axis, the box widened by one unit on each side lies
-//    inside the contiguous run R of binades of its mask around the start's binade (same sign).
-//    Induction over the steps: a point p of the assumed path lies in R with a unit to spare;
-//    the true v' = trunc(fl(c + p)) lies within one of p + delta (both lie within one of c + p,
-//    and they are integers), so v' lies in R, v' is not 0 and no clamp at the 64-bit range
-//    occurs, hence v' moved by delta(binade of v') = delta(K): v' = p + delta. (The unit to
-//    spare closes the one gap: a path that ends exactly on the edge of R while the true step
-//    lands one beyond it.) A NaN c (an infinite or NaN heading) leaves every coordinate in
-//    place, so its delta is 0 in every binade. A start of 0 or -2^63 on an axis is never
-//    skipped from.
+//    It is applied in one step, without descending, when its translated bounding box, widened
+//    by one unit on each side, lies inside the square and wholly outside the clip box and, per
+//    axis, inside the contiguous run R of binades of its mask around the start's binade (same
+//    sign). Induction over the steps: a point p of the assumed path lies in the square and in
+//    R with a unit to spare, so its step follows the formula; the true v' = trunc(fl(c + p))
+//    lies within one of p + delta (both lie within one of c + p, and they are integers), so v'
+//    lies in R and is not 0, hence v' moved by delta(binade of v') = delta(K): v' = p + delta.
+//    (The unit to spare closes the one gap: a path that ends exactly on the edge of R while the
+//    true step lands one beyond it.) A NaN c (an infinite or NaN heading) leaves every
+//    coordinate in place, so its delta is 0 in every binade. A start of 0 on an axis is never
+//    skipped from inside the square.
 //
 // 4. Expansions inside one pixel. On a device whose lines leave out their end points (the
 //    raster target), a line whose two ends map to one device pixel draws nothing, so an
@@ -71,15 +63,19 @@
 //    below it balance by themselves; then every ']' inside pops a state that a '[' inside
 //    pushed, the stack ends as it began, and the effect carries the saved states itself. Every
 //    other expansion is descended, as is one deeper than kMaxSkipDepth or met when a table is
-//    full. The tables are bounded, so memory does not grow with the number of segments; they
-//    depend only on the rules and the turn angle, and the draw context keeps them from one draw
-//    to the next while those stay the same (DrawTables).
+//    full. Frames and tables are bounded (kMaxFrames, the tables' own bounds): a picture that
+//    would pass them stops with DrawStatistics::memoryExceeded. The tables are bounded, so memory
+//    does not grow with the number of segments; they depend only on the rules and the turn angle,
+//    and the draw context keeps them from one draw to the next while those stay the same
+//    (DrawTables).
 //
 // 5. Cancel and progress. Every loop of the engine counts its work and looks at the context's
 //    cancel flag every few thousand units (symbols read, operations replayed, rule bytes
 //    composed), so a cancelled draw stops within milliseconds at any depth. The progress is
-//    the turtle's place in the tree of replacements, read as a mixed-radix fraction of the
-//    positions in the strings on the frame stack.
+//    the share of the steps behind the turtle, counted exactly from the number of steps of
+//    each symbol at each depth (a piece applied whole counts all of its steps); beyond
+//    kMaxSkipDepth it is the turtle's place in the tree of replacements, read as a mixed-radix
+//    fraction of the positions in the strings on the frame stack.
 #include "TurtleRun.h"
 
 #include <algorithm>
