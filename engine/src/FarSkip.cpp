@@ -89,11 +89,7 @@ TurtleRun::SkipResult TurtleRun::TrySkipFar(int symbol, std::int32_t depth, Turt
     t.headingIndex = effect->endHeading;
     t.heading = m_headings[t.headingIndex].heading;
     NarrowIfFits(t);
-    if (m_exactProgress) {
-        m_skippedSteps += m_counts[symbol][static_cast<std::size_t>(depth)];
-        // A piece applied whole may be most of the draw: its steps show at once.
-        PublishExactProgress();
-    }
+    CountSkipped(symbol, depth);
     ++m_stats.expansionsSkipped;
     if (collapsed) {
         ++m_stats.expansionsCollapsed;

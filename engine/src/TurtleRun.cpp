@@ -115,6 +115,7 @@ bool TurtleRun::CheckCancel() {
 void TurtleRun::PrepareCounts(const CString& s, std::int32_t depth) {
     m_exactProgress = depth <= kMaxSkipDepth;
     m_skippedSteps = 0;
+    m_skippedSmall = 0;
     m_stepsTaken = 0;
     m_totalSteps = 0;
     if (!m_exactProgress) {
@@ -147,6 +148,40 @@ void TurtleRun::PrepareCounts(const CString& s, std::int32_t depth) {
             m_totalSteps += m_counts[symbol][top];
         }
     }
+    // A piece of at least this share of the whole is published when it is applied; smaller
+    // ones wait for the next look at the progress (a draw may apply millions of them).
+    constexpr unsigned kShownShare = 4096;
+    const mpz_class shown = m_totalSteps / kShownShare;
+    for (int symbol = 0; symbol < 3; ++symbol) {
+        m_smallCounts[symbol].resize(levels);
+        m_showsAtOnce[symbol].resize(levels);
+        for (std::size_t d = 0; d < levels; ++d) {
+            const mpz_class& count = m_counts[symbol][d];
+            m_smallCounts[symbol][d] = count.fits_ulong_p() ? count.get_ui() : kNotSmall;
+            m_showsAtOnce[symbol][d] = count >= shown ? 1 : 0;
+        }
+    }
+}
+
+void TurtleRun::CountSkipped(int symbol, std::int32_t depth) {
+    if (!m_exactProgress) {
+        return;
+    }
+    const auto d = static_cast<std::size_t>(depth);
+    const std::uint64_t small = m_smallCounts[symbol][d];
+    constexpr std::uint64_t kFlushAt = std::uint64_t{1} << 62;
+    if (small != kNotSmall && small < kFlushAt) {
+        m_skippedSmall += small;
+        if (m_skippedSmall >= kFlushAt) {
+            m_skippedSteps += static_cast<unsigned long>(m_skippedSmall);
+            m_skippedSmall = 0;
+        }
+    } else {
+        m_skippedSteps += m_counts[symbol][d];
+    }
+    if (m_showsAtOnce[symbol][d] != 0) {
+        PublishExactProgress();
+    }
 }
 
 double TurtleRun::ExactProgress() {
@@ -155,6 +190,7 @@ double TurtleRun::ExactProgress() {
     }
     m_scratch = m_skippedSteps;
     m_scratch += static_cast<unsigned long>(m_stepsTaken);
+    m_scratch += static_cast<unsigned long>(m_skippedSmall);
     // As a ratio of two doubles with their exponents apart, so that counts past the range of a
     // double still divide.
     long doneExponent = 0;

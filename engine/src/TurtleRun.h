@@ -198,6 +198,8 @@ private:
     void PrepareCounts(const CString& s, std::int32_t depth);
     double ExactProgress();
     void PublishExactProgress();
+    // A piece applied whole: its steps are behind the turtle.
+    void CountSkipped(int symbol, std::int32_t depth);
     bool GetEffect(int symbol, std::int32_t depth, std::int32_t heading, std::uint8_t classX,
                    std::uint8_t classY, Effect& out);
     std::size_t Bytes() const;
@@ -283,8 +285,14 @@ private:
     // piece, kept for depths up to the run's own (and none when that passes kMaxSkipDepth).
     bool m_exactProgress = false;
     std::vector<mpz_class> m_counts[3];
+    // The same counts where they fit 64 bits (kNotSmall where not), and whether a piece is a
+    // share of the whole that shows in the progress at once.
+    static constexpr std::uint64_t kNotSmall = ~std::uint64_t{0};
+    std::vector<std::uint64_t> m_smallCounts[3];
+    std::vector<char> m_showsAtOnce[3];
     mpz_class m_totalSteps;
     mpz_class m_skippedSteps;
+    std::uint64_t m_skippedSmall = 0;
     std::uint64_t m_stepsTaken = 0;
     std::uint64_t m_farRestartsAtStart = 0;
     DrawStatistics m_stats;
