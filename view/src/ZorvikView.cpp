@@ -155,8 +155,8 @@ void CZorvikView::ShowDrawState() {
     } else if (m_drawStopped) {
         text += " — Рисование остановлено";
     } else if (m_drawTooLarge) {
-        text += " — Рисование остановлено: изображение не укладывается в отведённые " +
-                std::to_string(kDrawMemoryBound >> 20) + " МБ памяти";
+        text += " — Рисование остановлено: не укладывается в " +
+                std::to_string(kDrawMemoryBound >> 20) + " МБ";
     }
     frame->SetStateText(text);
 }
