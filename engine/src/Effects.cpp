@@ -191,11 +191,6 @@ bool TurtleRun::GetEffect(int symbol, std::int32_t depth, std::int32_t heading, 
     const std::int32_t childDepth = depth - 1;
     const std::size_t base = m_effectStack.size();
 
-    // From binade 52 up the parity of the position, which a tie's movement follows.
-    const bool highX = binadeX >= kLowBinades && binadeX < kEdge;
-    const bool highY = binadeY >= kLowBinades && binadeY < kEdge;
-    std::uint8_t oddX = classX & kOddClass;
-    std::uint8_t oddY = classY & kOddClass;
     std::int64_t tx = 0, ty = 0, minX = 0, maxX = 0, minY = 0, maxY = 0;
     std::int64_t lastX = 0, lastY = 0;
     std::uint64_t maskX = kAllBinades, maskY = kAllBinades;
@@ -221,17 +216,8 @@ bool TurtleRun::GetEffect(int symbol, std::int32_t depth, std::int32_t heading, 
                     const HeadingTable::Deltas& d = m_headings.DeltasOf(current);
                     maskX &= d.same[0][negativeX][binadeX];
                     maskY &= d.same[1][negativeY][binadeY];
-                    const std::int16_t dx = (oddX ? d.odd : d.delta)[0][negativeX][binadeX];
-                    const std::int16_t dy = (oddY ? d.odd : d.delta)[1][negativeY][binadeY];
-                    tx += dx;
-                    ty += dy;
-                    // A movement of an odd number of grid steps changes the parity.
-                    if (highX && ((dx >> (binadeX - kLowBinades)) & 1) != 0) {
-                        oddX ^= kOddClass;
-                    }
-                    if (highY && ((dy >> (binadeY - kLowBinades)) & 1) != 0) {
-                        oddY ^= kOddClass;
-                    }
+                    tx += d.delta[0][negativeX][binadeX];
+                    ty += d.delta[1][negativeY][binadeY];
                     include(tx, ty);
                     lastX = tx;
                     lastY = ty;
@@ -253,7 +239,7 @@ bool TurtleRun::GetEffect(int symbol, std::int32_t depth, std::int32_t heading, 
                 current = m_headings.Minus(current);
                 break;
             case '[':
-                m_effectStack.push_back({tx, ty, current, oddX, oddY});
+                m_effectStack.push_back({tx, ty, current});
                 break;
             case ']':
                 if (m_effectStack.size() == base) {
@@ -263,8 +249,6 @@ bool TurtleRun::GetEffect(int symbol, std::int32_t depth, std::int32_t heading, 
                 tx = m_effectStack.back().x;
                 ty = m_effectStack.back().y;
                 current = m_effectStack.back().heading;
-                oddX = m_effectStack.back().oddX;
-                oddY = m_effectStack.back().oddY;
                 m_effectStack.pop_back();
                 break;
             default:
@@ -276,9 +260,7 @@ bool TurtleRun::GetEffect(int symbol, std::int32_t depth, std::int32_t heading, 
         }
         if (child >= 0 && !m_rules[child]->IsEmpty()) {
             Effect inner;
-            if (!GetEffect(child, childDepth, current,
-                           static_cast<std::uint8_t>((classX & ~kOddClass) | oddX),
-                           static_cast<std::uint8_t>((classY & ~kOddClass) | oddY), inner)) {
+            if (!GetEffect(child, childDepth, current, classX, classY, inner)) {
                 m_effectStack.resize(base);
                 return false;
             }
@@ -298,8 +280,6 @@ bool TurtleRun::GetEffect(int symbol, std::int32_t depth, std::int32_t heading, 
             maskX &= inner.maskX;
             maskY &= inner.maskY;
             current = inner.endHeading;
-            oddX = inner.endOddX;
-            oddY = inner.endOddY;
         }
         // Every offset lies inside the box, so the bound on the box bounds them all.
         if (minX < -kOffsetLimit || maxX > kOffsetLimit || minY < -kOffsetLimit ||
@@ -323,8 +303,6 @@ bool TurtleRun::GetEffect(int symbol, std::int32_t depth, std::int32_t heading, 
         effect.maskX = maskX;
         effect.maskY = maskY;
         effect.endHeading = current;
-        effect.endOddX = oddX;
-        effect.endOddY = oddY;
         effect.hasStep = hasStep;
     }
     m_memo.Insert(EffectMemo::Key(symbol, depth, heading, m_headings.ZoneOf(0, classX),

@@ -28,8 +28,7 @@
 //    each sign and binade there is a movement delta(sign, e); it is the same in every binade of
 //    a sign unless c lies within about 2^-21 of an integer (headings such as 180 and 360),
 //    where it changes by one above some binade. All deltas of one step lie within one of each
-//    other and of c. (The tables still hold the movements of the binades from 52 up, with the
-//    parity of a tie; inside the square no coordinate reaches them.)
+//    other and of c.
 //
 //    The effect of an expansion (a symbol at depth d, entered with heading h and a start of
 //    class K = sign and binade per axis) is computed as if every step moved by its delta for K:

@@ -120,7 +120,6 @@ private:
     struct Saved {
         std::int64_t x, y;
         std::int32_t heading;
-        std::uint8_t oddX, oddY;
     };
     struct FarSaved {
         mpz_class x, y;
