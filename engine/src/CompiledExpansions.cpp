@@ -9,7 +9,7 @@ namespace zorvik::engine {
 // The index of the compiled expansion, kCannotCompile when it cannot be compiled, or
 // kNotCompiled when the draw was cancelled meanwhile.
 std::int32_t TurtleRun::CompileLeaf(int symbol, std::int32_t depth, std::int32_t heading) {
-    if (!m_balanced[symbol][depth] || m_leafOps.size() + kMaxLeafLength > kMaxLeafOps) {
+    if (!Balanced(symbol, depth) || m_leafOps.size() + kMaxLeafLength > kMaxLeafOps) {
         return kCannotCompile;
     }
     const std::size_t first = m_leafOps.size();

@@ -36,8 +36,10 @@ std::int64_t Saturate(Wide v) {
 
 }  // namespace
 
-// m_balanced[symbol][depth]: the expansion's rule string and those of every expansion below it
-// balance their brackets by themselves.
+// Balanced(symbol, depth): the expansion's rule string and those of every expansion below it
+// balance their brackets by themselves. Row d follows from row d - 1 alone and never gains a
+// symbol (by induction from row 0, where all are), so the rows settle within kBalanceRows; the
+// rows are computed until two are equal, and every deeper depth reads the last.
 void TurtleRun::PrepareBalance() {
     bool uses[3][3] = {};
     for (int symbol = 0; symbol < 3; ++symbol) {
@@ -62,7 +64,9 @@ void TurtleRun::PrepareBalance() {
         m_balanced[symbol][0] = true;
         m_balanced[symbol][1] = m_stringBalanced[symbol];
     }
-    for (std::int32_t depth = 2; depth <= kMaxSkipDepth; ++depth) {
+    m_balancedRows = 2;
+    for (std::int32_t depth = 2; depth < kBalanceRows; ++depth) {
+        bool same = true;
         for (int symbol = 0; symbol < 3; ++symbol) {
             bool ok = m_stringBalanced[symbol];
             for (int child = 0; child < 3 && ok; ++child) {
@@ -71,12 +75,17 @@ void TurtleRun::PrepareBalance() {
                 }
             }
             m_balanced[symbol][depth] = ok;
+            same = same && ok == m_balanced[symbol][depth - 1];
         }
+        if (same) {
+            break;
+        }
+        m_balancedRows = depth + 1;
     }
 }
 
 TurtleRun::SkipResult TurtleRun::TrySkip(int symbol, std::int32_t depth, Turtle& t) {
-    if (depth > kMaxSkipDepth || !m_balanced[symbol][depth] || t.headingIndex < 0) {
+    if (depth > kMaxSkipDepth || !Balanced(symbol, depth) || t.headingIndex < 0) {
         return SkipResult::Descend;
     }
     if (t.wide || !InSquare(t.x, t.y)) {

@@ -190,9 +190,6 @@ private:
     // (Applied: outside the clip box, or inside one pixel where the collapse is allowed).
     SkipResult Visibility(Wide minX, Wide maxX, Wide minY, Wide maxY, bool& collapsed);
     const FarEffect* GetFarEffect(int symbol, std::int32_t depth, std::int32_t heading);
-    bool Balanced(int symbol, std::int32_t depth) const {
-        return m_balanced[symbol][std::min(depth, kMaxSkipDepth)];
-    }
     // The exact share of steps behind the turtle.
     void PrepareCounts(const CString& s, std::int32_t depth);
     double ExactProgress();
@@ -240,7 +237,13 @@ private:
     mpz_class m_wideX, m_wideY;
     mpz_class m_scratch;
     std::vector<Frame> m_frames;
-    bool m_balanced[3][kMaxSkipDepth + 1] = {};
+    // Three symbols can lose balance at most three times: the rows settle by row 5.
+    static constexpr std::int32_t kBalanceRows = 6;
+    bool m_balanced[3][kBalanceRows] = {};
+    std::int32_t m_balancedRows = 2;  // rows computed; deeper depths read the last
+    bool Balanced(int symbol, std::int32_t depth) const {
+        return m_balanced[symbol][std::min(depth, m_balancedRows - 1)];
+    }
     bool m_stringBalanced[3] = {};
     bool m_selfRule[3] = {};  // the rule is the symbol's own letter alone
     std::vector<LeafOp>& m_leafOps;
