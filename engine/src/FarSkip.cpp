@@ -59,10 +59,15 @@ TurtleRun::SkipResult TurtleRun::TrySkipFar(int symbol, std::int32_t depth, Turt
         return SkipResult::Descend;
     }
     MakeWide(t);
-    mpz_class minX = m_wideX + effect->minX;
-    mpz_class maxX = m_wideX + effect->maxX;
-    mpz_class minY = m_wideY + effect->minY;
-    mpz_class maxY = m_wideY + effect->maxY;
+    // Members, so that their limbs are allocated once per run rather than once per piece.
+    mpz_class& minX = m_farBox[0];
+    mpz_class& maxX = m_farBox[1];
+    mpz_class& minY = m_farBox[2];
+    mpz_class& maxY = m_farBox[3];
+    mpz_add(minX.get_mpz_t(), m_wideX.get_mpz_t(), effect->minX.get_mpz_t());
+    mpz_add(maxX.get_mpz_t(), m_wideX.get_mpz_t(), effect->maxX.get_mpz_t());
+    mpz_add(minY.get_mpz_t(), m_wideY.get_mpz_t(), effect->minY.get_mpz_t());
+    mpz_add(maxY.get_mpz_t(), m_wideY.get_mpz_t(), effect->maxY.get_mpz_t());
     if (!OffSquare(minX, maxX, minY, maxY)) {
         NarrowIfFits(t);
         return SkipResult::Straddles;  // its parts lie on one side of the square's border
@@ -81,8 +86,10 @@ TurtleRun::SkipResult TurtleRun::TrySkipFar(int symbol, std::int32_t depth, Turt
     if (effect->hasStep) {
         m_anyStep = true;
         m_pendingEnd = true;
-        m_lastX = SaturateWide(m_wideX + effect->LastX());
-        m_lastY = SaturateWide(m_wideY + effect->LastY());
+        mpz_add(m_scratch.get_mpz_t(), m_wideX.get_mpz_t(), effect->LastX().get_mpz_t());
+        m_lastX = SaturateWide(m_scratch);
+        mpz_add(m_scratch.get_mpz_t(), m_wideY.get_mpz_t(), effect->LastY().get_mpz_t());
+        m_lastY = SaturateWide(m_scratch);
     }
     m_wideX += effect->tx;
     m_wideY += effect->ty;

@@ -236,6 +236,7 @@ private:
     std::vector<std::pair<mpz_class, mpz_class>> m_wideSaved;
     mpz_class m_wideX, m_wideY;
     mpz_class m_scratch;
+    mpz_class m_farBox[4];  // the box of a piece outside the square, moved to its start
     std::vector<Frame> m_frames;
     // Three symbols can lose balance at most three times: the rows settle by row 5.
     static constexpr std::int32_t kBalanceRows = 6;
