@@ -245,9 +245,10 @@ void RegisterAll() {
             reference->Iterations(1);  // 200 million segments: seconds per run
         }
     }
-    // The default view far deeper: the picture leaves the 32-bit range from depth 14 on. The
-    // reference can only draw depth 10 (its ratio is taken against that).
-    for (int depth : {10, 20, 24}) {
+    // The default view far deeper: the picture leaves the 32-bit square from depth 14 on, and
+    // at depth 100 its points have 199 bits. The reference can only draw depth 10 (its ratio is
+    // taken against that).
+    for (int depth : {10, 20, 24, 40, 100}) {
         benchmark::RegisterBenchmark(name("deep", "zorvik", Shape::Snowflake, depth).c_str(),
                                      RasterZorvikCold, MakePicture(Shape::Snowflake, depth),
                                      Shape::Snowflake, depth)
@@ -269,6 +270,19 @@ void RegisterAll() {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("wide/reference/koch/13", RasterReference, wide, Shape::Snowflake,
                                  13)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+    // A picture that leaves the square and comes back: the whole snowflake from x = 10^9, whose
+    // first edge goes beyond 2^31 and whose other two come back into view.
+    CLSystem outAndBack = MakePicture(Shape::Snowflake, 13);
+    outAndBack.m_x0 = 1000000000;
+    outAndBack.m_y0 = 0;
+    outAndBack.m_scale = 2147483647;
+    benchmark::RegisterBenchmark("wide/zorvik/snowflake-out-and-back/13", RasterZorvikCold,
+                                 outAndBack, Shape::Snowflake, 13)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("wide/reference/snowflake-out-and-back/13", RasterReference,
+                                 outAndBack, Shape::Snowflake, 13)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
 }

@@ -1,12 +1,12 @@
 #include "zorvik/engine/CLSystem.h"
 
-#include "StepArithmetic.h"
+#include "StepRule.h"
 #include "TurtleRun.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/engine/DrawContext.h"
 
 using zorvik::engine::NarrowCoordinate;
-using zorvik::engine::StepAxis;
+using zorvik::engine::StepInside;
 using zorvik::engine::StepVectorOf;
 
 void CLSystem::Draw(CDC& dc) {
@@ -44,8 +44,9 @@ bool CLSystem::Interpret(const CString& s, std::int32_t depth, CDC& dc, DrawCont
 void CLSystem::StepForward(CDC& dc) {
     dc.MoveTo(m_x0, m_y0);
     const zorvik::engine::StepVector step = StepVectorOf(m_startAngle);
-    const std::int64_t x = StepAxis(step.c, m_x0);
-    const std::int64_t y = StepAxis(step.s, m_y0);
+    // The fields are 32-bit: the step starts inside the square, where the formula rules.
+    const std::int64_t x = StepInside(step.c, m_x0);
+    const std::int64_t y = StepInside(step.s, m_y0);
     m_x0 = NarrowCoordinate(x);
     m_y0 = NarrowCoordinate(y);
     dc.LineTo(x, y);

@@ -9,7 +9,7 @@ namespace zorvik::engine {
 // The index of the compiled expansion, kCannotCompile when it cannot be compiled, or
 // kNotCompiled when the draw was cancelled meanwhile.
 std::int32_t TurtleRun::CompileLeaf(int symbol, std::int32_t depth, std::int32_t heading) {
-    if (!m_balanced[symbol][depth] || m_leafOps.size() + kMaxLeafLength > kMaxLeafOps) {
+    if (!Balanced(symbol, depth) || m_leafOps.size() + kMaxLeafLength > kMaxLeafOps) {
         return kCannotCompile;
     }
     const std::size_t first = m_leafOps.size();
@@ -46,7 +46,8 @@ bool TurtleRun::Flatten(int symbol, std::int32_t depth, std::int32_t& current, s
         switch (command) {
             case 'F':
                 m_leafOps.push_back({LeafOp::Step, current, m_headings[current].heading,
-                                     m_headings[current].c, m_headings[current].s});
+                                     m_headings[current].c, m_headings[current].s,
+                                     m_headings[current].dx, m_headings[current].dy});
                 break;
             case '+':
                 current = m_headings.Plus(current);
@@ -56,12 +57,13 @@ bool TurtleRun::Flatten(int symbol, std::int32_t depth, std::int32_t& current, s
                 break;
             case '[':
                 m_compileStack.push_back(current);
-                m_leafOps.push_back({LeafOp::Push, current, 0.0, 0.0, 0.0});
+                m_leafOps.push_back({LeafOp::Push, current, 0.0, 0.0, 0.0, 0, 0});
                 break;
             case ']':
                 current = m_compileStack.back();
                 m_compileStack.pop_back();
-                m_leafOps.push_back({LeafOp::Pop, current, m_headings[current].heading, 0.0, 0.0});
+                m_leafOps.push_back(
+                    {LeafOp::Pop, current, m_headings[current].heading, 0.0, 0.0, 0, 0});
                 break;
             default:
                 break;

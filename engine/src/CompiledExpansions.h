@@ -17,6 +17,8 @@ struct LeafOp {
     double headingValue;
     double c;
     double s;
+    std::int32_t dx;  // the step outside the square
+    std::int32_t dy;
 };
 
 struct LeafRule {

@@ -1,5 +1,7 @@
 #include "zorvik/engine/DrawContext.h"
 
+#include <new>
+
 #include "DrawTables.h"
 #include "TurtleRun.h"
 
@@ -45,9 +47,19 @@ bool RunTurtle(CLSystem& picture, const CString& s, std::int32_t depth, CDC& dc,
                DrawContext& context) {
     BorrowedTables tables(context, picture);
     TurtleRun run(picture, dc, tables.Get(), context);
-    const bool finished = run.Run(s, depth);
-    DrawContextAccess::Statistics(context) = run.Statistics();
-    return finished;
+    try {
+        const bool finished = run.Run(s, depth);
+        DrawContextAccess::Statistics(context) = run.Statistics();
+        return finished;
+    } catch (const std::bad_alloc&) {
+        // An allocation failed before a bound was reached: the draw stops as at a bound, never
+        // the program, and the tables, left half built, are not kept.
+        tables.Get().Forget();
+        DrawStatistics stopped = run.Statistics();
+        stopped.memoryExceeded = true;
+        DrawContextAccess::Statistics(context) = stopped;
+        return false;
+    }
 }
 
 }  // namespace zorvik::engine

@@ -14,7 +14,8 @@ void DrawTables::Prepare(const CLSystem& picture) {
     }
     // A full store of compiled expansions only stops compiling; the other two tables are
     // rebuilt when they pass half their bound, so that a new view finds room.
-    if (same && headings.Size() <= kMaxHeadings / 2 && memo.Size() <= kMaxEffects / 2) {
+    if (same && headings.Size() <= kMaxHeadings / 2 && memo.Size() <= kMaxEffects / 2 &&
+        far.Bytes() <= kMaxFarBytes / 2) {
         return;
     }
     for (int i = 0; i < 3; ++i) {
@@ -23,13 +24,14 @@ void DrawTables::Prepare(const CLSystem& picture) {
     angle = picture.m_angle;
     headings.Reset(angle);
     memo.Clear();
+    far.Clear();
     leafOps.clear();
     leafRules.clear();
     valid = true;
 }
 
 std::size_t DrawTables::Bytes() const {
-    return headings.Bytes() + memo.Bytes() + leafOps.capacity() * sizeof(LeafOp) +
+    return headings.Bytes() + memo.Bytes() + far.Bytes() + leafOps.capacity() * sizeof(LeafOp) +
            leafRules.capacity() * sizeof(LeafRule);
 }
 

@@ -5,13 +5,15 @@
 
 #include "CompiledExpansions.h"
 #include "EffectMemo.h"
+#include "FarEffects.h"
 #include "HeadingTable.h"
 
 class CLSystem;
 
 namespace zorvik::engine {
 
-// The tables of the draw: headings, effects and compiled expansions. They depend on nothing but
+// The tables of the draw: headings, effects (inside and outside the square) and compiled
+// expansions. They depend on nothing but
 // the three rules and the turn angle, so a draw context keeps them from one draw to the next
 // while those stay the same (a repaint after a move, a zoom or a change of depth finds them
 // ready), and they are rebuilt when those change or when a table has grown past half its
@@ -23,6 +25,7 @@ struct DrawTables {
     bool inUse = false;  // a draw runs with them (a nested draw gets tables of its own)
     HeadingTable headings;
     EffectMemo memo;
+    FarMemo far;
     std::vector<LeafOp> leafOps;
     std::vector<LeafRule> leafRules;
 

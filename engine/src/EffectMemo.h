@@ -19,8 +19,7 @@ struct Effect {
     std::int64_t lastX = 0, lastY = 0;  // end of the last step
     std::uint64_t maskX = kAllBinades, maskY = kAllBinades;
     std::int32_t endHeading = -1;
-    std::uint8_t endOddX = 0, endOddY = 0;  // kOddClass when the end is an odd multiple
-    bool valid = true;                      // false when an offset leaves 2^62: never applicable
+    bool valid = true;  // false when an offset leaves 2^62: never applicable
     bool hasStep = false;
 };
 

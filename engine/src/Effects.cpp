@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "StepRule.h"
 #include "TurtleRun.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/engine/CLSystem.h"
@@ -11,15 +12,22 @@ namespace zorvik::engine {
 
 namespace {
 
-// Offsets of an effect stay within this bound, so that two of them add up inside 64 bits. An
-// expansion that moves further cannot be applied from any start (its box would leave the
-// binades of one sign), so nothing is lost.
-constexpr std::int64_t kOffsetLimit = (std::int64_t{1} << 62) - 1;
+// Offsets of an effect inside the square stay within this bound: an expansion that moves
+// further cannot lie inside the square from any start, so nothing is lost, and such effects are
+// found invalid after a few levels rather than composed up to the depth of the picture.
+constexpr std::int64_t kOffsetLimit = std::int64_t{1} << 33;
 
 // Expansions visible on a device that allows the collapse, and smaller than this many pixels
 // on both axes, are descended rather than replayed whole: their parts mostly lie inside one
 // pixel each.
 constexpr Wide kSmallPixels = 8;
+
+// A box, widened by the unit a step's rounding may differ by on each side, inside the square:
+// every step of a piece with that box starts inside and follows the formula.
+bool InsideSquare(Wide minX, Wide maxX, Wide minY, Wide maxY) {
+    return minX - 1 >= kSquareMin && maxX + 1 <= kSquareMax && minY - 1 >= kSquareMin &&
+           maxY + 1 <= kSquareMax;
+}
 
 std::int64_t Saturate(Wide v) {
     return static_cast<std::int64_t>(std::clamp<Wide>(v, std::numeric_limits<std::int64_t>::min(),
@@ -28,8 +36,10 @@ std::int64_t Saturate(Wide v) {
 
 }  // namespace
 
-// m_balanced[symbol][depth]: the expansion's rule string and those of every expansion below it
-// balance their brackets by themselves.
+// Balanced(symbol, depth): the expansion's rule string and those of every expansion below it
+// balance their brackets by themselves. Row d follows from row d - 1 alone and never gains a
+// symbol (by induction from row 0, where all are), so the rows settle within kBalanceRows; the
+// rows are computed until two are equal, and every deeper depth reads the last.
 void TurtleRun::PrepareBalance() {
     bool uses[3][3] = {};
     for (int symbol = 0; symbol < 3; ++symbol) {
@@ -54,7 +64,9 @@ void TurtleRun::PrepareBalance() {
         m_balanced[symbol][0] = true;
         m_balanced[symbol][1] = m_stringBalanced[symbol];
     }
-    for (int depth = 2; depth <= kMaxSkipDepth; ++depth) {
+    m_balancedRows = 2;
+    for (std::int32_t depth = 2; depth < kBalanceRows; ++depth) {
+        bool same = true;
         for (int symbol = 0; symbol < 3; ++symbol) {
             bool ok = m_stringBalanced[symbol];
             for (int child = 0; child < 3 && ok; ++child) {
@@ -63,13 +75,21 @@ void TurtleRun::PrepareBalance() {
                 }
             }
             m_balanced[symbol][depth] = ok;
+            same = same && ok == m_balanced[symbol][depth - 1];
         }
+        if (same) {
+            break;
+        }
+        m_balancedRows = depth + 1;
     }
 }
 
 TurtleRun::SkipResult TurtleRun::TrySkip(int symbol, std::int32_t depth, Turtle& t) {
-    if (depth > kMaxSkipDepth || !m_balanced[symbol][depth] || t.headingIndex < 0) {
+    if (depth > kMaxSkipDepth || !Balanced(symbol, depth) || t.headingIndex < 0) {
         return SkipResult::Descend;
+    }
+    if (t.wide || !InSquare(t.x, t.y)) {
+        return TrySkipFar(symbol, depth, t);
     }
     const std::uint8_t classX = ClassOf(t.x);
     const std::uint8_t classY = ClassOf(t.y);
@@ -84,7 +104,45 @@ TurtleRun::SkipResult TurtleRun::TrySkip(int symbol, std::int32_t depth, Turtle&
     const Wide maxX = Wide{t.x} + effect.maxX;
     const Wide minY = Wide{t.y} + effect.minY;
     const Wide maxY = Wide{t.y} + effect.maxY;
+    if (!InsideSquare(minX, maxX, minY, maxY)) {
+        return SkipResult::Straddles;  // its parts lie on one side of the square's border
+    }
     bool collapsed = false;
+    if (const SkipResult seen = Visibility(minX, maxX, minY, maxY, collapsed);
+        seen != SkipResult::Applied) {
+        return seen;
+    }
+    if (!InsideRun(classX, effect.maskX, minX, maxX) ||
+        !InsideRun(classY, effect.maskY, minY, maxY)) {
+        return SkipResult::Straddles;  // across binades: its parts may still be skipped
+    }
+    if (m_measuring) {
+        m_minX = std::min(m_minX, minX);
+        m_maxX = std::max(m_maxX, maxX);
+        m_minY = std::min(m_minY, minY);
+        m_maxY = std::max(m_maxY, maxY);
+    }
+    if (effect.hasStep) {
+        m_anyStep = true;
+        m_pendingEnd = true;
+        m_lastX = t.x + effect.lastX;
+        m_lastY = t.y + effect.lastY;
+    }
+    t.x += effect.tx;
+    t.y += effect.ty;
+    t.headingIndex = effect.endHeading;
+    t.heading = m_headings[t.headingIndex].heading;
+    CountSkipped(symbol, depth);
+    ++m_stats.expansionsSkipped;
+    if (collapsed) {
+        ++m_stats.expansionsCollapsed;
+    }
+    return SkipResult::Applied;
+}
+
+TurtleRun::SkipResult TurtleRun::Visibility(Wide minX, Wide maxX, Wide minY, Wide maxY,
+                                            bool& collapsed) {
+    collapsed = false;
     if (!m_box.Outside(minX, maxX, minY, maxY)) {
         const bool inside = m_box.Contains(minX, maxX, minY, maxY);
         if (!m_collapse) {
@@ -107,30 +165,6 @@ TurtleRun::SkipResult TurtleRun::TrySkip(int symbol, std::int32_t depth, Turtle&
             return SkipResult::Straddles;  // across a pixel border: its parts may collapse
         }
         collapsed = true;
-    }
-    if (!InsideRun(classX, effect.maskX, minX, maxX) ||
-        !InsideRun(classY, effect.maskY, minY, maxY)) {
-        return SkipResult::Straddles;  // across binades: its parts may still be skipped
-    }
-    if (m_measuring) {
-        m_minX = std::min(m_minX, minX);
-        m_maxX = std::max(m_maxX, maxX);
-        m_minY = std::min(m_minY, minY);
-        m_maxY = std::max(m_maxY, maxY);
-    }
-    if (effect.hasStep) {
-        m_anyStep = true;
-        m_pendingEnd = true;
-        m_lastX = t.x + effect.lastX;
-        m_lastY = t.y + effect.lastY;
-    }
-    t.x += effect.tx;
-    t.y += effect.ty;
-    t.headingIndex = effect.endHeading;
-    t.heading = m_headings[t.headingIndex].heading;
-    ++m_stats.expansionsSkipped;
-    if (collapsed) {
-        ++m_stats.expansionsCollapsed;
     }
     return SkipResult::Applied;
 }
@@ -166,11 +200,6 @@ bool TurtleRun::GetEffect(int symbol, std::int32_t depth, std::int32_t heading, 
     const std::int32_t childDepth = depth - 1;
     const std::size_t base = m_effectStack.size();
 
-    // From binade 52 up the parity of the position, which a tie's movement follows.
-    const bool highX = binadeX >= kLowBinades && binadeX < kEdge;
-    const bool highY = binadeY >= kLowBinades && binadeY < kEdge;
-    std::uint8_t oddX = classX & kOddClass;
-    std::uint8_t oddY = classY & kOddClass;
     std::int64_t tx = 0, ty = 0, minX = 0, maxX = 0, minY = 0, maxY = 0;
     std::int64_t lastX = 0, lastY = 0;
     std::uint64_t maskX = kAllBinades, maskY = kAllBinades;
@@ -196,17 +225,8 @@ bool TurtleRun::GetEffect(int symbol, std::int32_t depth, std::int32_t heading, 
                     const HeadingTable::Deltas& d = m_headings.DeltasOf(current);
                     maskX &= d.same[0][negativeX][binadeX];
                     maskY &= d.same[1][negativeY][binadeY];
-                    const std::int16_t dx = (oddX ? d.odd : d.delta)[0][negativeX][binadeX];
-                    const std::int16_t dy = (oddY ? d.odd : d.delta)[1][negativeY][binadeY];
-                    tx += dx;
-                    ty += dy;
-                    // A movement of an odd number of grid steps changes the parity.
-                    if (highX && ((dx >> (binadeX - kLowBinades)) & 1) != 0) {
-                        oddX ^= kOddClass;
-                    }
-                    if (highY && ((dy >> (binadeY - kLowBinades)) & 1) != 0) {
-                        oddY ^= kOddClass;
-                    }
+                    tx += d.delta[0][negativeX][binadeX];
+                    ty += d.delta[1][negativeY][binadeY];
                     include(tx, ty);
                     lastX = tx;
                     lastY = ty;
@@ -228,7 +248,7 @@ bool TurtleRun::GetEffect(int symbol, std::int32_t depth, std::int32_t heading, 
                 current = m_headings.Minus(current);
                 break;
             case '[':
-                m_effectStack.push_back({tx, ty, current, oddX, oddY});
+                m_effectStack.push_back({tx, ty, current});
                 break;
             case ']':
                 if (m_effectStack.size() == base) {
@@ -238,8 +258,6 @@ bool TurtleRun::GetEffect(int symbol, std::int32_t depth, std::int32_t heading, 
                 tx = m_effectStack.back().x;
                 ty = m_effectStack.back().y;
                 current = m_effectStack.back().heading;
-                oddX = m_effectStack.back().oddX;
-                oddY = m_effectStack.back().oddY;
                 m_effectStack.pop_back();
                 break;
             default:
@@ -251,9 +269,7 @@ bool TurtleRun::GetEffect(int symbol, std::int32_t depth, std::int32_t heading, 
         }
         if (child >= 0 && !m_rules[child]->IsEmpty()) {
             Effect inner;
-            if (!GetEffect(child, childDepth, current,
-                           static_cast<std::uint8_t>((classX & ~kOddClass) | oddX),
-                           static_cast<std::uint8_t>((classY & ~kOddClass) | oddY), inner)) {
+            if (!GetEffect(child, childDepth, current, classX, classY, inner)) {
                 m_effectStack.resize(base);
                 return false;
             }
@@ -273,8 +289,6 @@ bool TurtleRun::GetEffect(int symbol, std::int32_t depth, std::int32_t heading, 
             maskX &= inner.maskX;
             maskY &= inner.maskY;
             current = inner.endHeading;
-            oddX = inner.endOddX;
-            oddY = inner.endOddY;
         }
         // Every offset lies inside the box, so the bound on the box bounds them all.
         if (minX < -kOffsetLimit || maxX > kOffsetLimit || minY < -kOffsetLimit ||
@@ -298,8 +312,6 @@ bool TurtleRun::GetEffect(int symbol, std::int32_t depth, std::int32_t heading, 
         effect.maskX = maskX;
         effect.maskY = maskY;
         effect.endHeading = current;
-        effect.endOddX = oddX;
-        effect.endOddY = oddY;
         effect.hasStep = hasStep;
     }
     m_memo.Insert(EffectMemo::Key(symbol, depth, heading, m_headings.ZoneOf(0, classX),

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "StepArithmetic.h"
+#include "StepRule.h"
 
 namespace zorvik::engine {
 
@@ -15,10 +15,6 @@ std::uint64_t Bits(double value) {
     return bits;
 }
 
-// Every binade from 52 up starts a zone: there the grid is whole and the movements differ from
-// one binade to the next.
-constexpr std::uint64_t kHighZones = kAllBinades & ~kLowBinadeMask;
-
 }  // namespace
 
 void HeadingTable::Reset(double angle) {
@@ -27,17 +23,13 @@ void HeadingTable::Reset(double angle) {
     m_deltas.clear();
     m_slots.clear();
     for (auto& axis : m_changes) {
-        axis[0] = axis[1] = kHighZones;
+        axis[0] = axis[1] = 0;
     }
 }
 
 std::int32_t HeadingTable::Find(double heading) {
     if (m_slots.empty()) {
         m_slots.assign(256, -1);
-        for (auto& axis : m_changes) {
-            axis[0] |= kHighZones;
-            axis[1] |= kHighZones;
-        }
     }
     const std::uint64_t bits = Bits(heading);
     const std::size_t mask = m_slots.size() - 1;
@@ -56,6 +48,8 @@ std::int32_t HeadingTable::Find(double heading) {
     entry.heading = heading;
     entry.c = step.c;
     entry.s = step.s;
+    entry.dx = step.dx;
+    entry.dy = step.dy;
     for (auto& bySymbol : entry.leaf) {
         std::fill(std::begin(bySymbol), std::end(bySymbol), kNotCompiled);
     }
@@ -76,15 +70,12 @@ void HeadingTable::AddDeltas(std::int32_t index) {
             std::int16_t* delta = deltas.delta[axis][negative];
             for (int e = 0; e < kBinades; ++e) {
                 delta[e] = BinadeDelta(components[axis], negative != 0, e);
-                deltas.odd[axis][negative][e] = OddDelta(components[axis], negative != 0, e);
             }
-            // Below binade 52 few distinct movements (one or two): the mask of each, then each
-            // binade's. From 52 up a binade is its own run (on a tie the movement follows the
-            // parity of the coordinate, which the class holds).
-            std::int16_t values[kLowBinades];
-            std::uint64_t masks[kLowBinades];
+            // Few distinct movements (one or two): the mask of each, then each binade's.
+            std::int16_t values[kBinades];
+            std::uint64_t masks[kBinades];
             int count = 0;
-            for (int e = 0; e < kLowBinades; ++e) {
+            for (int e = 0; e < kBinades; ++e) {
                 int k = 0;
                 while (k < count && values[k] != delta[e]) {
                     ++k;
@@ -96,22 +87,14 @@ void HeadingTable::AddDeltas(std::int32_t index) {
                 masks[k] |= std::uint64_t{1} << e;
             }
             std::uint64_t* same = deltas.same[axis][negative];
-            for (int e = 0; e < kLowBinades; ++e) {
+            for (int e = 0; e < kBinades; ++e) {
                 int k = 0;
                 while (values[k] != delta[e]) {
                     ++k;
                 }
                 same[e] = masks[k];
             }
-            for (int e = kLowBinades; e < kBinades; ++e) {
-                same[e] = std::uint64_t{1} << e;
-            }
-            // On the edge a step either stays (no movement) or has no single movement.
-            delta[kEdge] = 0;
-            deltas.odd[axis][negative][kEdge] = 0;
-            same[kEdge] =
-                StaysOnEdge(components[axis], negative != 0) ? std::uint64_t{1} << kEdge : 0;
-            for (int e = 1; e < kLowBinades; ++e) {
+            for (int e = 1; e < kBinades; ++e) {
                 if (delta[e] != delta[e - 1]) {
                     m_changes[axis][negative] |= std::uint64_t{1} << e;
                 }

@@ -21,17 +21,18 @@ class HeadingTable {
 public:
     struct Entry {
         double heading;
-        double c;                           // cos(a) * 1000.0
-        double s;                           // sin(a) * 1000.0
+        double c;         // cos(a) * 1000.0
+        double s;         // sin(a) * 1000.0
+        std::int32_t dx;  // the whole displacement outside the square
+        std::int32_t dy;
         std::int32_t plus = -1;             // heading - angle
         std::int32_t minus = -1;            // angle + heading
         std::int32_t binades = -1;          // index of its deltas, once needed
         std::int32_t leaf[3][kLeafDepths];  // compiled expansions from here, by symbol and depth
     };
     struct Deltas {
-        std::int16_t delta[2][2][kClasses];  // [axis][negative][binade or edge]
-        std::int16_t odd[2][2][kClasses];    // the same from an odd multiple of the grid
-        std::uint64_t same[2][2][kClasses];  // the binades of that sign with the same delta
+        std::int16_t delta[2][2][kBinades];  // [axis][negative][binade]
+        std::uint64_t same[2][2][kBinades];  // the binades of that sign with the same delta
     };
 
     explicit HeadingTable(double angle = 0.0) : m_angle(angle) {}
@@ -73,13 +74,12 @@ public:
     // The class of the zone that holds the class's binade: the binades between two binades in
     // which the movement of some heading whose deltas were taken changes. Every such heading
     // moves the same in all binades of one zone. Zones only ever split as headings are added.
-    // From binade 52 up every binade is a zone of its own, and so is each end of the range.
     std::uint8_t ZoneOf(int axis, std::uint8_t startClass) const {
         const int negative = (startClass & kNegativeClass) ? 1 : 0;
         const int binade = startClass & kBinadeBits;
         const std::uint64_t below = m_changes[axis][negative] & BinadesThrough(binade);
         const int start = below == 0 ? 0 : 63 - __builtin_clzll(below);
-        return static_cast<std::uint8_t>((startClass & (kNegativeClass | kOddClass)) | start);
+        return static_cast<std::uint8_t>((startClass & kNegativeClass) | start);
     }
 
 private:

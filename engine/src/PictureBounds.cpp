@@ -1,6 +1,7 @@
 // The bounds of a picture without drawing it: the skipping draw on a device where nothing is
 // visible.
 #include <algorithm>
+#include <new>
 
 #include "SegmentSinks.h"
 #include "zorvik/engine/PictureBounds.h"
@@ -14,9 +15,10 @@ namespace zorvik::engine {
 
 // Measuring is a draw on which nothing is visible: every expansion that can be applied in one
 // step is, and its box joins the bounds, and every other step adds its end point.
-bool TurtleRun::Measure(const CString& s, std::int32_t depth, bool& hasPoints, Wide& minX,
-                        Wide& maxX, Wide& minY, Wide& maxY) {
+bool TurtleRun::Measure(const CString& s, std::int32_t depth, bool& hasPoints, mpz_class& minX,
+                        mpz_class& maxX, mpz_class& minY, mpz_class& maxY) {
     Begin();
+    PrepareCounts(s, depth);
     m_measuring = true;
     m_minX = m_maxX = m_x;
     m_minY = m_maxY = m_y;
@@ -29,13 +31,29 @@ bool TurtleRun::Measure(const CString& s, std::int32_t depth, bool& hasPoints, W
     }
     m_stats.effectsMemoised = m_memo.Size();
     m_stats.headingsCached = m_headings.Size();
-    m_stats.cancelled = m_cancelled;
+    m_stats.cancelled = m_cancelled && !m_exceeded;
+    m_stats.memoryExceeded = m_exceeded;
     TakeBytes();
     hasPoints = m_anyStep;
-    minX = m_minX;
-    maxX = m_maxX;
-    minY = m_minY;
-    maxY = m_maxY;
+    // The points within 64 bits (a 128-bit box) and those beyond.
+    auto exact = [](Wide v) {
+        const bool negative = v < 0;
+        const auto magnitude = static_cast<UnsignedWide>(negative ? -v : v);
+        mpz_class value = static_cast<unsigned long>(magnitude >> 64);
+        value <<= 64;
+        value += static_cast<unsigned long>(magnitude);
+        return negative ? mpz_class(-value) : value;
+    };
+    minX = exact(m_minX);
+    maxX = exact(m_maxX);
+    minY = exact(m_minY);
+    maxY = exact(m_maxY);
+    if (m_hasWidePoints) {
+        minX = std::min(minX, m_wideMinX);
+        maxX = std::max(maxX, m_wideMaxX);
+        minY = std::min(minY, m_wideMinY);
+        maxY = std::max(maxY, m_wideMaxY);
+    }
     if (!m_cancelled) {
         DrawContextAccess::SetProgress(m_context, 1.0);
     }
@@ -53,16 +71,32 @@ bool MeasurePicture(const CLSystem& picture, DrawContext& context, PictureBounds
     CDC nothing;
     TurtleRun run(copy, nothing, tables.Get(), context);
     bool hasPoints = false;
-    Wide minX = 0, maxX = 0, minY = 0, maxY = 0;
-    const bool finished = run.Measure(copy.m_atom, copy.m_depth, hasPoints, minX, maxX, minY, maxY);
-    DrawContextAccess::Statistics(context) = run.Statistics();
+    mpz_class minX, maxX, minY, maxY;
+    bool finished = false;
+    try {
+        finished = run.Measure(copy.m_atom, copy.m_depth, hasPoints, minX, maxX, minY, maxY);
+        DrawContextAccess::Statistics(context) = run.Statistics();
+    } catch (const std::bad_alloc&) {
+        // The memory ran out before a bound was reached: as a bound reached, and the tables,
+        // left half built, are not kept.
+        tables.Get().Forget();
+        DrawStatistics stopped = run.Statistics();
+        stopped.memoryExceeded = true;
+        DrawContextAccess::Statistics(context) = stopped;
+    }
     out = PictureBounds{};
     if (finished && hasPoints) {
         out.hasPoints = true;
-        out.minX = static_cast<std::int64_t>(minX);
-        out.maxX = static_cast<std::int64_t>(maxX);
-        out.minY = static_cast<std::int64_t>(minY);
-        out.maxY = static_cast<std::int64_t>(maxY);
+        out.exactMinX = minX;
+        out.exactMaxX = maxX;
+        out.exactMinY = minY;
+        out.exactMaxY = maxY;
+        out.minX = SaturateWide(minX);
+        out.maxX = SaturateWide(maxX);
+        out.minY = SaturateWide(minY);
+        out.maxY = SaturateWide(maxY);
+        out.beyond64 = !minX.fits_slong_p() || !maxX.fits_slong_p() || !minY.fits_slong_p() ||
+                       !maxY.fits_slong_p();
     }
     return finished;
 }

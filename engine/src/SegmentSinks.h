@@ -4,7 +4,7 @@
 // raster target.
 #include <cstdint>
 
-#include "StepArithmetic.h"
+#include "StepRule.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/device/CRasterTarget.h"
 #include "zorvik/engine/CLSystem.h"

@@ -9,6 +9,7 @@
 #include "CompiledExpansions.h"
 #include "DrawTables.h"
 #include "EffectMemo.h"
+#include "FarEffects.h"
 #include "HeadingTable.h"
 #include "zorvik/core/CString.h"
 #include "zorvik/engine/DrawStatistics.h"
@@ -70,6 +71,17 @@ constexpr ClipBox kNothingVisible{
 // Units of work between two looks at the cancel flag: a few microseconds.
 constexpr std::uint64_t kCheckInterval = 4096;
 
+// Pieces up to this depth are applied whole where that is exact; deeper ones are descended.
+// The effects are composed by recursion, one machine frame of a few hundred bytes per level.
+constexpr std::int32_t kMaxSkipDepth = 2048;
+// At most this many frames of replacements (about 28 MB): a picture whose expansion goes deeper
+// along one path is stopped with a message rather than let exhaust the memory.
+constexpr std::size_t kMaxFrames = std::size_t{1} << 19;
+// A draw that starts its memo of effects outside the square afresh more often than this needs
+// more than the memo holds at once; it is stopped with the same message rather than let run for
+// ever.
+constexpr std::uint64_t kMaxFarRestarts = 8;
+
 // One run of the interpreter over a string; see the comment at the top of TurtleRun.cpp.
 class TurtleRun {
 public:
@@ -80,8 +92,10 @@ public:
 
     // The box of every point of a plain expansion of s at depth from the record's start, start
     // included, without drawing: the same effects as the skipping draw. False when cancelled.
-    bool Measure(const CString& s, std::int32_t depth, bool& hasPoints, Wide& minX, Wide& maxX,
-                 Wide& minY, Wide& maxY);
+    bool Measure(const CString& s, std::int32_t depth, bool& hasPoints, mpz_class& minX,
+                 mpz_class& maxX, mpz_class& minY, mpz_class& maxY);
+    // The run stopped at a bound of memory (and Run or Measure returned false).
+    bool Exceeded() const { return m_exceeded; }
 
     const DrawStatistics& Statistics() const { return m_stats; }
 
@@ -106,21 +120,27 @@ private:
     struct Saved {
         std::int64_t x, y;
         std::int32_t heading;
-        std::uint8_t oddX, oddY;
     };
-    // A state saved by '[', in 64 bits; the record's 32-bit stack gets them at the end.
+    struct FarSaved {
+        mpz_class x, y;
+        std::int32_t heading;
+    };
+    // A state saved by '[', exact; the record's 32-bit stack gets them at the end.
     struct SavedState {
         std::int64_t x, y;
         double heading;
         std::int32_t headingIndex;  // -1 when unknown (saved before this run, or table full)
+        std::int32_t wide;          // the index of its position in m_wideSaved, or -1
     };
     // The turtle's state while a run is in progress, kept in locals of the loop and handed to
-    // the helpers by reference.
+    // the helpers by reference. While the position fits 64 bits it is x and y; beyond, wide is
+    // set and the position is m_wideX, m_wideY.
     struct Turtle {
         std::int64_t x;
         std::int64_t y;
         double heading;
         std::int32_t headingIndex;  // in m_headings, or -1 when the table is full
+        bool wide;
     };
     enum class SkipResult { Applied, Straddles, Descend };
 
@@ -130,7 +150,19 @@ private:
     template <class Sink>
     [[gnu::always_inline]] inline void Step(Sink& sink, Turtle& t);
     template <class Sink>
-    [[gnu::always_inline]] inline void StepWith(Sink& sink, Turtle& t, double c, double s);
+    [[gnu::always_inline]] inline void StepWith(Sink& sink, Turtle& t, double c, double s,
+                                                std::int32_t dx, std::int32_t dy);
+    // A step outside the square whose end leaves 64 bits, or that starts beyond them.
+    template <class Sink>
+    [[gnu::noinline]] void WideStep(Sink& sink, Turtle& t, std::int32_t dx, std::int32_t dy);
+    void MakeWide(Turtle& t);
+    void NarrowIfFits(Turtle& t);
+    void IncludeWide(const mpz_class& x, const mpz_class& y);
+    // Stops the run: its frames or tables would pass their bounds.
+    void Exceed() {
+        m_exceeded = true;
+        m_cancelled = true;
+    }
     template <class Sink>
     bool RunLeaf(Sink& sink, int symbol, std::int32_t depth, Turtle& t);
 
@@ -153,6 +185,17 @@ private:
     void Pop(Turtle& t);
     void PrepareBalance();
     SkipResult TrySkip(int symbol, std::int32_t depth, Turtle& t);
+    SkipResult TrySkipFar(int symbol, std::int32_t depth, Turtle& t);
+    // Whether a piece with this absolute box may be applied whole as far as the device goes
+    // (Applied: outside the clip box, or inside one pixel where the collapse is allowed).
+    SkipResult Visibility(Wide minX, Wide maxX, Wide minY, Wide maxY, bool& collapsed);
+    const FarEffect* GetFarEffect(int symbol, std::int32_t depth, std::int32_t heading);
+    // The exact share of steps behind the turtle.
+    void PrepareCounts(const CString& s, std::int32_t depth);
+    double ExactProgress();
+    void PublishExactProgress();
+    // A piece applied whole: its steps are behind the turtle.
+    void CountSkipped(int symbol, std::int32_t depth);
     bool GetEffect(int symbol, std::int32_t depth, std::int32_t heading, std::uint8_t classX,
                    std::uint8_t classY, Effect& out);
     std::size_t Bytes() const;
@@ -179,8 +222,6 @@ private:
         }
     }
 
-    static constexpr std::int32_t kMaxSkipDepth = 200;
-
     CLSystem& m_picture;
     CDC& m_dc;
     DrawContext& m_context;
@@ -190,8 +231,20 @@ private:
     EffectMemo& m_memo;
     std::vector<SavedState> m_stack;
     std::vector<Saved> m_effectStack;
+    std::vector<FarSaved> m_farStack;
+    FarMemo& m_far;
+    std::vector<std::pair<mpz_class, mpz_class>> m_wideSaved;
+    mpz_class m_wideX, m_wideY;
+    mpz_class m_scratch;
+    mpz_class m_farBox[4];  // the box of a piece outside the square, moved to its start
     std::vector<Frame> m_frames;
-    bool m_balanced[3][kMaxSkipDepth + 1] = {};
+    // Three symbols can lose balance at most three times: the rows settle by row 5.
+    static constexpr std::int32_t kBalanceRows = 6;
+    bool m_balanced[3][kBalanceRows] = {};
+    std::int32_t m_balancedRows = 2;  // rows computed; deeper depths read the last
+    bool Balanced(int symbol, std::int32_t depth) const {
+        return m_balanced[symbol][std::min(depth, m_balancedRows - 1)];
+    }
     bool m_stringBalanced[3] = {};
     bool m_selfRule[3] = {};  // the rule is the symbol's own letter alone
     std::vector<LeafOp>& m_leafOps;
@@ -213,6 +266,7 @@ private:
     std::int64_t m_y = 0;
     double m_heading = 0.0;
     std::int32_t m_headingIndex = -1;
+    bool m_wide = false;  // the end position is m_wideX, m_wideY
     bool m_anyStep = false;
     bool m_pendingEnd = false;  // the last step's segment was not sent
     std::int64_t m_lastX = 0;
@@ -220,11 +274,30 @@ private:
     // Measuring: the box of the points, relative to nothing (absolute).
     bool m_measuring = false;
     Wide m_minX = 0, m_maxX = 0, m_minY = 0, m_maxY = 0;
+    // Points beyond 64 bits, in their own box.
+    bool m_hasWidePoints = false;
+    mpz_class m_wideMinX, m_wideMaxX, m_wideMinY, m_wideMaxY;
 
     std::uint64_t m_work = 0;
     std::uint64_t m_nextCheck = 0;
     bool m_cancelled = false;
+    bool m_exceeded = false;  // stopped at a bound of memory
     double m_progress = 0.0;
+    // Steps of the whole run and behind the turtle, counted exactly: every step taken, and every
+    // step of the pieces applied whole. m_counts[symbol][depth] is the number of steps of a
+    // piece, kept for depths up to the run's own (and none when that passes kMaxSkipDepth).
+    bool m_exactProgress = false;
+    std::vector<mpz_class> m_counts[3];
+    // The same counts where they fit 64 bits (kNotSmall where not), and whether a piece is a
+    // share of the whole that shows in the progress at once.
+    static constexpr std::uint64_t kNotSmall = ~std::uint64_t{0};
+    std::vector<std::uint64_t> m_smallCounts[3];
+    std::vector<char> m_showsAtOnce[3];
+    mpz_class m_totalSteps;
+    mpz_class m_skippedSteps;
+    std::uint64_t m_skippedSmall = 0;
+    std::uint64_t m_stepsTaken = 0;
+    std::uint64_t m_farRestartsAtStart = 0;
     DrawStatistics m_stats;
 };
 

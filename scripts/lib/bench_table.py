@@ -92,8 +92,10 @@ def main():
     print("| case | program ms | reference ms | ratio | symbols visited | collapsed | table bytes |")
     print("|---|---:|---:|---:|---:|---:|---:|")
     deep_rows = [(f"full/{{}}/snowflake/{d}", f"full/reference/snowflake/{d}", f"whole snowflake in 800x600, depth {d}") for d in (9, 11, 13)]
-    deep_rows += [(f"deep/{{}}/snowflake/{d}", "deep/reference/snowflake/10", f"default view, depth {d} (reference: depth 10)") for d in (10, 20, 24)]
+    deep_rows += [(f"deep/{{}}/snowflake/{d}", "deep/reference/snowflake/10", f"default view, depth {d} (reference: depth 10)") for d in (10, 20, 24, 40, 100)]
     deep_rows += [("wide/{}/koch/13", "wide/reference/koch/13", "Koch curve across 2^31, depth 13")]
+    deep_rows += [("wide/{}/snowflake-out-and-back/13", "wide/reference/snowflake-out-and-back/13",
+                   "snowflake out of the square and back, depth 13")]
     for pattern, ref_name, label in deep_rows:
         ours_name = pattern.format("zorvik")
         ours = ms(ours_name)
@@ -161,8 +163,10 @@ def main():
     deep20 = ms("deep/zorvik/snowflake/20")
     # The whole process (start, draw, file) is what the default view's target is set on; the
     # draw alone is shown here for the record.
-    target("default view, draw alone: depth 20 time over depth 10 time",
-           None if deep10 is None or deep20 is None else deep20 / deep10, 3, info=True)
+    for depth in (20, 40, 100):
+        deeper = ms(f"deep/zorvik/snowflake/{depth}")
+        target(f"default view, draw alone: depth {depth} time over depth 10 time",
+               None if deep10 is None or deeper is None else deeper / deep10, 3, info=True)
     reference10 = ms("view/reference/snowflake/10")
     cold10 = ms("view-cold/zorvik/snowflake/10")
     target("default view, snowflake depth 10 (first draw) vs the reference's full expansion",

@@ -16,7 +16,7 @@ ZORVIK_PACKAGES=(
     fonts-dejavu-core fonts-liberation fonts-noto-core  # the dialogs are tested in each family
     ghostscript  # an independent PDF reader for the print test
     libpng-dev zlib1g-dev  # the PNG export and the PDF export's compressed streams
-    libgmp-dev  # the text turtle's exact positions and counts beyond 64 bits
+    libgmp-dev  # exact positions, bounds and counts of any size in the engine
     librsvg2-bin poppler-utils  # independent SVG and PDF readers for the export tests
     libxml2-utils qpdf mupdf-tools  # xmllint, qpdf --check and mutool for the examples' files
     locales  # the sources from which the locale test makes a decimal-comma locale

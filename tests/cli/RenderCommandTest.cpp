@@ -1,11 +1,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 #include "CommandRunner.h"
 #include "PlainInterpreter.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -158,6 +161,42 @@ TEST(RenderStats, TenMillionSegmentsAndAMillionLevelsRunToTheEnd) {
         RunRender({"--set", "atom=F", "--set", "fString=F", "--set", "depth=1000000", "--stats"});
     ASSERT_EQ(deep.status, 0) << deep.err;
     EXPECT_NE(deep.out.find("segments: 1\n"), std::string::npos) << deep.out;
+}
+
+// Bounds of any size: the snowflake at depth 100 reaches points of 199 bits, printed exactly,
+// with the peak of the tables and their bound.
+TEST(RenderStats, DeepPicturesHaveExactBoundsOfAnySize) {
+    CommandResult r = RunRender({"--set", "depth=100", "--stats"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::size_t at = r.out.find("bounds: x -37000..");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const std::size_t from = at + std::string("bounds: x -37000..").size();
+    const std::string maxX = r.out.substr(from, r.out.find(',', from) - from);
+    EXPECT_EQ(maxX.size(), 60u) << maxX;  // 5.1 * 10^59, just under 2^199
+    EXPECT_EQ(maxX.find_first_not_of("0123456789"), std::string::npos) << maxX;
+    EXPECT_NE(r.out.find("(bound "), std::string::npos) << r.out;
+}
+
+// The chain X -> "YF", Y -> "XF" at the deepest depth would take a frame per level: the draw,
+// the bounds pass and the image stop at the memory bound with one line and status 1, and no
+// image is written.
+TEST(RenderStats, APictureBeyondTheMemoryBoundIsOneLineAndStatusOne) {
+    const std::vector<std::string> chain = {"--set", "atom=X",     "--set", "xString=YF",
+                                            "--set", "yString=XF", "--set", "depth=2147483647"};
+    TempFolder folder;
+    for (const char* what : {"--stats", "--segments", "-o"}) {
+        std::vector<std::string> args = chain;
+        args.push_back(what);
+        const std::string out = folder.File("chain.bmp");
+        if (std::string(what) == "-o") {
+            args.push_back(out);
+        }
+        CommandResult r = RunRender(args);
+        EXPECT_EQ(r.status, 1) << what;
+        EXPECT_NE(r.err.find("memory bound"), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(out)) << what;
+    }
 }
 
 TEST(RenderUsageErrors, BadInputIsExitTwoWithOneLineNamingIt) {

@@ -14,6 +14,7 @@
 #include "zorvik/engine/CLSystem.h"
 #include "zorvik/engine/DrawContext.h"
 #include "zorvik/engine/PictureMapping.h"
+#include "zorvik/engine/SegmentCount.h"
 
 namespace {
 
@@ -77,10 +78,18 @@ TEST(DrawContext, ACancelStopsTheDrawSoonAndRestoresTheFields) {
         EXPECT_EQ(c.picture.m_startAngle, before.m_startAngle);
         EXPECT_TRUE(dc.monotone);
 
-        // Still cancelled: the next draw stops at once; after a reset it runs to the end.
+        // Still cancelled: the next draw stops at once; after a reset it runs to the end (at a
+        // depth that keeps the test short), every segment of the picture.
         ProbeDC again(context, 0);
         EXPECT_FALSE(c.picture.Draw(again, context));
         EXPECT_EQ(again.segments, 0u);
+        context.ResetCancel();
+        c.picture.m_depth = 5;
+        ProbeDC full(context, 0);
+        EXPECT_TRUE(c.picture.Draw(full, context));
+        EXPECT_FALSE(context.Statistics().cancelled);
+        EXPECT_EQ(full.segments, CountSegments(c.picture).value) << c.picture.GetFString().Bytes();
+        EXPECT_EQ(context.Progress(), 1.0);
     }
 }
 

@@ -3,9 +3,11 @@
 // views, the segments that reach the clip box, the pixels and the final turtle state must be
 // the same, and a device without a clip box must still see every segment.
 #include <gtest/gtest.h>
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <cmath>
 #include <cstdint>
@@ -146,8 +148,8 @@ TEST(SkippingDraw, ClippedDeviceGetsExactlyTheSegmentsThatReachItAndTheSameFinal
             picture.GetFString().Bytes() + "' X '" + picture.GetXString().Bytes() + "' Y '" +
             picture.GetYString().Bytes() + "'";
         ASSERT_EQ(dc.Segments(), expected) << what;
-        EXPECT_EQ(picture.m_x0, Plain::Narrow(plain.px)) << what;
-        EXPECT_EQ(picture.m_y0, Plain::Narrow(plain.py)) << what;
+        EXPECT_EQ(picture.m_x0, Plain::Narrow(plain.X())) << what;
+        EXPECT_EQ(picture.m_y0, Plain::Narrow(plain.Y())) << what;
         EXPECT_EQ(Bits(picture.m_startAngle), Bits(plain.heading)) << what;
         ASSERT_EQ(picture.m_branchStack.size(), plain.stack.size()) << what;
         for (std::size_t i = 0; i < plain.stack.size(); ++i) {
@@ -182,8 +184,8 @@ TEST(SkippingDraw, PathOnTheLowerEdgeOfABinadeIsStillExact) {
             Plain plain = RunPlain(picture, 1000);
             ClippedRecorder dc(CRect{0, 0, 10, 10});  // far from every point
             picture.Interpret(picture.GetAtom(), picture.m_depth, dc);
-            EXPECT_EQ(picture.m_x0, Plain::Narrow(plain.px)) << y << " " << heading;
-            EXPECT_EQ(picture.m_y0, Plain::Narrow(plain.py)) << y << " " << heading;
+            EXPECT_EQ(picture.m_x0, Plain::Narrow(plain.X())) << y << " " << heading;
+            EXPECT_EQ(picture.m_y0, Plain::Narrow(plain.Y())) << y << " " << heading;
         }
     }
 }
@@ -218,8 +220,8 @@ TEST(SkippingDraw, TablesKeptFromDrawToDrawStayExact) {
             ClippedRecorder dc(box);
             picture.Interpret(picture.GetAtom(), picture.m_depth, dc, context);
             ASSERT_EQ(dc.Segments(), expected) << rule << " view " << view;
-            EXPECT_EQ(picture.m_x0, Plain::Narrow(plain.px)) << rule << " view " << view;
-            EXPECT_EQ(picture.m_y0, Plain::Narrow(plain.py)) << rule << " view " << view;
+            EXPECT_EQ(picture.m_x0, Plain::Narrow(plain.X())) << rule << " view " << view;
+            EXPECT_EQ(picture.m_y0, Plain::Narrow(plain.Y())) << rule << " view " << view;
         }
     }
 }
@@ -244,32 +246,52 @@ TEST(SkippingDraw, DeviceWithoutClipBoxSeesEverySegment) {
 }
 
 // The pixels of a draw into a raster device against the plain segments drawn one by one
-// through the same device context.
-void ExpectSamePixels(CLSystem& picture, int width, int height, const std::string& what) {
+// through the same device context; the number of black pixels of the plain draw, so that a
+// caller can tell that its cases drew something (blank against blank proves nothing).
+// With aroundStart the view is moved so that the start point lies in its middle.
+std::size_t ExpectSamePixels(CLSystem& picture, int width, int height, const std::string& what,
+                             bool aroundStart = false) {
+    auto map = [&](CDC& dc) {
+        MapPictureToArea(dc, picture.m_scale, width, height);
+        if (aroundStart) {
+            const CPoint64 at = dc.LPtoDP64({picture.m_x0, picture.m_y0});
+            const CPoint origin = dc.GetViewportOrg();
+            dc.SetViewportOrg(static_cast<std::int32_t>(origin.x - (at.x - width / 2)),
+                              static_cast<std::int32_t>(origin.y - (at.y - height / 2)));
+        }
+    };
     Plain plain = RunPlain(picture, 3500000);
-    ASSERT_GT(plain.budget, 0u) << what;
+    EXPECT_GT(plain.budget, 0u) << what;
+    if (plain.budget == 0) {
+        return 0;
+    }
     CRasterBitmap drawn(width, height);
     CRasterTarget drawnTarget(drawn);
     CDC dc(&drawnTarget);
-    MapPictureToArea(dc, picture.m_scale, width, height);
+    map(dc);
     picture.Draw(dc);
 
     CRasterBitmap expected(width, height);
     CRasterTarget expectedTarget(expected);
     CDC reference(&expectedTarget);
-    MapPictureToArea(reference, picture.m_scale, width, height);
+    map(reference);
     for (const Segment& s : plain.out) {
         reference.MoveTo(s.from.x, s.from.y);
         reference.LineTo(s.to.x, s.to.y);
     }
+    std::size_t black = 0;
     for (int y = 0; y < height; ++y) {
-        ASSERT_EQ(std::memcmp(drawn.Row(y), expected.Row(y), static_cast<std::size_t>(width)), 0)
+        EXPECT_EQ(std::memcmp(drawn.Row(y), expected.Row(y), static_cast<std::size_t>(width)), 0)
             << what << " row " << y;
+        const std::uint8_t* row = expected.Row(y);
+        black += static_cast<std::size_t>(std::count(row, row + width, CRasterBitmap::kBlack));
     }
+    return black;
 }
 
 TEST(SkippingDraw, RasterDrawGivesThePixelsOfEveryPlainSegment) {
     std::mt19937 rng(808);
+    int drewSomething = 0;
     for (int trial = 0; trial < 150; ++trial) {
         CLSystem picture = RandomPicture(rng);
         picture.m_depth = std::min(picture.m_depth, 6);
@@ -281,14 +303,22 @@ TEST(SkippingDraw, RasterDrawGivesThePixelsOfEveryPlainSegment) {
         }
         const int width = 40 + static_cast<int>(rng() % 160);
         const int height = 30 + static_cast<int>(rng() % 120);
-        ExpectSamePixels(picture, width, height, "trial " + std::to_string(trial));
+        // Three views in four around the start point, which a picture with segments touches.
+        const bool aroundStart = rng() % 4 != 0;
+        if (ExpectSamePixels(picture, width, height, "trial " + std::to_string(trial),
+                             aroundStart) > 0) {
+            ++drewSomething;
+        }
     }
+    // Many views hold some of their picture (the others have no segment, or one inside a
+    // pixel): the comparisons were of real drawings.
+    EXPECT_GT(drewSomething, 60);
 }
 
 TEST(SkippingDraw, SnowflakeAtTheDefaultViewVisitsFewSymbolsAndDrawsTheSamePixels) {
     CLSystem picture;
     picture.m_depth = 8;
-    ExpectSamePixels(picture, 800, 600, "snowflake depth 8");
+    EXPECT_GT(ExpectSamePixels(picture, 800, 600, "snowflake depth 8"), 1000u);
 
     picture.m_depth = 10;  // 3 million segments, of which few reach the window
     CRasterBitmap bitmap(800, 600);
@@ -364,8 +394,8 @@ TEST(SkippingDraw, ExtremeValuesDrawWhatThePlainInterpreterDraws) {
         picture.Interpret(picture.GetAtom(), picture.m_depth, dc, context);
         skipped += context.Statistics().expansionsSkipped;
         ASSERT_EQ(dc.Segments(), expected) << what;
-        EXPECT_EQ(picture.m_x0, Plain::Narrow(plain.px)) << what;
-        EXPECT_EQ(picture.m_y0, Plain::Narrow(plain.py)) << what;
+        EXPECT_EQ(picture.m_x0, Plain::Narrow(plain.X())) << what;
+        EXPECT_EQ(picture.m_y0, Plain::Narrow(plain.Y())) << what;
         EXPECT_EQ(Bits(picture.m_startAngle), Bits(plain.heading)) << what;
     }
     EXPECT_GT(compared, 300);

@@ -1,8 +1,9 @@
-// Pictures beyond the 32-bit range, the clamp at the ends of the 64-bit range, the sub-pixel
-// collapse and the bounds pass, each against the plain interpreter (64-bit positions) or the
-// same draw without the shortcut.
+// Pictures beyond the 32-bit range (the formula inside the square, the whole displacement
+// outside), positions of any size, the sub-pixel collapse and the bounds pass, each against the
+// plain interpreter (exact positions) or the same draw without the shortcut.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -11,7 +12,7 @@
 #include <vector>
 
 #include "PlainInterpreter.h"
-#include "StepArithmetic.h"
+#include "StepRule.h"
 #include "zorvik/device/CRasterBitmap.h"
 #include "zorvik/device/CRasterTarget.h"
 #include "zorvik/device/CRecordingDC.h"
@@ -61,36 +62,62 @@ std::vector<std::uint8_t> Pixels(const CRasterBitmap& bitmap) {
     return pixels;
 }
 
-TEST(WideRange, StepSumsAtTheEndsOfThe64BitRangeAreClamped) {
-    using zorvik::engine::StepCoordinate;
+// The step itself: the formula from inside the square, whatever the size of its end; the whole
+// displacement from outside it, on both axes, wherever the turtle stands.
+TEST(WideRange, AStepFollowsTheFormulaInsideTheSquareAndItsDisplacementOutside) {
+    using zorvik::engine::InSquare;
+    using zorvik::engine::StepInside;
+    using zorvik::engine::StepVectorOf;
     struct Case {
-        double sum;
-        std::int64_t previous;
-        std::int64_t expected;
+        double heading;
+        std::int64_t x, y;
     };
-    const double twoTo63 = 9223372036854775808.0;
     const Case cases[] = {
-        {2147483648.5, 0, 2147483648},         // past the 32-bit range: exact
-        {-2147483649.9, 0, -2147483649},       // truncated toward zero
-        {twoTo63 - 1024.0, 0, kMax64 - 1023},  // the last double below 2^63
-        {twoTo63, 5, kMax64},                  // 2^63 itself: the clamp
-        {twoTo63 * 4.0, 5, kMax64},            // (cannot come from a step; still defined)
-        {-twoTo63, 5, kMin64},                 // -2^63 fits
-        {-twoTo63 * 2.0, 5, kMin64},           // below it: the clamp
-        {std::numeric_limits<double>::infinity(), 7, kMax64},
-        {-std::numeric_limits<double>::infinity(), 7, kMin64},
-        {std::numeric_limits<double>::quiet_NaN(), 7, 7},  // a step of no length
+        {0, 0, 0},
+        {60, kMax32, kMax32},
+        {60, kMin32, kMin32},
+        {180, kMax32, 0},
+        {90, 0, kMax32},
+        {225, kMin32, kMin32},
+        {60, kMax32 + 1LL, 0},
+        {60, 0, kMin32 - 1LL},
+        {135, kMax64 / 2, kMin64 / 2},
+        {300, -(1LL << 40), 7},
+        {22.5, kMax32 + 5000LL, kMin32},
+        {25.7, 1LL << 62, 1LL << 62},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(StepCoordinate(c.sum, c.previous), c.expected) << c.sum;
+        const auto step = StepVectorOf(c.heading);
+        if (InSquare(c.x, c.y)) {
+            // Exact, however far the end lies: never clamped, never wrapped.
+            const double endX = std::trunc(step.c + static_cast<double>(c.x));
+            const double endY = std::trunc(step.s + static_cast<double>(c.y));
+            EXPECT_EQ(StepInside(step.c, c.x), static_cast<std::int64_t>(endX)) << c.heading;
+            EXPECT_EQ(StepInside(step.s, c.y), static_cast<std::int64_t>(endY)) << c.heading;
+        }
+        EXPECT_EQ(step.dx, static_cast<std::int32_t>(std::trunc(step.c))) << c.heading;
+        EXPECT_EQ(step.dy, static_cast<std::int32_t>(std::trunc(step.s))) << c.heading;
+        // The oracle takes the same steps.
+        Plain plain;
+        plain.heading = c.heading;
+        plain.MoveTo(mpz_class(static_cast<long>(c.x)), mpz_class(static_cast<long>(c.y)));
+        plain.budget = 1;
+        plain.Step();
+        const mpz_class expectedX = InSquare(c.x, c.y)
+                                        ? mpz_class(static_cast<long>(StepInside(step.c, c.x)))
+                                        : mpz_class(static_cast<long>(c.x)) + step.dx;
+        const mpz_class expectedY = InSquare(c.x, c.y)
+                                        ? mpz_class(static_cast<long>(StepInside(step.s, c.y)))
+                                        : mpz_class(static_cast<long>(c.y)) + step.dy;
+        EXPECT_EQ(plain.X(), expectedX) << c.heading << " from " << c.x << ", " << c.y;
+        EXPECT_EQ(plain.Y(), expectedY) << c.heading << " from " << c.x << ", " << c.y;
     }
-    // From the clamped top a step takes 2^63 - 1 as the double 2^63, so it goes on exactly as
-    // the formula does there: it stays unless pulled back by more than 512.
-    EXPECT_EQ(zorvik::engine::StepAxis(1000.0, kMax64), kMax64);
-    EXPECT_EQ(zorvik::engine::StepAxis(-511.0, kMax64), kMax64);
-    EXPECT_EQ(zorvik::engine::StepAxis(-1000.0, kMax64), kMax64 - 1023);
-    EXPECT_EQ(zorvik::engine::StepAxis(-1000.0, kMin64), kMin64);
-    EXPECT_EQ(zorvik::engine::StepAxis(1000.0, kMin64), kMin64 + 1024);
+    // The two sides of the border, with the heading of a snowflake: the formula keeps the
+    // fraction (500.00003... + v), the displacement does not.
+    EXPECT_EQ(StepInside(StepVectorOf(60).c, kMax32), std::int64_t{kMax32} + 500);
+    EXPECT_EQ(StepVectorOf(60).dx, 500);
+    EXPECT_EQ(StepVectorOf(60).dy, 866);
+    EXPECT_EQ(StepVectorOf(std::numeric_limits<double>::quiet_NaN()).dx, 0);
 }
 
 // A recorder that reports a clip box around the origin, so the draw skips what lies outside.
@@ -102,95 +129,51 @@ public:
     }
 };
 
-// 8^22 steps of 707 units go far beyond 2^63 on both axes: the skipping draw carries the turtle
-// there in one piece per binade and leaves it on the clamped ends, with no undefined behaviour
-// (the sanitizer stage runs this) and the fields narrowed to the 32-bit ends.
-TEST(WideRange, ADrawFarBeyondTheRangeEndsOnTheClampedEnds) {
+// 8^22 steps of 707 units go far beyond 2^63 on both axes: the draw carries the turtle there
+// exactly, in whole pieces, with no undefined behaviour (the sanitizer stage runs this), the
+// device gets the end saturated to 64 bits and the fields narrowed to the 32-bit ends, and the
+// bounds pass gives the exact end. The expected end: the formula's steps up to the border of
+// the square, then 707 units a step on each axis (8^22 is 2^66).
+TEST(WideRange, ADrawFarBeyondTheRangeEndsWhereTheDisplacementsTakeIt) {
     struct Case {
         double heading;
-        std::int64_t endX, endY;
-        std::int32_t fieldX, fieldY;
+        int signX, signY;
     };
-    const Case cases[] = {{45.0, kMax64, kMax64, kMax32, kMax32},
-                          {225.0, kMin64, kMin64, kMin32, kMin32},
-                          {135.0, kMin64, kMax64, kMin32, kMax32}};
+    const Case cases[] = {{45.0, 1, 1}, {225.0, -1, -1}, {135.0, -1, 1}};
     for (const Case& c : cases) {
         CLSystem picture = Picture("F", "FFFFFFFF", "", "", 90, 22, 1, 1);
         picture.m_startAngle = c.heading;
+        const auto step = zorvik::engine::StepVectorOf(c.heading);
+        std::int64_t x = 1;
+        std::int64_t y = 1;
+        mpz_class left = mpz_class(1) << 66;
+        while (zorvik::engine::InSquare(x, y)) {
+            x = zorvik::engine::StepInside(step.c, x);
+            y = zorvik::engine::StepInside(step.s, y);
+            left -= 1;
+        }
+        const mpz_class endX = static_cast<long>(x) + left * step.dx;
+        const mpz_class endY = static_cast<long>(y) + left * step.dy;
+        ASSERT_EQ(sgn(endX), c.signX);
+        ASSERT_EQ(sgn(endY), c.signY);
+
         ClippedRecorder dc;
         DrawContext context;
         EXPECT_TRUE(picture.Interpret(picture.GetAtom(), picture.m_depth, dc, context));
-        EXPECT_EQ(dc.GetCurrentPosition(), (CPoint64{c.endX, c.endY})) << c.heading;
-        EXPECT_EQ(picture.m_x0, c.fieldX);
-        EXPECT_EQ(picture.m_y0, c.fieldY);
+        const CPoint64 saturated{c.signX > 0 ? kMax64 : kMin64, c.signY > 0 ? kMax64 : kMin64};
+        EXPECT_EQ(dc.GetCurrentPosition(), saturated) << c.heading;
+        EXPECT_EQ(picture.m_x0, c.signX > 0 ? kMax32 : kMin32);
+        EXPECT_EQ(picture.m_y0, c.signY > 0 ? kMax32 : kMin32);
         EXPECT_GT(dc.Segments().size(), 100u);  // the steps near the origin were drawn
         EXPECT_LT(context.Statistics().symbolsVisited, 1000000u);
 
         PictureBounds bounds;
         picture.m_x0 = picture.m_y0 = 1;
         ASSERT_TRUE(MeasurePicture(picture, context, bounds));
-        EXPECT_EQ(std::max(std::abs(bounds.minX + 1), std::abs(bounds.maxX)), kMax64) << c.heading;
-    }
-}
-
-// Where n steps of the component c take a coordinate from v > 0, by the step itself, with runs
-// of steps jumped over: from binade 52 up the positions of a binade are multiples of its grid
-// and a step depends only on whether the multiple is odd, so when two steps from positions of
-// one binade move alike, either both parities move so or the parity repeats, and the movement
-// goes on until the border of the binade comes near; below binade 52 a whole component moves
-// the same everywhere inside a binade.
-std::int64_t StepsAlongAxis(double c, std::int64_t v, std::uint64_t n) {
-    using zorvik::engine::StepAxis;
-    auto binadeOf = [](std::int64_t p) {
-        return 63 - __builtin_clzll(static_cast<std::uint64_t>(p));
-    };
-    while (n > 0) {
-        const std::int64_t v1 = StepAxis(c, v);
-        --n;
-        if (n < 2 || binadeOf(v) != binadeOf(v1)) {
-            v = v1;
-            continue;
-        }
-        const std::int64_t v2 = StepAxis(c, v1);
-        const int binade = binadeOf(v1);
-        const std::int64_t delta = v2 - v1;
-        const std::int64_t top = binade >= 62 ? kMax64 : (std::int64_t{2} << binade) - 1;
-        if (delta <= 0 || delta != v1 - v || v2 > top - 4 * delta) {
-            v = v1;
-            continue;
-        }
-        // From v1 on the same movement until the step that could reach the next binade.
-        const std::uint64_t room = static_cast<std::uint64_t>((top - 4 * delta - v1) / delta);
-        const std::uint64_t jump = std::min(n, room);
-        v = v1 + static_cast<std::int64_t>(jump) * delta;
-        n -= jump;
-    }
-    return v;
-}
-
-// A line along +x through binades 52 to 57. In binade 56 the component 1000 lies half-way
-// between two multiples of the grid (16), so each step rounds by the parity of the position;
-// the draw carries that parity through its expansions, and back at the end of a branch, and
-// still skips whole expansions there. The second line has short branches up at 60 degrees
-// from y = 2^30 (whose steps move x by an odd number of grid steps in binade 56).
-TEST(WideRange, StepsHalfWayBetweenGridPointsFollowTheParityOfThePosition) {
-    const std::int32_t y = 1 << 30;
-    struct Case {
-        CLSystem picture;
-        std::uint64_t steps;
-    };
-    const Case cases[] = {
-        {Picture("F", "FF", "", "", 60, 48, 1, y), std::uint64_t{1} << 48},
-        {Picture("X", "F", "X[-Y]FX", "FY", 60, 48, 1, y), (std::uint64_t{1} << 48) - 1}};
-    for (const Case& c : cases) {
-        const std::int64_t end = StepsAlongAxis(1000.0, 1, c.steps);
-        ASSERT_GT(end, std::int64_t{1} << 57);
-        CLSystem picture = c.picture;
-        ClippedRecorder dc;
-        DrawContext context;
-        EXPECT_TRUE(picture.Interpret(picture.GetAtom(), picture.m_depth, dc, context));
-        EXPECT_EQ(dc.GetCurrentPosition(), (CPoint64{end, y})) << c.picture.GetXString().Bytes();
-        EXPECT_LT(context.Statistics().symbolsVisited, 1000000u);
+        EXPECT_TRUE(bounds.beyond64);
+        EXPECT_EQ(c.signX > 0 ? bounds.exactMaxX : bounds.exactMinX, endX) << c.heading;
+        EXPECT_EQ(c.signY > 0 ? bounds.exactMaxY : bounds.exactMinY, endY) << c.heading;
+        EXPECT_EQ(c.signX > 0 ? bounds.maxX : bounds.minX, saturated.x) << c.heading;
     }
 }
 
@@ -325,7 +308,9 @@ TEST(WideRange, BoundsPassIsTheBoxOfThePlainExpansion) {
         for (const Segment& s : plain.out) {
             for (const CPoint64& p : {s.from, s.to}) {
                 if (!expected.hasPoints) {
-                    expected = {true, p.x, p.x, p.y, p.y};
+                    expected.hasPoints = true;
+                    expected.minX = expected.maxX = p.x;
+                    expected.minY = expected.maxY = p.y;
                 }
                 expected.minX = std::min(expected.minX, p.x);
                 expected.maxX = std::max(expected.maxX, p.x);

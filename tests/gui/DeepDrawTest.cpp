@@ -230,6 +230,32 @@ TEST_F(DeepDrawTest, TenPressesOfZGiveTheDepthTenPicture) {
     EXPECT_EQ(StateText().find("Рисую"), std::string::npos) << StateText();
 }
 
+// A picture whose draw would pass the engine's memory bound (a frame for each of 2^31 levels):
+// the draw stops, the status bar says why, the window keeps the last picture and goes on
+// working, and a repaint does not start the same draw again.
+TEST_F(DeepDrawTest, ADrawBeyondTheMemoryBoundStopsWithAMessageAndTheWindowLivesOn) {
+    StartWith(Snowflake(4));
+    SetClientSize(400, 300);
+    const QImage before = SettledImage(*View());
+    Picture().m_atom = "X";
+    Picture().m_xString = "YF";
+    Picture().m_yString = "XF";
+    Picture().m_depth = 2147483647;
+    QSignalSpy tooLarge(&Draws(), &CScreenDraw::drawTooLarge);
+    View()->RedrawWindow();
+    ASSERT_TRUE(tooLarge.count() == 1 || tooLarge.wait(kPatienceMs));
+    ASSERT_TRUE(WaitUntilIdle(*View(), kPatienceMs));
+    EXPECT_NE(StateText().find("не укладывается"), std::string::npos) << StateText();
+    EXPECT_EQ(ViewWidget()->grab().toImage(), before);
+    QSignalSpy started(&Draws(), &CScreenDraw::drawStarted);
+    View()->RedrawWindow();
+    EXPECT_EQ(started.count(), 0);
+    // The window goes on: the next change draws.
+    Press(Qt::Key_Z);
+    EXPECT_EQ(started.count(), 1);
+    EXPECT_EQ(Picture().m_depth, 2147483646);
+}
+
 // Closing the program while a draw runs does not wait for it, and its worker ends soon after.
 TEST_F(DeepDrawTest, ClosingWhileDrawingLeavesNoWorkerRunning) {
     StartWith(BackAndForth());

@@ -145,10 +145,12 @@ TEST_F(FitWindowTest, APictureTooLargeToFitIsSaidInTheStatusBar) {
     EXPECT_NE(StatusText().find("не помещается"), std::string::npos) << StatusText();
 }
 
-// Measuring the box of the snowflake at depth 40 at its default view takes longer than anyone
-// waits: the fit shows a progress dialog, and its cancel button leaves the picture and the
-// history as they were, the window alive.
+// Measuring the box of a picture whose rule's brackets do not balance walks every one of its
+// steps (no piece of it is applied whole), 2^40 of them, longer than anyone waits: the fit
+// shows a progress dialog, and its cancel button leaves the picture and the history as they
+// were, the window alive.
 TEST_F(FitWindowTest, ASlowFitShowsItsProgressAndCancelLeavesThePicture) {
+    Picture().SetFString("F]F");
     Picture().m_depth = 40;
     const PictureFields before = Picture().Fields();
     const int steps = View()->GetUndoStack().count();

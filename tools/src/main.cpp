@@ -46,6 +46,20 @@ int UsageFailure(const std::string& message) {
     return kExitUsage;
 }
 
+// A picture whose draw would pass the engine's memory bound: one line, status 1.
+int MemoryFailure(const std::string& documentPath) {
+    const std::string named = documentPath.empty() ? "the picture" : "'" + documentPath + "'";
+    std::fprintf(stderr,
+                 "zorvik-render: %s cannot be drawn within the engine's memory bound of %llu "
+                 "MiB\n",
+                 named.c_str(), static_cast<unsigned long long>(kDrawMemoryBound >> 20));
+    return kExitFailure;
+}
+
+// Thrown out of a band's draw that stopped at the engine's memory bound: the export is given up
+// and its file is not written.
+struct DrawPassedMemoryBound {};
+
 // The program's export for a client area of the requested size on a screen of the requested
 // depth, in the format asked for: BMP and PNG drawn band by band, so that any size runs in the
 // memory of one band; SVG and PDF streamed. "-" sends the file's bytes to standard output.
@@ -72,7 +86,11 @@ int ExportImage(CLSystem& picture, const RenderOptions& options, const std::stri
     // One context for every band: its tables serve the next band, and its progress is the
     // bar's. A raster image's draw of one band is one band's share of the whole; a vector file
     // is one draw.
-    request.picture.draw = [&picture, &context](CDC& dc) { picture.Draw(dc, context); };
+    request.picture.draw = [&picture, &context](CDC& dc) {
+        if (!picture.Draw(dc, context) && context.Statistics().memoryExceeded) {
+            throw DrawPassedMemoryBound{};
+        }
+    };
     const bool raster = options.format == ImageFormat::Bmp || options.format == ImageFormat::Png;
     const double bandShare =
         raster ? std::min(1.0, static_cast<double>(BandRows(options.exportWidth)) /
@@ -114,6 +132,9 @@ int ExportImage(CLSystem& picture, const RenderOptions& options, const std::stri
                      "%d pixels\n",
                      path.c_str(), options.exportWidth, options.exportHeight);
         return kExitFailure;
+    } catch (const DrawPassedMemoryBound&) {
+        progress.Clear();
+        return MemoryFailure(documentPath);
     }
     return kExitOk;
 }
@@ -224,6 +245,10 @@ int RenderPicture(const RenderOptions& options, const std::string& documentPath)
         SegmentWriterDC dc(stdout);
         progress.SetPhase(0.0, 1.0);
         picture.Draw(dc, context);
+        if (context.Statistics().memoryExceeded) {
+            dc.Flush();
+            return MemoryFailure(documentPath);
+        }
         peakBytes = context.Statistics().peakTableBytes;
         progress.Clear();
         if (!dc.Flush()) {
@@ -238,6 +263,9 @@ int RenderPicture(const RenderOptions& options, const std::string& documentPath)
         progress.SetPhase(0.0, 1.0);
         MeasurePicture(picture, context, bounds);
         progress.Finish();
+        if (context.Statistics().memoryExceeded) {
+            return MemoryFailure(documentPath);
+        }
         peakBytes = std::max(peakBytes, context.Statistics().peakTableBytes);
         auto elapsed = std::chrono::steady_clock::now() - started;
         // With --segments or an image on standard output the statistics go to stderr, so
@@ -256,13 +284,16 @@ int RenderPicture(const RenderOptions& options, const std::string& documentPath)
         }
         std::fprintf(out, "moves: 0\n");  // the F/X/Y grammar has no move without a line
         if (bounds.hasPoints) {
-            std::fprintf(out, "bounds: x %lld..%lld, y %lld..%lld\n",
-                         static_cast<long long>(bounds.minX), static_cast<long long>(bounds.maxX),
-                         static_cast<long long>(bounds.minY), static_cast<long long>(bounds.maxY));
+            // Exact, of any size.
+            std::fprintf(out, "bounds: x %s..%s, y %s..%s\n", bounds.exactMinX.get_str().c_str(),
+                         bounds.exactMaxX.get_str().c_str(), bounds.exactMinY.get_str().c_str(),
+                         bounds.exactMaxY.get_str().c_str());
         } else {
             std::fprintf(out, "bounds: none\n");
         }
-        std::fprintf(out, "table bytes: %llu\n", static_cast<unsigned long long>(peakBytes));
+        std::fprintf(out, "table bytes: %llu (bound %llu)\n",
+                     static_cast<unsigned long long>(peakBytes),
+                     static_cast<unsigned long long>(kDrawMemoryBound));
         std::fprintf(out, "time: %.3f ms\n", milliseconds);
     }
     return kExitOk;

@@ -153,12 +153,21 @@ void CScreenDraw::Adopt() {
         m_spareContext = job->Context();
         m_drawError.reset();
     }
+    // Read once the job has returned: its statistics are final.
+    const bool tooLarge = !job->Completed() && job->Context()->Statistics().memoryExceeded;
+    if (tooLarge) {
+        m_stoppedSnapshot = m_jobSnapshot;
+        m_haveStopped = true;
+    }
     m_jobBitmap.reset();
     m_jobReport.reset();
     // This may run inside the job's own signal: it goes once that has returned.
     job.release()->deleteLater();
     m_percent = 100;
     emit progressChanged(100);
+    if (tooLarge) {
+        emit drawTooLarge();
+    }
     emit drawFinished();
     EmitIdleIfDone();
 }

@@ -59,6 +59,7 @@ const CommandEntry<CZorvikView> kViewMessageMap[] = {
 CZorvikView::CZorvikView() {
     m_screenDraw.connect(&m_screenDraw, &CScreenDraw::drawStarted, &m_screenDraw, [this] {
         m_drawStopped = false;
+        m_drawTooLarge = false;
         ShowDrawState();
     });
     m_screenDraw.connect(&m_screenDraw, &CScreenDraw::progressChanged, &m_screenDraw,
@@ -67,6 +68,10 @@ CZorvikView::CZorvikView() {
                          [this] { ShowDrawState(); });
     m_screenDraw.connect(&m_screenDraw, &CScreenDraw::drawStopped, &m_screenDraw, [this] {
         m_drawStopped = true;
+        ShowDrawState();
+    });
+    m_screenDraw.connect(&m_screenDraw, &CScreenDraw::drawTooLarge, &m_screenDraw, [this] {
+        m_drawTooLarge = true;
         ShowDrawState();
     });
     // A draw that finished after its paint had stopped waiting: the window shows it now.
@@ -191,6 +196,9 @@ void CZorvikView::ShowDrawState() {
         text += " — Рисую... " + std::to_string(m_screenDraw.Percent()) + " %";
     } else if (m_drawStopped) {
         text += " — Рисование остановлено";
+    } else if (m_drawTooLarge) {
+        text += " — Рисование остановлено: не укладывается в " +
+                std::to_string(kDrawMemoryBound >> 20) + " МБ";
     }
     frame->SetStateText(text);
 }

@@ -17,6 +17,8 @@ constexpr const char* kDoesNotFit =
 constexpr const char* kNothingToFit = "В изображении нет ни одного отрезка: вписывать нечего";
 constexpr const char* kFitCancelled =
     "Вписывание в окно остановлено: изображение осталось как было";
+constexpr const char* kFitTooLarge =
+    "Вписывание в окно остановлено: изображению нужно больше памяти, чем отведено";
 
 }  // namespace
 
@@ -34,11 +36,13 @@ bool CZorvikView::FitFields() {
     CLSystem measured = picture;
     measured.m_branchStack.clear();
     FitResult fit;
+    bool tooLarge = false;
     const int width = client.Width();
     const int height = client.Height();
     CDrawJob job(
-        [&measured, &fit, width, height](DrawContext& context) {
+        [&measured, &fit, &tooLarge, width, height](DrawContext& context) {
             fit = FitPictureToArea(measured, width, height, kDefaultFitMargin, context);
+            tooLarge = context.Statistics().memoryExceeded;
             return !context.CancelRequested();
         },
         nullptr);
@@ -52,7 +56,7 @@ bool CZorvikView::FitFields() {
     }
     if (!fit.measured) {
         if (frame) {
-            frame->SetMessageText(kNothingToFit);
+            frame->SetMessageText(tooLarge ? kFitTooLarge : kNothingToFit);
         }
         return false;
     }

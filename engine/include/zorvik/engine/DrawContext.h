@@ -1,11 +1,17 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "zorvik/engine/DrawStatistics.h"
 
 class CLSystem;
+
+// What one draw may keep in memory at most, its frames and tables together, whatever the
+// picture. A draw whose picture would need more stops, and its statistics say so
+// (DrawStatistics::memoryExceeded); so does one whose allocation fails.
+inline constexpr std::uint64_t kDrawMemoryBound = std::uint64_t{320} << 20;
 
 namespace zorvik::engine {
 struct DrawTables;
@@ -31,9 +37,10 @@ public:
     void ResetCancel() { m_cancel.store(false, std::memory_order_relaxed); }
     bool CancelRequested() const { return m_cancel.load(std::memory_order_relaxed); }
 
-    // Any thread: 0 to 1, never falling during one draw and 1 when it has finished. Estimated
-    // from the turtle's place in the expansion (the share of the tree of replacements already
-    // behind it), not from the clock.
+    // Any thread: 0 to 1, never falling during one draw and 1 when it has finished: the share
+    // of the picture's steps behind the turtle, counted exactly (a piece applied whole counts
+    // all of its steps), not read from the clock. Beyond the depth to which pieces are applied
+    // whole it is the turtle's place in the tree of replacements instead.
     double Progress() const { return m_progress.load(std::memory_order_relaxed); }
     // For work made of several draws with contexts of their own (an export band by band): the
     // share of the whole done so far. The progress never falls; values outside 0 to 1 are

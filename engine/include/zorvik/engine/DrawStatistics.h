@@ -16,4 +16,7 @@ struct DrawStatistics {
     std::uint64_t peakTableBytes = 0;       // the engine's tables and stacks at their largest
     bool clipped = false;                   // the device reported a clip box
     bool cancelled = false;                 // the draw stopped on a cancel request
+    // The draw stopped because its frames or tables would pass the engine's memory bound
+    // (kDrawMemoryBound), or an allocation failed: the picture cannot be drawn whole.
+    bool memoryExceeded = false;
 };

@@ -67,6 +67,9 @@ signals:
     // The draw finished with its picture, or was cancelled by Stop.
     void drawFinished();
     void drawStopped();
+    // The draw stopped at the engine's memory bound: the picture cannot be drawn whole. It is
+    // not started again for the same picture.
+    void drawTooLarge();
     // A superseded or stopped draw's worker has returned.
     void jobEnded();
     // No worker of the window runs any more.

@@ -247,5 +247,6 @@ private:
     std::string m_shownFault;  // the fault the pane shows
 
     CScreenDraw m_screenDraw;
-    bool m_drawStopped = false;  // the last draw was stopped with Esc
+    bool m_drawStopped = false;   // the last draw was stopped with Esc
+    bool m_drawTooLarge = false;  // the last draw stopped at the engine's memory bound
 };

@@ -1,0 +1,220 @@
+// Pieces outside the square applied whole (see StepRule.h): their effects, composed from the
+// effects of their children, and the decision to apply one.
+#include <algorithm>
+
+#include "StepRule.h"
+#include "TurtleRun.h"
+#include "zorvik/engine/CLSystem.h"
+
+namespace zorvik::engine {
+
+namespace {
+
+// Boxes are compared with the clip box and mapped to pixels as 128-bit integers: a coordinate
+// beyond this magnitude lies beyond every clip box (they are 64-bit) and still leaves room for
+// the products of the one-pixel test.
+constexpr long kWideReach = 90;
+
+Wide ToWide(const mpz_class& v) {
+    if (v.fits_slong_p()) {
+        return Wide{v.get_si()};
+    }
+    const bool negative = sgn(v) < 0;
+    if (mpz_sizeinbase(v.get_mpz_t(), 2) > static_cast<std::size_t>(kWideReach)) {
+        const Wide reach = Wide{1} << kWideReach;
+        return negative ? -reach : reach;
+    }
+    // Two 64-bit halves of the magnitude.
+    mpz_class magnitude = abs(v);
+    const mpz_class high = magnitude >> 64;
+    const mpz_class low = magnitude - (high << 64);
+    const auto value = static_cast<Wide>((static_cast<UnsignedWide>(high.get_ui()) << 64) |
+                                         static_cast<UnsignedWide>(low.get_ui()));
+    return negative ? -value : value;
+}
+
+bool OffSquare(const mpz_class& minX, const mpz_class& maxX, const mpz_class& minY,
+               const mpz_class& maxY) {
+    return maxX < kSquareMin || minX > kSquareMax || maxY < kSquareMin || minY > kSquareMax;
+}
+
+void Widen(mpz_class& low, mpz_class& high, const mpz_class& value) {
+    if (value < low) {
+        low = value;
+    }
+    if (value > high) {
+        high = value;
+    }
+}
+
+}  // namespace
+
+TurtleRun::SkipResult TurtleRun::TrySkipFar(int symbol, std::int32_t depth, Turtle& t) {
+    const FarEffect* effect = GetFarEffect(symbol, depth, t.headingIndex);
+    if (effect == nullptr) {
+        return SkipResult::Descend;
+    }
+    if (m_far.Restarts() > m_farRestartsAtStart + kMaxFarRestarts) {
+        Exceed();
+        return SkipResult::Descend;
+    }
+    MakeWide(t);
+    // Members, so that their limbs are allocated once per run rather than once per piece.
+    mpz_class& minX = m_farBox[0];
+    mpz_class& maxX = m_farBox[1];
+    mpz_class& minY = m_farBox[2];
+    mpz_class& maxY = m_farBox[3];
+    mpz_add(minX.get_mpz_t(), m_wideX.get_mpz_t(), effect->minX.get_mpz_t());
+    mpz_add(maxX.get_mpz_t(), m_wideX.get_mpz_t(), effect->maxX.get_mpz_t());
+    mpz_add(minY.get_mpz_t(), m_wideY.get_mpz_t(), effect->minY.get_mpz_t());
+    mpz_add(maxY.get_mpz_t(), m_wideY.get_mpz_t(), effect->maxY.get_mpz_t());
+    if (!OffSquare(minX, maxX, minY, maxY)) {
+        NarrowIfFits(t);
+        return SkipResult::Straddles;  // its parts lie on one side of the square's border
+    }
+    bool collapsed = false;
+    if (const SkipResult seen =
+            Visibility(ToWide(minX), ToWide(maxX), ToWide(minY), ToWide(maxY), collapsed);
+        seen != SkipResult::Applied) {
+        NarrowIfFits(t);
+        return seen;
+    }
+    if (m_measuring) {
+        IncludeWide(minX, minY);
+        IncludeWide(maxX, maxY);
+    }
+    if (effect->hasStep) {
+        m_anyStep = true;
+        m_pendingEnd = true;
+        mpz_add(m_scratch.get_mpz_t(), m_wideX.get_mpz_t(), effect->LastX().get_mpz_t());
+        m_lastX = SaturateWide(m_scratch);
+        mpz_add(m_scratch.get_mpz_t(), m_wideY.get_mpz_t(), effect->LastY().get_mpz_t());
+        m_lastY = SaturateWide(m_scratch);
+    }
+    m_wideX += effect->tx;
+    m_wideY += effect->ty;
+    t.headingIndex = effect->endHeading;
+    t.heading = m_headings[t.headingIndex].heading;
+    NarrowIfFits(t);
+    CountSkipped(symbol, depth);
+    ++m_stats.expansionsSkipped;
+    if (collapsed) {
+        ++m_stats.expansionsCollapsed;
+    }
+    return SkipResult::Applied;
+}
+
+// The effect of the symbol expanded at depth from the heading, outside the square; null when a
+// table is full or the draw was cancelled. The piece's brackets balance (the caller asks only
+// for such pieces), so every ']' inside goes back to a '[' inside.
+const FarEffect* TurtleRun::GetFarEffect(int symbol, std::int32_t depth, std::int32_t heading) {
+    const std::uint64_t key = FarMemo::Key(symbol, depth, heading);
+    if (const FarEffect* found = m_far.Find(key)) {
+        return found;
+    }
+    if (m_cancelled) {
+        return nullptr;
+    }
+    const CString& rule = *m_rules[symbol];
+    const std::int32_t childDepth = depth - 1;
+    const std::size_t base = m_farStack.size();
+    FarEffect e;
+    std::int32_t current = heading;
+    auto fail = [&]() -> const FarEffect* {
+        m_farStack.resize(base);
+        return nullptr;
+    };
+    for (std::size_t i = 0; i < rule.Size(); ++i) {
+        if (Interrupted(1)) {
+            return fail();
+        }
+        const unsigned char command = rule[i];
+        int child = -1;
+        switch (command) {
+            case 'F':
+                if (childDepth <= 0) {
+                    e.tx += m_headings[current].dx;
+                    e.ty += m_headings[current].dy;
+                    Widen(e.minX, e.maxX, e.tx);
+                    Widen(e.minY, e.maxY, e.ty);
+                    e.lastIsEnd = true;
+                    e.hasStep = true;
+                } else {
+                    child = 0;
+                }
+                break;
+            case 'X':
+                child = childDepth > 0 ? 1 : -1;
+                break;
+            case 'Y':
+                child = childDepth > 0 ? 2 : -1;
+                break;
+            case '+':
+                current = m_headings.Plus(current);
+                break;
+            case '-':
+                current = m_headings.Minus(current);
+                break;
+            case '[':
+                m_farStack.push_back({e.tx, e.ty, current});
+                break;
+            case ']':
+                if (m_farStack.size() == base) {
+                    return fail();  // cannot happen for a balanced rule; kept safe
+                }
+                if (e.lastIsEnd) {
+                    // The end moves back: the last step's end is kept on its own from here.
+                    e.lastX = e.tx;
+                    e.lastY = e.ty;
+                    e.lastIsEnd = false;
+                }
+                e.tx = m_farStack.back().x;
+                e.ty = m_farStack.back().y;
+                current = m_farStack.back().heading;
+                m_farStack.pop_back();
+                break;
+            default:
+                break;
+        }
+        if (current < 0) {
+            return fail();  // the heading table is full
+        }
+        if (child >= 0 && !m_rules[child]->IsEmpty()) {
+            const FarEffect* inner = GetFarEffect(child, childDepth, current);
+            if (inner == nullptr) {
+                return fail();
+            }
+            // The child is read at once: the next insertion may start the memo afresh.
+            m_scratch = e.tx + inner->minX;
+            Widen(e.minX, e.maxX, m_scratch);
+            m_scratch = e.tx + inner->maxX;
+            Widen(e.minX, e.maxX, m_scratch);
+            m_scratch = e.ty + inner->minY;
+            Widen(e.minY, e.maxY, m_scratch);
+            m_scratch = e.ty + inner->maxY;
+            Widen(e.minY, e.maxY, m_scratch);
+            if (inner->hasStep) {
+                e.hasStep = true;
+                e.lastIsEnd = inner->lastIsEnd;
+                if (!inner->lastIsEnd) {
+                    e.lastX = e.tx + inner->lastX;
+                    e.lastY = e.ty + inner->lastY;
+                }
+            }
+            e.tx += inner->tx;
+            e.ty += inner->ty;
+            current = inner->endHeading;
+        }
+    }
+    m_farStack.resize(base);
+    e.endHeading = current;
+    const FarEffect* inserted = m_far.Insert(key, std::move(e));
+    if (m_far.Restarts() > m_farRestartsAtStart + kMaxFarRestarts) {
+        // The pieces need more effects at once than the memo holds: each restart would only
+        // compose them again. The callers stop at their next look at the flag.
+        Exceed();
+    }
+    return inserted;
+}
+
+}  // namespace zorvik::engine

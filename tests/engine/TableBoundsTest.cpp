@@ -1,0 +1,171 @@
+// The engine's tables at their bounds: a full heading table, a full store of compiled
+// expansions, a memo of effects started afresh, and a cancel inside the composition of an
+// effect. At every bound the draw stays the plain expansion.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "CompiledExpansions.h"
+#include "EffectMemo.h"
+#include "HeadingTable.h"
+#include "PlainInterpreter.h"
+#include "zorvik/device/CRecordingDC.h"
+#include "zorvik/engine/CLSystem.h"
+#include "zorvik/engine/DrawContext.h"
+
+namespace {
+
+using Segment = CRecordingDC::Segment;
+
+CLSystem Picture(const std::string& atom, const char* f, const char* x, double angle, int depth) {
+    CLSystem picture;
+    picture.SetAtom(atom.c_str());
+    picture.SetFString(f);
+    picture.SetXString(x);
+    picture.SetYString("");
+    picture.m_angle = angle;
+    picture.m_depth = depth;
+    picture.m_x0 = 0;
+    picture.m_y0 = 0;
+    picture.m_startAngle = 0;
+    return picture;
+}
+
+// A string of count copies of piece.
+std::string Repeated(const std::string& piece, int count) {
+    std::string s;
+    for (int i = 0; i < count; ++i) {
+        s += piece;
+    }
+    return s;
+}
+
+// A recorder with a clip box: what lies outside it may be skipped.
+class ClippedRecorder : public CRecordingDC {
+public:
+    explicit ClippedRecorder(CRect64 box) : m_box(box) {}
+    int GetClipBox64(CRect64* logical) const override {
+        *logical = m_box;
+        return SIMPLEREGION;
+    }
+
+private:
+    CRect64 m_box;
+};
+
+bool Touches(const Segment& s, const CRect64& box) {
+    return std::max(s.from.x, s.to.x) >= box.left && std::min(s.from.x, s.to.x) <= box.right &&
+           std::max(s.from.y, s.to.y) >= box.top && std::min(s.from.y, s.to.y) <= box.bottom;
+}
+
+// Every segment of the plain expansion that touches box, in order.
+std::vector<Segment> Touching(const std::vector<Segment>& all, const CRect64& box) {
+    std::vector<Segment> touching;
+    for (const Segment& s : all) {
+        if (Touches(s, box)) {
+            touching.push_back(s);
+        }
+    }
+    return touching;
+}
+
+// With a turn of 0.1 degrees every step of F -> "F+F" has a heading of its own: 2^15 of them,
+// twice what the table holds. Past its bound the turtle takes each step's vector from the
+// heading itself, and both draws, with and without a clip box, stay exact.
+TEST(TableBounds, AFullHeadingTableLeavesTheDrawExact) {
+    CLSystem picture = Picture("F", "F+F", "", 0.1, 15);
+    const Plain plain = RunPlain(picture, std::numeric_limits<std::uint64_t>::max());
+    {
+        CRecordingDC recorder;
+        DrawContext context;
+        ASSERT_TRUE(picture.Draw(recorder, context));
+        EXPECT_EQ(context.Statistics().headingsCached, zorvik::engine::kMaxHeadings);
+        EXPECT_EQ(recorder.Segments(), plain.out);
+    }
+    // The path is a circle of 3600 steps, most of it outside this box.
+    const CRect64 box{-100000, -100000, 100000, 100000};
+    ClippedRecorder clipped(box);
+    DrawContext context;
+    ASSERT_TRUE(picture.Draw(clipped, context));
+    EXPECT_EQ(context.Statistics().headingsCached, zorvik::engine::kMaxHeadings);
+    EXPECT_GT(context.Statistics().expansionsSkipped, 0u);
+    EXPECT_EQ(clipped.Segments(), Touching(plain.out, box));
+}
+
+// Two thousand straight pieces of 256 steps, each at a heading of its own: their compiled forms
+// fill the store, and the pieces that find it full are interpreted instead.
+TEST(TableBounds, AFullStoreOfCompiledExpansionsLeavesTheDrawExact) {
+    CLSystem picture = Picture(Repeated("F+", 2000), "FF", "", 0.1, 8);
+    const Plain plain = RunPlain(picture, std::numeric_limits<std::uint64_t>::max());
+    CRecordingDC recorder;
+    DrawContext context;
+    ASSERT_TRUE(picture.Draw(recorder, context));
+    EXPECT_GT(context.Statistics().compiledOperations,
+              zorvik::engine::kMaxLeafOps - zorvik::engine::kMaxLeafLength);
+    EXPECT_LE(context.Statistics().compiledOperations, zorvik::engine::kMaxLeafOps);
+    EXPECT_EQ(recorder.Segments(), plain.out);
+}
+
+// Two thousand chains X -> "XF" of depth 40, each at a heading of its own, applied whole away
+// from the clip box: 80 thousand effects, more than the memo holds, so it starts afresh during
+// the draw, and the segments near the start and the turtle's end stay the plain ones.
+TEST(TableBounds, AMemoOfEffectsStartedAfreshLeavesTheDrawExact) {
+    CLSystem picture = Picture(Repeated("X+", 2000), "F", "XF", 0.1, 40);
+    const Plain plain = RunPlain(picture, std::numeric_limits<std::uint64_t>::max());
+    ASSERT_GT(plain.out.size(), 70000u);
+    const CRect64 box{-30000, -30000, 30000, 30000};
+    ClippedRecorder clipped(box);
+    DrawContext context;
+    ASSERT_TRUE(picture.Draw(clipped, context));
+    const DrawStatistics& stats = context.Statistics();
+    EXPECT_GT(stats.memoRestarts, 0u);
+    EXPECT_GT(stats.expansionsSkipped, 1000u);
+    EXPECT_LE(stats.effectsMemoised, zorvik::engine::kMaxEffects);
+    EXPECT_EQ(clipped.Segments(), Touching(plain.out, box));
+    EXPECT_EQ(picture.m_x0, 0);  // the fields are restored; the end is the device's
+    EXPECT_EQ(clipped.GetCurrentPosition(), plain.out.back().to);
+}
+
+// One segment in view, then a piece outside the square whose effect takes the composition of
+// millions of others (the headings of X drift as doubles, so every level has new ones): a
+// cancel asked for at that segment stops the composition itself. Left alone, the same draw
+// ends only at the memory bound.
+TEST(TableBounds, ACancelStopsTheCompositionOfAnEffect) {
+    class CancelAtFirst : public ClippedRecorder {
+    public:
+        CancelAtFirst(CRect64 box, DrawContext* context)
+            : ClippedRecorder(box), m_context(context) {}
+        bool LineTo(std::int64_t x, std::int64_t y) override {
+            if (m_context != nullptr) {
+                m_context->RequestCancel();
+            }
+            return ClippedRecorder::LineTo(x, y);
+        }
+
+    private:
+        DrawContext* m_context;
+    };
+    const std::int32_t outside = std::numeric_limits<std::int32_t>::max();
+    CLSystem picture = Picture("FX", "F", "X-X++X-XF", 60, 1500);
+    picture.m_x0 = outside;
+    const CRect64 box{std::int64_t{outside} - 10, -10, std::int64_t{outside} + 2000, 10};
+
+    DrawContext context;
+    CancelAtFirst cancelling(box, &context);
+    EXPECT_FALSE(picture.Draw(cancelling, context));
+    // The loop itself looks at the flag every few thousand units of work.
+    EXPECT_LT(cancelling.Segments().size(), 100u);
+    EXPECT_TRUE(context.Statistics().cancelled);
+    EXPECT_FALSE(context.Statistics().memoryExceeded);
+
+    DrawContext alone;
+    CancelAtFirst drawing(box, nullptr);
+    EXPECT_FALSE(picture.Draw(drawing, alone));
+    EXPECT_TRUE(alone.Statistics().memoryExceeded);
+    EXPECT_FALSE(alone.Statistics().cancelled);
+}
+
+}  // namespace
