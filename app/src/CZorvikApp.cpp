@@ -20,6 +20,7 @@
 
 namespace {
 
+constexpr const char* kAllDocumentsFilter = "Все документы Zorvik (*.frc *.png *.lsys *.l)";
 constexpr const char* kPictureImageFilter = "Изображения Zorvik (*.png)";
 constexpr const char* kTextOpenFilter = "Тексты L-систем (*.lsys *.l)";
 constexpr const char* kTextSaveFilter = "Тексты L-систем (*.lsys)";
@@ -131,6 +132,7 @@ bool CZorvikApp::InitInstance() {
     LoadStdProfileSettings(4);
     // The PNG files of the image export hold their picture and open as documents; a document
     // saved under a .png name is written as such a PNG.
+    SetOpenAllFilesFilter(kAllDocumentsFilter);
     AddOpenFileFilter(kPictureImageFilter);
     AddOpenFileFilter(kTextOpenFilter);
     auto* docTemplate = new CSingleDocTemplate(IDR_MAINFRAME, &CreateObject<CZorvikDoc, CDocument>,

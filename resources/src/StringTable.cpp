@@ -12,7 +12,8 @@ struct StringEntry {
 // The program's own texts; a command's text is its status-bar prompt and, after "\n", its
 // tooltip.
 const StringEntry kStrings[] = {
-    {IDR_MAINFRAME, "Zorvik\n\nZorvi\nZorvi Files (*.frc)\n.frc\nZorvik.Document\nZorvik Document"},
+    {IDR_MAINFRAME,
+     "Zorvik\n\nZorvi\nКартины Zorvik (*.frc)\n.frc\nZorvik.Document\nZorvik Document"},
     {IDS_PROPSHT_CAPTION, "Property Sheet"},
     {ID_CREATE_LSYSTEM, "Создать L-систему\nL-система"},
     {ID_MOVE_LEFT, "Сдвинуть изображение влево\nСдвинуть влево"},
@@ -21,7 +22,7 @@ const StringEntry kStrings[] = {
     {ID_MOVE_RIGHT, "Сдвинуть изображение вправо\nСдвинуть вправо"},
     {ID_ZOOM_IN, "Увеличить масштаб\nУвеличить масштаб"},
     {ID_ZOOM_OUT, "Уменьшить масштаб\nУменьшить масштаб"},
-    {ID_DEPTH_UP, "Увеличить глуьину рекурсии\nУвеличить глубину"},
+    {ID_DEPTH_UP, "Увеличить глубину рекурсии\nУвеличить глубину"},
     {ID_DEPTH_DOWN, "Уменьшить глубину рекурсии\nУменьшить глубину"},
     {ID_ROTATE_LEFT, "Повернуть изображение влево\nПовернуть влево"},
     {ID_ROTATE_RIGHT, "Повернуть изображение вправо\nПовернуть вправо"},
@@ -36,12 +37,12 @@ const StringEntry kStrings[] = {
     {ID_FILE_PAGE_SETUP, "Выбрать размер бумаги и поля страницы\nПараметры страницы"},
     {ID_VIEW_FIT, "Вписать всё изображение в окно\nПо размеру окна"},
     {ID_VIEW_KEEP_FIT,
-     "Вписывать изображение в окно после каждого изменения глубины, угла или "
+     "Вписывать изображение в окно после каждого изменения глубины, угла, правил или "
      "размера окна"},
-    {ID_EDIT_UNDO, "Отменить последнее изменение изображения\nОтменить"},
-    {ID_EDIT_REDO, "Повторить отменённое изменение изображения\nПовторить"},
-    {ID_FILE_OPEN, "Открыть документ .frc\nОткрыть"},
-    {ID_FILE_SAVE, "Сохранить в формате .frc\nСохранить"},
+    {ID_EDIT_UNDO, "Отменить последнее изменение документа\nОтменить"},
+    {ID_EDIT_REDO, "Повторить отменённое изменение документа\nПовторить"},
+    {ID_FILE_OPEN, "Открыть картину .frc, изображение .png или текст L-системы .lsys, .l\nОткрыть"},
+    {ID_FILE_SAVE, "Сохранить документ в формате его расширения: .frc, .png или .lsys\nСохранить"},
     {ID_FILE_NEW, "Начать новый документ со встроенной картиной\nНовый документ"},
     {ID_FILE_NEW_TEXT, "Начать новый текстовый документ с L-системой\nНовый текст L-системы"},
     {ID_VIEW_TEXT_PANE, "Убрать/Восстановить панель текста L-системы\nТекст L-системы"},

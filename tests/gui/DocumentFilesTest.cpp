@@ -76,10 +76,15 @@ protected:
             // A document is also saved as such a PNG, under a .png name, and as text; the open
             // dialog also lists the .l collections, which are read and never written.
             const bool open = dialog->acceptMode() == QFileDialog::AcceptOpen;
-            const QStringList filters{QStringLiteral("Zorvi Files (*.frc)"),
-                                      QStringLiteral("Изображения Zorvik (*.png)"),
-                                      open ? QStringLiteral("Тексты L-систем (*.lsys *.l)")
-                                           : QStringLiteral("Тексты L-систем (*.lsys)")};
+            // The open dialog starts with every kind at once, so that no file is hidden.
+            QStringList filters{QStringLiteral("Картины Zorvik (*.frc)"),
+                                QStringLiteral("Изображения Zorvik (*.png)"),
+                                open ? QStringLiteral("Тексты L-систем (*.lsys *.l)")
+                                     : QStringLiteral("Тексты L-систем (*.lsys)")};
+            if (open) {
+                filters.prepend(QStringLiteral("Все документы Zorvik (*.frc *.png *.lsys *.l)"));
+                EXPECT_EQ(dialog->selectedNameFilter(), filters.front());
+            }
             EXPECT_EQ(dialog->nameFilters(), filters);
             if (path.empty()) {
                 zorvik::test::PressKey(dialog, Qt::Key_Escape);

@@ -79,7 +79,7 @@ TEST_F(MainWindowTest, MenuHasEveryEntryWithItsTextAndCommandInOrder) {
           {"Сдвинуть Вправо...", ID_MOVE_RIGHT},
           {"Сдвинуть Влево...", ID_MOVE_LEFT},
           {nullptr, 0},
-          {"Увеличит масштаб...", ID_ZOOM_IN},
+          {"Увеличить масштаб...", ID_ZOOM_IN},
           {"Уменьшить масштаб...", ID_ZOOM_OUT},
           {nullptr, 0},
           {"Увеличить глубину", ID_DEPTH_UP},
@@ -133,8 +133,8 @@ TEST_F(MainWindowTest, ToolbarButtonsInOrderWithImagesTooltipsAndPrompts) {
     const Button expected[] = {
         {ID_CREATE_LSYSTEM, "L-система", "Создать L-систему"},
         {0, nullptr, nullptr},
-        {ID_EDIT_UNDO, "Отменить", "Отменить последнее изменение изображения"},
-        {ID_EDIT_REDO, "Повторить", "Повторить отменённое изменение изображения"},
+        {ID_EDIT_UNDO, "Отменить", "Отменить последнее изменение документа"},
+        {ID_EDIT_REDO, "Повторить", "Повторить отменённое изменение документа"},
         {0, nullptr, nullptr},
         {ID_MOVE_LEFT, "Сдвинуть влево", "Сдвинуть изображение влево"},
         {ID_MOVE_UP, "Сдвинуть вверх", "Сдвинуть изображение вверх"},
@@ -145,7 +145,7 @@ TEST_F(MainWindowTest, ToolbarButtonsInOrderWithImagesTooltipsAndPrompts) {
         {ID_ZOOM_OUT, "Уменьшить масштаб", "Уменьшить масштаб"},
         {ID_VIEW_FIT, "По размеру окна", "Вписать всё изображение в окно"},
         {0, nullptr, nullptr},
-        {ID_DEPTH_UP, "Увеличить глубину", "Увеличить глуьину рекурсии"},
+        {ID_DEPTH_UP, "Увеличить глубину", "Увеличить глубину рекурсии"},
         {ID_DEPTH_DOWN, "Уменьшить глубину", "Уменьшить глубину рекурсии"},
         {ID_NEW_SEED, "Другой случай", "Нарисовать другой случай случайных правил: новое зерно"},
         {0, nullptr, nullptr},
@@ -204,8 +204,8 @@ TEST_F(MainWindowTest, EveryMenuEntryAndButtonHasAHandlerAndIsEnabled) {
 
 TEST_F(MainWindowTest, MenuOnlyEntriesHaveTheirPrompts) {
     const std::pair<UINT, const char*> prompts[] = {
-        {ID_FILE_OPEN, "Открыть документ .frc"},
-        {ID_FILE_SAVE, "Сохранить в формате .frc"},
+        {ID_FILE_OPEN, "Открыть картину .frc, изображение .png или текст L-системы .lsys, .l"},
+        {ID_FILE_SAVE, "Сохранить документ в формате его расширения: .frc, .png или .lsys"},
         {ID_FILE_NEW, "Начать новый документ со встроенной картиной"},
         {ID_FILE_NEW_TEXT, "Начать новый текстовый документ с L-системой"},
         {ID_FILE_SAVE_AS, "Сохранить документ под другим именем"},

@@ -314,6 +314,9 @@ void CWinApp::OnFileOpen() {
     std::string path;
     // The dialog's list form: the entries one after the other, ";;" between them.
     std::string filters = m_docTemplate->GetDocString(3);
+    if (!m_openAllFilter.empty()) {
+        filters = m_openAllFilter + ";;" + filters;
+    }
     for (const std::string& filter : m_openFilters) {
         filters += ";;" + filter;
     }

@@ -75,6 +75,9 @@ public:
     // Further entries of the open dialog's filter list, after the document's own ("text
     // (*.ext)"): other files the document reads.
     void AddOpenFileFilter(const std::string& filter) { m_openFilters.push_back(filter); }
+    // The open dialog's first entry, chosen when it opens: every kind the document reads at
+    // once ("documents (*.a *.b)"), so that no kind is hidden until the user changes the filter.
+    void SetOpenAllFilesFilter(const std::string& filter) { m_openAllFilter = filter; }
 
     QPrinter* GetPrinter() override;
     CDocTemplate* GetDocTemplate() const { return m_docTemplate.get(); }
@@ -95,6 +98,7 @@ private:
     std::unique_ptr<CDocTemplate> m_docTemplate;
     std::unique_ptr<QPrinter> m_printer;
     std::vector<std::string> m_openFilters;
+    std::string m_openAllFilter;
 };
 
 CWinApp* AfxGetApp();
