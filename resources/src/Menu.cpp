@@ -50,7 +50,7 @@ void RegisterMenuResources() {
              {"Сдвинуть Вправо...", ID_MOVE_RIGHT},
              {"Сдвинуть Влево...", ID_MOVE_LEFT},
              kSeparator,
-             {"Увеличить масштаб...", ID_ZOOM_IN},
+             {"Увеличит масштаб...", ID_ZOOM_IN},
              {"Уменьшить масштаб...", ID_ZOOM_OUT},
              kSeparator,
              {"Увеличить глубину", ID_DEPTH_UP},

@@ -12,8 +12,7 @@ struct StringEntry {
 // The program's own texts; a command's text is its status-bar prompt and, after "\n", its
 // tooltip.
 const StringEntry kStrings[] = {
-    {IDR_MAINFRAME,
-     "Zorvik\n\nZorvi\nКартины Zorvik (*.frc)\n.frc\nZorvik.Document\nZorvik Document"},
+    {IDR_MAINFRAME, "Zorvik\n\nZorvi\nZorvi Files (*.frc)\n.frc\nZorvik.Document\nZorvik Document"},
     {IDS_PROPSHT_CAPTION, "Property Sheet"},
     {ID_CREATE_LSYSTEM, "Создать L-систему\nL-система"},
     {ID_MOVE_LEFT, "Сдвинуть изображение влево\nСдвинуть влево"},
@@ -22,7 +21,7 @@ const StringEntry kStrings[] = {
     {ID_MOVE_RIGHT, "Сдвинуть изображение вправо\nСдвинуть вправо"},
     {ID_ZOOM_IN, "Увеличить масштаб\nУвеличить масштаб"},
     {ID_ZOOM_OUT, "Уменьшить масштаб\nУменьшить масштаб"},
-    {ID_DEPTH_UP, "Увеличить глубину рекурсии\nУвеличить глубину"},
+    {ID_DEPTH_UP, "Увеличить глуьину рекурсии\nУвеличить глубину"},
     {ID_DEPTH_DOWN, "Уменьшить глубину рекурсии\nУменьшить глубину"},
     {ID_ROTATE_LEFT, "Повернуть изображение влево\nПовернуть влево"},
     {ID_ROTATE_RIGHT, "Повернуть изображение вправо\nПовернуть вправо"},

@@ -77,7 +77,7 @@ protected:
             // dialog also lists the .l collections, which are read and never written.
             const bool open = dialog->acceptMode() == QFileDialog::AcceptOpen;
             // The open dialog starts with every kind at once, so that no file is hidden.
-            QStringList filters{QStringLiteral("Картины Zorvik (*.frc)"),
+            QStringList filters{QStringLiteral("Zorvi Files (*.frc)"),
                                 QStringLiteral("Изображения Zorvik (*.png)"),
                                 open ? QStringLiteral("Тексты L-систем (*.lsys *.l)")
                                      : QStringLiteral("Тексты L-систем (*.lsys)")};

@@ -40,7 +40,7 @@ protected:
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(dialog->nameFilters(),
-                      (QStringList{QStringLiteral("Картины Zorvik (*.frc)"),
+                      (QStringList{QStringLiteral("Zorvi Files (*.frc)"),
                                    QStringLiteral("Изображения Zorvik (*.png)"),
                                    QStringLiteral("Тексты L-систем (*.lsys)")}));
             if (proposed) {
