@@ -204,8 +204,8 @@ TEST_F(MainWindowTest, EveryMenuEntryAndButtonHasAHandlerAndIsEnabled) {
 
 TEST_F(MainWindowTest, MenuOnlyEntriesHaveTheirPrompts) {
     const std::pair<UINT, const char*> prompts[] = {
-        {ID_FILE_OPEN, "Открыть картину .frc, изображение .png или текст L-системы .lsys, .l"},
-        {ID_FILE_SAVE, "Сохранить документ в формате его расширения: .frc, .png или .lsys"},
+        {ID_FILE_OPEN, "Открыть документ .frc"},
+        {ID_FILE_SAVE, "Сохранить в формате .frc"},
         {ID_FILE_NEW, "Начать новый документ со встроенной картиной"},
         {ID_FILE_NEW_TEXT, "Начать новый текстовый документ с L-системой"},
         {ID_FILE_SAVE_AS, "Сохранить документ под другим именем"},
