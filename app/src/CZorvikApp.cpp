@@ -183,30 +183,17 @@ bool CZorvikApp::InitInstance() {
 // picture the document held (at start-up that is the built-in one, before the settings file's
 // first paint); the command starts afresh instead, as a new document of any program does.
 void CZorvikApp::OnFileNew() {
-    CDocTemplate* docTemplate = GetDocTemplate();
-    if (!docTemplate) {
-        return;
-    }
-    auto* document = static_cast<CZorvikDoc*>(docTemplate->OpenDocumentFile(std::string()));
+    CZorvikDoc* document = OpenUnnamedDocument();
     if (!document) {
         return;
     }
     document->m_lsystem = CLSystem();
     document->DropText();
-    if (CFrameWnd* frame = docTemplate->GetFrame(); frame && frame->GetActiveView()) {
-        if (auto* view = dynamic_cast<CZorvikView*>(frame->GetActiveView())) {
-            view->ShowDocumentText();
-        }
-        frame->GetActiveView()->RedrawWindow();
-    }
+    ShowNewDocument();
 }
 
 void CZorvikApp::OnFileNewText() {
-    CDocTemplate* docTemplate = GetDocTemplate();
-    if (!docTemplate) {
-        return;
-    }
-    auto* document = static_cast<CZorvikDoc*>(docTemplate->OpenDocumentFile(std::string()));
+    CZorvikDoc* document = OpenUnnamedDocument();
     if (!document) {
         return;
     }
@@ -215,7 +202,18 @@ void CZorvikApp::OnFileNewText() {
         AfxMessageBox(error);
         return;
     }
-    CFrameWnd* frame = docTemplate->GetFrame();
+    ShowNewDocument();
+}
+
+CZorvikDoc* CZorvikApp::OpenUnnamedDocument() {
+    CDocTemplate* docTemplate = GetDocTemplate();
+    return docTemplate ? static_cast<CZorvikDoc*>(docTemplate->OpenDocumentFile(std::string()))
+                       : nullptr;
+}
+
+void CZorvikApp::ShowNewDocument() {
+    CDocTemplate* docTemplate = GetDocTemplate();
+    CFrameWnd* frame = docTemplate ? docTemplate->GetFrame() : nullptr;
     if (auto* view = frame ? dynamic_cast<CZorvikView*>(frame->GetActiveView()) : nullptr) {
         view->ShowDocumentText();
         view->RedrawWindow();

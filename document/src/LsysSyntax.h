@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "zorvik/core/Utf8.h"
 #include "zorvik/document/LsysReadResult.h"
 
 // What the `.lsys` reader, the `.l` reader and the `frc` writer share.
@@ -22,8 +23,9 @@ struct TextFault {
 // "'FILE', line L, column C: MESSAGE" in the user's language.
 LsysReadError MakeReadError(const std::string& fileName, const TextFault& fault);
 
-void AppendUtf8(std::string& out, char32_t c);
-std::string Utf8(std::u32string_view text);
+// The readers quote and write back their code points as UTF-8 with the encoder they share
+// with the text systems.
+using zorvik::Utf8;
 
 // One line of the text as code points, with the byte where each starts (one more entry for
 // the line's end). Columns are 1-based code-point positions.

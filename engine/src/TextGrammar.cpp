@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "zorvik/core/Messages.h"
+#include "zorvik/core/Utf8.h"
 
 namespace zorvik::engine {
 
@@ -21,26 +22,6 @@ constexpr std::int32_t kFractintStartColour = 15;
 // Whole degrees beyond this are not treated as exact: k * turn must stay exact in a double.
 constexpr double kExactDegreesLimit = 1 << 20;
 constexpr char32_t kMinusSign = U'\u2212';
-
-std::string Utf8(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
 
 TextSystemError Error(TextSystemError::Kind kind, std::string message, int line = 0,
                       int column = 0) {

@@ -70,6 +70,19 @@ Expansion Expand(const CompiledSystem& system, DrawContext& context) {
     return e;
 }
 
+// A measure's or a draw's start: its progress from nothing and the word its run reads. Without
+// a word the context's statistics are those of a draw that did nothing, cancelled unless an
+// error stopped it (the error is the caller's to report).
+Expansion StartRun(const CompiledSystem& system, DrawContext& context) {
+    TextDrawAccess::StartProgress(context);
+    Expansion e = Expand(system, context);
+    if (!e.completed) {
+        TextDrawAccess::Statistics(context) = DrawStatistics{};
+        TextDrawAccess::Statistics(context).cancelled = !e.error;
+    }
+    return e;
+}
+
 void Finish(DrawContext& context, const TextRun& run, const TextEffectMemo& memo,
             const TextTurtle& turtle, bool completed, bool clipped) {
     DrawStatistics& statistics = TextDrawAccess::Statistics(context);
@@ -136,12 +149,9 @@ CompiledSystemInfo DescribeSystem(const CompiledSystem& system) {
 TextMeasure MeasureSystem(const CompiledSystem& system, DrawContext& context) {
     TextMeasure result;
     try {
-        TextDrawAccess::StartProgress(context);
-        Expansion e = Expand(system, context);
+        Expansion e = StartRun(system, context);
         if (!e.completed) {
             result.error = std::move(e.error);
-            TextDrawAccess::Statistics(context) = DrawStatistics{};
-            TextDrawAccess::Statistics(context).cancelled = !result.error;
             return result;
         }
         TextTurtle turtle(system);
@@ -186,12 +196,9 @@ TextDrawResult DrawSystem(const CompiledSystem& system, CDC& dc, const ViewDefin
         return result;
     }
     try {
-        TextDrawAccess::StartProgress(context);
-        Expansion e = Expand(system, context);
+        Expansion e = StartRun(system, context);
         if (!e.completed) {
             result.error = std::move(e.error);
-            TextDrawAccess::Statistics(context) = DrawStatistics{};
-            TextDrawAccess::Statistics(context).cancelled = !result.error;
             return result;
         }
         DeviceView device = MakeDeviceView(dc, view);

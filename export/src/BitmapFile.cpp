@@ -298,28 +298,21 @@ int WriteBitmapBands(const RasterImageSize& image, const std::function<void(CDC&
     const std::size_t rowLength = block->RowLength();
     const int bitCount = block->header.biBitCount;
     std::vector<std::uint8_t> row(rowLength);
-    bool cancelled = false;
-    int rowsWritten = 0;
+    BandProgress bands(progress, image.height);
     // The file holds the bottom row first: the bands come bottom first, each read bottom up.
-    const bool complete = DrawInBands(
-        image, bandRows > 0 ? bandRows : BandRows(image.width), true, draw,
-        [&](const CRasterBitmap& band, int) {
-            const RowPalette palette(band, bitCount);
-            for (int y = band.Height() - 1; y >= 0; --y) {
-                std::fill(row.begin(), row.end(), 0);
-                PackRow(band, palette, y, bitCount, row.data());
-                if (!write(row.data(), rowLength)) {
-                    return false;
-                }
-            }
-            rowsWritten += band.Height();
-            if (progress && !progress(static_cast<double>(rowsWritten) / image.height)) {
-                cancelled = true;
-                return false;
-            }
-            return true;
-        });
-    if (cancelled) {
+    const bool complete = DrawInBands(image, bandRows > 0 ? bandRows : BandRows(image.width), true,
+                                      draw, [&](const CRasterBitmap& band, int) {
+                                          const RowPalette palette(band, bitCount);
+                                          for (int y = band.Height() - 1; y >= 0; --y) {
+                                              std::fill(row.begin(), row.end(), 0);
+                                              PackRow(band, palette, y, bitCount, row.data());
+                                              if (!write(row.data(), rowLength)) {
+                                                  return false;
+                                              }
+                                          }
+                                          return bands.Written(band.Height());
+                                      });
+    if (bands.Cancelled()) {
         SetError(error, "cancelled");
     }
     return complete ? 1 : 0;

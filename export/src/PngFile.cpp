@@ -202,9 +202,8 @@ int WritePngBands(const RasterImageSize& image, const std::function<void(CDC&)>&
     const bool probed = layout.bitDepth == 8 && !oneBand && DrawsColours(image, draw);
     bool ok = true;
     bool started = false;
-    bool cancelled = false;
+    BandProgress bands(progress, image.height);
     std::vector<std::uint8_t> row;
-    int rowsWritten = 0;
     ok = DrawInBands(image, rowsPerBand, false, draw, [&](const CRasterBitmap& band, int) {
         if (!started) {
             layout.colour = layout.bitDepth == 8 && (probed || band.HasColours());
@@ -223,16 +222,11 @@ int WritePngBands(const RasterImageSize& image, const std::function<void(CDC&)>&
                 return false;
             }
         }
-        rowsWritten += band.Height();
-        if (progress && !progress(static_cast<double>(rowsWritten) / image.height)) {
-            cancelled = true;
-            return false;
-        }
-        return true;
+        return bands.Written(band.Height());
     });
     ok = ok && WriteEnd(png, info);
     png_destroy_write_struct(&png, &info);
-    if (cancelled) {
+    if (bands.Cancelled()) {
         SetError(error, "cancelled");
     } else if (!ok && !context.writeFailed) {
         SetError(error, std::string("the PNG writer failed: ") + context.message);

@@ -42,6 +42,14 @@ bool DrawInBands(const RasterImageSize& image, int bandRows, bool bottomUp,
     return true;
 }
 
+bool BandProgress::Written(int rows) {
+    m_rowsWritten += rows;
+    if (m_progress && !m_progress(static_cast<double>(m_rowsWritten) / m_height)) {
+        m_cancelled = true;
+    }
+    return !m_cancelled;
+}
+
 void SetExportError(std::string* error, const std::string& message) {
     if (error) {
         *error = message;

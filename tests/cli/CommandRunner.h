@@ -15,6 +15,27 @@
 
 #include "FileBytes.h"
 
+// In a child just forked: replaces it with zorvik-render and the given arguments (no shell),
+// or ends it with the status 127 of a command that cannot be run.
+[[noreturn]] inline void ExecRender(const std::vector<std::string>& args) {
+    std::string program = ZORVIK_RENDER_PATH;
+    std::vector<std::string> copies = args;
+    std::vector<char*> argv{program.data()};
+    for (std::string& a : copies) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+}
+
+// The child's exit status, or -1 when a signal ended it.
+inline int WaitForExit(pid_t child) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // Runs zorvik-render with the given arguments (no shell: the arguments go to the program as
 // they are), in workingDirectory when one is given, with `input` on standard input when one is
 // given, and collects its exit status, standard output and standard error.
@@ -46,21 +67,10 @@ inline CommandResult RunRender(const std::vector<std::string>& args,
             (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0)) {
             _exit(127);
         }
-        std::vector<char*> argv;
-        std::string program = ZORVIK_RENDER_PATH;
-        argv.push_back(program.data());
-        std::vector<std::string> copies = args;
-        for (std::string& a : copies) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
+        ExecRender(args);
     }
     CommandResult result;
-    int wstatus = 0;
-    waitpid(child, &wstatus, 0);
-    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    result.status = WaitForExit(child);
     result.out = ReadBytes(outPath);
     result.err = ReadBytes(errPath);
     fs::remove(outPath);

@@ -50,24 +50,9 @@ Child Start(const std::vector<std::string>& args, const fs::path& errPath,
                            : !std::freopen("/dev/null", "wb", stdout))) {
             ::_exit(125);
         }
-        std::string program = ZORVIK_RENDER_PATH;
-        std::vector<std::string> copies = args;
-        std::vector<char*> argv{program.data()};
-        for (std::string& a : copies) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
+        ExecRender(args);
     }
     return child;
-}
-
-// The child's exit status, or -1 when a signal ended it.
-int Wait(const Child& child) {
-    int status = 0;
-    ::waitpid(child.pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Blocks until a file is created in the folder (inotify: no sleep, no poll).
@@ -136,7 +121,7 @@ TEST(Interrupt, ASignalDuringAnExportRemovesTheTemporaryFileAndEndsWithTheShells
         const std::string temporary = watch.NextCreated();
         EXPECT_NE(temporary.find(".tmp-"), std::string::npos) << temporary;
         ASSERT_EQ(::kill(child.pid, c.signal), 0);
-        EXPECT_EQ(Wait(child), c.status);
+        EXPECT_EQ(WaitForExit(child.pid), c.status);
         EXPECT_EQ(ReadBytes(child.errPath), std::string(c.line) + "\n");
         EXPECT_EQ(FolderContents(out.Path()), std::vector<std::string>{c.target});
         EXPECT_EQ(ReadBytes(target), "the old picture");
@@ -156,7 +141,7 @@ TEST(Interrupt, ASignalWithNoFileOpenSaysSoAndEndsWithTheShellsStatus) {
     ASSERT_EQ(::read(pipeFds[0], &first, 1), 1);
     ASSERT_EQ(::kill(child.pid, SIGTERM), 0);
     // The pipe stays open until the end: a write into a closed one would raise SIGPIPE.
-    EXPECT_EQ(Wait(child), 143);
+    EXPECT_EQ(WaitForExit(child.pid), 143);
     ::close(pipeFds[0]);
     EXPECT_EQ(ReadBytes(child.errPath), "zorvik-render: terminated (SIGTERM)\n");
 }
@@ -167,7 +152,7 @@ TEST(Interrupt, AFileSizeLimitFailsTheWriteLikeAFullDiskInsteadOfKillingTheProgr
     const fs::path target = out.Path() / "picture.bmp";
     // 4096 bytes: far below the 1,440,054 bytes of an 800x600 BMP.
     const Child child = Start({"-o", target.string()}, logs.Path() / "err", 4096);
-    EXPECT_EQ(Wait(child), 1);
+    EXPECT_EQ(WaitForExit(child.pid), 1);
     const std::string err = ReadBytes(child.errPath);
     EXPECT_EQ(Lines(err).size(), 1u) << err;
     EXPECT_NE(err.find("'" + target.string() + "'"), std::string::npos) << err;

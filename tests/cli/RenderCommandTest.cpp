@@ -255,11 +255,7 @@ TEST(RenderOutput, AStandardOutputThatCannotBeWrittenIsAFailure) {
             if (full < 0 || dup2(full, 1) < 0 || !std::freopen(errPath.c_str(), "wb", stderr)) {
                 _exit(126);
             }
-            std::string program = ZORVIK_RENDER_PATH;
-            std::string option = c.option;
-            char* argv[] = {program.data(), option.data(), nullptr};
-            execv(program.c_str(), argv);
-            _exit(127);
+            ExecRender({c.option});
         }
         int status = 0;
         waitpid(child, &status, 0);

@@ -217,17 +217,7 @@ TEST(RenderExport, AnImageLargerThanTheMemoryIsWrittenBandByBand) {
         if (::setrlimit(RLIMIT_AS, &limit) != 0) {
             ::_exit(125);
         }
-        std::string program = ZORVIK_RENDER_PATH;
-        std::string flag = "-o";
-        std::string out = target.string();
-        std::string sizeFlag = "--size";
-        std::string size = "65535x16384";
-        std::string bitsFlag = "--bits";
-        std::string bits = "1";
-        char* argv[] = {program.data(), flag.data(),     out.data(),  sizeFlag.data(),
-                        size.data(),    bitsFlag.data(), bits.data(), nullptr};
-        ::execv(program.c_str(), argv);
-        ::_exit(127);
+        ExecRender({"-o", target.string(), "--size", "65535x16384", "--bits", "1"});
     }
     int status = 0;
     ::waitpid(child, &status, 0);

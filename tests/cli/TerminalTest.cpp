@@ -86,23 +86,9 @@ pid_t StartRender(const std::vector<std::string>& args, Streams streams) {
             ::dup2(streams.err >= 0 ? streams.err : null, STDERR_FILENO) < 0) {
             ::_exit(125);
         }
-        std::string program = ZORVIK_RENDER_PATH;
-        std::vector<std::string> copies = args;
-        std::vector<char*> argv{program.data()};
-        for (std::string& a : copies) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
+        ExecRender(args);
     }
     return child;
-}
-
-int WaitFor(pid_t child) {
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Everything the child writes into a pipe, read to its end.
@@ -139,7 +125,7 @@ TEST(Terminal, LongWorkShowsAProgressBarOnStandardErrorAndClearsItAtTheEnd) {
     ASSERT_NE(shown.find(" %"), std::string::npos) << shown;
     const std::string segments = Drain(pipeFds[0]);
     ::close(pipeFds[0]);
-    EXPECT_EQ(WaitFor(child), 0);
+    EXPECT_EQ(WaitForExit(child), 0);
     terminal.ReadUntil(shown);
     EXPECT_EQ(Lines(segments).size(), 12288u);
 
@@ -164,7 +150,7 @@ TEST(Terminal, ShortWorkShowsNoBar) {
     terminal.CloseTerminal();
     std::string shown;
     terminal.ReadUntil(shown);
-    EXPECT_EQ(WaitFor(child), 0);
+    EXPECT_EQ(WaitForExit(child), 0);
     // A run this short ends well before the bar's half second on any machine the tests run on.
     EXPECT_EQ(shown, "");
 }
@@ -182,7 +168,7 @@ TEST(Terminal, AnImageIsNotWrittenIntoATerminal) {
     ::close(pipeFds[0]);
     std::string shown;
     terminal.ReadUntil(shown);
-    EXPECT_EQ(WaitFor(child), 2);
+    EXPECT_EQ(WaitForExit(child), 2);
     EXPECT_EQ(shown, "") << "no byte of the image reached the terminal";
     EXPECT_EQ(Lines(err).size(), 1u) << err;
     EXPECT_NE(err.find("-o -"), std::string::npos) << err;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "MakePicture.h"
 #include "PlainInterpreter.h"
 #include "TurtleRun.h"
 #include "zorvik/device/CRasterBitmap.h"
@@ -26,23 +27,6 @@ namespace {
 using Segment = CRecordingDC::Segment;
 constexpr std::int32_t kMax32 = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kMin32 = std::numeric_limits<std::int32_t>::min();
-
-CLSystem Picture(const char* atom, const char* f, const char* x, const char* y, double angle,
-                 int depth, std::int32_t x0, std::int32_t y0, std::int32_t scale,
-                 double heading = 0.0) {
-    CLSystem picture;
-    picture.SetAtom(atom);
-    picture.SetFString(f);
-    picture.SetXString(x);
-    picture.SetYString(y);
-    picture.m_angle = angle;
-    picture.m_depth = depth;
-    picture.m_x0 = x0;
-    picture.m_y0 = y0;
-    picture.m_scale = scale;
-    picture.m_startAngle = heading;
-    return picture;
-}
 
 std::vector<std::uint8_t> Pixels(CRasterBitmap& bitmap) {
     std::vector<std::uint8_t> pixels;
@@ -86,17 +70,18 @@ std::vector<std::uint8_t> Draw(CLSystem picture, int width, int height, DrawCont
 TEST(FarRule, PicturesThatLeaveTheSquareAndComeBackAreThePlainExpansion) {
     const CLSystem pictures[] = {
         // Snowflakes across x = 2^31 and y = -2^31, out and back.
-        Picture("F++F++F", "F-F++F-F", "", "", 60, 6, kMax32 - 200000, 21000, 900000),
-        Picture("F++F++F", "F-F++F-F", "", "", 60, 7, -37000, kMin32 + 900000, 4000000),
+        MakePicture("F++F++F", "F-F++F-F", "", "", 60, 6, kMax32 - 200000, 21000, 900000),
+        MakePicture("F++F++F", "F-F++F-F", "", "", 60, 7, -37000, kMin32 + 900000, 4000000),
         // A plant with brackets whose branches reach beyond x = -2^31.
-        Picture("X", "FF", "F+[[X]-X]-F[-FX]+X", "", 25.7, 6, kMin32 + 30000, 0, 600000, 180),
-        Picture("X", "FF", "F[+X]F[-X]+X", "", 22.5, 7, kMax32 - 60000, kMax32 - 90000, 800000, 45),
+        MakePicture("X", "FF", "F+[[X]-X]-F[-FX]+X", "", 25.7, 6, kMin32 + 30000, 0, 600000, 180),
+        MakePicture("X", "FF", "F[+X]F[-X]+X", "", 22.5, 7, kMax32 - 60000, kMax32 - 90000, 800000,
+                    45),
         // The dragon (X and Y rules) across a corner of the square.
-        Picture("FX", "F", "X+YF+", "-FX-Y", 90, 14, kMax32 - 40000, kMin32 + 40000, 500000),
+        MakePicture("FX", "F", "X+YF+", "-FX-Y", 90, 14, kMax32 - 40000, kMin32 + 40000, 500000),
         // A square curve that starts outside the square and walks in.
-        Picture("F+F+F+F", "F+F-F-FF+F+F-F", "", "", 90, 3, kMax32, kMax32, 3000000),
+        MakePicture("F+F+F+F", "F+F-F-FF+F+F-F", "", "", 90, 3, kMax32, kMax32, 3000000),
         // From the corner out, with turns of 22.5 degrees: all but the first steps outside.
-        Picture("F", "F[+F]F[-F][F]", "", "", 22.5, 5, kMax32, kMin32, 300000, 315),
+        MakePicture("F", "F[+F]F[-F][F]", "", "", 22.5, 5, kMax32, kMin32, 300000, 315),
     };
     int compared = 0;
     for (const CLSystem& original : pictures) {
@@ -236,7 +221,7 @@ private:
 // before the visible part it counts their steps, inside the square and outside.
 TEST(FarRule, ProgressIsTheShareOfStepsBehindTheTurtle) {
     {
-        CLSystem picture = Picture("F++F++F", "F-F++F-F", "", "", 60, 7, -37000, 21000, 133000);
+        CLSystem picture = MakePicture("F++F++F", "F-F++F-F", "", "", 60, 7, -37000, 21000, 133000);
         DrawContext context;
         ProgressProbe probe(context, nullptr);
         ASSERT_TRUE(picture.Draw(probe, context));
@@ -261,7 +246,7 @@ TEST(FarRule, ProgressIsTheShareOfStepsBehindTheTurtle) {
     // before it count as behind, so the progress there is nearly all of the draw. Once inside
     // the square and once wholly outside it.
     for (const std::int32_t x0 : {0, kMax32}) {
-        CLSystem picture = Picture("F", "FF", "", "", 90, 24, x0, 5, 1000);
+        CLSystem picture = MakePicture("F", "FF", "", "", 90, 24, x0, 5, 1000);
         const std::int64_t end = std::int64_t{x0} + (std::int64_t{1000} << 24);
         const CRect64 nearEnd{end - 5000, -10, end + 10, 100};
         DrawContext context;
@@ -278,8 +263,8 @@ TEST(FarRule, ProgressIsTheShareOfStepsBehindTheTurtle) {
 // stops at the memory bound, soon and with its statistics saying so, never by exhausting the
 // memory; the fields are back as they were, and the context draws the next picture.
 TEST(FarRule, APictureThatWouldPassTheMemoryBoundStopsWithItsStatisticsSayingSo) {
-    CLSystem picture = Picture("X", "", "YF", "XF", 60, std::numeric_limits<std::int32_t>::max(),
-                               -37000, 21000, 133000);
+    CLSystem picture = MakePicture("X", "", "YF", "XF", 60,
+                                   std::numeric_limits<std::int32_t>::max(), -37000, 21000, 133000);
     picture.SetFString("F");
     DrawContext context;
     CRecordingDC recorder;

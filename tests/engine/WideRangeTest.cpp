@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "MakePicture.h"
 #include "PlainInterpreter.h"
 #include "StepRule.h"
 #include "zorvik/device/CRasterBitmap.h"
@@ -28,21 +29,6 @@ constexpr std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin64 = std::numeric_limits<std::int64_t>::min();
 constexpr std::int32_t kMax32 = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kMin32 = std::numeric_limits<std::int32_t>::min();
-
-CLSystem Picture(const char* atom, const char* f, const char* x, const char* y, double angle,
-                 int depth, std::int32_t x0, std::int32_t y0, std::int32_t scale = 133000) {
-    CLSystem picture;
-    picture.SetAtom(atom);
-    picture.SetFString(f);
-    picture.SetXString(x);
-    picture.SetYString(y);
-    picture.m_angle = angle;
-    picture.m_depth = depth;
-    picture.m_x0 = x0;
-    picture.m_y0 = y0;
-    picture.m_scale = scale;
-    return picture;
-}
 
 // A raster surface that does not say it leaves out end points: the draw then collapses
 // nothing, and every segment reaches the rasteriser.
@@ -141,7 +127,7 @@ TEST(WideRange, ADrawFarBeyondTheRangeEndsWhereTheDisplacementsTakeIt) {
     };
     const Case cases[] = {{45.0, 1, 1}, {225.0, -1, -1}, {135.0, -1, 1}};
     for (const Case& c : cases) {
-        CLSystem picture = Picture("F", "FFFFFFFF", "", "", 90, 22, 1, 1);
+        CLSystem picture = MakePicture("F", "FFFFFFFF", "", "", 90, 22, 1, 1, 133000);
         picture.m_startAngle = c.heading;
         const auto step = zorvik::engine::StepVectorOf(c.heading);
         std::int64_t x = 1;
@@ -181,11 +167,11 @@ TEST(WideRange, ADrawFarBeyondTheRangeEndsWhereTheDisplacementsTakeIt) {
 // a raster device the pixels of the plain segments drawn one by one.
 TEST(WideRange, PicturesAcross2To31AreThePlainExpansion) {
     const CLSystem pictures[] = {
-        Picture("F++F++F", "F-F++F-F", "", "", 60, 6, kMax32 - 30000, 21000, 400000),
-        Picture("X", "FF", "F+[[X]-X]-F[-FX]+X", "", 25, 6, -5000, kMin32 + 1000, 2000000),
-        Picture("FX", "F", "X+YF+", "-FX-Y", 90, 13, kMax32 - 2000, kMin32 + 2000, 1 << 24),
-        Picture("F+F+F+F", "F+F-F-FF+F+F-F", "", "", 90, 4, kMin32 + 100, kMax32 - 100, kMax32),
-        Picture("F", "FFFF", "", "", 45, 9, kMax32, kMax32, kMax32),  // 2^18 steps beyond
+        MakePicture("F++F++F", "F-F++F-F", "", "", 60, 6, kMax32 - 30000, 21000, 400000),
+        MakePicture("X", "FF", "F+[[X]-X]-F[-FX]+X", "", 25, 6, -5000, kMin32 + 1000, 2000000),
+        MakePicture("FX", "F", "X+YF+", "-FX-Y", 90, 13, kMax32 - 2000, kMin32 + 2000, 1 << 24),
+        MakePicture("F+F+F+F", "F+F-F-FF+F+F-F", "", "", 90, 4, kMin32 + 100, kMax32 - 100, kMax32),
+        MakePicture("F", "FFFF", "", "", 45, 9, kMax32, kMax32, kMax32),  // 2^18 steps beyond
     };
     int compared = 0;
     for (const CLSystem& original : pictures) {
@@ -233,13 +219,14 @@ TEST(WideRange, SubPixelCollapseGivesThePixelsOfTheFullDraw) {
         int width, height;
     };
     const Case cases[] = {
-        {Picture("F++F++F", "F-F++F-F", "", "", 60, 8, -3000000, 1700000, 8000000), 800, 600},
-        {Picture("F++F++F", "F-F++F-F", "", "", 60, 9, -9000000, 5200000, 24000000), 320, 240},
-        {Picture("F++F++F", "F-F++F-F", "", "", 60, 8, -37000, 21000, 133000), 800, 600},
-        {Picture("X", "FF", "F+[[X]-X]-F[-FX]+X", "", 25, 7, 0, -60000, 130000), 300, 300},
-        {Picture("X", "FF", "F+[[X]-X]-F[-FX]+X", "", 25, 7, 0, -60000, 20000), 300, 300},
-        {Picture("FX", "F", "X+YF+", "-FX-Y", 90, 16, 0, 0, 700000), 640, 480},
-        {Picture("F+F+F+F", "F+F-F-FF+F+F-F", "", "", 90, 5, -250000, -250000, 3000000), 200, 150},
+        {MakePicture("F++F++F", "F-F++F-F", "", "", 60, 8, -3000000, 1700000, 8000000), 800, 600},
+        {MakePicture("F++F++F", "F-F++F-F", "", "", 60, 9, -9000000, 5200000, 24000000), 320, 240},
+        {MakePicture("F++F++F", "F-F++F-F", "", "", 60, 8, -37000, 21000, 133000), 800, 600},
+        {MakePicture("X", "FF", "F+[[X]-X]-F[-FX]+X", "", 25, 7, 0, -60000, 130000), 300, 300},
+        {MakePicture("X", "FF", "F+[[X]-X]-F[-FX]+X", "", 25, 7, 0, -60000, 20000), 300, 300},
+        {MakePicture("FX", "F", "X+YF+", "-FX-Y", 90, 16, 0, 0, 700000), 640, 480},
+        {MakePicture("F+F+F+F", "F+F-F-FF+F+F-F", "", "", 90, 5, -250000, -250000, 3000000), 200,
+         150},
     };
     int compared = 0;
     std::uint64_t collapsed = 0;

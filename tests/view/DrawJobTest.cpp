@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "MakePicture.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/device/CRasterBitmap.h"
 #include "zorvik/device/CRasterTarget.h"
@@ -30,18 +31,12 @@ struct PictureCase {
     CLSystem picture;
 };
 
+// A picture of one rule: X and Y stay the built-in picture's.
 CLSystem Make(const char* atom, const char* f, double angle, std::int32_t depth, std::int32_t x0,
               std::int32_t y0, std::int32_t scale, double heading = 0.0) {
-    CLSystem picture;
-    picture.SetAtom(atom);
-    picture.SetFString(f);
-    picture.m_angle = angle;
-    picture.m_depth = depth;
-    picture.m_x0 = x0;
-    picture.m_y0 = y0;
-    picture.m_scale = scale;
-    picture.m_startAngle = heading;
-    return picture;
+    const CLSystem builtIn;
+    return MakePicture(atom, f, builtIn.GetXString(), builtIn.GetYString(), angle, depth, x0, y0,
+                       scale, heading);
 }
 
 std::vector<PictureCase> Pictures() {

@@ -86,6 +86,22 @@ struct ExportWork {
     std::string error;
 };
 
+// Writes the work's image; the job's context carries the share of the whole image done and
+// the cancel, asked between bands and between blocks of a vector file. False when cancelled.
+bool WriteInJob(ExportWork& work, DrawContext& context) {
+    work.request.progress = [&context](double done) {
+        if (done >= 0) {
+            context.SetProgress(done);
+        }
+        return !context.CancelRequested();
+    };
+    if (context.CancelRequested()) {
+        return false;
+    }
+    WriteImageFile(work.path, work.request, &work.error);
+    return !context.CancelRequested();
+}
+
 // The export of a text system: fitted to the image when asked (its box measured first), then
 // drawn band by band in the view, each band's draw with a context of its own.
 bool ExportTextSystem(ExportWork& work, DrawContext& context) {
@@ -109,17 +125,7 @@ bool ExportTextSystem(ExportWork& work, DrawContext& context) {
         DrawContext band;
         zorvik::engine::DrawSystem(system, dc, view, band);
     };
-    r.progress = [&context](double done) {
-        if (done >= 0) {
-            context.SetProgress(done);
-        }
-        return !context.CancelRequested();
-    };
-    if (context.CancelRequested()) {
-        return false;
-    }
-    WriteImageFile(work.path, r, &work.error);
-    return !context.CancelRequested();
+    return WriteInJob(work, context);
 }
 
 }  // namespace
@@ -309,21 +315,9 @@ bool CZorvikView::ExportImageToFile(const std::string& path, ImageFormat format,
                     };
                 }
             }
-            // The bands' draws keep the tables of a context of their own; the job's context
-            // carries the share of the whole image done and the cancel, asked between bands
-            // and between blocks of a vector file.
+            // The bands' draws keep the tables of a context of their own.
             r.picture.draw = [&picture](CDC& dc) { picture.Draw(dc); };
-            r.progress = [&context](double done) {
-                if (done >= 0) {
-                    context.SetProgress(done);
-                }
-                return !context.CancelRequested();
-            };
-            if (context.CancelRequested()) {
-                return false;
-            }
-            WriteImageFile(work->path, r, &work->error);
-            return !context.CancelRequested();
+            return WriteInJob(*work, context);
         },
         nullptr);
     if (!RunJobWithProgress(job, GetWidget(), QStringLiteral("Экспорт изображения..."))) {

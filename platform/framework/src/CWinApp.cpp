@@ -60,6 +60,21 @@ std::unique_ptr<QSettings> OpenUserSettings(const QString& organisation,
     return std::make_unique<QSettings>(path, QSettings::IniFormat);
 }
 
+// One section of the program's settings file, opened with its group begun. Null without a
+// registry key (the program keeps no settings) or when the file cannot be a settings file,
+// which is then left as it is.
+std::unique_ptr<QSettings> OpenSettingsSection(const std::string& registryKey,
+                                               const std::string& appName, const char* section) {
+    if (registryKey.empty()) {
+        return nullptr;
+    }
+    std::unique_ptr<QSettings> opened = OpenUserSettings(Text(registryKey), Text(appName));
+    if (opened) {
+        opened->beginGroup(QLatin1String(section));
+    }
+    return opened;
+}
+
 }  // namespace
 
 CWinApp* AfxGetApp() {
@@ -161,16 +176,12 @@ void CWinApp::SetRegistryKey(const char* key) {
 void CWinApp::LoadStdProfileSettings(int maxRecentFiles) {
     m_maxRecentFiles = maxRecentFiles;
     m_recentFiles.clear();
-    if (m_registryKey.empty()) {
-        return;
-    }
     const std::unique_ptr<QSettings> opened =
-        OpenUserSettings(Text(m_registryKey), Text(m_appName));
+        OpenSettingsSection(m_registryKey, m_appName, kRecentFileSection);
     if (!opened) {
         return;
     }
     QSettings& settings = *opened;
-    settings.beginGroup(QLatin1String(kRecentFileSection));
     for (int i = 1; i <= m_maxRecentFiles; ++i) {
         QString path = settings.value(QStringLiteral("File%1").arg(i)).toString();
         if (!path.isEmpty()) {
@@ -180,17 +191,16 @@ void CWinApp::LoadStdProfileSettings(int maxRecentFiles) {
 }
 
 void CWinApp::SaveStdProfileSettings() const {
-    if (m_registryKey.empty() || m_maxRecentFiles <= 0) {
+    if (m_maxRecentFiles <= 0) {
         return;
     }
     // A file that cannot be read as settings is left as it is.
     const std::unique_ptr<QSettings> opened =
-        OpenUserSettings(Text(m_registryKey), Text(m_appName));
+        OpenSettingsSection(m_registryKey, m_appName, kRecentFileSection);
     if (!opened) {
         return;
     }
     QSettings& settings = *opened;
-    settings.beginGroup(QLatin1String(kRecentFileSection));
     for (int i = 1; i <= m_maxRecentFiles; ++i) {
         const QString key = QStringLiteral("File%1").arg(i);
         if (i <= static_cast<int>(m_recentFiles.size())) {
@@ -203,15 +213,14 @@ void CWinApp::SaveStdProfileSettings() const {
 
 void CWinApp::LoadWindowPlacement() {
     auto* window = qobject_cast<QMainWindow*>(GetMainWidget());
-    if (!window || m_registryKey.empty()) {
+    if (!window) {
         return;
     }
     const std::unique_ptr<QSettings> opened =
-        OpenUserSettings(Text(m_registryKey), Text(m_appName));
+        OpenSettingsSection(m_registryKey, m_appName, kWindowSection);
     if (!opened) {
         return;
     }
-    opened->beginGroup(QLatin1String(kWindowSection));
     const QByteArray geometry = opened->value(QLatin1String(kGeometryKey)).toByteArray();
     const QByteArray state = opened->value(QLatin1String(kStateKey)).toByteArray();
     // Qt checks both and keeps the window as it is when they cannot be read; a place on a
@@ -226,15 +235,14 @@ void CWinApp::LoadWindowPlacement() {
 
 void CWinApp::SaveWindowPlacement() const {
     auto* window = qobject_cast<QMainWindow*>(GetMainWidget());
-    if (!window || m_registryKey.empty()) {
+    if (!window) {
         return;
     }
     const std::unique_ptr<QSettings> opened =
-        OpenUserSettings(Text(m_registryKey), Text(m_appName));
+        OpenSettingsSection(m_registryKey, m_appName, kWindowSection);
     if (!opened) {
         return;
     }
-    opened->beginGroup(QLatin1String(kWindowSection));
     opened->setValue(QLatin1String(kGeometryKey), window->saveGeometry());
     opened->setValue(QLatin1String(kStateKey), window->saveState(kWindowStateVersion));
 }

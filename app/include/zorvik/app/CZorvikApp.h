@@ -5,6 +5,8 @@
 #include "zorvik/app/ExampleLibrary.h"
 #include "zorvik/framework/CWinApp.h"
 
+class CZorvikDoc;
+
 // The application: registers the document template, reads the command line and shows the
 // main window.
 class CZorvikApp : public CWinApp {
@@ -25,5 +27,11 @@ public:
     const std::vector<Example>& GetExamples() const { return m_examples; }
 
 private:
+    // The template's document made new and unnamed (the picture it held stays until the
+    // caller replaces it); null without a template or when none was made.
+    CZorvikDoc* OpenUnnamedDocument();
+    // The window's view shows the new document: its text pane and its picture drawn again.
+    void ShowNewDocument();
+
     std::vector<Example> m_examples;
 };

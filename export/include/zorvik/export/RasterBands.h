@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <utility>
 
 class CDC;
 class CRasterBitmap;
@@ -34,3 +35,21 @@ int BandRows(int width, std::size_t bandPixels = kBandPixels);
 bool DrawInBands(const RasterImageSize& image, int bandRows, bool bottomUp,
                  const std::function<void(CDC&)>& draw,
                  const std::function<bool(const CRasterBitmap& band, int firstRow)>& take);
+
+// The progress of a file written band by band: after each band, the share of the image's rows
+// written so far; it remembers whether the progress (which may be empty) asked to stop.
+class BandProgress {
+public:
+    BandProgress(std::function<bool(double done)> progress, int height)
+        : m_progress(std::move(progress)), m_height(height) {}
+
+    // Counts a band's rows as written; false when the progress asks to stop.
+    bool Written(int rows);
+    bool Cancelled() const { return m_cancelled; }
+
+private:
+    std::function<bool(double done)> m_progress;
+    int m_height;
+    int m_rowsWritten = 0;
+    bool m_cancelled = false;
+};
