@@ -61,8 +61,9 @@ public:
     FarNumbers(const FarNumbers&) = delete;
     FarNumbers& operator=(const FarNumbers&) = delete;
 
-    // The number's id; 0 is zero.
-    std::uint32_t Intern(const mpz_class& v);
+    // The number's id; 0 is zero. Unless shared, the number is stored anew and not offered to
+    // later numbers.
+    std::uint32_t Intern(const mpz_class& v, bool share);
     mpz_srcptr Get(std::uint32_t id) const { return &m_numbers[id]; }
     void Clear();
     std::size_t Size() const { return m_numbers.size(); }

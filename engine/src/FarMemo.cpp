@@ -1,7 +1,5 @@
 #include <algorithm>
 #include <cstring>
-#include <functional>
-#include <string_view>
 
 #include "FarEffects.h"
 
@@ -13,6 +11,8 @@ namespace {
 constexpr std::size_t kNodeOverhead = 4 * sizeof(void*);
 // Room for the effects of a first view without growing the map step by step.
 constexpr std::size_t kFirstBuckets = 4096;
+// Numbers are shared once the memo holds this many bytes (the snowflake from about depth 200).
+constexpr std::size_t kShareFromBytes = std::size_t{8} << 20;
 // Limbs are stored in blocks of this many (256 KiB); a larger number gets a block of its own.
 constexpr std::size_t kLimbBlock = std::size_t{1} << 15;
 
@@ -23,10 +23,18 @@ FarNumbers::FarNumbers() : m_index(kFirstBuckets, Hash{this}, Equal{this}) {
 }
 
 std::size_t FarNumbers::Hash::operator()(std::uint32_t id) const {
+    // The lowest and highest limbs and the signed size: numbers that differ almost always
+    // differ there, and the hash takes no time that grows with the number.
     const mpz_srcptr v = numbers->Resolve(id);
-    const std::string_view limbs(reinterpret_cast<const char*>(v->_mp_d),
-                                 mpz_size(v) * sizeof(mp_limb_t));
-    return std::hash<std::string_view>{}(limbs) ^ static_cast<std::size_t>(mpz_sgn(v) + 1);
+    const std::size_t size = mpz_size(v);
+    if (size == 0) {
+        return 0;
+    }
+    constexpr std::uint64_t kMix = 0x9e3779b97f4a7c15ull;
+    std::uint64_t h = static_cast<std::uint64_t>(v->_mp_size) * kMix;
+    h = (h ^ v->_mp_d[0]) * kMix;
+    h = (h ^ v->_mp_d[size - 1]) * kMix;
+    return static_cast<std::size_t>(h ^ (h >> 32));
 }
 
 bool FarNumbers::Equal::operator()(std::uint32_t a, std::uint32_t b) const {
@@ -58,15 +66,17 @@ const mp_limb_t* FarNumbers::Store(const mp_limb_t* limbs, std::size_t count) {
     return where;
 }
 
-std::uint32_t FarNumbers::Intern(const mpz_class& v) {
+std::uint32_t FarNumbers::Intern(const mpz_class& v, bool share) {
     if (sgn(v) == 0) {
         return 0;
     }
-    m_probe = v.get_mpz_t();
-    const auto found = m_index.find(kProbe);
-    m_probe = nullptr;
-    if (found != m_index.end()) {
-        return *found;
+    if (share) {
+        m_probe = v.get_mpz_t();
+        const auto found = m_index.find(kProbe);
+        m_probe = nullptr;
+        if (found != m_index.end()) {
+            return *found;
+        }
     }
     const std::size_t count = mpz_size(v.get_mpz_t());
     const mp_limb_t* limbs = Store(mpz_limbs_read(v.get_mpz_t()), count);
@@ -75,8 +85,11 @@ std::uint32_t FarNumbers::Intern(const mpz_class& v) {
     mpz_roinit_n(&number, limbs, sgn(v) < 0 ? -signedCount : signedCount);
     const auto id = static_cast<std::uint32_t>(m_numbers.size());
     m_numbers.push_back(number);
-    m_index.insert(id);
-    m_bytes += sizeof(__mpz_struct) + kNodeOverhead + sizeof(void*);  // and its bucket
+    m_bytes += sizeof(__mpz_struct);
+    if (share) {
+        m_index.insert(id);
+        m_bytes += kNodeOverhead + sizeof(void*);  // and its bucket
+    }
     return id;
 }
 
@@ -134,15 +147,19 @@ FarEffectView FarMemo::Insert(std::uint64_t key, const FarEffect& effect) {
     if (m_effects.empty()) {
         m_effects.reserve(kFirstBuckets);
     }
+    // A small memo is not worth the lookups: sharing starts where the numbers begin to count.
+    const bool share = Bytes() >= kShareFromBytes;
     Entry entry{};
-    entry.number[kTx] = m_numbers.Intern(effect.tx);
-    entry.number[kTy] = m_numbers.Intern(effect.ty);
-    entry.number[kMinX] = m_numbers.Intern(effect.minX);
-    entry.number[kMaxX] = m_numbers.Intern(effect.maxX);
-    entry.number[kMinY] = m_numbers.Intern(effect.minY);
-    entry.number[kMaxY] = m_numbers.Intern(effect.maxY);
-    entry.number[kLastX] = effect.lastIsEnd ? entry.number[kTx] : m_numbers.Intern(effect.lastX);
-    entry.number[kLastY] = effect.lastIsEnd ? entry.number[kTy] : m_numbers.Intern(effect.lastY);
+    entry.number[kTx] = m_numbers.Intern(effect.tx, share);
+    entry.number[kTy] = m_numbers.Intern(effect.ty, share);
+    entry.number[kMinX] = m_numbers.Intern(effect.minX, share);
+    entry.number[kMaxX] = m_numbers.Intern(effect.maxX, share);
+    entry.number[kMinY] = m_numbers.Intern(effect.minY, share);
+    entry.number[kMaxY] = m_numbers.Intern(effect.maxY, share);
+    entry.number[kLastX] =
+        effect.lastIsEnd ? entry.number[kTx] : m_numbers.Intern(effect.lastX, share);
+    entry.number[kLastY] =
+        effect.lastIsEnd ? entry.number[kTy] : m_numbers.Intern(effect.lastY, share);
     entry.endHeading = effect.endHeading;
     entry.hasStep = effect.hasStep;
     auto [where, added] = m_effects.insert_or_assign(key, entry);
