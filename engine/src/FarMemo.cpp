@@ -43,7 +43,7 @@ bool FarNumbers::Equal::operator()(std::uint32_t a, std::uint32_t b) const {
 
 const mp_limb_t* FarNumbers::Store(const mp_limb_t* limbs, std::size_t count) {
     if (count > kLimbBlock) {
-        m_blocks.push_back(std::make_unique<mp_limb_t[]>(count));
+        m_blocks.push_back(std::make_unique_for_overwrite<mp_limb_t[]>(count));
         std::copy_n(limbs, count, m_blocks.back().get());
         m_bytes += count * sizeof(mp_limb_t);
         // The open block stays the last but one; keep filling it.
@@ -55,7 +55,7 @@ const mp_limb_t* FarNumbers::Store(const mp_limb_t* limbs, std::size_t count) {
         return m_blocks.back().get();
     }
     if (m_blockSize == 0 || m_blockUsed + count > m_blockSize) {
-        m_blocks.push_back(std::make_unique<mp_limb_t[]>(kLimbBlock));
+        m_blocks.push_back(std::make_unique_for_overwrite<mp_limb_t[]>(kLimbBlock));
         m_blockSize = kLimbBlock;
         m_blockUsed = 0;
         m_bytes += kLimbBlock * sizeof(mp_limb_t);
