@@ -1,46 +1,178 @@
+#include <algorithm>
+#include <cstring>
+
 #include "FarEffects.h"
 
 namespace zorvik::engine {
 
 namespace {
 
-// A node of the map: the key, the effect and the links of its bucket.
+// A node of a map or set: its links, its hash and the allocation's own overhead.
 constexpr std::size_t kNodeOverhead = 4 * sizeof(void*);
 // Room for the effects of a first view without growing the map step by step.
 constexpr std::size_t kFirstBuckets = 4096;
-
-std::size_t BytesOf(const FarEffect& e) {
-    return sizeof(FarEffect) + kNodeOverhead + LimbBytes(e.tx) + LimbBytes(e.ty) +
-           LimbBytes(e.minX) + LimbBytes(e.maxX) + LimbBytes(e.minY) + LimbBytes(e.maxY) +
-           LimbBytes(e.lastX) + LimbBytes(e.lastY);
-}
+// Numbers are shared once the memo holds this many bytes (the snowflake from about depth 200).
+constexpr std::size_t kShareFromBytes = std::size_t{8} << 20;
+// Limbs are stored in blocks of this many (256 KiB); a larger number gets a block of its own.
+constexpr std::size_t kLimbBlock = std::size_t{1} << 15;
 
 }  // namespace
 
-const FarEffect* FarMemo::Insert(std::uint64_t key, FarEffect&& effect) {
-    if (effect.lastIsEnd) {
-        // Whatever the composition left there is not needed.
-        mpz_class().swap(effect.lastX);
-        mpz_class().swap(effect.lastY);
+FarNumbers::FarNumbers() : m_index(kFirstBuckets, Hash{this}, Equal{this}) {
+    Clear();
+}
+
+std::size_t FarNumbers::Hash::operator()(std::uint32_t id) const {
+    // The lowest and highest limbs and the signed size: numbers that differ almost always
+    // differ there, and the hash takes no time that grows with the number.
+    const mpz_srcptr v = numbers->Resolve(id);
+    const std::size_t size = mpz_size(v);
+    if (size == 0) {
+        return 0;
     }
-    const std::size_t bytes = BytesOf(effect);
-    if (m_bytes + bytes > kMaxFarBytes && !m_effects.empty()) {
+    constexpr std::uint64_t kMix = 0x9e3779b97f4a7c15ull;
+    std::uint64_t h = static_cast<std::uint64_t>(v->_mp_size) * kMix;
+    h = (h ^ v->_mp_d[0]) * kMix;
+    h = (h ^ v->_mp_d[size - 1]) * kMix;
+    return static_cast<std::size_t>(h ^ (h >> 32));
+}
+
+bool FarNumbers::Equal::operator()(std::uint32_t a, std::uint32_t b) const {
+    return mpz_cmp(numbers->Resolve(a), numbers->Resolve(b)) == 0;
+}
+
+const mp_limb_t* FarNumbers::Store(const mp_limb_t* limbs, std::size_t count) {
+    if (count > kLimbBlock) {
+        m_blocks.push_back(std::make_unique_for_overwrite<mp_limb_t[]>(count));
+        std::copy_n(limbs, count, m_blocks.back().get());
+        m_bytes += count * sizeof(mp_limb_t);
+        // The open block stays the last but one; keep filling it.
+        if (m_blocks.size() >= 2 && m_blockSize != 0) {
+            std::swap(m_blocks[m_blocks.size() - 1], m_blocks[m_blocks.size() - 2]);
+            return m_blocks[m_blocks.size() - 2].get();
+        }
+        m_blockSize = 0;  // no open block: the next small number opens one
+        return m_blocks.back().get();
+    }
+    if (m_blockSize == 0 || m_blockUsed + count > m_blockSize) {
+        m_blocks.push_back(std::make_unique_for_overwrite<mp_limb_t[]>(kLimbBlock));
+        m_blockSize = kLimbBlock;
+        m_blockUsed = 0;
+        m_bytes += kLimbBlock * sizeof(mp_limb_t);
+    }
+    mp_limb_t* where = m_blocks.back().get() + m_blockUsed;
+    std::copy_n(limbs, count, where);
+    m_blockUsed += count;
+    return where;
+}
+
+std::uint32_t FarNumbers::Intern(const mpz_class& v, bool share) {
+    if (sgn(v) == 0) {
+        return 0;
+    }
+    if (share) {
+        m_probe = v.get_mpz_t();
+        const auto found = m_index.find(kProbe);
+        m_probe = nullptr;
+        if (found != m_index.end()) {
+            return *found;
+        }
+    }
+    const std::size_t count = mpz_size(v.get_mpz_t());
+    const mp_limb_t* limbs = Store(mpz_limbs_read(v.get_mpz_t()), count);
+    const auto signedCount = static_cast<mp_size_t>(count);
+    __mpz_struct number;
+    mpz_roinit_n(&number, limbs, sgn(v) < 0 ? -signedCount : signedCount);
+    const auto id = static_cast<std::uint32_t>(m_numbers.size());
+    m_numbers.push_back(number);
+    m_bytes += sizeof(__mpz_struct);
+    if (share) {
+        m_index.insert(id);
+        m_bytes += kNodeOverhead + sizeof(void*);  // and its bucket
+    }
+    return id;
+}
+
+void FarNumbers::Clear() {
+    m_index.clear();
+    std::deque<__mpz_struct>().swap(m_numbers);
+    m_blocks.clear();
+    m_blocks.shrink_to_fit();
+    m_blockSize = 0;
+    m_blockUsed = 0;
+    __mpz_struct zero;
+    mpz_roinit_n(&zero, nullptr, 0);
+    m_numbers.push_back(zero);
+    m_bytes = sizeof(__mpz_struct);
+}
+
+FarEffectView FarMemo::ViewOf(const Entry& e) const {
+    FarEffectView view;
+    view.tx = m_numbers.Get(e.number[kTx]);
+    view.ty = m_numbers.Get(e.number[kTy]);
+    view.minX = m_numbers.Get(e.number[kMinX]);
+    view.maxX = m_numbers.Get(e.number[kMaxX]);
+    view.minY = m_numbers.Get(e.number[kMinY]);
+    view.maxY = m_numbers.Get(e.number[kMaxY]);
+    view.lastX = m_numbers.Get(e.number[kLastX]);
+    view.lastY = m_numbers.Get(e.number[kLastY]);
+    view.endHeading = e.endHeading;
+    view.hasStep = e.hasStep;
+    return view;
+}
+
+bool FarMemo::Find(std::uint64_t key, FarEffectView& out) const {
+    const auto found = m_effects.find(key);
+    if (found == m_effects.end()) {
+        return false;
+    }
+    out = ViewOf(found->second);
+    return true;
+}
+
+FarEffectView FarMemo::Insert(std::uint64_t key, const FarEffect& effect) {
+    // A number takes at most its limbs, its descriptor and its node: the bound is checked
+    // before any of the effect's numbers go in, so that no view of them is lost halfway.
+    std::size_t most = sizeof(Entry) + sizeof(key) + kNodeOverhead;
+    for (const mpz_class* v : {&effect.tx, &effect.ty, &effect.minX, &effect.maxX, &effect.minY,
+                               &effect.maxY, &effect.lastX, &effect.lastY}) {
+        most += mpz_size(v->get_mpz_t()) * sizeof(mp_limb_t) + sizeof(__mpz_struct) +
+                kNodeOverhead + sizeof(void*);
+    }
+    most += kLimbBlock * sizeof(mp_limb_t);  // a new block may open
+    if (Bytes() + most > kMaxFarBytes && !m_effects.empty()) {
         Clear();
         ++m_restarts;
     }
     if (m_effects.empty()) {
         m_effects.reserve(kFirstBuckets);
     }
-    auto [where, added] = m_effects.insert_or_assign(key, std::move(effect));
+    // A small memo is not worth the lookups: sharing starts where the numbers begin to count.
+    const bool share = Bytes() >= kShareFromBytes;
+    Entry entry{};
+    entry.number[kTx] = m_numbers.Intern(effect.tx, share);
+    entry.number[kTy] = m_numbers.Intern(effect.ty, share);
+    entry.number[kMinX] = m_numbers.Intern(effect.minX, share);
+    entry.number[kMaxX] = m_numbers.Intern(effect.maxX, share);
+    entry.number[kMinY] = m_numbers.Intern(effect.minY, share);
+    entry.number[kMaxY] = m_numbers.Intern(effect.maxY, share);
+    entry.number[kLastX] =
+        effect.lastIsEnd ? entry.number[kTx] : m_numbers.Intern(effect.lastX, share);
+    entry.number[kLastY] =
+        effect.lastIsEnd ? entry.number[kTy] : m_numbers.Intern(effect.lastY, share);
+    entry.endHeading = effect.endHeading;
+    entry.hasStep = effect.hasStep;
+    auto [where, added] = m_effects.insert_or_assign(key, entry);
     if (added) {
-        m_bytes += bytes;
+        m_bytes += sizeof(Entry) + sizeof(key) + kNodeOverhead;
     }
-    return &where->second;
+    return ViewOf(where->second);
 }
 
 void FarMemo::Clear() {
     // A new map, so that the buckets go too.
-    std::unordered_map<std::uint64_t, FarEffect>().swap(m_effects);
+    std::unordered_map<std::uint64_t, Entry>().swap(m_effects);
+    m_numbers.Clear();
     m_bytes = 0;
 }
 

@@ -50,8 +50,8 @@ void Widen(mpz_class& low, mpz_class& high, const mpz_class& value) {
 }  // namespace
 
 TurtleRun::SkipResult TurtleRun::TrySkipFar(int symbol, std::int32_t depth, Turtle& t) {
-    const FarEffect* effect = GetFarEffect(symbol, depth, t.headingIndex);
-    if (effect == nullptr) {
+    FarEffectView effect;
+    if (!GetFarEffect(symbol, depth, t.headingIndex, effect)) {
         return SkipResult::Descend;
     }
     if (m_far.Restarts() > m_farRestartsAtStart + kMaxFarRestarts) {
@@ -64,10 +64,10 @@ TurtleRun::SkipResult TurtleRun::TrySkipFar(int symbol, std::int32_t depth, Turt
     mpz_class& maxX = m_farBox[1];
     mpz_class& minY = m_farBox[2];
     mpz_class& maxY = m_farBox[3];
-    mpz_add(minX.get_mpz_t(), m_wideX.get_mpz_t(), effect->minX.get_mpz_t());
-    mpz_add(maxX.get_mpz_t(), m_wideX.get_mpz_t(), effect->maxX.get_mpz_t());
-    mpz_add(minY.get_mpz_t(), m_wideY.get_mpz_t(), effect->minY.get_mpz_t());
-    mpz_add(maxY.get_mpz_t(), m_wideY.get_mpz_t(), effect->maxY.get_mpz_t());
+    mpz_add(minX.get_mpz_t(), m_wideX.get_mpz_t(), effect.minX);
+    mpz_add(maxX.get_mpz_t(), m_wideX.get_mpz_t(), effect.maxX);
+    mpz_add(minY.get_mpz_t(), m_wideY.get_mpz_t(), effect.minY);
+    mpz_add(maxY.get_mpz_t(), m_wideY.get_mpz_t(), effect.maxY);
     if (!OffSquare(minX, maxX, minY, maxY)) {
         NarrowIfFits(t);
         return SkipResult::Straddles;  // its parts lie on one side of the square's border
@@ -83,17 +83,17 @@ TurtleRun::SkipResult TurtleRun::TrySkipFar(int symbol, std::int32_t depth, Turt
         IncludeWide(minX, minY);
         IncludeWide(maxX, maxY);
     }
-    if (effect->hasStep) {
+    if (effect.hasStep) {
         m_anyStep = true;
         m_pendingEnd = true;
-        mpz_add(m_scratch.get_mpz_t(), m_wideX.get_mpz_t(), effect->LastX().get_mpz_t());
+        mpz_add(m_scratch.get_mpz_t(), m_wideX.get_mpz_t(), effect.lastX);
         m_lastX = SaturateWide(m_scratch);
-        mpz_add(m_scratch.get_mpz_t(), m_wideY.get_mpz_t(), effect->LastY().get_mpz_t());
+        mpz_add(m_scratch.get_mpz_t(), m_wideY.get_mpz_t(), effect.lastY);
         m_lastY = SaturateWide(m_scratch);
     }
-    m_wideX += effect->tx;
-    m_wideY += effect->ty;
-    t.headingIndex = effect->endHeading;
+    mpz_add(m_wideX.get_mpz_t(), m_wideX.get_mpz_t(), effect.tx);
+    mpz_add(m_wideY.get_mpz_t(), m_wideY.get_mpz_t(), effect.ty);
+    t.headingIndex = effect.endHeading;
     t.heading = m_headings[t.headingIndex].heading;
     NarrowIfFits(t);
     CountSkipped(symbol, depth);
@@ -107,22 +107,23 @@ TurtleRun::SkipResult TurtleRun::TrySkipFar(int symbol, std::int32_t depth, Turt
 // The effect of the symbol expanded at depth from the heading, outside the square; null when a
 // table is full or the draw was cancelled. The piece's brackets balance (the caller asks only
 // for such pieces), so every ']' inside goes back to a '[' inside.
-const FarEffect* TurtleRun::GetFarEffect(int symbol, std::int32_t depth, std::int32_t heading) {
+bool TurtleRun::GetFarEffect(int symbol, std::int32_t depth, std::int32_t heading,
+                             FarEffectView& out) {
     const std::uint64_t key = FarMemo::Key(symbol, depth, heading);
-    if (const FarEffect* found = m_far.Find(key)) {
-        return found;
+    if (m_far.Find(key, out)) {
+        return true;
     }
     if (m_cancelled) {
-        return nullptr;
+        return false;
     }
     const CString& rule = *m_rules[symbol];
     const std::int32_t childDepth = depth - 1;
     const std::size_t base = m_farStack.size();
     FarEffect e;
     std::int32_t current = heading;
-    auto fail = [&]() -> const FarEffect* {
+    auto fail = [&]() {
         m_farStack.resize(base);
-        return nullptr;
+        return false;
     };
     for (std::size_t i = 0; i < rule.Size(); ++i) {
         if (Interrupted(1)) {
@@ -180,41 +181,43 @@ const FarEffect* TurtleRun::GetFarEffect(int symbol, std::int32_t depth, std::in
             return fail();  // the heading table is full
         }
         if (child >= 0 && !m_rules[child]->IsEmpty()) {
-            const FarEffect* inner = GetFarEffect(child, childDepth, current);
-            if (inner == nullptr) {
+            FarEffectView inner;
+            if (!GetFarEffect(child, childDepth, current, inner)) {
                 return fail();
             }
             // The child is read at once: the next insertion may start the memo afresh.
-            m_scratch = e.tx + inner->minX;
+            mpz_add(m_scratch.get_mpz_t(), e.tx.get_mpz_t(), inner.minX);
             Widen(e.minX, e.maxX, m_scratch);
-            m_scratch = e.tx + inner->maxX;
+            mpz_add(m_scratch.get_mpz_t(), e.tx.get_mpz_t(), inner.maxX);
             Widen(e.minX, e.maxX, m_scratch);
-            m_scratch = e.ty + inner->minY;
+            mpz_add(m_scratch.get_mpz_t(), e.ty.get_mpz_t(), inner.minY);
             Widen(e.minY, e.maxY, m_scratch);
-            m_scratch = e.ty + inner->maxY;
+            mpz_add(m_scratch.get_mpz_t(), e.ty.get_mpz_t(), inner.maxY);
             Widen(e.minY, e.maxY, m_scratch);
-            if (inner->hasStep) {
+            if (inner.hasStep) {
                 e.hasStep = true;
-                e.lastIsEnd = inner->lastIsEnd;
-                if (!inner->lastIsEnd) {
-                    e.lastX = e.tx + inner->lastX;
-                    e.lastY = e.ty + inner->lastY;
+                // The memo gives a child whose last step ends at its end the same numbers for
+                // both.
+                e.lastIsEnd = inner.lastX == inner.tx && inner.lastY == inner.ty;
+                if (!e.lastIsEnd) {
+                    mpz_add(e.lastX.get_mpz_t(), e.tx.get_mpz_t(), inner.lastX);
+                    mpz_add(e.lastY.get_mpz_t(), e.ty.get_mpz_t(), inner.lastY);
                 }
             }
-            e.tx += inner->tx;
-            e.ty += inner->ty;
-            current = inner->endHeading;
+            mpz_add(e.tx.get_mpz_t(), e.tx.get_mpz_t(), inner.tx);
+            mpz_add(e.ty.get_mpz_t(), e.ty.get_mpz_t(), inner.ty);
+            current = inner.endHeading;
         }
     }
     m_farStack.resize(base);
     e.endHeading = current;
-    const FarEffect* inserted = m_far.Insert(key, std::move(e));
+    out = m_far.Insert(key, e);
     if (m_far.Restarts() > m_farRestartsAtStart + kMaxFarRestarts) {
         // The pieces need more effects at once than the memo holds: each restart would only
         // compose them again. The callers stop at their next look at the flag.
         Exceed();
     }
-    return inserted;
+    return true;
 }
 
 }  // namespace zorvik::engine

@@ -189,7 +189,7 @@ private:
     // Whether a piece with this absolute box may be applied whole as far as the device goes
     // (Applied: outside the clip box, or inside one pixel where the collapse is allowed).
     SkipResult Visibility(Wide minX, Wide maxX, Wide minY, Wide maxY, bool& collapsed);
-    const FarEffect* GetFarEffect(int symbol, std::int32_t depth, std::int32_t heading);
+    bool GetFarEffect(int symbol, std::int32_t depth, std::int32_t heading, FarEffectView& out);
     // The exact share of steps behind the turtle.
     void PrepareCounts(const CString& s, std::int32_t depth);
     double ExactProgress();

@@ -183,6 +183,38 @@ TEST(FarRule, BoundsAtDepth100AreExactIntegersOfAnySize) {
     EXPECT_GT(sgn(bounds.exactMaxY), 0);
 }
 
+// The snowflake's headings drift as doubles, so its pieces outside the square have about the
+// square of the depth distinct effects, each of numbers as long as the depth: at depth 500 those
+// are about 98 MB as separate integers, more than the outside memo held at once before its
+// numbers were shared. Measured and drawn at its default view, it finishes within a quarter of
+// that, far inside the memory bound, and draws the image of depth 20.
+TEST(FarRule, TheSnowflakeAtDepth500IsMeasuredAndDrawnWithinItsTables) {
+    constexpr std::int32_t kDeep = 500;
+    constexpr std::uint64_t kTableBound = std::uint64_t{64} << 20;
+    CLSystem picture;
+    picture.m_depth = 20;
+    DrawContext shallow;
+    const std::vector<std::uint8_t> at20 = Draw(picture, 800, 600, &shallow);
+    ASSERT_GT(BlackPixels(at20), 1000u);
+
+    picture.m_depth = kDeep;
+    DrawContext context;
+    PictureBounds bounds;
+    ASSERT_TRUE(MeasurePicture(picture, context, bounds));
+    EXPECT_FALSE(context.Statistics().memoryExceeded);
+    EXPECT_LT(context.Statistics().peakTableBytes, kTableBound);
+    EXPECT_EQ(bounds.exactMinX, -37000);
+    // As at depth 100 (199 bits), the far corner grows by about two bits a level.
+    const std::size_t bits = mpz_sizeinbase(bounds.exactMaxX.get_mpz_t(), 2);
+    EXPECT_GT(bits, std::size_t{2 * kDeep - 10});
+    EXPECT_LE(bits, std::size_t{2 * kDeep});
+
+    // The draw keeps the measure's tables and finds the same effects there.
+    EXPECT_EQ(Draw(picture, 800, 600, &context), at20);
+    EXPECT_FALSE(context.Statistics().memoryExceeded);
+    EXPECT_LT(context.Statistics().peakTableBytes, kTableBound);
+}
+
 // Counts the segments that reach it, sampling the draw's progress at each.
 class ProgressProbe : public CDC {
 public:

@@ -10,6 +10,7 @@
 
 #include "CompiledExpansions.h"
 #include "EffectMemo.h"
+#include "FarEffects.h"
 #include "HeadingTable.h"
 #include "PlainInterpreter.h"
 #include "zorvik/device/CRecordingDC.h"
@@ -127,6 +128,77 @@ TEST(TableBounds, AMemoOfEffectsStartedAfreshLeavesTheDrawExact) {
     EXPECT_EQ(clipped.Segments(), Touching(plain.out, box));
     EXPECT_EQ(picture.m_x0, 0);  // the fields are restored; the end is the device's
     EXPECT_EQ(clipped.GetCurrentPosition(), plain.out.back().to);
+}
+
+// The memo of effects outside the square keeps each number once and gives every effect back
+// exactly: effects that share most numbers (as the pieces of one depth from many headings do)
+// and one number of their own each, negative ones, zeros, and a last step's end that is the
+// piece's end or lies elsewhere, past the size at which numbers start to be shared.
+TEST(TableBounds, TheOutsideMemoGivesBackEveryEffectExactly) {
+    using zorvik::engine::FarEffect;
+    using zorvik::engine::FarEffectView;
+    using zorvik::engine::FarMemo;
+    constexpr int kShared = 64;
+    constexpr int kEffects = 100000;
+    constexpr int kBits = 2000;
+    std::vector<mpz_class> pool;
+    for (int i = 0; i < kShared; ++i) {
+        pool.push_back((mpz_class{1} << kBits) * (i + 3) + i * 7919);
+    }
+    auto make = [&](int i) {
+        FarEffect e;
+        e.tx = mpz_class{i} * 1000003;  // its own
+        e.ty = i % 5 == 0 ? mpz_class{0} : pool[i % kShared];
+        e.minX = -pool[(i * 3) % kShared];
+        e.maxX = pool[(i * 5) % kShared];
+        e.minY = mpz_class{-i};
+        e.maxY = pool[(i * 11) % kShared];
+        e.hasStep = i % 3 != 0;
+        e.lastIsEnd = e.hasStep && i % 2 == 0;
+        if (e.hasStep && !e.lastIsEnd) {
+            e.lastX = pool[(i * 13) % kShared];
+            e.lastY = -e.tx;
+        }
+        e.endHeading = i;
+        return e;
+    };
+    FarMemo memo;
+    std::size_t separate = 0;
+    for (int i = 0; i < kEffects; ++i) {
+        const FarEffect e = make(i);
+        for (const mpz_class* v : {&e.tx, &e.ty, &e.minX, &e.maxX, &e.minY, &e.maxY}) {
+            separate += mpz_size(v->get_mpz_t()) * sizeof(mp_limb_t);
+        }
+        memo.Insert(FarMemo::Key(i % 3, i, 0), e);
+    }
+    ASSERT_EQ(memo.Restarts(), 0u);
+    ASSERT_EQ(memo.Size(), static_cast<std::size_t>(kEffects));
+    // Kept separately the shared numbers would take several times as much.
+    EXPECT_LT(memo.Bytes(), separate / 3);
+    for (int i = 0; i < kEffects; ++i) {
+        const FarEffect e = make(i);
+        FarEffectView view;
+        ASSERT_TRUE(memo.Find(FarMemo::Key(i % 3, i, 0), view)) << i;
+        EXPECT_EQ(mpz_cmp(view.tx, e.tx.get_mpz_t()), 0) << i;
+        EXPECT_EQ(mpz_cmp(view.ty, e.ty.get_mpz_t()), 0) << i;
+        EXPECT_EQ(mpz_cmp(view.minX, e.minX.get_mpz_t()), 0) << i;
+        EXPECT_EQ(mpz_cmp(view.maxX, e.maxX.get_mpz_t()), 0) << i;
+        EXPECT_EQ(mpz_cmp(view.minY, e.minY.get_mpz_t()), 0) << i;
+        EXPECT_EQ(mpz_cmp(view.maxY, e.maxY.get_mpz_t()), 0) << i;
+        EXPECT_EQ(view.hasStep, e.hasStep) << i;
+        EXPECT_EQ(view.endHeading, i);
+        if (e.lastIsEnd) {
+            // The composition tells such an effect by its numbers being the end's own.
+            EXPECT_EQ(view.lastX, view.tx) << i;
+            EXPECT_EQ(view.lastY, view.ty) << i;
+        } else if (e.hasStep) {
+            EXPECT_EQ(mpz_cmp(view.lastX, e.lastX.get_mpz_t()), 0) << i;
+            EXPECT_EQ(mpz_cmp(view.lastY, e.lastY.get_mpz_t()), 0) << i;
+            EXPECT_NE(view.lastY, view.ty) << i;
+        }
+    }
+    FarEffectView view;
+    EXPECT_FALSE(memo.Find(FarMemo::Key(0, kEffects + 1, 0), view));
 }
 
 // One segment in view, then a piece outside the square whose effect takes the composition of
