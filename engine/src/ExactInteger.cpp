@@ -181,15 +181,19 @@ std::string FormatSteps(const ExactInteger& units) {
     mpz_class magnitude = abs(value) * kThousand;
     const mpz_class half = mpz_class(1) << (kFixedPointBits - 1);
     mpz_class thousandths = (magnitude + half) >> kFixedPointBits;
-    std::string digits = thousandths.get_str(10);
-    if (digits.size() <= static_cast<std::size_t>(kDecimals)) {
-        digits.insert(0, static_cast<std::size_t>(kDecimals) + 1 - digits.size(), '0');
-    }
-    std::string text = digits.substr(0, digits.size() - kDecimals) + "." +
-                       digits.substr(digits.size() - kDecimals);
+    const std::string digits = thousandths.get_str(10);
+    // At least one digit before the point; the text is built by appending, since GCC 12 at -O3
+    // warns falsely about an overlap in std::string::insert here.
+    const std::size_t width = static_cast<std::size_t>(kDecimals) + 1;
+    std::string text;
     if (negative && thousandths != 0) {
-        text.insert(0, "-");
+        text += '-';
     }
+    if (digits.size() < width) {
+        text.append(width - digits.size(), '0');
+    }
+    text += digits;
+    text.insert(text.end() - kDecimals, '.');
     return text;
 }
 
