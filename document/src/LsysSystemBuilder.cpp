@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 
 #include "LsysNumbers.h"
+#include "zorvik/core/Decimal.h"
 #include "zorvik/core/Messages.h"
 
 namespace zorvik::document::detail {
@@ -416,11 +416,10 @@ private:
             sum += rule->probability.value_or(0.0);
         }
         if (group[0]->probability && std::abs(sum - 1.0) > kProbabilitySlack) {
-            char text[32];
-            std::snprintf(text, sizeof text, "%.4g", sum);
+            constexpr int kSumDigits = 4;
             Fault(group[0]->line, group[0]->column,
                   LocalizedMessage("the probabilities of the rules of '%1' add up to %2, not 1",
-                                   {symbol, text}));
+                                   {symbol, GeneralDecimal(sum, kSumDigits)}));
         }
     }
 

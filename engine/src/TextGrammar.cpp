@@ -1,12 +1,11 @@
 #include "TextGrammar.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <numeric>
 #include <string_view>
 
+#include "zorvik/core/Decimal.h"
 #include "zorvik/core/Messages.h"
 #include "zorvik/core/Utf8.h"
 
@@ -28,12 +27,10 @@ TextSystemError Error(TextSystemError::Kind kind, std::string message, int line 
     return TextSystemError{kind, std::move(message), line, column};
 }
 
-// A sum of probabilities as people write it: 0.98, not 0.980000.
+// A sum of probabilities as people write it: 0.98, not 0.980000; with a point in any locale.
 std::string ShortDecimal(double value) {
     constexpr int kDigits = 6;
-    char text[32];
-    std::snprintf(text, sizeof text, "%.*g", kDigits, value);
-    return text;
+    return GeneralDecimal(value, kDigits);
 }
 
 char32_t Fold(char32_t c) {
@@ -89,7 +86,8 @@ double ParseRun(std::u32string_view run) {
     for (char32_t c : run) {
         ascii += static_cast<char>(c);
     }
-    return ascii.empty() ? 0.0 : std::strtod(ascii.c_str(), nullptr);
+    // Not strtod: under the window's locale a Russian or German one reads "@.6" as 0.
+    return ReadUnsignedDecimal(ascii);
 }
 
 std::int64_t ColourArgument(double value) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <charconv>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,7 +24,11 @@ inline zorvik::engine::RuleDefinition ParseTestRule(const std::string& text, int
     std::string right = text.substr(cut + (equals ? 1 : 2));
     const std::size_t colon = right.find(':');
     if (colon != std::string::npos) {
-        rule.probability = std::stod(right.substr(colon + 1));
+        // from_chars, not stod: the tests also build systems under a decimal-comma locale.
+        const std::string number = right.substr(colon + 1);
+        double probability = 0.0;
+        std::from_chars(number.data(), number.data() + number.size(), probability);
+        rule.probability = probability;
         right = right.substr(0, colon);
     }
     if (const std::size_t lt = left.find('<'); lt != std::string::npos) {

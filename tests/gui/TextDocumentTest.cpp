@@ -17,6 +17,7 @@
 #include <map>
 
 #include "AppFixture.h"
+#include "CommaDecimalLocale.h"
 #include "zorvik/document/LsysDocument.h"
 #include "zorvik/export/ImageExport.h"
 #include "zorvik/resources/resource.h"
@@ -262,6 +263,24 @@ TEST_F(TextDocumentTest, TheCollectionsListSwitchesSystems) {
 
 // Save As writes what the name asks for: the text as .lsys, byte for byte, reopening the same;
 // a system of another grammar than F/X/Y is refused as .frc and .png, and nothing is written.
+// The window runs under the session's locale, where a Russian or German one once read the
+// `.l` step factor `@.6` as 0 and drew Tree1 as a single vertical line: opened under each, the
+// tree is drawn as under C.
+TEST_F(TextDocumentTest, ACollectionDrawsTheSameUnderADecimalCommaLocale) {
+    const std::string tree = "Tree1 {\n  Angle 12\n  Axiom +++FX\n  X=@.6[-FX]+FX\n}\n";
+    Open("tree.l", tree);
+    const QImage reference = Settled();
+    ASSERT_GT(DarkPixels(reference), kClientHeight) << "the tree spreads across the window";
+    UnderEachCommaDecimalLocale(WorkPath("locales"), [&](const CommaDecimalLocale& locale) {
+        ASSERT_TRUE(locale.Active())
+            << locale.Name() << ", localedef's status " << locale.LocaledefStatus();
+        Open(locale.Name() + ".l", tree);
+        const QImage drawn = Settled();
+        EXPECT_EQ(DarkPixels(drawn), DarkPixels(reference)) << locale.Name();
+        EXPECT_TRUE(drawn == reference) << locale.Name();
+    });
+}
+
 TEST_F(TextDocumentTest, SaveAsWritesTheFormatOfTheNameAndReopensTheSame) {
     Open("plant.lsys", kPlantText);
     PressOnPicture(Qt::Key_X);

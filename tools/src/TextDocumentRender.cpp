@@ -14,6 +14,7 @@
 #include "RenderStatus.h"
 #include "SegmentWriterDC.h"
 #include "zorvik/core/AtomicFileWriter.h"
+#include "zorvik/core/Decimal.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/document/LsysDocument.h"
 #include "zorvik/engine/DrawContext.h"
@@ -145,7 +146,7 @@ int PrintStats(const RenderOptions& options, const CompiledSystem& system,
     if (zorvik::engine::DescribeSystem(system).contextSensitive) {
         std::fprintf(out, "word limit: %zu symbols\n", zorvik::engine::kContextWordLimit);
     }
-    std::fprintf(out, "time: %.3f ms\n", milliseconds);
+    std::fprintf(out, "time: %s ms\n", zorvik::FixedDecimal(milliseconds, 3).c_str());
     return kExitOk;
 }
 

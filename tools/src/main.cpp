@@ -18,6 +18,7 @@
 #include "SegmentWriterDC.h"
 #include "TerminalProgress.h"
 #include "TextDocumentRender.h"
+#include "zorvik/core/Decimal.h"
 #include "zorvik/core/InterruptCleanup.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/document/CZorvikDoc.h"
@@ -276,7 +277,7 @@ int RenderPicture(const RenderOptions& options, const std::string& documentPath)
         std::fprintf(out, "table bytes: %llu (bound %llu)\n",
                      static_cast<unsigned long long>(peakBytes),
                      static_cast<unsigned long long>(kDrawMemoryBound));
-        std::fprintf(out, "time: %.3f ms\n", milliseconds);
+        std::fprintf(out, "time: %s ms\n", zorvik::FixedDecimal(milliseconds, 3).c_str());
     }
     return kExitOk;
 }
