@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <limits>
 #include <ostream>
 
+#include "PlainInterpreter.h"
 #include "zorvik/device/CRecordingDC.h"
 #include "zorvik/engine/CLSystem.h"
+#include "zorvik/engine/PictureMapping.h"
 #include "zorvik/engine/RuleCheck.h"
 #include "zorvik/engine/SegmentCount.h"
 
@@ -18,19 +23,53 @@ std::vector<Segment> DrawSegments(CLSystem& picture) {
     return dc.Segments();
 }
 
-TEST(LSystemRecord, BuiltInValuesDescribeTheSnowflake) {
+// The picture the program starts with is the Koch snowflake: the atom F++F++F, F rewritten to
+// F-F++F-F, turns of 60 degrees, depth 4, from (-37000, 21000) heading along the x axis, X and Y
+// rewritten to nothing, 133000 units across the shorter side of the window. Each is seen in what
+// the picture does: its draw against the plain interpreter running that snowflake, segment for
+// segment; X and Y in an atom of them alone; the scale in where the mapping puts the picture on
+// the window's 800 by 600 pixels. (The file's bytes of it, to the last bit of each double, are
+// the fixture of the .frc file tests.)
+TEST(LSystemRecord, TheBuiltInPictureDrawsTheSnowflake) {
+    Plain snowflake;
+    snowflake.f = "F-F++F-F";
+    snowflake.angle = 60;
+    snowflake.px = -37000;
+    snowflake.py = 21000;
+    snowflake.heading = 0;
+    snowflake.budget = std::numeric_limits<std::uint64_t>::max();
+    snowflake.Run("F++F++F", 4);
+    ASSERT_EQ(snowflake.out.size(), 768u);
+
     CLSystem picture;
-    EXPECT_EQ(picture.m_x0, -37000);
-    EXPECT_EQ(picture.m_y0, 21000);
-    EXPECT_EQ(picture.m_depth, 4);
-    EXPECT_EQ(picture.m_scale, 133000);
-    EXPECT_EQ(picture.m_startAngle, 0.0);
-    EXPECT_EQ(picture.m_angle, 60.0);
-    EXPECT_EQ(picture.GetAtom(), CString("F++F++F"));
-    EXPECT_EQ(picture.GetFString(), CString("F-F++F-F"));
-    EXPECT_TRUE(picture.GetXString().IsEmpty());
-    EXPECT_TRUE(picture.GetYString().IsEmpty());
-    EXPECT_TRUE(picture.m_branchStack.empty());
+    EXPECT_EQ(DrawSegments(picture), snowflake.out);
+
+    CRecordingDC dc;
+    MapPictureToArea(dc, picture.m_scale, 800, 600);
+    picture.Draw(dc);
+    CRect box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (const Segment& s : dc.Segments()) {
+        for (const CPoint64 p : {s.from, s.to}) {
+            const CPoint d = dc.LPtoDP(p);
+            box.left = std::min(box.left, d.x);
+            box.right = std::max(box.right, d.x);
+            box.top = std::min(box.top, d.y);
+            box.bottom = std::max(box.bottom, d.y);
+        }
+    }
+    // Where the window shows it: 366 by 422 pixels, its centre 16 right of and 11 below the
+    // area's.
+    EXPECT_NEAR(box.right - box.left, 366, 2);
+    EXPECT_NEAR(box.bottom - box.top, 422, 2);
+    EXPECT_NEAR((box.left + box.right) / 2.0, 400 + 16, 1);
+    EXPECT_NEAR((box.top + box.bottom) / 2.0, 300 + 11, 1);
+
+    for (const std::int32_t depth : {0, 1, 4}) {
+        CLSystem rules;
+        rules.SetAtom("XY");
+        rules.m_depth = depth;
+        EXPECT_TRUE(DrawSegments(rules).empty()) << "depth " << depth;
+    }
 }
 
 TEST(LSystemRecord, SettersKeepEveryByteAndGettersReturnCopies) {

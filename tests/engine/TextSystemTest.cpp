@@ -147,27 +147,44 @@ std::int64_t Logical(const mpz_class& p, const mpz_class& centre, const ViewDefi
                          (view.width * static_cast<double>(kUnitsPerStep))));
 }
 
-TEST(TextSystemAgainstPlain, SegmentsAndPensSentToTheDevice) {
-    const ViewDefinition view{3.5, -2.25, 40.0};
+// The segments and pens the plain expander draws, at the logical points of view.
+std::vector<PenRecorder::Drawn> PlainDrawing(const SystemDefinition& system,
+                                             const ViewDefinition& view) {
     const mpz_class cx(std::round(view.centreX * 16777216.0));
     const mpz_class cy(std::round(view.centreY * 16777216.0));
+    const PlainTextResult plain = ExpandPlainly(system, kPlainLimit, true);
+    EXPECT_TRUE(plain.ok);
+    std::vector<PenRecorder::Drawn> drawn;
+    for (const auto& p : plain.drawn) {
+        drawn.push_back({{Logical(p.x0, cx, view), Logical(p.y0, cy, view)},
+                         {Logical(p.x1, cx, view), Logical(p.y1, cy, view)},
+                         PenStyle{p.red, p.green, p.blue, p.width}});
+    }
+    return drawn;
+}
+
+// The same segments with the same pens, in the same order; a failure names the first segment
+// that differs.
+void ExpectSameDrawing(const std::vector<PenRecorder::Drawn>& drawn,
+                       const std::vector<PenRecorder::Drawn>& expected) {
+    EXPECT_EQ(drawn.size(), expected.size());
+    const auto [a, b] = std::mismatch(drawn.begin(), drawn.end(), expected.begin(), expected.end());
+    if (a != drawn.end() && b != expected.end()) {
+        EXPECT_EQ(*a, *b) << "segment " << (a - drawn.begin());
+    }
+}
+
+TEST(TextSystemAgainstPlain, SegmentsAndPensSentToTheDevice) {
+    const ViewDefinition view{3.5, -2.25, 40.0};
     for (const Named& n : DeterministicSystems()) {
         SCOPED_TRACE(n.label);
-        const PlainTextResult plain = ExpandPlainly(n.system, kPlainLimit, true);
         const auto compiled = Compile(n.system);
         ASSERT_TRUE(compiled);
         PenRecorder recorder;
         MapViewToArea(recorder, view, 400, 300);
         DrawContext context;
         ASSERT_TRUE(DrawSystem(*compiled, recorder, view, context).completed);
-        ASSERT_EQ(recorder.Drawn_().size(), plain.drawn.size());
-        for (std::size_t i = 0; i < plain.drawn.size(); ++i) {
-            const auto& p = plain.drawn[i];
-            const PenRecorder::Drawn expected{{Logical(p.x0, cx, view), Logical(p.y0, cy, view)},
-                                              {Logical(p.x1, cx, view), Logical(p.y1, cy, view)},
-                                              PenStyle{p.red, p.green, p.blue, p.width}};
-            ASSERT_EQ(recorder.Drawn_()[i], expected) << "segment " << i;
-        }
+        ExpectSameDrawing(recorder.Drawn_(), PlainDrawing(n.system, view));
     }
 }
 
@@ -292,19 +309,28 @@ SystemDefinition StochasticPlant(std::uint32_t seed) {
     return s;
 }
 
-std::vector<PenRecorder::Drawn> Draw(const SystemDefinition& s, const ViewDefinition& view) {
-    const auto compiled = Compile(s);
-    PenRecorder recorder;
-    MapViewToArea(recorder, view, 200, 200);
-    DrawContext context;
-    EXPECT_TRUE(DrawSystem(*compiled, recorder, view, context).completed);
-    return recorder.Drawn_();
-}
-
-TEST(TextSystemStochastic, SameSeedSameDrawingOtherSeedOther) {
+// A seed stands for one drawing: the plain expander's choices for that seed, segment for
+// segment, however often the compiled system is drawn and whatever the context's tables hold
+// from the draw of another seed. The two seeds choose differently, so a draw that took no
+// notice of its seed, or carried the choices of one draw into the next, fails.
+TEST(TextSystemStochastic, EachSeedDrawsThePlainExpandersChoicesForItEveryTime) {
     const ViewDefinition view{0, 20, 60};
-    EXPECT_EQ(Draw(StochasticPlant(7), view), Draw(StochasticPlant(7), view));
-    EXPECT_NE(Draw(StochasticPlant(7), view), Draw(StochasticPlant(8), view));
+    const std::vector<PenRecorder::Drawn> plain7 = PlainDrawing(StochasticPlant(7), view);
+    const std::vector<PenRecorder::Drawn> plain8 = PlainDrawing(StochasticPlant(8), view);
+    ASSERT_NE(plain7, plain8);
+    DrawContext context;
+    for (const std::uint32_t seed : {7u, 8u}) {
+        const auto compiled = Compile(StochasticPlant(seed));
+        ASSERT_TRUE(compiled);
+        const std::vector<PenRecorder::Drawn>& expected = seed == 7 ? plain7 : plain8;
+        for (int draw = 1; draw <= 2; ++draw) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", draw " + std::to_string(draw));
+            PenRecorder recorder;
+            MapViewToArea(recorder, view, 200, 200);
+            ASSERT_TRUE(DrawSystem(*compiled, recorder, view, context).completed);
+            ExpectSameDrawing(recorder.Drawn_(), expected);
+        }
+    }
 }
 
 TEST(TextSystemStochastic, SixtySeedsAgreeWithPlainAndStayWithinTheRulesBounds) {

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTest>
 #include <climits>
+#include <string_view>
 
 #include "AppFixture.h"
 #include "zorvik/device/CDC.h"
@@ -56,27 +57,37 @@ protected:
 
     static constexpr int kRenderDpi = 50;
 
-    // The page rendered independently, by ghostscript at kRenderDpi.
+    // The page rendered independently, by ghostscript at kRenderDpi. A null image, and a
+    // failure that says why, when gs was not found at configuration or does not render the
+    // page: the callers assert on the image.
     QImage RenderedPage(const std::string& name) {
         QFile pdf(QString::fromStdString(WorkPath(name)));
         EXPECT_TRUE(pdf.open(QIODevice::ReadOnly)) << name;
         EXPECT_TRUE(pdf.read(5) == "%PDF-");
-#ifdef ZORVIK_GHOSTSCRIPT
+        if (std::string_view(ZORVIK_GHOSTSCRIPT).empty()) {
+            ADD_FAILURE() << "ghostscript (gs) was not found when the build was configured, so "
+                             "the printed page cannot be read: install the ghostscript package "
+                             "and configure again";
+            return QImage();
+        }
         const QString png = QString::fromStdString(WorkPath("page.png"));
+        QFile::remove(png);
         QProcess gs;
         gs.start(QStringLiteral(ZORVIK_GHOSTSCRIPT),
                  {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pnggray",
                   "-r" + QString::number(kRenderDpi), "-sOutputFile=" + png, pdf.fileName()});
-        EXPECT_TRUE(gs.waitForFinished(30000));
+        if (!gs.waitForFinished(30000) || gs.exitStatus() != QProcess::NormalExit ||
+            gs.exitCode() != 0) {
+            ADD_FAILURE() << "ghostscript (" << ZORVIK_GHOSTSCRIPT << ") could not render " << name
+                          << ": " << gs.errorString().toStdString() << "\n"
+                          << gs.readAllStandardError().toStdString();
+            return QImage();
+        }
         return QImage(png);
-#else
-        return QImage();
-#endif
     }
 
     void ExpectPdfWithPicture(const std::string& name) {
         const QImage page = RenderedPage(name);
-#ifdef ZORVIK_GHOSTSCRIPT
         ASSERT_FALSE(page.isNull());
         BlackBox box = FindDark(page, 160);
         EXPECT_GT(box.count, 300);
@@ -90,7 +101,6 @@ protected:
         EXPECT_NEAR(box.bottom - box.top, square * 424 / 600, 6);
         EXPECT_NEAR((box.left + box.right) / 2.0, page.width() / 2.0 + square * 16 / 600, 4);
         EXPECT_NEAR((box.top + box.bottom) / 2.0, page.height() / 2.0 + square * 11 / 600, 4);
-#endif
     }
 };
 
@@ -169,7 +179,6 @@ TEST_F(PaintAndPrintTest, ThePrintedSquareFitsThePrintableAreaCentred) {
     printer->setPageSize(QPageSize(QPageSize::A4));
     printer->setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
     ASSERT_TRUE(Frame()->RouteCommand(ID_FILE_PRINT_DIRECT, CmdAction::Execute));
-#ifdef ZORVIK_GHOSTSCRIPT
     const QImage page = RenderedPage("square.pdf");
     ASSERT_FALSE(page.isNull());
     const BlackBox box = FindDark(page, 160);
@@ -180,7 +189,6 @@ TEST_F(PaintAndPrintTest, ThePrintedSquareFitsThePrintableAreaCentred) {
     EXPECT_NEAR(box.right, 413 - 19.7, 2);
     EXPECT_NEAR(box.top + box.bottom, page.height(), 3) << "centred from top to bottom";
     EXPECT_NEAR(box.bottom - box.top, box.right - box.left, 3) << "a square, not stretched";
-#endif
 }
 
 // A text system prints the part of the plane the window shows: the unit square in a view two
@@ -194,7 +202,6 @@ TEST_F(PaintAndPrintTest, ATextSystemPrintsThePartOfThePlaneTheWindowShows) {
     SetClientSize(400, 300);
     PdfPrinter("text.pdf");
     ASSERT_TRUE(Frame()->RouteCommand(ID_FILE_PRINT_DIRECT, CmdAction::Execute));
-#ifdef ZORVIK_GHOSTSCRIPT
     const QImage page = RenderedPage("text.pdf");
     ASSERT_FALSE(page.isNull());
     const BlackBox box = FindDark(page, 160);
@@ -203,7 +210,6 @@ TEST_F(PaintAndPrintTest, ATextSystemPrintsThePartOfThePlaneTheWindowShows) {
     EXPECT_NEAR(box.bottom - box.top, half, 3);
     EXPECT_NEAR(box.left + box.right, page.width(), 3) << "centred from left to right";
     EXPECT_NEAR(box.top + box.bottom, page.height(), 3) << "centred from top to bottom";
-#endif
 }
 
 TEST_F(PaintAndPrintTest, CtrlPOpensThePrintDialogAndCancelPrintsNothing) {

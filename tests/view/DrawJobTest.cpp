@@ -48,13 +48,15 @@ std::vector<PictureCase> Pictures() {
         {"the snowflake at depth 6", Make("F++F++F", "F-F++F-F", 60, 6, -37000, 21000, 133000)},
         {"the dragon through X and Y", dragon},
         {"unbalanced brackets", Make("F]]F[+F[-F", "F[+F]]F[-F", 30, 4, 0, 0, 40000, 90)},
+        // From a corner of the 32-bit square, a triangle whose first side (2^21 steps) runs into
+        // the area and whose second leaves the square.
         {"at the top of the 32-bit range",
-         Make("F++F++F", "F-F++F-F", 60, 5, kMax - 2000, kMax - 3000, kMax)},
+         Make("F++F++F", "FF", 60, 21, kMax - 2000, kMax - 3000, kMax, 225)},
         {"at the bottom of the 32-bit range",
-         Make("F++F++F", "F-F++F-F", 60, 5, kMin + 1000, kMin + 500, 20000, 180)},
-        {"leaving the 32-bit range", Make("F", "FF", 0, 22, kMax - 100000, 0, 2000000)},
+         Make("F++F++F", "FF", 60, 22, kMin + 1000, kMin + 500, 20000, 45)},
+        {"leaving the 32-bit range", Make("F", "FF", 0, 22, -1000000, 0, 2000000)},
         {"a negative scale", Make("F++F++F", "F-F++F-F", 60, 3, -37000, 21000, -133000)},
-        {"a zero scale", Make("F++F++F", "F-F++F-F", 60, 3, -37000, 21000, 0)},
+        {"the smallest scale", Make("F++F++F", "F-F++F-F", 60, 3, 0, 0, 1)},
         {"a turn angle that is not a number", Make("F+F+F", "F-F", std::nan(""), 3, 0, 0, 9000)},
     };
 }
@@ -85,11 +87,13 @@ bool SamePixels(const CRasterBitmap& a, const CRasterBitmap& b) {
     return true;
 }
 
-int BlackPixels(const CRasterBitmap& bitmap) {
+// The black pixels inside the one-pixel border, where the framed ground draws its frame: the
+// picture's own ink.
+int InkInside(const CRasterBitmap& bitmap) {
     int count = 0;
-    for (int y = 0; y < bitmap.Height(); ++y) {
-        count += static_cast<int>(
-            std::count(bitmap.Row(y), bitmap.Row(y) + bitmap.Width(), CRasterBitmap::kBlack));
+    for (int y = 1; y + 1 < bitmap.Height(); ++y) {
+        count += static_cast<int>(std::count(bitmap.Row(y) + 1, bitmap.Row(y) + bitmap.Width() - 1,
+                                             CRasterBitmap::kBlack));
     }
     return count;
 }
@@ -131,11 +135,36 @@ TEST(DrawJob, JobsRunningAtOnceGiveThePixelsOfTheDirectDraw) {
         }
         EXPECT_TRUE(running.job->Completed()) << name;
         EXPECT_EQ(running.job->Progress(), 1.0) << name;
+        // Every picture puts ink in the area: a job that drew nothing fails here, not only
+        // through the comparison, which of two blank bitmaps would prove nothing.
+        EXPECT_GT(InkInside(*running.bitmap), 0) << name;
         const CRasterBitmap expected = DrawDirectly(running.snapshot);
         EXPECT_TRUE(SamePixels(*running.bitmap, expected)) << name;
     }
-    // The table draws something: a comparison of blank bitmaps would prove nothing.
-    EXPECT_GT(BlackPixels(*jobs[0].bitmap), 1000);
+}
+
+// A zero scale leaves the mapping without a unit: the job draws the ground alone, as the
+// direct draw does (a white area, framed on the framed ground), and completes.
+TEST(DrawJob, AZeroScaleDrawsTheGroundAlone) {
+    for (const auto ground : {DrawSnapshot::Ground::Plain, DrawSnapshot::Ground::Framed}) {
+        DrawSnapshot snapshot;
+        snapshot.picture = Make("F++F++F", "F-F++F-F", 60, 3, 0, 0, 0);
+        snapshot.width = 320;
+        snapshot.height = 241;
+        snapshot.bitsPerPixel = 24;
+        snapshot.ground = ground;
+        auto bitmap = std::make_shared<CRasterBitmap>();
+        CDrawJob job(
+            [snapshot, bitmap](DrawContext& c) { return RenderSnapshot(snapshot, *bitmap, c); },
+            nullptr);
+        job.Start();
+        ASSERT_TRUE(job.WaitFor(60000));
+        EXPECT_TRUE(job.Completed());
+        EXPECT_EQ(InkInside(*bitmap), 0);
+        EXPECT_EQ(bitmap->IsBlack(0, 0), ground == DrawSnapshot::Ground::Framed);
+        EXPECT_FALSE(bitmap->IsBlack(1, 1));
+        EXPECT_TRUE(SamePixels(*bitmap, DrawDirectly(snapshot)));
+    }
 }
 
 // The next draw of the window is given the tables of the last one: it draws the same pixels.
