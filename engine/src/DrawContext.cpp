@@ -18,6 +18,14 @@ void DrawContext::ForgetTables() {
     }
 }
 
+DrawOutcome OutcomeOfDraw(bool finished, const DrawContext& context) {
+    if (finished) {
+        return DrawOutcome::Done();
+    }
+    return DrawOutcome::Stopped(context.Statistics().memoryExceeded ? DrawOutcome::Kind::MemoryBound
+                                                                    : DrawOutcome::Kind::Cancelled);
+}
+
 namespace zorvik::engine {
 
 DrawTables& DrawContextAccess::Tables(DrawContext& context) {

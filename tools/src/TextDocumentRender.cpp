@@ -191,33 +191,34 @@ int ExportSystem(const RenderOptions& options, const CompiledSystem& system,
         }
         zorvik::engine::MapViewToArea(dc, *shown, width, height);
     };
-    auto drawError = std::make_shared<std::optional<zorvik::engine::TextSystemError>>();
-    request.picture.draw = [&system, shown, drawError](CDC& dc) {
+    // Each draw (a band, or the whole vector file) with a context of its own; one that fails
+    // stops the export before the file is in place.
+    request.picture.draw = [&system, shown](CDC& dc) {
         DrawContext context;
-        const zorvik::engine::TextDrawResult result =
-            zorvik::engine::DrawSystem(system, dc, *shown, context);
-        if (result.error && !*drawError) {
-            *drawError = result.error;
-        }
+        return zorvik::engine::OutcomeOf(zorvik::engine::DrawSystem(system, dc, *shown, context));
     };
-    std::string error;
     try {
+        ImageExportOutcome exported;
         if (outputPath == kStandardOutput) {
             auto toStandardOutput = [](const void* data, std::size_t size) {
                 return std::fwrite(data, 1, size, stdout) == size;
             };
-            if (!WriteImage(request, toStandardOutput, &error)) {
-                return RenderFailure("could not write the image to standard output" +
-                                     (error.empty() ? "" : ": " + error));
-            }
-        } else if (!WriteImageFile(outputPath, request, &error)) {
-            return RenderFailure(error);
+            exported = ExportImage(request, toStandardOutput);
+        } else {
+            exported = ExportImageFile(outputPath, request);
+        }
+        if (!exported.drawn.IsCompleted()) {
+            return RenderFailure(DescribeOutcome(exported.drawn, Named(outputPath)));
+        }
+        if (!exported.written && outputPath == kStandardOutput) {
+            return RenderFailure("could not write the image to standard output" +
+                                 (exported.error.empty() ? "" : ": " + exported.error));
+        }
+        if (!exported.written) {
+            return RenderFailure(exported.error);
         }
     } catch (const std::bad_alloc&) {
         return RenderFailure("cannot export " + Named(outputPath) + ": not enough memory");
-    }
-    if (*drawError) {
-        return RenderFailure(ErrorOf(outputPath, **drawError));
     }
     return kExitOk;
 }

@@ -45,9 +45,23 @@ int MemoryFailure(const std::string& documentPath) {
     return kExitFailure;
 }
 
-// Thrown out of a band's draw that stopped at the engine's memory bound: the export is given up
-// and its file is not written.
-struct DrawPassedMemoryBound {};
+// The one line and status of an export that wrote nothing: a draw that stopped names the
+// document, a write that failed its reason.
+int ExportFailure(const ImageExportOutcome& exported, const std::string& path,
+                  const std::string& documentPath) {
+    if (exported.drawn.kind == DrawOutcome::Kind::MemoryBound) {
+        return MemoryFailure(documentPath);
+    }
+    if (!exported.drawn.IsCompleted()) {
+        return RenderFailure(
+            DescribeOutcome(exported.drawn, documentPath.empty() ? "" : "'" + documentPath + "'"));
+    }
+    if (path == kStandardOutput) {
+        return RenderFailure("could not write the image to standard output" +
+                             (exported.error.empty() ? "" : ": " + exported.error));
+    }
+    return RenderFailure(exported.error);
+}
 
 // The program's export for a client area of the requested size on a screen of the requested
 // depth, in the format asked for: BMP and PNG drawn band by band, so that any size runs in the
@@ -74,11 +88,9 @@ int ExportImage(CLSystem& picture, const RenderOptions& options, const std::stri
     }
     // One context for every band: its tables serve the next band, and its progress is the
     // bar's. A raster image's draw of one band is one band's share of the whole; a vector file
-    // is one draw.
+    // is one draw. A draw that stops at the memory bound stops the export: no file is written.
     request.picture.draw = [&picture, &context](CDC& dc) {
-        if (!picture.Draw(dc, context) && context.Statistics().memoryExceeded) {
-            throw DrawPassedMemoryBound{};
-        }
+        return OutcomeOfDraw(picture.Draw(dc, context), context);
     };
     const bool raster = options.format == ImageFormat::Bmp || options.format == ImageFormat::Png;
     const double bandShare =
@@ -95,23 +107,18 @@ int ExportImage(CLSystem& picture, const RenderOptions& options, const std::stri
     // A band is small whatever the image's size; the memory can still run out elsewhere (a
     // deep picture's tables), which is a failure to report, not an abort.
     try {
-        std::string error;
+        ImageExportOutcome exported;
         if (path == kStandardOutput) {
             auto toStandardOutput = [](const void* data, std::size_t size) {
                 return std::fwrite(data, 1, size, stdout) == size;
             };
-            const bool written = WriteImage(request, toStandardOutput, &error);
-            progress.Clear();
-            if (!written) {
-                std::fprintf(stderr,
-                             "zorvik-render: could not write the image to standard "
-                             "output%s%s\n",
-                             error.empty() ? "" : ": ", error.c_str());
-                return kExitFailure;
-            }
-        } else if (!WriteImageFile(path, request, &error)) {
-            progress.Clear();
-            return RenderFailure(error);
+            exported = ExportImage(request, toStandardOutput);
+        } else {
+            exported = ExportImageFile(path, request);
+        }
+        progress.Clear();
+        if (!exported.written) {
+            return ExportFailure(exported, path, documentPath);
         }
     } catch (const std::bad_alloc&) {
         progress.Clear();
@@ -120,25 +127,26 @@ int ExportImage(CLSystem& picture, const RenderOptions& options, const std::stri
                      "%d pixels\n",
                      path.c_str(), options.exportWidth, options.exportHeight);
         return kExitFailure;
-    } catch (const DrawPassedMemoryBound&) {
-        progress.Clear();
-        return MemoryFailure(documentPath);
     }
     return kExitOk;
 }
 
 // The window's fit command for an area of --size: a picture that does not fit whole, or has
 // nothing to fit, is drawn all the same, with a line on stderr that says so.
-void FitToArea(CLSystem& picture, const RenderOptions& options, const std::string& documentPath,
-               DrawContext& context, TerminalProgress& progress) {
+// A picture whose measure stops at the memory bound is that failure: nothing is drawn.
+int FitToArea(CLSystem& picture, const RenderOptions& options, const std::string& documentPath,
+              DrawContext& context, TerminalProgress& progress) {
     progress.SetPhase(0.0, 1.0);
     const FitResult fit = FitPictureToArea(picture, options.exportWidth, options.exportHeight,
                                            options.fitMargin, context);
     progress.Clear();
     const std::string named = documentPath.empty() ? "the picture" : "'" + documentPath + "'";
+    if (!fit.measured && context.Statistics().memoryExceeded) {
+        return MemoryFailure(documentPath);
+    }
     if (!fit.measured) {
         RenderWarning("--fit: " + named + " has no segment to fit");
-        return;
+        return kExitOk;
     }
     picture.m_x0 = fit.x0;
     picture.m_y0 = fit.y0;
@@ -149,6 +157,7 @@ void FitToArea(CLSystem& picture, const RenderOptions& options, const std::strin
                      "the largest scale\n",
                      named.c_str(), options.exportWidth, options.exportHeight);
     }
+    return kExitOk;
 }
 
 // Expands %n of an output name for the document; an empty name stays empty.
@@ -194,7 +203,10 @@ int RenderPicture(const RenderOptions& options, const std::string& documentPath)
     TerminalProgress progress(context,
                               TerminalProgress::StandardErrorIsTerminal() && !segmentsOnTerminal);
     if (options.fit) {
-        FitToArea(picture, options, documentPath, context, progress);
+        if (const int status = FitToArea(picture, options, documentPath, context, progress);
+            status != kExitOk) {
+            return status;
+        }
     }
     if (auto error = SavePictureFiles(files, document, steps)) {
         return RenderFailure(*error);

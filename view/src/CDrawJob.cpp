@@ -30,8 +30,8 @@ struct CDrawJob::State {
     std::shared_ptr<DrawContext> context;
     mutable std::mutex mutex;
     mutable std::condition_variable done;
-    bool finished = false;   // guarded by mutex
-    bool completed = false;  // guarded by mutex
+    bool finished = false;                                                     // guarded by mutex
+    DrawOutcome outcome = DrawOutcome::Stopped(DrawOutcome::Kind::Cancelled);  // guarded by mutex
 };
 
 CDrawJob::CDrawJob(Work work, std::shared_ptr<DrawContext> context, QObject* parent)
@@ -62,14 +62,14 @@ void CDrawJob::Start() {
     }
     std::shared_ptr<State> state = m_state;
     QThread* thread = QThread::create([state] {
-        const bool completed = state->work(*state->context);
+        DrawOutcome outcome = state->work(*state->context);
         // The work's captures (the picture, the target) are let go here, before the job is
         // told that it finished.
         state->work = nullptr;
         {
             const std::lock_guard lock(state->mutex);
             state->finished = true;
-            state->completed = completed;
+            state->outcome = std::move(outcome);
         }
         state->done.notify_all();
         Workers& all = AllWorkers();
@@ -106,7 +106,13 @@ bool CDrawJob::IsFinished() const {
 
 bool CDrawJob::Completed() const {
     const std::lock_guard lock(m_state->mutex);
-    return m_state->finished && m_state->completed;
+    return m_state->finished && m_state->outcome.IsCompleted();
+}
+
+DrawOutcome CDrawJob::Outcome() const {
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->finished ? m_state->outcome
+                             : DrawOutcome::Stopped(DrawOutcome::Kind::Cancelled);
 }
 
 double CDrawJob::Progress() const {

@@ -139,13 +139,15 @@ void CScreenDraw::Adopt() {
     m_progressTimer.stop();
     m_jobGrowing.reset();
     m_drawnSoFar.reset();
-    if (job->Completed() && m_jobReport && m_jobReport->error) {
+    // Read once the job has returned: its outcome is final.
+    const DrawOutcome outcome = job->Outcome();
+    if (outcome.kind == DrawOutcome::Kind::Failed && m_jobReport && m_jobReport->error) {
         // A text system that cannot be drawn: the picture before stays, and a paint of the same
         // snapshot does not try again.
         m_drawError = m_jobReport->error;
         m_stoppedSnapshot = m_jobSnapshot;
         m_haveStopped = true;
-    } else if (job->Completed()) {
+    } else if (outcome.IsCompleted()) {
         m_shown = std::move(m_jobBitmap);
         m_shownSnapshot = m_jobSnapshot;
         m_shownReport = std::move(m_jobReport);
@@ -153,8 +155,7 @@ void CScreenDraw::Adopt() {
         m_spareContext = job->Context();
         m_drawError.reset();
     }
-    // Read once the job has returned: its statistics are final.
-    const bool tooLarge = !job->Completed() && job->Context()->Statistics().memoryExceeded;
+    const bool tooLarge = outcome.kind == DrawOutcome::Kind::MemoryBound;
     if (tooLarge) {
         m_stoppedSnapshot = m_jobSnapshot;
         m_haveStopped = true;

@@ -44,11 +44,11 @@ zorvik::engine::TextMeasure TextMeasureMemo::Measure(const zorvik::engine::Compi
     return measure;
 }
 
-bool DrawTextSystem(const zorvik::engine::CompiledSystem& system,
-                    const zorvik::engine::ViewDefinition& view, bool fit, CDC& dc,
-                    std::int32_t width, std::int32_t height, DrawContext& context,
-                    TextDrawReport* report, std::int32_t left, std::int32_t top,
-                    TextMeasureMemo* memo) {
+DrawOutcome DrawTextSystem(const zorvik::engine::CompiledSystem& system,
+                           const zorvik::engine::ViewDefinition& view, bool fit, CDC& dc,
+                           std::int32_t width, std::int32_t height, DrawContext& context,
+                           TextDrawReport* report, std::int32_t left, std::int32_t top,
+                           TextMeasureMemo* memo) {
     TextDrawReport found;
     found.view = view;
     const zorvik::engine::TextMeasure measure =
@@ -58,7 +58,8 @@ bool DrawTextSystem(const zorvik::engine::CompiledSystem& system,
         if (report) {
             *report = found;
         }
-        return measure.error.has_value();
+        return measure.error ? zorvik::engine::OutcomeOf({false, measure.error})
+                             : DrawOutcome::Stopped(DrawOutcome::Kind::Cancelled);
     }
     found.measured = true;
     found.segments = measure.segments;
@@ -68,7 +69,7 @@ bool DrawTextSystem(const zorvik::engine::CompiledSystem& system,
         found.view =
             zorvik::engine::FitBoundsToArea(*measure.bounds, width, height, kDefaultFitMargin);
     }
-    bool completed = true;
+    DrawOutcome outcome;
     if (measure.bounds && found.view.width > 0.0) {
         zorvik::engine::MapViewToArea(dc, found.view, width, height);
         const CPoint origin = dc.GetViewportOrg();
@@ -76,16 +77,16 @@ bool DrawTextSystem(const zorvik::engine::CompiledSystem& system,
         const zorvik::engine::TextDrawResult drawn =
             zorvik::engine::DrawSystem(system, dc, found.view, context);
         found.error = drawn.error;
-        completed = drawn.completed || drawn.error.has_value();
+        outcome = zorvik::engine::OutcomeOf(drawn);
     }
     if (report) {
         *report = found;
     }
-    return completed;
+    return outcome;
 }
 
-bool RenderSnapshot(const DrawSnapshot& snapshot, CRasterBitmap& bitmap, DrawContext& context,
-                    TextDrawReport* report, CRasterWatcher* watcher) {
+DrawOutcome RenderSnapshot(const DrawSnapshot& snapshot, CRasterBitmap& bitmap,
+                           DrawContext& context, TextDrawReport* report, CRasterWatcher* watcher) {
     // A new bitmap is white.
     bitmap = CRasterBitmap(snapshot.width, snapshot.height, snapshot.bitsPerPixel);
     CRasterTarget target(bitmap, snapshot.logPixels);
@@ -102,5 +103,5 @@ bool RenderSnapshot(const DrawSnapshot& snapshot, CRasterBitmap& bitmap, DrawCon
     }
     CLSystem picture = snapshot.picture;
     MapPictureToArea(dc, picture.m_scale, snapshot.width, snapshot.height);
-    return picture.Draw(dc, context);
+    return OutcomeOfDraw(picture.Draw(dc, context), context);
 }

@@ -247,9 +247,7 @@ void CZorvikView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
                                       memo.get());
             },
             nullptr);
-        if (!RunJobWithProgress(textJob, GetWidget(), label)) {
-            EndCancelledPrint(pInfo);
-        }
+        EndPrint(RunJobWithProgress(textJob, GetWidget(), label), pInfo);
         return;
     }
     CLSystem picture = document->m_lsystem;
@@ -260,21 +258,33 @@ void CZorvikView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
         MapPictureToPrinterPage(*pDC, picture.m_scale, client.Width(), client.Height());
     }
     // The job has returned before RunJobWithProgress does: the references stay valid.
-    CDrawJob job([&picture, pDC](DrawContext& context) { return picture.Draw(*pDC, context); },
-                 nullptr);
-    if (!RunJobWithProgress(job, GetWidget(), label)) {
-        EndCancelledPrint(pInfo);
-    }
+    CDrawJob job(
+        [&picture, pDC](DrawContext& context) {
+            return OutcomeOfDraw(picture.Draw(*pDC, context), context);
+        },
+        nullptr);
+    EndPrint(RunJobWithProgress(job, GetWidget(), label), pInfo);
 }
 
-void CZorvikView::EndCancelledPrint(CPrintInfo* pInfo) {
+// The one place a page's draw is reported: a page that was not drawn whole is not printed (the
+// preview keeps what was drawn), and the status bar says why.
+void CZorvikView::EndPrint(const DrawOutcome& outcome, CPrintInfo* pInfo) {
+    if (outcome.IsCompleted()) {
+        return;
+    }
     const bool preview = pInfo && pInfo->m_bPreview;
-    if (preview) {
-        if (CFrameWnd* frame = GetParentFrame()) {
-            frame->SetMessageText("Рисование страницы прервано: показана её часть");
-        }
-    } else if (pInfo) {
+    if (!preview && pInfo) {
         pInfo->m_bContinuePrinting = false;
+    }
+    CFrameWnd* frame = GetParentFrame();
+    if (!frame) {
+        return;
+    }
+    if (outcome.kind != DrawOutcome::Kind::Cancelled) {
+        frame->SetMessageText((preview ? "Страница не нарисована: " : "Печать остановлена: ") +
+                              DescribeOutcome(outcome, {}));
+    } else if (preview) {
+        frame->SetMessageText("Рисование страницы прервано: показана её часть");
     }
 }
 

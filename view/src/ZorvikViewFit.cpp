@@ -43,12 +43,14 @@ bool CZorvikView::FitFields() {
         [&measured, &fit, &tooLarge, width, height](DrawContext& context) {
             fit = FitPictureToArea(measured, width, height, kDefaultFitMargin, context);
             tooLarge = context.Statistics().memoryExceeded;
-            return !context.CancelRequested();
+            return context.CancelRequested() ? DrawOutcome::Stopped(DrawOutcome::Kind::Cancelled)
+                                             : DrawOutcome::Done();
         },
         nullptr);
     CFrameWnd* frame = GetParentFrame();
     // The job has returned before RunJobWithProgress does: the references stay valid.
-    if (!RunJobWithProgress(job, GetWidget(), QStringLiteral("Вписываю изображение в окно..."))) {
+    if (!RunJobWithProgress(job, GetWidget(), QStringLiteral("Вписываю изображение в окно..."))
+             .IsCompleted()) {
         if (frame) {
             frame->SetMessageText(kFitCancelled);
         }

@@ -83,35 +83,42 @@ struct ExportWork {
     ImageExportRequest request;
     std::string path;
     bool fit = false;
-    std::string error;
+    ImageExportOutcome outcome;
+    // The context of the draws of the bands, one after the other: its tables serve the next
+    // band, and the job's cancel stops the band being drawn.
+    DrawContext bands;
 };
 
 // Writes the work's image; the job's context carries the share of the whole image done and
-// the cancel, asked between bands and between blocks of a vector file. False when cancelled.
-bool WriteInJob(ExportWork& work, DrawContext& context) {
+// the cancel, asked between bands, between blocks of a vector file and inside every draw.
+DrawOutcome WriteInJob(ExportWork& work, DrawContext& context) {
     work.request.progress = [&context](double done) {
         if (done >= 0) {
             context.SetProgress(done);
         }
         return !context.CancelRequested();
     };
+    work.bands.FollowCancelOf(context);
     if (context.CancelRequested()) {
-        return false;
+        return DrawOutcome::Stopped(DrawOutcome::Kind::Cancelled);
     }
-    WriteImageFile(work.path, work.request, &work.error);
-    return !context.CancelRequested();
+    work.outcome = ExportImageFile(work.path, work.request);
+    if (context.CancelRequested()) {
+        return DrawOutcome::Stopped(DrawOutcome::Kind::Cancelled);
+    }
+    return work.outcome.drawn;
 }
 
 // The export of a text system: fitted to the image when asked (its box measured first), then
-// drawn band by band in the view, each band's draw with a context of its own.
-bool ExportTextSystem(ExportWork& work, DrawContext& context) {
+// drawn band by band in the view.
+DrawOutcome ExportTextSystem(ExportWork& work, DrawContext& context) {
     ImageExportRequest& r = work.request;
     const zorvik::engine::CompiledSystem& system = *work.textSystem;
     if (work.fit) {
         const zorvik::engine::TextFit fitted =
             zorvik::engine::FitSystemToArea(system, r.width, r.height, kDefaultFitMargin, context);
         if (context.CancelRequested()) {
-            return false;
+            return DrawOutcome::Stopped(DrawOutcome::Kind::Cancelled);
         }
         if (fitted.measured) {
             work.view = fitted.view;
@@ -121,9 +128,51 @@ bool ExportTextSystem(ExportWork& work, DrawContext& context) {
     r.picture.map = [view](CDC& dc, int w, int h) {
         zorvik::engine::MapViewToArea(dc, view, w, h);
     };
-    r.picture.draw = [&system, view](CDC& dc) {
-        DrawContext band;
-        zorvik::engine::DrawSystem(system, dc, view, band);
+    DrawContext& bands = work.bands;
+    r.picture.draw = [&system, view, &bands](CDC& dc) {
+        return zorvik::engine::OutcomeOf(zorvik::engine::DrawSystem(system, dc, view, bands));
+    };
+    return WriteInJob(work, context);
+}
+
+// The export of a .frc picture: as it stands, or fitted (its fields for an image of its own
+// size, its box onto a PDF's page).
+DrawOutcome ExportPicture(ExportWork& work, DrawContext& context) {
+    CLSystem& picture = work.picture;
+    ImageExportRequest& r = work.request;
+    r.picture.map = [&picture](CDC& dc, int w, int h) {
+        MapPictureToArea(dc, picture.m_scale, w, h);
+    };
+    // A fitted image of its own size is the window's "По размеру окна" at that size: the
+    // picture's fields are fitted (and stored so in a PNG), as zorvik-render --fit does. A
+    // PDF's area is its page: there the picture's box is fitted to the page.
+    if (work.fit && r.format != ImageFormat::Pdf) {
+        const FitResult fitted =
+            FitPictureToArea(picture, r.width, r.height, kDefaultFitMargin, context);
+        if (context.CancelRequested()) {
+            return DrawOutcome::Stopped(DrawOutcome::Kind::Cancelled);
+        }
+        if (fitted.measured) {
+            picture.m_x0 = fitted.x0;
+            picture.m_y0 = fitted.y0;
+            picture.m_scale = fitted.scale;
+            r.pictureText = EncodePictureText(picture);
+        }
+    } else if (work.fit) {
+        PictureBox box;
+        if (!MeasurePictureBox(picture, context, box)) {
+            // Cancelled, or stopped at the memory bound, while measuring.
+            return OutcomeOfDraw(false, context);
+        }
+        if (box.hasPoints) {
+            r.picture.map = [box](CDC& dc, int w, int h) {
+                MapBoxToArea(dc, box, w, h, kDefaultFitMargin);
+            };
+        }
+    }
+    DrawContext& bands = work.bands;
+    r.picture.draw = [&picture, &bands](CDC& dc) {
+        return OutcomeOfDraw(picture.Draw(dc, bands), bands);
     };
     return WriteInJob(work, context);
 }
@@ -274,62 +323,34 @@ bool CZorvikView::ExportImageToFile(const std::string& path, ImageFormat format,
     }
     if (const std::string problem = CheckImageRequest(request); !problem.empty()) {
         if (error) {
-            *error = "cannot export '" + path + "': " + problem;
+            *error = zorvik::LocalizedMessage("cannot export '%1': %2", {path, problem});
         }
         return false;
     }
     // Everything the work touches is its own: the window may change while it runs.
     CDrawJob job(
         [work](DrawContext& context) {
-            if (work->textSystem) {
-                return ExportTextSystem(*work, context);
-            }
-            CLSystem& picture = work->picture;
-            ImageExportRequest& r = work->request;
-            r.picture.map = [&picture](CDC& dc, int w, int h) {
-                MapPictureToArea(dc, picture.m_scale, w, h);
-            };
-            // A fitted image of its own size is the window's "По размеру окна" at that size:
-            // the picture's fields are fitted (and stored so in a PNG), as zorvik-render --fit
-            // does. A PDF's area is its page: there the picture's box is fitted to the page.
-            if (work->fit && r.format != ImageFormat::Pdf) {
-                const FitResult fitted =
-                    FitPictureToArea(picture, r.width, r.height, kDefaultFitMargin, context);
-                if (context.CancelRequested()) {
-                    return false;
-                }
-                if (fitted.measured) {
-                    picture.m_x0 = fitted.x0;
-                    picture.m_y0 = fitted.y0;
-                    picture.m_scale = fitted.scale;
-                    r.pictureText = EncodePictureText(picture);
-                }
-            } else if (work->fit) {
-                PictureBox box;
-                if (!MeasurePictureBox(picture, context, box)) {
-                    return false;  // cancelled while measuring
-                }
-                if (box.hasPoints) {
-                    r.picture.map = [box](CDC& dc, int w, int h) {
-                        MapBoxToArea(dc, box, w, h, kDefaultFitMargin);
-                    };
-                }
-            }
-            // The bands' draws keep the tables of a context of their own.
-            r.picture.draw = [&picture](CDC& dc) { picture.Draw(dc); };
-            return WriteInJob(*work, context);
+            return work->textSystem ? ExportTextSystem(*work, context)
+                                    : ExportPicture(*work, context);
         },
         nullptr);
-    if (!RunJobWithProgress(job, GetWidget(), QStringLiteral("Экспорт изображения..."))) {
+    const DrawOutcome ran =
+        RunJobWithProgress(job, GetWidget(), QStringLiteral("Экспорт изображения..."));
+    if (ran.kind == DrawOutcome::Kind::Cancelled) {
         // Cancelled: the temporary file is gone, an existing file stays as it was.
         if (error) {
             error->clear();
         }
         return false;
     }
-    if (!work->error.empty()) {
+    ImageExportOutcome outcome = work->outcome;
+    if (!ran.IsCompleted()) {
+        outcome.written = false;
+        outcome.drawn = ran;  // stopped before the writing began (the fit's measure)
+    }
+    if (!outcome.written) {
         if (error) {
-            *error = work->error;
+            *error = ExportMessage(outcome, path);
         }
         return false;
     }

@@ -315,11 +315,13 @@ bool CZorvikView::FitTextView(ViewDefinition& fitted) {
         [&system, &fit, width, height](DrawContext& context) {
             fit =
                 zorvik::engine::FitSystemToArea(*system, width, height, kDefaultFitMargin, context);
-            return !context.CancelRequested();
+            return context.CancelRequested() ? DrawOutcome::Stopped(DrawOutcome::Kind::Cancelled)
+                                             : DrawOutcome::Done();
         },
         nullptr);
     CFrameWnd* frame = GetParentFrame();
-    if (!RunJobWithProgress(job, GetWidget(), QStringLiteral("Вписываю изображение в окно..."))) {
+    if (!RunJobWithProgress(job, GetWidget(), QStringLiteral("Вписываю изображение в окно..."))
+             .IsCompleted()) {
         if (frame) {
             frame->SetMessageText("Вписывание в окно остановлено: изображение осталось как было");
         }

@@ -4,14 +4,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "zorvik/engine/DrawOutcome.h"
 #include "zorvik/engine/DrawStatistics.h"
 
 class CLSystem;
-
-// What one draw may keep in memory at most, its frames and tables together, whatever the
-// picture. A draw whose picture would need more stops, and its statistics say so
-// (DrawStatistics::memoryExceeded); so does one whose allocation fails.
-inline constexpr std::uint64_t kDrawMemoryBound = std::uint64_t{320} << 20;
 
 namespace zorvik::engine {
 struct DrawTables;
@@ -35,7 +31,14 @@ public:
     // every later one until ResetCancel.
     void RequestCancel() { m_cancel.store(true, std::memory_order_relaxed); }
     void ResetCancel() { m_cancel.store(false, std::memory_order_relaxed); }
-    bool CancelRequested() const { return m_cancel.load(std::memory_order_relaxed); }
+    bool CancelRequested() const {
+        return m_cancel.load(std::memory_order_relaxed) ||
+               (m_cancelOf != nullptr && m_cancelOf->CancelRequested());
+    }
+    // The draws with this context stop as well when job's cancel is asked for: the draws of
+    // work made of several draws (an export band by band), each with tables and progress of
+    // its own, see the cancel of the job that runs them. job must outlive this context's draws.
+    void FollowCancelOf(const DrawContext& job) { m_cancelOf = &job; }
 
     // Any thread: 0 to 1, never falling during one draw and 1 when it has finished: the share
     // of the picture's steps behind the turtle, counted exactly (a piece applied whole counts
@@ -65,6 +68,11 @@ private:
 
     std::unique_ptr<zorvik::engine::DrawTables> m_tables;
     std::atomic<bool> m_cancel{false};
+    const DrawContext* m_cancelOf = nullptr;
     std::atomic<double> m_progress{0.0};
     DrawStatistics m_statistics;
 };
+
+// The outcome of a draw with context that returned finished (true: not stopped): a stop is the
+// memory bound when the context's statistics say so, else a cancel.
+DrawOutcome OutcomeOfDraw(bool finished, const DrawContext& context);

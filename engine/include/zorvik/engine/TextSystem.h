@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "zorvik/engine/DrawOutcome.h"
 #include "zorvik/engine/ExactInteger.h"
 #include "zorvik/engine/SystemDefinition.h"
 
@@ -116,6 +117,9 @@ struct TextDrawResult {
     bool completed = false;  // false: cancelled through the context, or error set
     std::optional<TextSystemError> error;
 };
+// The draw's outcome as every grammar's draw tells it: an error is Failed with its message and
+// place, a stop without one a cancel.
+DrawOutcome OutcomeOf(const TextDrawResult& result);
 // Draws the picture into dc, mapped as MapViewToArea maps this view (the dc's mapping must be
 // that one for the clip box and the sub-pixel collapse to be right). Every segment sent goes
 // through dc.SetPen (only when the pen changes) and dc.MoveTo / dc.LineTo. Where the device

@@ -4,12 +4,14 @@
 #include <functional>
 #include <memory>
 
+#include "zorvik/engine/DrawOutcome.h"
+
 class DrawContext;
 
 // One draw on a thread of its own (a QThread: its start and end order the memory of the job
 // for every thread, as a thread sanitizer can also see). The work is given everything it
 // draws with (its own copy of the picture, its own target) and a DrawContext that no other job
-// uses while it runs; it returns false when it was cancelled. finished() comes on the thread
+// uses while it runs; it returns how the draw ended. finished() comes on the thread
 // that owns the job, after the work has returned. A job that is destroyed while it runs is
 // cancelled and left to end on its own: nothing waits for it, and what it draws into is kept
 // alive by the work itself.
@@ -17,7 +19,7 @@ class CDrawJob : public QObject {
     Q_OBJECT
 
 public:
-    using Work = std::function<bool(DrawContext&)>;
+    using Work = std::function<DrawOutcome(DrawContext&)>;
 
     // context may be null: the job then makes a fresh one.
     CDrawJob(Work work, std::shared_ptr<DrawContext> context, QObject* parent = nullptr);
@@ -29,8 +31,10 @@ public:
     // Waits at most milliseconds for the work to return; true when it has.
     bool WaitFor(int milliseconds) const;
     bool IsFinished() const;
-    // Finished, and not cancelled.
+    // Finished, and its draw completed.
     bool Completed() const;
+    // How the work ended, once finished; Cancelled before.
+    DrawOutcome Outcome() const;
     // 0 to 1, from the expansion; 1 once finished.
     double Progress() const;
     // The job's context with the tables it built; for the next job once this one completed.

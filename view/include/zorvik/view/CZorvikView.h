@@ -68,7 +68,7 @@ public:
     void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
     void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
     // A print whose draw was cancelled is aborted; a preview page says it shows a part.
-    void EndCancelledPrint(CPrintInfo* pInfo);
+    void EndPrint(const DrawOutcome& outcome, CPrintInfo* pInfo);
 
     // The settings file fract.ini: all of it applied, or nothing (and the reason in the
     // status bar, unless there is no file at all). At the first paint of a document that was read

@@ -69,17 +69,18 @@ struct TextDrawReport {
 };
 
 // Draws the snapshot into a new bitmap of its size through the raster device: the ground, the
-// picture's mapping onto the area, then the picture. False when the draw was cancelled; the
-// bitmap then holds what was drawn so far. A text system is measured first (its counts, and
-// its box when it is fitted) and report, when given, says what was found. A watcher is told, on
+// picture's mapping onto the area, then the picture. How the draw ended; when it did not
+// complete, the bitmap holds what was drawn so far. A text system is measured first (its counts,
+// and its box when it is fitted) and report, when given, says what was found. A watcher is told, on
 // the drawing thread, every CGrowingPicture::kLinesPerLook lines.
-bool RenderSnapshot(const DrawSnapshot& snapshot, CRasterBitmap& bitmap, DrawContext& context,
-                    TextDrawReport* report = nullptr, CRasterWatcher* watcher = nullptr);
+DrawOutcome RenderSnapshot(const DrawSnapshot& snapshot, CRasterBitmap& bitmap,
+                           DrawContext& context, TextDrawReport* report = nullptr,
+                           CRasterWatcher* watcher = nullptr);
 // Draws a text system into dc over an area of width by height device pixels whose top-left
 // corner is the device point (left, top), in view or fitted to the area: the device side of
 // the screen, the export and the print. report as for RenderSnapshot.
-bool DrawTextSystem(const zorvik::engine::CompiledSystem& system,
-                    const zorvik::engine::ViewDefinition& view, bool fit, CDC& dc,
-                    std::int32_t width, std::int32_t height, DrawContext& context,
-                    TextDrawReport* report, std::int32_t left = 0, std::int32_t top = 0,
-                    TextMeasureMemo* memo = nullptr);
+DrawOutcome DrawTextSystem(const zorvik::engine::CompiledSystem& system,
+                           const zorvik::engine::ViewDefinition& view, bool fit, CDC& dc,
+                           std::int32_t width, std::int32_t height, DrawContext& context,
+                           TextDrawReport* report, std::int32_t left = 0, std::int32_t top = 0,
+                           TextMeasureMemo* memo = nullptr);
