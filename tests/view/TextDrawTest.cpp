@@ -121,7 +121,8 @@ TEST(TextDrawTest, APageShowsThePartOfThePlaneTheWindowShows) {
         {0, 300, 900, 300, 40.0},    // no window: the same
     };
     for (const Case& c : cases) {
-        const ViewDefinition page = PageView(view, c.width, c.height, c.pageWidth, c.pageHeight);
+        const ViewDefinition page =
+            zorvik::engine::PageView(view, c.width, c.height, c.pageWidth, c.pageHeight);
         EXPECT_DOUBLE_EQ(page.width, c.pageViewWidth) << c.pageWidth << "x" << c.pageHeight;
         EXPECT_EQ(page.centreX, view.centreX);
         EXPECT_EQ(page.centreY, view.centreY);

@@ -17,7 +17,9 @@
 #include "zorvik/device/CDC.h"
 #include "zorvik/document/LsysDocument.h"
 #include "zorvik/engine/DrawContext.h"
+#include "zorvik/engine/Picture.h"
 #include "zorvik/engine/TextSystem.h"
+#include "zorvik/export/ExportPicture.h"
 #include "zorvik/export/ImageExport.h"
 
 namespace {
@@ -173,49 +175,33 @@ std::optional<ViewDefinition> ChooseView(const RenderOptions& options, const Com
     return fit.view;
 }
 
-int ExportSystem(const RenderOptions& options, const CompiledSystem& system,
-                 const ViewDefinition& view, const std::string& documentPath,
-                 const std::string& outputPath) {
+int ExportSystem(const RenderOptions& options, std::shared_ptr<const CompiledSystem> compiled,
+                 const zorvik::engine::SystemDefinition& definition, const ViewDefinition& view,
+                 const std::string& documentPath, const std::string& outputPath) {
     ImageExportRequest request = CommandLineExportRequest(options, documentPath);
-    // A PDF's area is its page: a fitted view is fitted again to the page's grid.
-    auto shown = std::make_shared<ViewDefinition>(view);
-    std::optional<zorvik::engine::StepBounds> bounds;
-    if (options.format == ImageFormat::Pdf && options.fit) {
-        DrawContext context;
-        bounds = zorvik::engine::MeasureSystem(system, context).bounds;
+    const zorvik::engine::PictureChoice chosen =
+        zorvik::engine::ChoosePicture(definition, compiled, view);
+    if (chosen.error) {
+        return RenderFailure(DescribeOutcome(*chosen.error, Named(documentPath)));
     }
-    const int margin = options.fitMargin;
-    request.picture.map = [shown, bounds, margin](CDC& dc, int width, int height) {
-        if (bounds) {
-            *shown = zorvik::engine::FitBoundsToArea(*bounds, width, height, margin);
-        }
-        zorvik::engine::MapViewToArea(dc, *shown, width, height);
-    };
-    // Each draw (a band, or the whole vector file) with a context of its own; one that fails
-    // stops the export before the file is in place.
-    request.picture.draw = [&system, shown](CDC& dc) {
-        DrawContext context;
-        return zorvik::engine::OutcomeOf(zorvik::engine::DrawSystem(system, dc, *shown, context));
-    };
+    // A PDF's area is its page: a fitted view is fitted again to the page's grid.
+    DrawContext context;
+    const PlacedPicture placed = PlaceForExport(chosen.picture, request,
+                                                options.format == ImageFormat::Pdf && options.fit
+                                                    ? ExportPlacement::Fitted
+                                                    : ExportPlacement::AsItStands,
+                                                options.fitMargin, context);
+    // The draws (a band after the other, or the whole vector file) with one context; one that
+    // fails stops the export before the file is in place.
+    if (!placed.outcome.IsCompleted()) {
+        return ExportFailure(ImageExportOutcome{false, placed.outcome, {}}, outputPath,
+                             Named(outputPath));
+    }
+    request.picture = AreaPictureOf(placed.picture, context);
     try {
-        ImageExportOutcome exported;
-        if (outputPath == kStandardOutput) {
-            auto toStandardOutput = [](const void* data, std::size_t size) {
-                return std::fwrite(data, 1, size, stdout) == size;
-            };
-            exported = ExportImage(request, toStandardOutput);
-        } else {
-            exported = ExportImageFile(outputPath, request);
-        }
-        if (!exported.drawn.IsCompleted()) {
-            return RenderFailure(DescribeOutcome(exported.drawn, Named(outputPath)));
-        }
-        if (!exported.written && outputPath == kStandardOutput) {
-            return RenderFailure("could not write the image to standard output" +
-                                 (exported.error.empty() ? "" : ": " + exported.error));
-        }
+        const ImageExportOutcome exported = WriteRequestedImage(request, outputPath);
         if (!exported.written) {
-            return RenderFailure(exported.error);
+            return ExportFailure(exported, outputPath, Named(outputPath));
         }
     } catch (const std::bad_alloc&) {
         return RenderFailure("cannot export " + Named(outputPath) + ": not enough memory");
@@ -277,8 +263,8 @@ int RenderSystem(const RenderOptions& options, LsysDocument& document, std::size
         }
     }
     if (options.outputPath) {
-        status =
-            ExportSystem(options, system, *view, path, ExpandOutputName(*options.outputPath, path));
+        status = ExportSystem(options, compiled.system, document.Systems()[index], *view, path,
+                              ExpandOutputName(*options.outputPath, path));
         if (status != kExitOk) {
             return status;
         }

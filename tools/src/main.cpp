@@ -26,11 +26,12 @@
 #include "zorvik/engine/CLSystem.h"
 #include "zorvik/engine/DrawContext.h"
 #include "zorvik/engine/FitPicture.h"
+#include "zorvik/engine/Picture.h"
 #include "zorvik/engine/PictureBounds.h"
 #include "zorvik/engine/PictureMapping.h"
 #include "zorvik/engine/SegmentCount.h"
+#include "zorvik/export/ExportPicture.h"
 #include "zorvik/export/ImageExport.h"
-#include "zorvik/export/PictureFit.h"
 #include "zorvik/export/RasterBands.h"
 
 namespace {
@@ -45,24 +46,6 @@ int MemoryFailure(const std::string& documentPath) {
     return kExitFailure;
 }
 
-// The one line and status of an export that wrote nothing: a draw that stopped names the
-// document, a write that failed its reason.
-int ExportFailure(const ImageExportOutcome& exported, const std::string& path,
-                  const std::string& documentPath) {
-    if (exported.drawn.kind == DrawOutcome::Kind::MemoryBound) {
-        return MemoryFailure(documentPath);
-    }
-    if (!exported.drawn.IsCompleted()) {
-        return RenderFailure(
-            DescribeOutcome(exported.drawn, documentPath.empty() ? "" : "'" + documentPath + "'"));
-    }
-    if (path == kStandardOutput) {
-        return RenderFailure("could not write the image to standard output" +
-                             (exported.error.empty() ? "" : ": " + exported.error));
-    }
-    return RenderFailure(exported.error);
-}
-
 // The program's export for a client area of the requested size on a screen of the requested
 // depth, in the format asked for: BMP and PNG drawn band by band, so that any size runs in the
 // memory of one band; SVG and PDF streamed. "-" sends the file's bytes to standard output.
@@ -70,28 +53,21 @@ int ExportImage(CLSystem& picture, const RenderOptions& options, const std::stri
                 const std::string& documentPath, DrawContext& context, TerminalProgress& progress) {
     ImageExportRequest request = CommandLineExportRequest(options, documentPath);
     request.pictureText = EncodePictureText(picture);
-    request.picture.map = [&picture](CDC& dc, int width, int height) {
-        MapPictureToArea(dc, picture.m_scale, width, height);
-    };
     // --fit has fitted the picture's own fields to the --size area already, as the window's
     // command does, so a BMP, PNG or SVG of that size is what the window shows. A PDF's area is
-    // its page: there the picture's box is fitted to the page's grid.
-    if (options.fit && options.format == ImageFormat::Pdf) {
-        // Measured once: every band maps the same box.
-        PictureBox box;
-        if (MeasurePictureBox(picture, context, box) && box.hasPoints) {
-            const int margin = options.fitMargin;
-            request.picture.map = [box, margin](CDC& dc, int width, int height) {
-                MapBoxToArea(dc, box, width, height, margin);
-            };
-        }
+    // its page: there the picture's box is fitted to the page's grid, measured once.
+    const PlacedPicture placed = PlaceForExport(
+        zorvik::engine::FrcPicture(picture.Fields()), request,
+        options.fit && options.format == ImageFormat::Pdf ? ExportPlacement::Fitted
+                                                          : ExportPlacement::AsItStands,
+        options.fitMargin, context);
+    if (placed.outcome.kind == DrawOutcome::Kind::MemoryBound) {
+        return MemoryFailure(documentPath);
     }
     // One context for every band: its tables serve the next band, and its progress is the
     // bar's. A raster image's draw of one band is one band's share of the whole; a vector file
     // is one draw. A draw that stops at the memory bound stops the export: no file is written.
-    request.picture.draw = [&picture, &context](CDC& dc) {
-        return OutcomeOfDraw(picture.Draw(dc, context), context);
-    };
+    request.picture = AreaPictureOf(placed.picture, context);
     const bool raster = options.format == ImageFormat::Bmp || options.format == ImageFormat::Png;
     const double bandShare =
         raster ? std::min(1.0, static_cast<double>(BandRows(options.exportWidth)) /
@@ -107,18 +83,14 @@ int ExportImage(CLSystem& picture, const RenderOptions& options, const std::stri
     // A band is small whatever the image's size; the memory can still run out elsewhere (a
     // deep picture's tables), which is a failure to report, not an abort.
     try {
-        ImageExportOutcome exported;
-        if (path == kStandardOutput) {
-            auto toStandardOutput = [](const void* data, std::size_t size) {
-                return std::fwrite(data, 1, size, stdout) == size;
-            };
-            exported = ExportImage(request, toStandardOutput);
-        } else {
-            exported = ExportImageFile(path, request);
-        }
+        const ImageExportOutcome exported = WriteRequestedImage(request, path);
         progress.Clear();
+        if (exported.drawn.kind == DrawOutcome::Kind::MemoryBound) {
+            return MemoryFailure(documentPath);
+        }
         if (!exported.written) {
-            return ExportFailure(exported, path, documentPath);
+            return ExportFailure(exported, path,
+                                 documentPath.empty() ? "" : "'" + documentPath + "'");
         }
     } catch (const std::bad_alloc&) {
         progress.Clear();

@@ -8,6 +8,7 @@
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/document/SettingsFile.h"
 #include "zorvik/engine/DrawContext.h"
+#include "zorvik/engine/FitPicture.h"
 #include "zorvik/engine/PictureMapping.h"
 #include "zorvik/framework/CFrameWnd.h"
 #include "zorvik/framework/CHelpWindow.h"
@@ -151,6 +152,39 @@ void CZorvikView::OnDraw(CDC* pDC) {
     }
 }
 
+CZorvikView::Shown CZorvikView::ShownPicture() const {
+    const CZorvikDoc* document = GetDocument();
+    Shown shown;
+    if (!document) {
+        return shown;
+    }
+    const zorvik::engine::SystemDefinition* system = document->ChosenSystem();
+    // The record's fields: a .frc document, or a text system of the `frc` dialect, whose
+    // fields the document keeps in its record while it is shown. A fit of the window moves
+    // them, so they are where the picture stands.
+    if (!system || system->dialect == zorvik::engine::Dialect::Frc) {
+        if (!document->IsTextDocument() || system) {
+            shown.picture = zorvik::engine::FrcPicture(document->m_lsystem.Fields());
+        }
+        return shown;
+    }
+    if (!m_compiled) {
+        return shown;
+    }
+    std::optional<zorvik::engine::ViewDefinition> view;
+    shown.fitted = m_keepFitted || !system->view;
+    if (!shown.fitted) {
+        view = system->view;
+    } else if (const TextDrawReport* report = m_screenDraw.ShownReport();
+               report && m_screenDraw.ShownSystem() == m_compiled && report->view.width > 0.0) {
+        view = report->view;  // the window's own fit, which the last draw found
+    } else {
+        shown.unplaced = true;
+    }
+    shown.picture = zorvik::engine::ChoosePicture(*system, m_compiled, view).picture;
+    return shown;
+}
+
 DrawSnapshot CZorvikView::TakeSnapshot(DrawSnapshot::Ground ground) const {
     DrawSnapshot snapshot;
     if (const CZorvikDoc* document = GetDocument()) {
@@ -224,43 +258,46 @@ void CZorvikView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     const bool preview = pInfo && pInfo->m_bPreview;
     const QString label =
         preview ? QStringLiteral("Предварительный просмотр...") : QStringLiteral("Печать...");
+    const Shown shown = ShownPicture();
+    if (!shown.picture) {
+        return;  // a text system that does not compile has nothing to print
+    }
     CRect area;
-    // A text system that does not compile has nothing to print.
-    if (ShowsTextSystem() && !m_compiled) {
+    const bool hasArea =
+        pDC->GetTarget() && pDC->GetTarget()->GetDeviceBounds(area) && !area.IsEmpty();
+    // Only a device that cannot tell its area falls back to the record's square sized by the
+    // window; a picture of another grammar has nothing to print there.
+    const std::optional<PictureFields> record = shown.picture->RecordFields();
+    if (!hasArea && !record) {
         return;
     }
-    if (ShowsTextSystem()) {
-        if (!pDC->GetTarget() || !pDC->GetTarget()->GetDeviceBounds(area) || area.IsEmpty()) {
-            return;
-        }
-        const DrawSnapshot shown = TakeSnapshot(DrawSnapshot::Ground::Plain);
-        zorvik::engine::ViewDefinition view = shown.view;
-        if (!shown.fitView) {
-            view = PageView(view, shown.width, shown.height, area.Width(), area.Height());
-        }
-        std::shared_ptr<const zorvik::engine::CompiledSystem> system = m_compiled;
-        std::shared_ptr<TextMeasureMemo> memo = m_compiledMeasure;
-        CDrawJob textJob(
-            [&](DrawContext& context) {
-                return DrawTextSystem(*system, view, shown.fitView, *pDC, area.Width(),
-                                      area.Height(), context, nullptr, area.left, area.top,
-                                      memo.get());
-            },
-            nullptr);
-        EndPrint(RunJobWithProgress(textJob, GetWidget(), label), pInfo);
-        return;
-    }
-    CLSystem picture = document->m_lsystem;
-    picture.m_branchStack.clear();
-    if (!MapPictureToPrintableArea(*pDC, picture.m_scale)) {
-        CRect client;
-        GetClientRect(&client);
-        MapPictureToPrinterPage(*pDC, picture.m_scale, client.Width(), client.Height());
-    }
+    CRect client;
+    GetClientRect(&client);
+    const zorvik::engine::PictureArea page{area.Width(), area.Height()};
+    const std::shared_ptr<const zorvik::engine::Picture> picture =
+        shown.fitted ? shown.picture
+                     : shown.picture->OnPage({client.Width(), client.Height()}, page);
     // The job has returned before RunJobWithProgress does: the references stay valid.
     CDrawJob job(
-        [&picture, pDC](DrawContext& context) {
-            return OutcomeOfDraw(picture.Draw(*pDC, context), context);
+        [&](DrawContext& context) {
+            std::shared_ptr<const zorvik::engine::Picture> placed = picture;
+            if (shown.fitted) {
+                const zorvik::engine::PictureFitResult fit =
+                    picture->Fit(page, kDefaultFitMargin, context);
+                if (!fit.outcome.IsCompleted() || !fit.fitted) {
+                    return fit.outcome;  // stopped, or nothing to draw
+                }
+                placed = fit.fitted;
+            }
+            if (hasArea) {
+                placed->Map(*pDC, page);
+                // The area's own corner, for a device whose bounds do not begin at 0.
+                const CPoint origin = pDC->GetViewportOrg();
+                pDC->SetViewportOrg(origin.x + area.left, origin.y + area.top);
+            } else {
+                MapPictureToPrinterPage(*pDC, record->m_scale, client.Width(), client.Height());
+            }
+            return placed->Draw(*pDC, page, context);
         },
         nullptr);
     EndPrint(RunJobWithProgress(job, GetWidget(), label), pInfo);
@@ -286,24 +323,6 @@ void CZorvikView::EndPrint(const DrawOutcome& outcome, CPrintInfo* pInfo) {
     } else if (preview) {
         frame->SetMessageText("Рисование страницы прервано: показана её часть");
     }
-}
-
-// The window's view of a text system on a page of another shape: what the window shows,
-// width by height pixels, as large as the page allows, centred.
-zorvik::engine::ViewDefinition PageView(const zorvik::engine::ViewDefinition& view,
-                                        std::int32_t width, std::int32_t height,
-                                        std::int32_t pageWidth, std::int32_t pageHeight) {
-    zorvik::engine::ViewDefinition page = view;
-    if (width <= 0 || height <= 0 || pageWidth <= 0 || pageHeight <= 0) {
-        return page;
-    }
-    const double shownHeight = view.width * height / width;
-    // A page relatively taller than the window takes the window's width across; a wider one
-    // its height from top to bottom.
-    if (static_cast<double>(pageWidth) / pageHeight > static_cast<double>(width) / height) {
-        page.width = shownHeight * pageWidth / pageHeight;
-    }
-    return page;
 }
 
 void CZorvikView::OnEndPrinting(CDC*, CPrintInfo*) {}

@@ -142,6 +142,10 @@ struct TextFit {
 };
 TextFit FitSystemToArea(const CompiledSystem& system, std::int32_t width, std::int32_t height,
                         int margin, DrawContext& context);
+// The window's view of a text system, shown in width by height pixels, as it goes onto a page
+// of pageWidth by pageHeight pixels: the same part, as large as the page allows, centred.
+ViewDefinition PageView(const ViewDefinition& view, std::int32_t width, std::int32_t height,
+                        std::int32_t pageWidth, std::int32_t pageHeight);
 // The same fit from bounds already measured.
 ViewDefinition FitBoundsToArea(const StepBounds& bounds, std::int32_t width, std::int32_t height,
                                int margin);

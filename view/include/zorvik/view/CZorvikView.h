@@ -10,6 +10,7 @@
 
 #include "zorvik/core/Geometry.h"
 #include "zorvik/document/TypedTextDocument.h"
+#include "zorvik/engine/Picture.h"
 #include "zorvik/engine/PictureMapping.h"
 #include "zorvik/export/ImageExport.h"
 #include "zorvik/framework/CView.h"
@@ -22,12 +23,6 @@ class QUndoStack;
 enum class PictureChange : int;
 struct PictureFields;
 struct SettingsValues;
-
-// The window's view of a text system, shown in width by height pixels, as it goes onto a page
-// of pageWidth by pageHeight pixels: the same part, as large as the page allows, centred.
-zorvik::engine::ViewDefinition PageView(const zorvik::engine::ViewDefinition& view,
-                                        std::int32_t width, std::int32_t height,
-                                        std::int32_t pageWidth, std::int32_t pageHeight);
 
 // The program's one view: paints the document's picture, prints it, and turns keys, the step
 // commands and the mouse into changes of the picture.
@@ -135,6 +130,16 @@ public:
     // The window's draws, and what a draw of the picture as it stands would need.
     CScreenDraw& ScreenDraw() { return m_screenDraw; }
     DrawSnapshot TakeSnapshot(DrawSnapshot::Ground ground) const;
+    // The picture the window shows, whatever its grammar: the one place the view turns its
+    // document into a picture (through ChoosePicture for a text system). picture is null when
+    // the text has no system that compiles. fitted: the window shows it fitted to its area
+    // (as a page of another shape does too); unplaced: and no draw has placed it yet.
+    struct Shown {
+        std::shared_ptr<const zorvik::engine::Picture> picture;
+        bool fitted = false;
+        bool unplaced = false;
+    };
+    Shown ShownPicture() const;
     // Fit to the window (ZorvikViewFit.cpp): the whole picture fills the client area, centred,
     // with a small margin; the status bar says when it cannot fit whole at this depth. With
     // "Держать по размеру окна" on, every change of the depth, the heading, the angle or the
