@@ -24,11 +24,6 @@ namespace {
 
 using zorvik::engine::ViewDefinition;
 
-// A zoom never takes more than this share of the width away at once.
-constexpr double kLargestZoomShare = 0.9;
-// The zoom click's share of the width, as the .frc picture's click zooms by ten times a key.
-constexpr double kClickZoomShare = 0.2;
-
 std::string ExactCount(const zorvik::engine::ExactInteger& value) {
     const std::string digits = value.ToString();
     std::string grouped;
@@ -280,174 +275,12 @@ void CZorvikView::RecordTextFields(PictureChange kind, const PictureFields& befo
     }
 }
 
-// The view the window shows the text system in: the text's own, or the fitted one the last
-// draw found; measured now (as a job, under the progress dialog when it is slow) when no draw
-// has fitted it yet.
-bool CZorvikView::CurrentTextView(ViewDefinition& view) {
-    const CZorvikDoc* document = GetDocument();
-    const zorvik::engine::SystemDefinition* system = document ? document->ChosenSystem() : nullptr;
-    if (!system || !m_compiled) {
-        return false;
-    }
-    if (system->view && !m_keepFitted) {
-        view = *system->view;
-        return true;
-    }
-    const TextDrawReport* report = m_screenDraw.ShownReport();
-    if (report && m_screenDraw.ShownSystem() == m_compiled && report->view.width > 0.0) {
-        view = report->view;
-        return true;
-    }
-    return FitTextView(view);
-}
-
-bool CZorvikView::FitTextView(ViewDefinition& fitted) {
-    if (!m_compiled) {
-        return false;
-    }
-    CRect client;
-    GetClientRect(&client);
-    const int width = client.Width();
-    const int height = client.Height();
-    std::shared_ptr<const zorvik::engine::CompiledSystem> system = m_compiled;
-    zorvik::engine::TextFit fit;
-    CDrawJob job(
-        [&system, &fit, width, height](DrawContext& context) {
-            fit =
-                zorvik::engine::FitSystemToArea(*system, width, height, kDefaultFitMargin, context);
-            return context.CancelRequested() ? DrawOutcome::Stopped(DrawOutcome::Kind::Cancelled)
-                                             : DrawOutcome::Done();
-        },
-        nullptr);
-    CFrameWnd* frame = GetParentFrame();
-    if (!RunJobWithProgress(job, GetWidget(), QStringLiteral("Вписываю изображение в окно..."))
-             .IsCompleted()) {
-        if (frame) {
-            frame->SetMessageText("Вписывание в окно остановлено: изображение осталось как было");
-        }
-        return false;
-    }
-    if (!fit.measured) {
-        if (frame) {
-            frame->SetMessageText(fit.error ? fit.error->message
-                                            : "В изображении нет ни одного отрезка: вписывать "
-                                              "нечего");
-        }
-        return false;
-    }
-    fitted = fit.view;
-    return true;
-}
-
-void CZorvikView::SetTextView(const ViewDefinition& view, PictureChange kind,
-                              std::uint64_t gesture) {
-    EditText([&view](zorvik::document::LsysDocument& text,
-                     std::size_t system) { return text.SetView(system, view); },
-             static_cast<int>(kind), gesture);
-}
-
-void CZorvikView::TextMoveBy(int sx, int sy, std::int32_t step, PictureChange kind) {
-    ViewDefinition view;
-    if (!CurrentTextView(view)) {
-        return;
-    }
-    const double share = static_cast<double>(step) / kTextStepParts;
-    view.centreX += sx * share * view.width;
-    view.centreY += sy * share * view.width;
-    SetTextView(view, kind, 0);
-}
-
-void CZorvikView::TextZoom(bool in, double share, PictureChange kind) {
-    ViewDefinition view;
-    if (!CurrentTextView(view)) {
-        return;
-    }
-    share = std::clamp(share, 0.0, kLargestZoomShare);
-    if (share <= 0.0) {
-        return;
-    }
-    view.width = in ? view.width * (1.0 - share) : view.width / (1.0 - share);
-    SetTextView(view, kind, 0);
-}
-
-void CZorvikView::TextRotate(double degrees, PictureChange kind) {
-    const CZorvikDoc* document = GetDocument();
-    const zorvik::engine::SystemDefinition* system = document ? document->ChosenSystem() : nullptr;
-    if (!system) {
-        return;
-    }
-    // Kept within a turn, as a heading is read.
-    const double heading = std::fmod(system->heading + degrees, 360.0);
-    EditText([heading](zorvik::document::LsysDocument& text,
-                       std::size_t index) { return text.SetHeading(index, heading); },
-             static_cast<int>(kind), 0);
-}
-
-void CZorvikView::TextDepth(int delta, PictureChange kind) {
-    const CZorvikDoc* document = GetDocument();
-    const zorvik::engine::SystemDefinition* system = document ? document->ChosenSystem() : nullptr;
-    if (!system) {
-        return;
-    }
-    const std::int64_t depth = system->depth + delta;
-    if (depth < 0) {
-        return;
-    }
-    EditText([depth](zorvik::document::LsysDocument& text,
-                     std::size_t index) { return text.SetDepth(index, depth); },
-             static_cast<int>(kind), 0);
-}
-
-void CZorvikView::TextDrag(int dx, int dy) {
-    ViewDefinition view;
-    CRect client;
-    GetClientRect(&client);
-    if (client.Width() <= 0 || !CurrentTextView(view)) {
-        return;
-    }
-    // The grabbed point stays under the pointer: a pixel is width / client width steps.
-    const double stepsPerPixel = view.width / client.Width();
-    view.centreX -= dx * stepsPerPixel;
-    view.centreY += dy * stepsPerPixel;
-    SetTextView(view, PictureChange::Drag, m_dragGesture);
-}
-
-bool CZorvikView::TextZoomAbout(CPoint pixel, bool zoomIn, PictureChange kind) {
-    ViewDefinition view;
-    CRect client;
-    GetClientRect(&client);
-    if (client.Width() <= 0 || !CurrentTextView(view)) {
-        return false;
-    }
-    const double perPixel = view.width / client.Width();
-    const double dx = pixel.x - client.Width() / 2;
-    const double dy = pixel.y - client.Height() / 2;
-    const double x = view.centreX + dx * perPixel;
-    const double y = view.centreY - dy * perPixel;
-    view.width = zoomIn ? view.width / kZoomFactor : view.width * kZoomFactor;
-    const double newPerPixel = view.width / client.Width();
-    view.centreX = x - dx * newPerPixel;
-    view.centreY = y + dy * newPerPixel;
-    SetTextView(view, kind, 0);
-    return true;
-}
-
-void CZorvikView::TextClickZoom(bool in) {
-    TextZoom(in, kClickZoomShare, PictureChange::Single);
-}
-
-void CZorvikView::OnTextFit() {
-    ViewDefinition view;
-    if (FitTextView(view)) {
-        SetTextView(view, PictureChange::Single, 0);
-    }
-}
-
 // A new seed for a stochastic system: another case of the same rules, recorded in the text.
 void CZorvikView::OnNewSeed() {
     const CZorvikDoc* document = GetDocument();
     const zorvik::engine::SystemDefinition* system = document ? document->ChosenSystem() : nullptr;
-    if (!system || !ShowsTextSystem()) {
+    const auto picture = ShownPicture().picture;
+    if (!system || !picture || !picture->Stochastic()) {
         return;
     }
     static std::mt19937 generator{std::random_device{}()};
@@ -455,14 +288,12 @@ void CZorvikView::OnNewSeed() {
     while (seed == system->seed) {
         seed = static_cast<std::uint32_t>(generator());
     }
-    EditText([seed](zorvik::document::LsysDocument& text,
-                    std::size_t index) { return text.SetSeed(index, seed); },
-             static_cast<int>(PictureChange::Single), 0);
+    ApplyEdit(picture->Reseeded(seed), PictureChange::Single);
 }
 
 bool CZorvikView::CanTakeNewSeed() const {
-    return ShowsTextSystem() && m_compiled &&
-           zorvik::engine::DescribeSystem(*m_compiled).stochastic;
+    const auto picture = ShownPicture().picture;
+    return picture && picture->Stochastic();
 }
 
 std::string CZorvikView::DescribeTextState() const {

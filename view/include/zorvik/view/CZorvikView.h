@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,14 +37,9 @@ public:
     static constexpr std::int32_t MODE_ZOOM_IN = 22;
     static constexpr std::int32_t MODE_ZOOM_OUT = 33;
     static constexpr std::int32_t MODE_NONE = 4;
-    // The zoom click's fixed amount, logical units.
-    static constexpr std::int32_t kClickZoomStep = 10000;
     // How long a paint after a change waits for its draw: a draw this quick shows at once, as
     // if it had run in the paint, without a frame of the old picture in between.
     static constexpr int kSynchronousWaitMs = 50;
-    // On a text system a move or zoom step (logical units of a picture, 1000 by default) is that
-    // many parts of this of the view's width: the default moves by a tenth.
-    static constexpr double kTextStepParts = 10000.0;
 
     CZorvikView();
     ~CZorvikView() override;
@@ -213,6 +209,24 @@ private:
     // Asks for an amount in the step dialog pre-filled with preset, its unit beside the field;
     // false on Cancel.
     bool AskStep(std::int32_t preset, const char* unit, std::int32_t& step);
+    // A step command: the amount asked for, the change the picture makes of it (of the picture
+    // placed first when placed), one step of the history.
+    using StepChange = std::function<std::optional<zorvik::engine::PictureEdit>(
+        const zorvik::engine::Picture&, std::int32_t)>;
+    void StepCommand(std::int32_t preset, const char* unit, bool placed, const StepChange& change);
+
+    // The changes of the picture, whatever its grammar (ZorvikViewChanges.cpp).
+    zorvik::engine::PictureArea ClientArea() const;
+    // Puts the document values a change gave into the document, a step of the history of
+    // kind (a drag's of its gesture), and repaints; nothing for no edit.
+    void ApplyEdit(const std::optional<zorvik::engine::PictureEdit>& edit, PictureChange kind);
+    // The picture fitted to the window, as a job under the progress dialog; nothing (with the
+    // reason in the status bar) when cancelled, stopped or with nothing to fit.
+    std::optional<zorvik::engine::PictureFitResult> FitShownPicture(
+        const std::shared_ptr<const zorvik::engine::Picture>& picture);
+    // The picture shown, fitted first when no draw has placed it yet: what a move or a zoom
+    // changes. Null when there is none or the fit did not end.
+    std::shared_ptr<const zorvik::engine::Picture> PlacedPicture();
     void RepaintNow();
     // The status bar's state pane: the depth, the segment count and the draw's progress.
     void ShowDrawState();
@@ -227,20 +241,6 @@ private:
                   std::uint64_t gesture);
     // RecordChange for a text system of the F/X/Y grammar: the fields go into its key lines.
     void RecordTextFields(PictureChange kind, const PictureFields& before);
-    bool CurrentTextView(zorvik::engine::ViewDefinition& view);
-    bool FitTextView(zorvik::engine::ViewDefinition& fitted);
-    void SetTextView(const zorvik::engine::ViewDefinition& view, PictureChange kind,
-                     std::uint64_t gesture);
-    void TextMoveBy(int sx, int sy, std::int32_t step, PictureChange kind);
-    void TextZoom(bool in, double share, PictureChange kind);
-    void TextRotate(double degrees, PictureChange kind);
-    void TextDepth(int delta, PictureChange kind);
-    void TextDrag(int dx, int dy);
-    void TextClickZoom(bool in);
-    // The wheel's zoom by kZoomFactor about a pixel, which keeps showing the same point.
-    bool TextZoomAbout(CPoint pixel, bool zoomIn, PictureChange kind);
-    void OnTextKey(UINT nChar);
-    void OnTextFit();
     std::string DescribeTextState() const;
 
     QPointer<CTextPane> m_textPane;  // owned by the frame's window, which may go first
