@@ -18,7 +18,6 @@
 #include "zorvik/view/JobProgress.h"
 #include "zorvik/view/PictureCommand.h"
 #include "zorvik/view/PictureCost.h"
-#include "zorvik/view/TextCommand.h"
 
 namespace {
 
@@ -42,14 +41,6 @@ std::string ExactCount(const zorvik::engine::ExactInteger& value) {
 bool CZorvikView::ShowsTextSystem() const {
     const CZorvikDoc* document = GetDocument();
     return document && document->IsTextDocument() && !document->ShowsFrcPicture();
-}
-
-TextState CZorvikView::CurrentTextState() const {
-    const CZorvikDoc* document = GetDocument();
-    if (!document || !document->Text()) {
-        return {};
-    }
-    return {document->Text()->TypedText(), document->Text()->Chosen()};
 }
 
 void CZorvikView::EnsureTextPane() {
@@ -188,17 +179,17 @@ void CZorvikView::OnTextEdited(int position, int added, bool endsRun) {
     if (!document || !document->Text() || !m_textPane) {
         return;
     }
-    const TextState before = CurrentTextState();
+    const CZorvikDoc::State before = document->CurrentState();
     document->Text()->SetTypedText(m_textPane->Text());
     document->TextChanged();
-    const TextState after = CurrentTextState();
+    const CZorvikDoc::State after = document->CurrentState();
     RefreshText();
     if (after != before) {
         // A line end typed or a piece cut out ends the run of typing that one undo takes back.
         const int start = endsRun ? -1 : position;
         const int end = endsRun ? -1 : position + added;
         m_undoStack->push(
-            new TextCommand(*this, TextCommand::kTypingId, 0, before, after, start, end));
+            new PictureCommand(*this, PictureCommand::kTypingId, 0, before, after, start, end));
     }
     RedrawWindow(RDW_INVALIDATE);
 }
@@ -217,25 +208,13 @@ void CZorvikView::OnSystemChosen(int index) {
     RepaintNow();
 }
 
-void CZorvikView::ShowTextState(const TextState& state) {
-    CZorvikDoc* document = GetDocument();
-    if (!document || !document->Text()) {
-        return;
-    }
-    document->Text()->SetTypedText(state.text);
-    document->Text()->Choose(state.chosen);
-    document->TextChanged();
-    RefreshText();
-    RepaintNow();
-}
-
 bool CZorvikView::EditText(const zorvik::document::TypedTextDocument::KeyEdit& edit, int kind,
                            std::uint64_t gesture) {
     CZorvikDoc* document = GetDocument();
     if (!document || !document->Text()) {
         return false;
     }
-    const TextState before = CurrentTextState();
+    const CZorvikDoc::State before = document->CurrentState();
     if (std::optional<std::string> problem = document->Text()->EditChosen(edit)) {
         if (CFrameWnd* frame = GetParentFrame()) {
             frame->SetMessageText(*problem);
@@ -243,36 +222,13 @@ bool CZorvikView::EditText(const zorvik::document::TypedTextDocument::KeyEdit& e
         return false;
     }
     document->TextChanged();
-    const TextState after = CurrentTextState();
+    const CZorvikDoc::State after = document->CurrentState();
     RefreshText();
     if (after != before) {
-        m_undoStack->push(new TextCommand(*this, kind, gesture, before, after));
+        m_undoStack->push(new PictureCommand(*this, kind, gesture, before, after));
     }
     RepaintNow();
     return true;
-}
-
-void CZorvikView::RecordTextFields(PictureChange kind, const PictureFields& before) {
-    CZorvikDoc* document = GetDocument();
-    const PictureFields& now = document->m_lsystem.Fields();
-    if (m_keepFitted &&
-        (now.m_depth != before.m_depth || now.m_startAngle != before.m_startAngle)) {
-        FitFields();
-    }
-    const TextState stateBefore = CurrentTextState();
-    std::string error;
-    if (!document->WriteFieldsToText(error)) {
-        if (CFrameWnd* frame = GetParentFrame()) {
-            frame->SetMessageText(error);
-        }
-    }
-    const TextState stateAfter = CurrentTextState();
-    RefreshText();
-    if (stateAfter != stateBefore) {
-        const std::uint64_t gesture = kind == PictureChange::Drag ? m_dragGesture : 0;
-        m_undoStack->push(
-            new TextCommand(*this, static_cast<int>(kind), gesture, stateBefore, stateAfter));
-    }
 }
 
 // A new seed for a stochastic system: another case of the same rules, recorded in the text.

@@ -10,6 +10,7 @@
 #include "zorvik/view/CTextPane.h"
 
 #include "zorvik/core/Geometry.h"
+#include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/document/TypedTextDocument.h"
 #include "zorvik/engine/Picture.h"
 #include "zorvik/engine/PictureMapping.h"
@@ -17,7 +18,6 @@
 #include "zorvik/framework/CView.h"
 #include "zorvik/view/CScreenDraw.h"
 #include "zorvik/view/DrawSnapshot.h"
-#include "zorvik/view/TextState.h"
 
 class CZorvikDoc;
 class QUndoStack;
@@ -156,8 +156,8 @@ public:
     // Records the change from before to the fields as they are now as one step; nothing when
     // they did not change. Called by every handler that changes the picture, after the change.
     void RecordChange(PictureChange kind, const PictureFields& before);
-    // Puts the fields into the picture and repaints: what undo and redo do.
-    void ShowFields(const PictureFields& fields);
+    // Puts the document back into state and repaints: what undo and redo do.
+    void ShowState(const CZorvikDoc::State& state);
 
     // Text documents (ZorvikViewText.cpp). The pane beside the picture shows the text, and
     // the list of a collection's systems; typing and the picture commands on a text system
@@ -171,9 +171,6 @@ public:
     // "Текст L-системы" in the view menu: hides the pane or shows it again (also after its own
     // close button); ticked while it shows.
     void OnViewTextPane();
-    TextState CurrentTextState() const;
-    // What undo and redo do for a text document.
-    void ShowTextState(const TextState& state);
     // "Другой случай": a new seed for a stochastic system, written into its `seed:` line.
     void OnNewSeed();
     bool CanTakeNewSeed() const;
@@ -239,8 +236,6 @@ private:
     void OnSystemChosen(int index);
     bool EditText(const zorvik::document::TypedTextDocument::KeyEdit& edit, int kind,
                   std::uint64_t gesture);
-    // RecordChange for a text system of the F/X/Y grammar: the fields go into its key lines.
-    void RecordTextFields(PictureChange kind, const PictureFields& before);
     std::string DescribeTextState() const;
 
     QPointer<CTextPane> m_textPane;  // owned by the frame's window, which may go first
