@@ -14,6 +14,7 @@
 #include "zorvik/device/CRasterBitmap.h"
 #include "zorvik/device/CRasterTarget.h"
 #include "zorvik/engine/CLSystem.h"
+#include "zorvik/engine/DrawCache.h"
 #include "zorvik/engine/DrawContext.h"
 #include "zorvik/export/OffScreenPicture.h"
 #include "zorvik/view/CDrawJob.h"
@@ -139,8 +140,8 @@ TEST(DrawJob, JobsRunningAtOnceGiveThePixelsOfTheDirectDraw) {
 }
 
 // The next draw of the window is given the tables of the last one: it draws the same pixels.
-TEST(DrawJob, AContextHandedOnDrawsTheSamePixels) {
-    auto context = std::make_shared<DrawContext>();
+TEST(DrawJob, ACacheHandedOnDrawsTheSamePixels) {
+    auto cache = std::make_shared<DrawCache>();
     for (const PictureCase& c : Pictures()) {
         DrawSnapshot snapshot;
         snapshot.picture = c.picture;
@@ -149,11 +150,11 @@ TEST(DrawJob, AContextHandedOnDrawsTheSamePixels) {
         auto bitmap = std::make_shared<CRasterBitmap>();
         CDrawJob job(
             [snapshot, bitmap](DrawContext& c) { return RenderSnapshot(snapshot, *bitmap, c); },
-            context);
+            cache);
         job.Start();
         ASSERT_TRUE(job.WaitFor(60000)) << c.name;
         EXPECT_TRUE(job.Completed()) << c.name;
-        EXPECT_EQ(job.Context(), context);
+        EXPECT_EQ(job.Cache(), cache);
         EXPECT_TRUE(SamePixels(*bitmap, DrawDirectly(snapshot))) << c.name;
     }
 }
@@ -242,10 +243,10 @@ TEST(ScreenDraw, ReturningToThePictureShownOnlyCancels) {
     EXPECT_FALSE(draw.IsBusy());
 }
 
-// The regression of a context handed on: a completed job that is deleted after its context
-// went to the next job (its deleteLater comes after the next request) must not cancel that
-// job's draw.
-TEST(DrawJob, DeletingACompletedJobDoesNotCancelTheJobThatTookItsContext) {
+// The regression of tables handed on: a completed job that is deleted after its tables went
+// to the next job (its deleteLater comes after the next request) must not cancel that job's
+// draw.
+TEST(DrawJob, DeletingACompletedJobDoesNotCancelTheJobThatTookItsTables) {
     const DrawSnapshot snapshot = BackAndForth(3);
     auto first = std::make_unique<CDrawJob>(
         [snapshot](DrawContext& c) {
@@ -259,7 +260,7 @@ TEST(DrawJob, DeletingACompletedJobDoesNotCancelTheJobThatTookItsContext) {
     auto bitmap = std::make_shared<CRasterBitmap>();
     CDrawJob second(
         [snapshot, bitmap](DrawContext& c) { return RenderSnapshot(snapshot, *bitmap, c); },
-        first->Context());
+        first->Cache());
     first.reset();
     second.Start();
     ASSERT_TRUE(second.WaitFor(60000));

@@ -34,16 +34,14 @@ struct CDrawJob::State {
     DrawOutcome outcome = DrawOutcome::Stopped(DrawOutcome::Kind::Cancelled);  // guarded by mutex
 };
 
-CDrawJob::CDrawJob(Work work, std::shared_ptr<DrawContext> context, QObject* parent)
+CDrawJob::CDrawJob(Work work, std::shared_ptr<DrawCache> cache, QObject* parent)
     : QObject(parent), m_state(std::make_shared<State>()) {
     m_state->work = std::move(work);
-    m_state->context = context ? std::move(context) : std::make_shared<DrawContext>();
-    m_state->context->ResetCancel();
+    m_state->context = std::make_shared<DrawContext>(std::move(cache));
 }
 
-// Only a job still running is cancelled: a finished one's context may already serve the next
-// job (CScreenDraw hands a completed job's tables on), and this job is deleted later than that
-// one starts, so its cancel would stop the wrong draw.
+// Only a job still running is cancelled; each job has a cancel flag of its own, and only the
+// tables of a completed one go on to the next job.
 CDrawJob::~CDrawJob() {
     if (!IsFinished()) {
         Cancel();
@@ -119,8 +117,8 @@ double CDrawJob::Progress() const {
     return IsFinished() ? 1.0 : m_state->context->Progress();
 }
 
-std::shared_ptr<DrawContext> CDrawJob::Context() const {
-    return m_state->context;
+std::shared_ptr<DrawCache> CDrawJob::Cache() const {
+    return m_state->context->Cache();
 }
 
 bool CDrawJob::WaitForAllWorkers(int milliseconds) {

@@ -67,7 +67,7 @@ bool CScreenDraw::Request(const DrawSnapshot& snapshot) {
                  report = m_jobReport](DrawContext& context) {
         return RenderSnapshot(snapshot, *bitmap, context, report.get(), growing.get());
     };
-    m_job = std::make_unique<CDrawJob>(std::move(work), std::move(m_spareContext));
+    m_job = std::make_unique<CDrawJob>(std::move(work), std::move(m_spareCache));
     CDrawJob* job = m_job.get();
     connect(job, &CDrawJob::finished, this, [this, job] { OnJobFinished(job); });
     m_percent = 0;
@@ -152,7 +152,7 @@ void CScreenDraw::Adopt() {
         m_shownSnapshot = m_jobSnapshot;
         m_shownReport = std::move(m_jobReport);
         m_haveShown = true;
-        m_spareContext = job->Context();
+        m_spareCache = job->Cache();
         m_drawError.reset();
     }
     const bool tooLarge = outcome.kind == DrawOutcome::Kind::MemoryBound;

@@ -8,6 +8,7 @@
 #include "zorvik/engine/DrawStatistics.h"
 
 class CLSystem;
+class DrawCache;
 
 namespace zorvik::engine {
 struct DrawTables;
@@ -16,13 +17,17 @@ struct DrawContextAccess;
 struct TextDrawAccess;
 }  // namespace zorvik::engine
 
-// Everything a draw keeps or reports beyond the picture: the tables kept from one draw to the
-// next, the statistics of the last draw, a cancel flag and the progress. A draw job owns one;
-// two draws on two threads, each with its own context, share no mutable state. One context
-// serves one draw at a time; the flag and the progress may be used from any thread.
+// What a job owns of its draws: the statistics of the last draw, a cancel flag and the
+// progress, and the cache of tables it draws with (DrawCache: its own unless it was given the
+// document's). Two draws on two threads, each with its own context and cache, share no
+// mutable state. One context serves one draw at a time; the flag and the progress may be used
+// from any thread.
 class DrawContext {
 public:
+    // With an empty cache of its own.
     DrawContext();
+    // With cache, which no other job uses while this one draws (null: an empty one).
+    explicit DrawContext(std::shared_ptr<DrawCache> cache);
     ~DrawContext();
     DrawContext(const DrawContext&) = delete;
     DrawContext& operator=(const DrawContext&) = delete;
@@ -61,12 +66,14 @@ public:
 
     // The next draw builds its tables from nothing (for measuring a first draw).
     void ForgetTables();
+    // The cache the draws use: to hand on to the next job once this one has completed.
+    const std::shared_ptr<DrawCache>& Cache() const { return m_cache; }
 
 private:
     friend struct zorvik::engine::DrawContextAccess;
     friend struct zorvik::engine::TextDrawAccess;  // the draws of text systems
 
-    std::unique_ptr<zorvik::engine::DrawTables> m_tables;
+    std::shared_ptr<DrawCache> m_cache;
     std::atomic<bool> m_cancel{false};
     const DrawContext* m_cancelOf = nullptr;
     std::atomic<double> m_progress{0.0};

@@ -10,6 +10,7 @@
 
 class CDrawJob;
 class CGrowingPicture;
+class DrawCache;
 class DrawContext;
 
 // The window's picture, drawn off the GUI thread: each change of what the window shows
@@ -101,7 +102,7 @@ private:
     bool m_haveStopped = false;
     // The tables of the last completed draw, handed to the next one; a cancelled draw's are
     // not reused.
-    std::shared_ptr<DrawContext> m_spareContext;
+    std::shared_ptr<DrawCache> m_spareCache;
     QTimer m_progressTimer;
     int m_percent = 0;
 };
