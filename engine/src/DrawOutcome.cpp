@@ -17,13 +17,13 @@ std::string DescribeOutcome(const DrawOutcome& outcome, const std::string& named
                 "%1 cannot be drawn within the engine's memory bound of %2 MiB",
                 {named, std::to_string(kDrawMemoryBound >> 20)});
         case DrawOutcome::Kind::Failed:
+            if (named.empty()) {
+                return outcome.message;  // said after what it belongs to, which names it
+            }
             if (outcome.line > 0) {
                 return zorvik::LocalizedMessage("%1, line %2, column %3: %4",
                                                 {named, std::to_string(outcome.line),
                                                  std::to_string(outcome.column), outcome.message});
-            }
-            if (named.empty()) {
-                return outcome.message;
             }
             return zorvik::LocalizedMessage("%1: %2", {named, outcome.message});
     }

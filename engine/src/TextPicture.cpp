@@ -27,6 +27,13 @@ struct TextValues {
 
 class TextPictureImpl final : public Picture, public std::enable_shared_from_this<TextPictureImpl> {
 public:
+    // A system that does not compile: every draw, count and fit fails with broken, and its
+    // key lines still take the changes that need no picture (depth, heading, seed), so that a
+    // depth past the limit can be brought back.
+    TextPictureImpl(DrawOutcome broken, const TextValues& values,
+                    std::optional<ViewDefinition> view)
+        : m_values(values), m_view(view), m_broken(std::move(broken)) {}
+
     TextPictureImpl(std::shared_ptr<const CompiledSystem> system, const TextValues& values,
                     std::optional<ViewDefinition> view, std::optional<StepBounds> bounds = {},
                     int margin = 0)
@@ -37,10 +44,13 @@ public:
           m_margin(margin) {}
 
     std::int64_t Depth() const override { return m_values.depth; }
-    bool Stochastic() const override { return DescribeSystem(*m_system).stochastic; }
+    bool Stochastic() const override { return m_system && DescribeSystem(*m_system).stochastic; }
     std::optional<PictureFields> RecordFields() const override { return std::nullopt; }
 
     PictureCount Count(DrawContext& context) const override {
+        if (!m_system) {
+            return PictureCount{m_broken, {}, {}, false};
+        }
         const TextMeasure measure = MeasureSystem(*m_system, context);
         PictureCount count;
         count.outcome = OutcomeOf(TextDrawResult{measure.completed, measure.error});
@@ -54,6 +64,9 @@ public:
     }
 
     DrawOutcome Draw(CDC& dc, PictureArea area, DrawContext& context) const override {
+        if (!m_system) {
+            return m_broken;
+        }
         const ViewDefinition view = ViewFor(area);
         if (!(view.width > 0.0)) {
             return DrawOutcome::Done();  // nothing to show: no view, or a box of nothing
@@ -62,6 +75,9 @@ public:
     }
 
     PictureFitResult Fit(PictureArea area, int margin, DrawContext& context) const override {
+        if (!m_system) {
+            return PictureFitResult{m_broken, false, true, {}, nullptr};
+        }
         const TextFit fit = FitSystemToArea(*m_system, area.width, area.height, margin, context);
         PictureFitResult result;
         if (fit.error) {
@@ -82,6 +98,9 @@ public:
     }
 
     PictureFitResult FitMapping(int margin, DrawContext& context) const override {
+        if (!m_system) {
+            return PictureFitResult{m_broken, false, true, {}, nullptr};
+        }
         const TextMeasure measure = MeasureSystem(*m_system, context);
         PictureFitResult result;
         result.outcome = OutcomeOf(TextDrawResult{measure.completed, measure.error});
@@ -202,11 +221,12 @@ private:
         return edit;
     }
 
-    std::shared_ptr<const CompiledSystem> m_system;
+    std::shared_ptr<const CompiledSystem> m_system;  // null: it does not compile
     TextValues m_values;
     std::optional<ViewDefinition> m_view;  // what the area shows; none before a fit
     std::optional<StepBounds> m_bounds;    // fitted to any area it is mapped onto instead
     int m_margin = 0;
+    DrawOutcome m_broken;  // why it does not compile (Failed), when m_system is null
 };
 
 }  // namespace
@@ -236,15 +256,16 @@ PictureChoice ChoosePicture(const SystemDefinition& definition,
     }
     // Next: parametric modules and the turtle in space are chosen here, by the definition's
     // version and modules, each its own implementation of Picture.
+    const TextValues values{definition.depth, definition.heading, definition.seed};
     if (!compiled) {
         CompileResult result = CompileSystem(definition);
         if (result.error) {
             choice.error = OutcomeOf(TextDrawResult{false, result.error});
+            choice.picture = std::make_shared<TextPictureImpl>(*choice.error, values, view);
             return choice;
         }
         compiled = std::move(result.system);
     }
-    const TextValues values{definition.depth, definition.heading, definition.seed};
     choice.picture = std::make_shared<TextPictureImpl>(std::move(compiled), values, view);
     return choice;
 }

@@ -171,6 +171,26 @@ TEST(PictureInterface, TheChoiceGivesTheTextPictureOrTheFrcOne) {
     EXPECT_TRUE(ChoosePicture(broken, nullptr, plant.view).error);
 }
 
+// A system that does not compile is a picture that cannot be drawn, says why everywhere, and
+// still takes the changes of its key lines that need no picture: a depth past the limit comes
+// back with Z.
+TEST(PictureInterface, ASystemThatDoesNotCompileFailsButTakesItsKeyLines) {
+    SystemDefinition deep = Plant();
+    deep.depth = zorvik::engine::kTextDepthLimit + 1;
+    const auto chosen = ChoosePicture(deep, nullptr, deep.view);
+    ASSERT_TRUE(chosen.error);
+    ASSERT_TRUE(chosen.picture);
+    EXPECT_EQ(chosen.error->kind, DrawOutcome::Kind::Failed);
+    CRecordingDC dc;
+    DrawContext context;
+    EXPECT_EQ(chosen.picture->Draw(dc, kArea, context), *chosen.error);
+    EXPECT_EQ(chosen.picture->Count(context).outcome, *chosen.error);
+    EXPECT_EQ(chosen.picture->Fit(kArea, 8, context).outcome, *chosen.error);
+    EXPECT_TRUE(dc.Calls().empty());
+    EXPECT_EQ(chosen.picture->Deepened(-1)->depth, zorvik::engine::kTextDepthLimit);
+    EXPECT_FALSE(chosen.picture->Stochastic());
+}
+
 // The changes of a text system are its key lines: the view moved, zoomed and dragged by
 // shares of its width, the heading kept within a turn, no depth below 0.
 TEST(PictureInterface, TheTextChangesAreItsKeyLines) {

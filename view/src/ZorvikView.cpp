@@ -168,9 +168,8 @@ CZorvikView::Shown CZorvikView::ShownPicture() const {
         }
         return shown;
     }
-    if (!m_compiled) {
-        return shown;
-    }
+    // A system that does not compile is a picture that cannot be drawn: its key lines still
+    // take the changes that need no picture.
     std::optional<zorvik::engine::ViewDefinition> view;
     shown.fitted = m_keepFitted || !system->view;
     if (!shown.fitted) {

@@ -125,7 +125,8 @@ inline constexpr std::int32_t kClickZoomStep = 10000;
 // dialect and version (and, next, parametric modules or the turtle in space). A system of the
 // `frc` dialect is the `.frc` picture of its fields; another one is compiled (unless compiled
 // gives it already) and shown in view, or fitted to its area without one. error when the
-// system cannot be compiled.
+// system cannot be compiled: the picture then draws, counts and fits to that failure, and
+// takes the changes of its key lines that need no picture (depth, heading, seed).
 struct PictureChoice {
     std::shared_ptr<const Picture> picture;
     std::optional<DrawOutcome> error;  // Failed, with the message and its place
