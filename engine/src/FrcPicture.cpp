@@ -41,6 +41,17 @@ public:
                             int margin = 0)
         : m_fields(fields), m_box(std::move(box)), m_margin(margin) {}
 
+    bool SameAs(const Picture& other) const override {
+        const auto* frc = dynamic_cast<const FrcPictureImpl*>(&other);
+        return frc && frc->m_fields == m_fields && frc->m_box.has_value() == m_box.has_value() &&
+               (!m_box || (frc->m_box->exactMinX == m_box->exactMinX &&
+                           frc->m_box->exactMaxX == m_box->exactMaxX &&
+                           frc->m_box->exactMinY == m_box->exactMinY &&
+                           frc->m_box->exactMaxY == m_box->exactMaxY && frc->m_margin == m_margin));
+    }
+
+    PictureEdit Placement() const override { return Edit(m_fields); }
+
     std::int64_t Depth() const override { return m_fields.m_depth; }
     bool Stochastic() const override { return false; }
     std::optional<PictureFields> RecordFields() const override { return m_fields; }

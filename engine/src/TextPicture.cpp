@@ -3,7 +3,9 @@
 // area, with the fixed-point arithmetic of the text turtle. Its changes are those of its key
 // lines: `view:`, `heading:`, `depth:`, `seed:`.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <mutex>
 
 #include "zorvik/device/CDC.h"
 #include "zorvik/engine/DrawContext.h"
@@ -12,7 +14,30 @@
 
 namespace zorvik::engine {
 
+// A text system's measure (its counts and its box do not depend on the view), taken by the
+// first draw that needs it and kept for the next ones. A cancelled or failed measure is not
+// kept. Held while measuring: a second draw of the same system waits for the first measure
+// rather than taking it again (a superseded draw's measure is cancelled within milliseconds).
+struct PictureCache::Data {
+    std::mutex mutex;
+    std::optional<TextMeasure> measure;  // guarded by mutex
+};
+
+PictureCache::PictureCache() : m_data(std::make_unique<Data>()) {}
+
+PictureCache::~PictureCache() = default;
+
 namespace {
+
+bool SameBits(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+bool SameView(const std::optional<ViewDefinition>& a, const std::optional<ViewDefinition>& b) {
+    return a.has_value() == b.has_value() &&
+           (!a || (SameBits(a->centreX, b->centreX) && SameBits(a->centreY, b->centreY) &&
+                   SameBits(a->width, b->width)));
+}
 
 // A zoom by a share of the view never takes more than this of it at once.
 constexpr double kLargestZoomShare = 0.9;
@@ -34,14 +59,44 @@ public:
                     std::optional<ViewDefinition> view)
         : m_values(values), m_view(view), m_broken(std::move(broken)) {}
 
+    // The measure, taken now with context unless a draw before took it.
+    TextMeasure Measured(DrawContext& context) const {
+        if (!m_cache) {
+            return MeasureSystem(*m_system, context);
+        }
+        PictureCache::Data& data = m_cache->Get();
+        const std::lock_guard lock(data.mutex);
+        if (data.measure) {
+            return *data.measure;
+        }
+        TextMeasure measure = MeasureSystem(*m_system, context);
+        if (measure.completed) {
+            data.measure = measure;
+        }
+        return measure;
+    }
+
     TextPictureImpl(std::shared_ptr<const CompiledSystem> system, const TextValues& values,
-                    std::optional<ViewDefinition> view, std::optional<StepBounds> bounds = {},
-                    int margin = 0)
+                    std::optional<ViewDefinition> view, std::shared_ptr<PictureCache> cache,
+                    const std::optional<StepBounds>& bounds = std::nullopt, int margin = 0)
         : m_system(std::move(system)),
           m_values(values),
           m_view(view),
-          m_bounds(std::move(bounds)),
-          m_margin(margin) {}
+          m_bounds(bounds),
+          m_margin(margin),
+          m_cache(std::move(cache)) {}
+
+    bool SameAs(const Picture& other) const override {
+        const auto* text = dynamic_cast<const TextPictureImpl*>(&other);
+        return text && text->m_system == m_system && m_system && SameView(text->m_view, m_view) &&
+               text->m_bounds == m_bounds && text->m_margin == m_margin;
+    }
+
+    PictureEdit Placement() const override {
+        PictureEdit edit;
+        edit.view = m_view;
+        return edit;
+    }
 
     std::int64_t Depth() const override { return m_values.depth; }
     bool Stochastic() const override { return m_system && DescribeSystem(*m_system).stochastic; }
@@ -51,7 +106,7 @@ public:
         if (!m_system) {
             return PictureCount{m_broken, {}, {}, false};
         }
-        const TextMeasure measure = MeasureSystem(*m_system, context);
+        const TextMeasure measure = Measured(context);
         PictureCount count;
         count.outcome = OutcomeOf(TextDrawResult{measure.completed, measure.error});
         count.segments = measure.segments;
@@ -78,30 +133,7 @@ public:
         if (!m_system) {
             return PictureFitResult{m_broken, false, true, {}, nullptr};
         }
-        const TextFit fit = FitSystemToArea(*m_system, area.width, area.height, margin, context);
-        PictureFitResult result;
-        if (fit.error) {
-            result.outcome = OutcomeOf(TextDrawResult{false, fit.error});
-            return result;
-        }
-        if (!fit.measured) {
-            if (context.CancelRequested()) {
-                result.outcome = DrawOutcome::Stopped(DrawOutcome::Kind::Cancelled);
-            } else {
-                result.nothing = true;
-            }
-            return result;
-        }
-        result.edit.view = fit.view;
-        result.fitted = std::make_shared<TextPictureImpl>(m_system, m_values, fit.view);
-        return result;
-    }
-
-    PictureFitResult FitMapping(int margin, DrawContext& context) const override {
-        if (!m_system) {
-            return PictureFitResult{m_broken, false, true, {}, nullptr};
-        }
-        const TextMeasure measure = MeasureSystem(*m_system, context);
+        const TextMeasure measure = Measured(context);
         PictureFitResult result;
         result.outcome = OutcomeOf(TextDrawResult{measure.completed, measure.error});
         if (!result.outcome.IsCompleted()) {
@@ -111,8 +143,30 @@ public:
             result.nothing = true;
             return result;
         }
-        result.fitted =
-            std::make_shared<TextPictureImpl>(m_system, m_values, m_view, measure.bounds, margin);
+        // As FitSystemToArea fits: the measure's box into the area.
+        const ViewDefinition view =
+            FitBoundsToArea(*measure.bounds, area.width, area.height, margin);
+        result.edit.view = view;
+        result.fitted = std::make_shared<TextPictureImpl>(m_system, m_values, view, m_cache);
+        return result;
+    }
+
+    PictureFitResult FitMapping(int margin, DrawContext& context) const override {
+        if (!m_system) {
+            return PictureFitResult{m_broken, false, true, {}, nullptr};
+        }
+        const TextMeasure measure = Measured(context);
+        PictureFitResult result;
+        result.outcome = OutcomeOf(TextDrawResult{measure.completed, measure.error});
+        if (!result.outcome.IsCompleted()) {
+            return result;
+        }
+        if (!measure.bounds) {
+            result.nothing = true;
+            return result;
+        }
+        result.fitted = std::make_shared<TextPictureImpl>(m_system, m_values, m_view, m_cache,
+                                                          measure.bounds, margin);
         return result;
     }
 
@@ -122,7 +176,7 @@ public:
         }
         return std::make_shared<TextPictureImpl>(
             m_system, m_values,
-            PageView(*m_view, shownOn.width, shownOn.height, page.width, page.height));
+            PageView(*m_view, shownOn.width, shownOn.height, page.width, page.height), m_cache);
     }
 
     std::optional<PictureEdit> MovedBy(int columns, int rows, std::int32_t step) const override {
@@ -226,6 +280,7 @@ private:
     std::optional<ViewDefinition> m_view;  // what the area shows; none before a fit
     std::optional<StepBounds> m_bounds;    // fitted to any area it is mapped onto instead
     int m_margin = 0;
+    std::shared_ptr<PictureCache> m_cache;  // the system's measure, shared; may be null
     DrawOutcome m_broken;  // why it does not compile (Failed), when m_system is null
 };
 
@@ -248,7 +303,8 @@ ViewDefinition PageView(const ViewDefinition& view, std::int32_t width, std::int
 
 PictureChoice ChoosePicture(const SystemDefinition& definition,
                             std::shared_ptr<const CompiledSystem> compiled,
-                            const std::optional<ViewDefinition>& view) {
+                            const std::optional<ViewDefinition>& view,
+                            std::shared_ptr<PictureCache> cache) {
     PictureChoice choice;
     if (definition.dialect == Dialect::Frc) {
         choice.picture = FrcPicture(FrcFieldsOf(definition));
@@ -266,7 +322,8 @@ PictureChoice ChoosePicture(const SystemDefinition& definition,
         }
         compiled = std::move(result.system);
     }
-    choice.picture = std::make_shared<TextPictureImpl>(std::move(compiled), values, view);
+    choice.picture =
+        std::make_shared<TextPictureImpl>(std::move(compiled), values, view, std::move(cache));
     return choice;
 }
 

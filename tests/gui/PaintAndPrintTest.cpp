@@ -120,9 +120,10 @@ TEST_F(PaintAndPrintTest, OddClientSizePutsTheOriginAtTheLowerHalf) {
     const DrawSnapshot snapshot = View()->TakeSnapshot(DrawSnapshot::Ground::Plain);
     EXPECT_EQ(snapshot.width, 801);
     EXPECT_EQ(snapshot.height, 601);
-    EXPECT_EQ(snapshot.picture.m_scale, 133000);
+    ASSERT_TRUE(snapshot.picture && snapshot.picture->RecordFields());
+    EXPECT_EQ(snapshot.picture->RecordFields()->m_scale, 133000);
     CDC dc;
-    MapPictureToArea(dc, snapshot.picture.m_scale, snapshot.width, snapshot.height);
+    snapshot.picture->Map(dc, {snapshot.width, snapshot.height});
     EXPECT_EQ(dc.GetViewportOrg(), (CPoint{400, 300}));
     EXPECT_EQ(dc.GetWindowExt(), (CSize{133000, 133000}));
     EXPECT_EQ(dc.GetMapMode(), MM_ISOTROPIC);

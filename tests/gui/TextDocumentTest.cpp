@@ -424,7 +424,7 @@ TEST_F(TextDocumentTest, ANewSeedIsWrittenIntoTheTextAndDrawsAnotherCase) {
 TEST_F(TextDocumentTest, ADragMovesTheViewWithThePointer) {
     Open("plant.lsys", kPlantText);
     Settled();
-    const TextDrawReport* report = View()->ScreenDraw().ShownReport();
+    const DrawReport* report = View()->ScreenDraw().ShownReport();
     ASSERT_NE(report, nullptr);
     const zorvik::engine::ViewDefinition fitted = report->view;
     Action(ID_MODE_MOVE)->trigger();
@@ -449,7 +449,7 @@ TEST_F(TextDocumentTest, ADragMovesTheViewWithThePointer) {
 TEST_F(TextDocumentTest, CtrlWithAnArrowOrPlusMovesAndZoomsAsOnAPicture) {
     Open("plant.lsys", kPlantText);
     Settled();
-    const TextDrawReport* report = View()->ScreenDraw().ShownReport();
+    const DrawReport* report = View()->ScreenDraw().ShownReport();
     ASSERT_NE(report, nullptr);
     const zorvik::engine::ViewDefinition fitted = report->view;
     ViewWidget()->setFocus(Qt::OtherFocusReason);

@@ -62,7 +62,7 @@ bool CScreenDraw::Request(const DrawSnapshot& snapshot) {
     m_jobSnapshot = snapshot;
     m_jobBitmap = std::make_shared<CRasterBitmap>();
     m_jobGrowing = std::make_shared<CGrowingPicture>(kDrawnSoFarInterval);
-    m_jobReport = std::make_shared<TextDrawReport>();
+    m_jobReport = std::make_shared<DrawReport>();
     auto work = [snapshot, bitmap = m_jobBitmap, growing = m_jobGrowing,
                  report = m_jobReport](DrawContext& context) {
         return RenderSnapshot(snapshot, *bitmap, context, report.get(), growing.get());
@@ -98,8 +98,13 @@ bool CScreenDraw::Stop() {
     return true;
 }
 
-const TextDrawReport* CScreenDraw::ShownReport() const {
-    return m_haveShown && m_shownSnapshot.textSystem ? m_shownReport.get() : nullptr;
+const DrawReport* CScreenDraw::ShownReport() const {
+    return m_haveShown && m_shownSnapshot.picture ? m_shownReport.get() : nullptr;
+}
+
+const DrawReport* CScreenDraw::ShownReportOf(const zorvik::engine::Picture& picture) const {
+    const DrawReport* report = ShownReport();
+    return report && m_shownSnapshot.picture->SameAs(picture) ? report : nullptr;
 }
 
 const CRasterBitmap* CScreenDraw::Picture() const {
@@ -141,10 +146,10 @@ void CScreenDraw::Adopt() {
     m_drawnSoFar.reset();
     // Read once the job has returned: its outcome is final.
     const DrawOutcome outcome = job->Outcome();
-    if (outcome.kind == DrawOutcome::Kind::Failed && m_jobReport && m_jobReport->error) {
-        // A text system that cannot be drawn: the picture before stays, and a paint of the same
+    if (outcome.kind == DrawOutcome::Kind::Failed) {
+        // A picture that cannot be drawn: the picture before stays, and a paint of the same
         // snapshot does not try again.
-        m_drawError = m_jobReport->error;
+        m_drawError = outcome;
         m_stoppedSnapshot = m_jobSnapshot;
         m_haveStopped = true;
     } else if (outcome.IsCompleted()) {

@@ -152,60 +152,52 @@ void CZorvikView::OnDraw(CDC* pDC) {
     }
 }
 
-CZorvikView::Shown CZorvikView::ShownPicture() const {
+zorvik::engine::PictureChoice CZorvikView::DocumentPicture(bool& fitted) const {
+    fitted = false;
     const CZorvikDoc* document = GetDocument();
-    Shown shown;
     if (!document) {
-        return shown;
+        return {};
     }
     const zorvik::engine::SystemDefinition* system = document->ChosenSystem();
-    // The record's fields: a .frc document, or a text system of the `frc` dialect, whose
-    // fields the document keeps in its record while it is shown. A fit of the window moves
-    // them, so they are where the picture stands.
-    if (!system || system->dialect == zorvik::engine::Dialect::Frc) {
-        if (!document->IsTextDocument() || system) {
-            shown.picture = zorvik::engine::FrcPicture(document->m_lsystem.Fields());
-        }
+    if (!system) {
+        // A picture document; a text document without a system has no picture.
+        return {document->IsTextDocument()
+                    ? nullptr
+                    : zorvik::engine::FrcPicture(document->m_lsystem.Fields()),
+                std::nullopt};
+    }
+    // The record's fields hold a system of the `frc` dialect while it is shown: the picture is
+    // made of them, which the commands change, rather than of the text, which follows them.
+    if (system->dialect == zorvik::engine::Dialect::Frc) {
+        return {zorvik::engine::FrcPicture(document->m_lsystem.Fields()), std::nullopt};
+    }
+    // Shown fitted, the picture has no view of its own: each draw fits it to the window.
+    fitted = m_keepFitted || !system->view;
+    return zorvik::engine::ChoosePicture(*system, m_compiled, fitted ? std::nullopt : system->view,
+                                         m_pictureCache);
+}
+
+CZorvikView::Shown CZorvikView::ShownPicture() const {
+    Shown shown;
+    shown.picture = DocumentPicture(shown.fitted).picture;
+    if (!shown.picture || !shown.fitted) {
         return shown;
     }
-    // A system that does not compile is a picture that cannot be drawn: its key lines still
-    // take the changes that need no picture.
-    std::optional<zorvik::engine::ViewDefinition> view;
-    shown.fitted = m_keepFitted || !system->view;
-    if (!shown.fitted) {
-        view = system->view;
-    } else if (const TextDrawReport* report = m_screenDraw.ShownReport();
-               report && m_screenDraw.ShownSystem() == m_compiled && report->view.width > 0.0) {
-        view = report->view;  // the window's own fit, which the last draw found
+    // Where the last draw placed it, when that draw was of this picture.
+    const DrawReport* report = m_screenDraw.ShownReportOf(*shown.picture);
+    if (report && report->placed) {
+        shown.picture = report->placed;
     } else {
         shown.unplaced = true;
     }
-    shown.picture = zorvik::engine::ChoosePicture(*system, m_compiled, view).picture;
     return shown;
 }
 
 DrawSnapshot CZorvikView::TakeSnapshot(DrawSnapshot::Ground ground) const {
     DrawSnapshot snapshot;
-    if (const CZorvikDoc* document = GetDocument()) {
-        snapshot.picture = document->m_lsystem;
-        snapshot.picture.m_branchStack.clear();
-        const zorvik::engine::SystemDefinition* system = document->ChosenSystem();
-        if (ShowsTextSystem()) {
-            // Never the record's picture under a text document's name: before its first
-            // system compiles, the window is empty.
-            PictureFields empty = CLSystem().Fields();
-            empty.m_atom = CString();
-            snapshot.picture.SetFields(empty);
-        }
-        if (ShowsTextSystem() && m_compiled && system) {
-            snapshot.textSystem = m_compiled;
-            snapshot.measureMemo = m_compiledMeasure;
-            snapshot.fitView = m_keepFitted || !system->view;
-            if (!snapshot.fitView) {
-                snapshot.view = *system->view;
-            }
-        }
-    }
+    // A system that does not compile shows nothing (the pane names its fault).
+    const zorvik::engine::PictureChoice choice = DocumentPicture(snapshot.fitted);
+    snapshot.picture = choice.error ? nullptr : choice.picture;
     CRect client;
     GetClientRect(&client);
     snapshot.width = client.Width();
@@ -279,24 +271,12 @@ void CZorvikView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     // The job has returned before RunJobWithProgress does: the references stay valid.
     CDrawJob job(
         [&](DrawContext& context) {
-            std::shared_ptr<const zorvik::engine::Picture> placed = picture;
-            if (shown.fitted) {
-                const zorvik::engine::PictureFitResult fit =
-                    picture->Fit(page, kDefaultFitMargin, context);
-                if (!fit.outcome.IsCompleted() || !fit.fitted) {
-                    return fit.outcome;  // stopped, or nothing to draw
-                }
-                placed = fit.fitted;
-            }
             if (hasArea) {
-                placed->Map(*pDC, page);
-                // The area's own corner, for a device whose bounds do not begin at 0.
-                const CPoint origin = pDC->GetViewportOrg();
-                pDC->SetViewportOrg(origin.x + area.left, origin.y + area.top);
-            } else {
-                MapPictureToPrinterPage(*pDC, record->m_scale, client.Width(), client.Height());
+                return DrawPicture(picture, shown.fitted, *pDC, page, context, nullptr,
+                                   CPoint{area.left, area.top});
             }
-            return placed->Draw(*pDC, page, context);
+            MapPictureToPrinterPage(*pDC, record->m_scale, client.Width(), client.Height());
+            return picture->Draw(*pDC, page, context);
         },
         nullptr);
     EndPrint(RunJobWithProgress(job, GetWidget(), label), pInfo);

@@ -88,7 +88,7 @@ void CZorvikView::ShowDocumentText() {
     CZorvikDoc* document = GetDocument();
     EnsureTextPane();
     m_compiled.reset();
-    m_compiledMeasure.reset();
+    m_pictureCache.reset();
     m_compiledText.clear();
     m_compileError.reset();
     if (!m_textPane) {
@@ -122,7 +122,7 @@ void CZorvikView::RefreshText() {
         // does not compile shows none rather than the one before it.
         if (compiled.system || m_compiledChosen != text.Chosen()) {
             m_compiled = std::move(compiled.system);
-            m_compiledMeasure = std::make_shared<TextMeasureMemo>();
+            m_pictureCache = std::make_shared<zorvik::engine::PictureCache>();
         }
         m_compiledText = text.Reading().Text();
         m_compiledChosen = text.Chosen();
@@ -157,7 +157,7 @@ void CZorvikView::ShowTextFault() {
         message = m_compileError->message;
         line = m_compileError->line;
         column = m_compileError->column;
-    } else if (ShowsTextSystem() && m_screenDraw.DrawError()) {
+    } else if (m_screenDraw.DrawError()) {
         message = m_screenDraw.DrawError()->message;
     }
     if (message != m_shownFault) {
@@ -259,8 +259,10 @@ std::string CZorvikView::DescribeTextState() const {
         return {};
     }
     std::string text = "Глубина " + std::to_string(system->depth);
-    const TextDrawReport* report = m_screenDraw.ShownReport();
-    if (report && report->measured && m_screenDraw.ShownSystem() == m_compiled) {
+    bool fitted = false;
+    const std::shared_ptr<const zorvik::engine::Picture> shown = DocumentPicture(fitted).picture;
+    const DrawReport* report = shown ? m_screenDraw.ShownReportOf(*shown) : nullptr;
+    if (report && report->measured) {
         text +=
             ", отрезков: " + ExactCount(report->segments) + ", ходов: " + ExactCount(report->moves);
     }

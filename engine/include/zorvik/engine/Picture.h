@@ -61,9 +61,32 @@ struct PictureFitResult {
     std::shared_ptr<const Picture> fitted;  // the picture fitted; null unless fitted
 };
 
+// What the pictures of one system share from one draw to the next, kept by whoever keeps the
+// system (the window, for the system it shows): a text system's measure, taken once. Draws on
+// several threads may share it.
+class PictureCache {
+public:
+    PictureCache();
+    ~PictureCache();
+    PictureCache(const PictureCache&) = delete;
+    PictureCache& operator=(const PictureCache&) = delete;
+    struct Data;  // the implementations'
+    Data& Get() const { return *m_data; }
+
+private:
+    std::unique_ptr<Data> m_data;
+};
+
 class Picture {
 public:
     virtual ~Picture() = default;
+
+    // The same picture: a draw of one draws exactly what a draw of the other draws (the
+    // doubles compared by their bits, so an unchanged picture is never drawn again).
+    virtual bool SameAs(const Picture& other) const = 0;
+    // Where it stands, as the document stores it: the record's fields, or a text system's
+    // view (none while it is to be fitted).
+    virtual PictureEdit Placement() const = 0;
 
     // The picture's own values, for the document and the image's text.
     virtual std::int64_t Depth() const = 0;
@@ -133,7 +156,8 @@ struct PictureChoice {
 };
 PictureChoice ChoosePicture(const SystemDefinition& definition,
                             std::shared_ptr<const CompiledSystem> compiled,
-                            const std::optional<ViewDefinition>& view);
+                            const std::optional<ViewDefinition>& view,
+                            std::shared_ptr<PictureCache> cache = nullptr);
 
 // How finely the key and dialog steps of a text system move and zoom: a step of N moves the
 // view by N / kTextStepParts of its width.

@@ -14,6 +14,7 @@
 #include "zorvik/document/TypedTextDocument.h"
 #include "zorvik/engine/Picture.h"
 #include "zorvik/engine/PictureMapping.h"
+#include "zorvik/engine/TextSystem.h"
 #include "zorvik/export/ImageExport.h"
 #include "zorvik/framework/CView.h"
 #include "zorvik/view/CScreenDraw.h"
@@ -136,6 +137,10 @@ public:
         bool unplaced = false;
     };
     Shown ShownPicture() const;
+    // The document's picture as the screen draws it, through ChoosePicture for a text system
+    // (the one place the view turns its document into a picture); fitted: every draw fits it
+    // to the window. Its picture is null when there is none.
+    zorvik::engine::PictureChoice DocumentPicture(bool& fitted) const;
     // Fit to the window (ZorvikViewFit.cpp): the whole picture fills the client area, centred,
     // with a small margin; the status bar says when it cannot fit whole at this depth. With
     // "Держать по размеру окна" on, every change of the depth, the heading, the angle or the
@@ -240,7 +245,7 @@ private:
 
     QPointer<CTextPane> m_textPane;  // owned by the frame's window, which may go first
     std::shared_ptr<const zorvik::engine::CompiledSystem> m_compiled;  // the chosen system
-    std::shared_ptr<TextMeasureMemo> m_compiledMeasure;                // its measure
+    std::shared_ptr<zorvik::engine::PictureCache> m_pictureCache;      // what its draws share
     std::string m_compiledText;  // the reading it was compiled from
     std::size_t m_compiledChosen = 0;
     std::optional<zorvik::engine::TextSystemError> m_compileError;
