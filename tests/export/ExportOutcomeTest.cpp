@@ -9,6 +9,7 @@
 #include "zorvik/engine/CLSystem.h"
 #include "zorvik/engine/DrawContext.h"
 #include "zorvik/engine/PictureMapping.h"
+#include "zorvik/export/ExportPicture.h"
 #include "zorvik/export/ImageExport.h"
 
 namespace {
@@ -139,6 +140,49 @@ TEST(ExportOutcome, TheReasonsComeInTheMessagesLanguage) {
     EXPECT_EQ(bound,
               "не удалось экспортировать «chain.svg»: картину нельзя нарисовать целиком в "
               "пределах памяти движка (320 МиБ)");
+}
+
+}  // namespace
+
+namespace {
+
+// The one builder of what a writer needs gives the bytes of the pair built by hand, in every
+// format, and a fit for a PDF maps the picture's box onto the page without moving it.
+TEST(ExportPicture, TheBuiltPairWritesTheBytesOfTheHandBuiltOne) {
+    CLSystem picture;
+    picture.m_depth = 3;
+    for (const ImageFormat format : kFormats) {
+        SCOPED_TRACE(ImageFormatExtension(format));
+        DrawContext context;
+        ImageExportRequest byHand = RequestFor(format, picture, context);
+        ImageExportRequest built = byHand;
+        DrawContext bands;
+        built.picture = AreaPictureOf(zorvik::engine::FrcPicture(picture.Fields()), bands);
+        std::string a;
+        std::string b;
+        ASSERT_TRUE(ExportImage(byHand, [&a](const void* data, std::size_t size) {
+                        a.append(static_cast<const char*>(data), size);
+                        return true;
+                    }).written);
+        ASSERT_TRUE(ExportImage(built, [&b](const void* data, std::size_t size) {
+                        b.append(static_cast<const char*>(data), size);
+                        return true;
+                    }).written);
+        EXPECT_TRUE(a == b);
+        EXPECT_GT(a.size(), 100u);
+    }
+    DrawContext context;
+    ImageExportRequest pdf = RequestFor(ImageFormat::Pdf, picture, context);
+    const PlacedPicture placed = PlaceForExport(zorvik::engine::FrcPicture(picture.Fields()), pdf,
+                                                ExportPlacement::Fitted, 8, context);
+    ASSERT_TRUE(placed.outcome.IsCompleted());
+    EXPECT_FALSE(placed.edit.fields) << "the fields do not move on a page";
+    EXPECT_EQ(placed.picture->RecordFields(), std::optional<PictureFields>(picture.Fields()));
+    ImageExportRequest png = RequestFor(ImageFormat::Png, picture, context);
+    const PlacedPicture fitted = PlaceForExport(zorvik::engine::FrcPicture(picture.Fields()), png,
+                                                ExportPlacement::Fitted, 8, context);
+    ASSERT_TRUE(fitted.edit.fields);
+    EXPECT_NE(fitted.edit.fields->m_scale, picture.m_scale) << "fitted to 120 by 90 pixels";
 }
 
 }  // namespace
