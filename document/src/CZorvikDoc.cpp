@@ -190,6 +190,26 @@ const zorvik::engine::SystemDefinition* CZorvikDoc::ChosenSystem() const {
     return m_text ? m_text->ChosenSystem() : nullptr;
 }
 
+CZorvikDoc::State CZorvikDoc::CurrentState() const {
+    State state;
+    state.fields = m_lsystem.Fields();
+    if (m_text) {
+        state.text = m_text->TypedText();
+        state.chosen = m_text->Chosen();
+    }
+    return state;
+}
+
+void CZorvikDoc::Restore(const State& state) {
+    m_lsystem.SetFields(state.fields);
+    if (m_text) {
+        m_text->SetTypedText(state.text);
+        m_text->Choose(state.chosen);
+        // A system of the `frc` dialect puts its fields into the record again.
+        TextChanged();
+    }
+}
+
 bool CZorvikDoc::ShowsFrcPicture() const {
     const zorvik::engine::SystemDefinition* system = ChosenSystem();
     return system && system->dialect == zorvik::engine::Dialect::Frc;

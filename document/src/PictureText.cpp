@@ -128,13 +128,13 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 }  // namespace
 
-std::string EncodePictureText(const CLSystem& picture) {
+std::string EncodePictureText(const PictureFields& picture) {
     std::string text = kHeader;
     for (const PictureFieldInfo& field : kPictureFields) {
         text += '\n';
         text += field.name;
         text += '=';
-        text += VisitPictureField(field, picture.Fields(), [](const auto& value) -> std::string {
+        text += VisitPictureField(field, picture, [](const auto& value) -> std::string {
             using Value = std::remove_cvref_t<decltype(value)>;
             if constexpr (std::is_same_v<Value, CString>) {
                 return EscapeBytes(value.Bytes());

@@ -9,9 +9,9 @@ using zorvik::engine::NarrowCoordinate;
 using zorvik::engine::StepInside;
 using zorvik::engine::StepVectorOf;
 
-void CLSystem::Draw(CDC& dc) {
+DrawOutcome CLSystem::Draw(CDC& dc) {
     DrawContext context;
-    Draw(dc, context);
+    return OutcomeOfDraw(Draw(dc, context), context);
 }
 
 bool CLSystem::Draw(CDC& dc, DrawContext& context) {

@@ -4,24 +4,31 @@
 
 #include "DrawTables.h"
 #include "TurtleRun.h"
+#include "zorvik/engine/DrawCache.h"
 
-DrawContext::DrawContext() : m_tables(std::make_unique<zorvik::engine::DrawTables>()) {}
+DrawContext::DrawContext() : DrawContext(nullptr) {}
+
+DrawContext::DrawContext(std::shared_ptr<DrawCache> cache)
+    : m_cache(cache ? std::move(cache) : std::make_shared<DrawCache>()) {}
 
 DrawContext::~DrawContext() = default;
 
 void DrawContext::ForgetTables() {
-    if (!m_tables->inUse) {
-        // Fresh tables, so that their memory too starts from nothing.
-        m_tables = std::make_unique<zorvik::engine::DrawTables>();
-    } else {
-        m_tables->Forget();
+    m_cache->Forget();
+}
+
+DrawOutcome OutcomeOfDraw(bool finished, const DrawContext& context) {
+    if (finished) {
+        return DrawOutcome::Done();
     }
+    return DrawOutcome::Stopped(context.Statistics().memoryExceeded ? DrawOutcome::Kind::MemoryBound
+                                                                    : DrawOutcome::Kind::Cancelled);
 }
 
 namespace zorvik::engine {
 
 DrawTables& DrawContextAccess::Tables(DrawContext& context) {
-    return *context.m_tables;
+    return *context.m_cache->m_tables;
 }
 
 DrawStatistics& DrawContextAccess::Statistics(DrawContext& context) {

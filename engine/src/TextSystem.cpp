@@ -252,4 +252,13 @@ TextFit FitSystemToArea(const CompiledSystem& system, std::int32_t width, std::i
     return fit;
 }
 
+DrawOutcome OutcomeOf(const TextDrawResult& result) {
+    if (result.error) {
+        return DrawOutcome::Failure(result.error->message, result.error->line,
+                                    result.error->column);
+    }
+    return result.completed ? DrawOutcome::Done()
+                            : DrawOutcome::Stopped(DrawOutcome::Kind::Cancelled);
+}
+
 }  // namespace zorvik::engine

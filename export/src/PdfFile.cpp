@@ -13,6 +13,7 @@
 
 #include "PathSinkDC.h"
 #include "VectorOutput.h"
+#include "zorvik/core/Messages.h"
 #include "zorvik/core/Version.h"
 #include "zorvik/device/CRasterTarget.h"
 #include "zorvik/export/VectorFile.h"
@@ -370,7 +371,8 @@ int WritePdf(const PdfPage& page, const AreaPicture& picture, const BitmapWriteF
     int height = 0;
     PdfGridArea(page, width, height);
     if (width <= 0 || height <= 0 || page.dpi <= 0) {
-        SetExportError(error, "the page leaves no room inside its margins");
+        SetExportError(error,
+                       zorvik::LocalizedMessage("the page leaves no room inside its margins"));
         return 0;
     }
     const double pageWidth = page.widthMm / kMmPerInch * kPointsPerInch;

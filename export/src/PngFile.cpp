@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "zorvik/core/Messages.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/device/CRasterBitmap.h"
 
@@ -164,9 +165,10 @@ int WritePngBands(const RasterImageSize& image, const std::function<void(CDC&)>&
                   std::string* error, const ExportProgress& progress, int bandRows,
                   int pixelsPerInch) {
     if (image.width <= 0 || image.height <= 0) {
-        SetError(error, "the picture area is " + std::to_string(image.width) + " by " +
-                            std::to_string(image.height) +
-                            " pixels: an image needs at least one pixel each way");
+        SetError(error, zorvik::LocalizedMessage(
+                            "the picture area is %1 by %2 pixels: an image needs at least one "
+                            "pixel each way",
+                            {std::to_string(image.width), std::to_string(image.height)}));
         return 0;
     }
     PngContext context;
@@ -176,7 +178,7 @@ int WritePngBands(const RasterImageSize& image, const std::function<void(CDC&)>&
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
-        SetError(error, "the PNG writer could not be set up");
+        SetError(error, zorvik::LocalizedMessage("the PNG writer could not be set up"));
         return 0;
     }
     png_set_write_fn(png, &context, &OnWrite, &OnFlush);
@@ -229,7 +231,7 @@ int WritePngBands(const RasterImageSize& image, const std::function<void(CDC&)>&
     if (bands.Cancelled()) {
         SetError(error, "cancelled");
     } else if (!ok && !context.writeFailed) {
-        SetError(error, std::string("the PNG writer failed: ") + context.message);
+        SetError(error, zorvik::LocalizedMessage("the PNG writer failed: %1", {context.message}));
     }
     return ok ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 
 #include "PathSinkDC.h"
 #include "VectorOutput.h"
+#include "zorvik/core/Messages.h"
 #include "zorvik/device/CRasterTarget.h"
 #include "zorvik/export/VectorFile.h"
 
@@ -137,9 +138,10 @@ private:
 int WriteSvg(int width, int height, const AreaPicture& picture, const BitmapWriteFunction& write,
              std::string* error, const ExportProgress& progress) {
     if (width <= 0 || height <= 0) {
-        SetExportError(error, "the picture area is " + std::to_string(width) + " by " +
-                                  std::to_string(height) +
-                                  " pixels: an image needs at least one pixel each way");
+        SetExportError(error, zorvik::LocalizedMessage(
+                                  "the picture area is %1 by %2 pixels: an image needs at least "
+                                  "one pixel each way",
+                                  {std::to_string(width), std::to_string(height)}));
         return 0;
     }
     CSvgSinkDC dc(width, height, write, progress);

@@ -82,7 +82,7 @@ std::string WritePng(const CLSystem& source, const fs::path& path) {
         CLSystem shallow = picture;
         shallow.m_depth = std::min(shallow.m_depth, 1);
         shallow.SetXString("");
-        shallow.Draw(dc);
+        return shallow.Draw(dc);
     };
     std::string error;
     EXPECT_EQ(WriteImageFile(path.string(), request, &error), 1) << error;

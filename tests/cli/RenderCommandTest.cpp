@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "CommandRunner.h"
+#include "FileBytes.h"
 #include "PlainInterpreter.h"
 #include "TempFolder.h"
 
@@ -178,25 +179,36 @@ TEST(RenderStats, DeepPicturesHaveExactBoundsOfAnySize) {
 }
 
 // The chain X -> "YF", Y -> "XF" at the deepest depth would take a frame per level: the draw,
-// the bounds pass and the image stop at the memory bound with one line and status 1, and no
-// image is written.
+// the bounds pass and the image in every format stop at the memory bound with one line and
+// status 1, and no image is written: a file that was there stays as it was.
 TEST(RenderStats, APictureBeyondTheMemoryBoundIsOneLineAndStatusOne) {
     const std::vector<std::string> chain = {"--set", "atom=X",     "--set", "xString=YF",
                                             "--set", "yString=XF", "--set", "depth=2147483647"};
     TempFolder folder;
-    for (const char* what : {"--stats", "--segments", "-o"}) {
+    for (const char* what : {"--stats", "--segments", "chain.bmp", "chain.png", "chain.svg",
+                             "chain.pdf", "fitted.pdf"}) {
+        SCOPED_TRACE(what);
         std::vector<std::string> args = chain;
-        args.push_back(what);
-        const std::string out = folder.File("chain.bmp");
-        if (std::string(what) == "-o") {
-            args.push_back(out);
+        const bool image = what[0] != '-';
+        const std::string out = folder.File(what);
+        if (image) {
+            WriteBytes(out, "the old picture");
+            args.insert(args.end(), {"-o", out});
+            if (std::string(what) == "fitted.pdf") {
+                args.push_back("--fit");
+            }
+        } else {
+            args.push_back(what);
         }
         CommandResult r = RunRender(args);
-        EXPECT_EQ(r.status, 1) << what;
+        EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find("memory bound"), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-        EXPECT_FALSE(std::filesystem::exists(out)) << what;
+        if (image) {
+            EXPECT_TRUE(ReadBytes(out) == "the old picture");
+        }
     }
+    EXPECT_EQ(EntryCount(folder.Path()), 5) << "no temporary file left";
 }
 
 TEST(RenderUsageErrors, BadInputIsExitTwoWithOneLineNamingIt) {

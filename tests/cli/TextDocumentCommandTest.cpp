@@ -2,6 +2,7 @@
 // counts of --stats, and --save-lsys, whose text of a .frc picture draws the same pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,31 @@ TEST(RenderTextDocument, AFaultOfTheFileNamesItsLineAndColumn) {
     CommandResult r = RunRender({path, "--stats"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("bad.lsys', line 3, column 10: "), std::string::npos) << r.err;
+}
+
+}  // namespace
+
+namespace {
+
+// A system that fails while it is drawn (its context-sensitive word passes the bound at depth
+// 30) writes no image in any format: the file that was there stays, and the one line names
+// the fault.
+TEST(RenderTextDocument, ADrawThatFailsWritesNoImage) {
+    TempFolder folder;
+    const std::string path = Write(folder, "growing.lsys",
+                                   "lsys 1\nangle: 90\ndepth: 30\nview: 0 0 10\naxiom: FF\n"
+                                   "F < F -> FF\nF > F -> FF\n");
+    for (const char* name : {"out.bmp", "out.png", "out.svg", "out.pdf"}) {
+        SCOPED_TRACE(name);
+        const std::string out = folder.File(name);
+        WriteBytes(out, "the old picture");
+        CommandResult r = RunRender({path, "-o", out});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("symbols at depth"), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_TRUE(ReadBytes(out) == "the old picture");
+    }
+    EXPECT_EQ(EntryCount(folder.Path()), 5) << "no temporary file left";
 }
 
 }  // namespace

@@ -93,6 +93,54 @@ TEST(DrawContext, ACancelStopsTheDrawSoonAndRestoresTheFields) {
     }
 }
 
+// The draws of work made of several draws (an export's bands) keep tables of their own but see
+// the job's cancel inside the draw, and tell it by their outcome; the chain at the deepest
+// depth tells the memory bound.
+TEST(DrawContext, ADrawFollowingAJobsCancelStopsInsideAndSaysHowItEnded) {
+    DrawContext job;
+    DrawContext band;
+    band.FollowCancelOf(job);
+    CLSystem picture = Picture("F++F++F", "F-F++F-F", "", 60, 12);
+    ProbeDC dc(job, 1000);
+    EXPECT_EQ(picture.Draw(dc, band), false);
+    EXPECT_EQ(OutcomeOfDraw(false, band), DrawOutcome::Stopped(DrawOutcome::Kind::Cancelled));
+    EXPECT_LT(dc.segments, 1000u + 20000);
+    EXPECT_FALSE(band.Statistics().memoryExceeded);
+
+    CLSystem chain = Picture("X", "F", "YF", 0, 2147483647);
+    chain.SetYString("XF");
+    ProbeDC quiet(band, 0);
+    DrawContext alone;
+    EXPECT_EQ(chain.Draw(quiet, alone), false);
+    EXPECT_EQ(OutcomeOfDraw(false, alone), DrawOutcome::Stopped(DrawOutcome::Kind::MemoryBound));
+    EXPECT_EQ(chain.Draw(quiet), DrawOutcome::Stopped(DrawOutcome::Kind::MemoryBound));
+    picture.m_depth = 3;
+    EXPECT_EQ(picture.Draw(quiet), DrawOutcome::Done());
+}
+
+// What each outcome says, with and without a name.
+TEST(DrawContext, EachOutcomeHasItsSentence) {
+    struct Case {
+        DrawOutcome outcome;
+        const char* named;
+        const char* said;
+    } cases[] = {
+        {DrawOutcome::Done(), "'a.frc'", ""},
+        {DrawOutcome::Stopped(DrawOutcome::Kind::Cancelled), "'a.frc'", ""},
+        {DrawOutcome::Stopped(DrawOutcome::Kind::MemoryBound), "'a.frc'",
+         "'a.frc' cannot be drawn within the engine's memory bound of 320 MiB"},
+        {DrawOutcome::Stopped(DrawOutcome::Kind::MemoryBound), "",
+         "the picture cannot be drawn within the engine's memory bound of 320 MiB"},
+        {DrawOutcome::Failure("too long", 3, 5), "'a.lsys'",
+         "'a.lsys', line 3, column 5: too long"},
+        {DrawOutcome::Failure("too long"), "'a.lsys'", "'a.lsys': too long"},
+        {DrawOutcome::Failure("too long"), "", "too long"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DescribeOutcome(c.outcome, c.named), c.said);
+    }
+}
+
 // A cancel from another thread: the drawing thread says when it has started (its first
 // segment), the other one then asks for the cancel, and the draw of 200 million segments ends.
 TEST(DrawContext, ACancelFromAnotherThreadEndsALongDraw) {

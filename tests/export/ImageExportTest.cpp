@@ -155,7 +155,7 @@ TEST(PngExport, PillowSeesTheBitmapsPixels) {
                 request.picture.map = [&p](CDC& dc, int w, int h) {
                     MapPictureToArea(dc, p.picture.m_scale, w, h);
                 };
-                request.picture.draw = [&p](CDC& dc) { p.picture.Draw(dc); };
+                request.picture.draw = [&p](CDC& dc) { return p.picture.Draw(dc); };
                 const std::string path = folder.File("picture.png");
                 std::string error;
                 ASSERT_EQ(WriteImageFile(path, request, &error), 1) << error;

@@ -49,7 +49,7 @@ TEST(Locale, EveryWriterPrintsAPointUnderADecimalCommaLocale) {
     picture.m_startAngle = 0.5;
     const AreaPicture area{
         [&picture](CDC& dc, int w, int h) { MapPictureToArea(dc, picture.m_scale, w, h); },
-        [&picture](CDC& dc) { picture.Draw(dc); }};
+        [&picture](CDC& dc) { return picture.Draw(dc); }};
 
     // PDF: the page box, the matrix and the line width have decimals.
     PdfPage page;

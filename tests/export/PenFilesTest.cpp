@@ -91,7 +91,11 @@ std::string Write(ImageFormat format, int bits, void (*draw)(CDC&), const TempFo
     request.width = kWidth;
     request.height = kHeight;
     request.bitsPerPixel = bits;
-    request.picture = {[](CDC&, int, int) {}, draw};
+    request.picture = {[](CDC&, int, int) {},
+                       [draw](CDC& dc) {
+                           draw(dc);
+                           return DrawOutcome::Done();
+                       }};
     const std::string path = folder.File(name);
     std::string bytes;
     auto append = [&bytes](const void* data, std::size_t size) {

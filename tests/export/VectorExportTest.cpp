@@ -227,7 +227,7 @@ ParsedSvg ParseSvg(const std::string& text) {
 
 AreaPicture AreaOf(CLSystem& picture) {
     return {[&picture](CDC& dc, int w, int h) { MapPictureToArea(dc, picture.m_scale, w, h); },
-            [&picture](CDC& dc) { picture.Draw(dc); }};
+            [&picture](CDC& dc) { return picture.Draw(dc); }};
 }
 
 std::string SvgOf(CLSystem& picture, int width, int height) {
@@ -579,6 +579,7 @@ struct PenPicture {
             dc.LineTo(-500, -500);
             dc.SetPen(PenStyle{});
             dc.LineTo(-500, 500);
+            return DrawOutcome::Done();
         };
     }
 

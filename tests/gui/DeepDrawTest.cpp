@@ -181,7 +181,9 @@ TEST_F(DeepDrawTest, AnHoursLongDrawShowsItsLinesWithinASecond) {
     const QImage before = SettledImage(*View());
     ApplySettingsToPicture(BackAndForth(), Picture());
     DrawSnapshot shallow = View()->TakeSnapshot(DrawSnapshot::Ground::Plain);
-    shallow.picture.m_depth = 3;
+    PictureFields fields = *shallow.picture->RecordFields();
+    fields.m_depth = 3;
+    shallow.picture = zorvik::engine::FrcPicture(fields);
     CRasterBitmap line;
     DrawContext context;
     ASSERT_TRUE(RenderSnapshot(shallow, line, context));

@@ -305,7 +305,7 @@ void WritePng(const std::string& path, CLSystem picture, bool withText) {
     request.picture.map = [&picture](CDC& dc, int w, int h) {
         MapPictureToArea(dc, picture.m_scale, w, h);
     };
-    request.picture.draw = [&picture](CDC& dc) { picture.Draw(dc); };
+    request.picture.draw = [&picture](CDC& dc) { return picture.Draw(dc); };
     std::string error;
     ASSERT_EQ(WriteImageFile(path, request, &error), 1) << error;
 }

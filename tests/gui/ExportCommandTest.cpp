@@ -280,6 +280,60 @@ TEST_F(ExportCommand, AClientAreaWithoutHeightWritesNoFile) {
     EXPECT_EQ(EntryCount(folder.Path()), 0);
 }
 
+// The chain X -> "YF", Y -> "XF" at the deepest depth: its draw stops at the engine's memory
+// bound. Put in the document for the scope of a test.
+class ChainPicture {
+public:
+    explicit ChainPicture(CZorvikView* view)
+        : m_picture(view->GetDocument()->m_lsystem), m_before(m_picture.Fields()) {
+        m_picture.SetAtom("X");
+        m_picture.SetXString("YF");
+        m_picture.SetYString("XF");
+        m_picture.m_depth = 2147483647;
+    }
+    ~ChainPicture() { m_picture.SetFields(m_before); }
+
+private:
+    CLSystem& m_picture;
+    PictureFields m_before;
+};
+
+// Clicks Yes on the overwrite confirmation, then reads the message box that follows.
+void ConfirmAndReadMessage(QString& shown) {
+    WhenModal([&shown](QWidget* confirm) {
+        WhenModal([&shown](QWidget* message) {
+            auto* box = qobject_cast<QMessageBox*>(message);
+            ASSERT_NE(box, nullptr) << "the failure message";
+            shown = box->text();
+            Click(box->button(QMessageBox::Ok));
+        });
+        auto* box = qobject_cast<QMessageBox*>(confirm);
+        ASSERT_NE(box, nullptr) << "the overwrite confirmation";
+        Click(box->button(QMessageBox::Yes));
+    });
+}
+
+// A picture that cannot be drawn within the memory bound is not exported as a blank image:
+// the old file stays, and the message says why, in the window's language.
+TEST_F(ExportCommand, APictureBeyondTheMemoryBoundWritesNoBmpAndSaysWhy) {
+    TempFolder folder;
+    SetClientSize(330, 250);
+    const std::string path = folder.File("chain.bmp");
+    WriteBytes(path, "the old picture");
+    const ChainPicture chain(m_view);
+    QString shown;
+    RunExportCommand([&](QFileDialog* dialog) {
+        ConfirmAndReadMessage(shown);
+        TypeFileName(dialog, path);
+    });
+    EXPECT_EQ(shown.toStdString(), "не удалось экспортировать «" + path +
+                                       "»: картину нельзя нарисовать целиком в пределах памяти "
+                                       "движка (320 МиБ)");
+    EXPECT_TRUE(ReadBytes(path) == "the old picture");
+    EXPECT_EQ(EntryCount(folder.Path()), 1) << "no temporary file left";
+    EXPECT_EQ(m_frame->GetWindowText(), m_title);
+}
+
 }  // namespace
 
 namespace {
@@ -439,6 +493,59 @@ TEST_F(ImageExportCommand, CancelInTheProgressDialogWritesNothing) {
     });
     EXPECT_TRUE(sawProgress);
     EXPECT_EQ(EntryCount(folder.Path()), 0) << "neither the file nor its temporary file";
+}
+
+// The same from "Экспорт изображения..." in each format, a fitted PDF (whose box is measured
+// first) among them.
+TEST_F(ImageExportCommand, APictureBeyondTheMemoryBoundWritesNoImageInAnyFormatAndSaysWhy) {
+    const ChainPicture chain(m_view);
+    for (const char* name : {"chain.png", "chain.svg", "chain.pdf", "chain.bmp", "fitted.pdf"}) {
+        SCOPED_TRACE(name);
+        TempFolder folder;
+        const std::string path = folder.File(name);
+        WriteBytes(path, "the old picture");
+        QString shown;
+        RunImageExport([&](QFileDialog* dialog) {
+            ConfirmAndReadMessage(shown);
+            TypeSize(dialog, 200, 120);
+            if (std::string(name) == "fitted.pdf") {
+                dialog->findChild<QCheckBox*>(QStringLiteral("exportFit"))->setChecked(true);
+            }
+            TypeFileName(dialog, path);
+        });
+        EXPECT_EQ(shown.toStdString(), "не удалось экспортировать «" + path +
+                                           "»: картину нельзя нарисовать целиком в пределах "
+                                           "памяти движка (320 МиБ)");
+        EXPECT_TRUE(ReadBytes(path) == "the old picture");
+        EXPECT_EQ(EntryCount(folder.Path()), 1) << "no temporary file left";
+        EXPECT_EQ(m_frame->GetWindowText(), m_title);
+    }
+}
+
+// The image export's own reasons come from the catalogue in the window's language, as the
+// rest of the window speaks.
+TEST_F(ImageExportCommand, TheReasonsOfTheImageExportAreRussian) {
+    TempFolder folder;
+    struct Case {
+        ImageFormat format;
+        int width;
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {ImageFormat::Png, 0, "a.png",
+         "»: область картины — 0 на 50 пикселей, а изображению нужен хотя бы один пиксель по "
+         "каждой оси"},
+        {ImageFormat::Svg, 0, "a.svg",
+         "»: область картины — 0 на 50 пикселей, а изображению нужен хотя бы один пиксель по "
+         "каждой оси"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const std::string path = folder.File(c.name);
+        EXPECT_FALSE(m_view->ExportImageToFile(path, c.format, c.width, 50, false, &error));
+        EXPECT_EQ(error, "не удалось экспортировать «" + path + c.reason);
+    }
+    EXPECT_EQ(EntryCount(folder.Path()), 0);
 }
 
 }  // namespace

@@ -130,9 +130,10 @@ TEST_F(PaintAndPrintTest, OddClientSizePutsTheOriginAtTheLowerHalf) {
     const DrawSnapshot snapshot = View()->TakeSnapshot(DrawSnapshot::Ground::Plain);
     EXPECT_EQ(snapshot.width, 801);
     EXPECT_EQ(snapshot.height, 601);
-    EXPECT_EQ(snapshot.picture.m_scale, 133000);
+    ASSERT_TRUE(snapshot.picture && snapshot.picture->RecordFields());
+    EXPECT_EQ(snapshot.picture->RecordFields()->m_scale, 133000);
     CDC dc;
-    MapPictureToArea(dc, snapshot.picture.m_scale, snapshot.width, snapshot.height);
+    snapshot.picture->Map(dc, {snapshot.width, snapshot.height});
     EXPECT_EQ(dc.GetViewportOrg(), (CPoint{400, 300}));
     EXPECT_EQ(dc.GetWindowExt(), (CSize{133000, 133000}));
     EXPECT_EQ(dc.GetMapMode(), MM_ISOTROPIC);
@@ -240,6 +241,31 @@ TEST_F(PaintAndPrintTest, PrintPreviewShowsOnePageWithThePicture) {
     Action(ID_FILE_PRINT_PREVIEW)->trigger();
     EXPECT_EQ(pages, 1);
     EXPECT_GT(dark, 50);
+}
+
+// A picture that cannot be drawn within the memory bound prints no page (a PDF printer writes
+// no file) and its preview shows none of it; both say why in the status bar.
+TEST_F(PaintAndPrintTest, APictureBeyondTheMemoryBoundPrintsNothingAndSaysWhy) {
+    Picture().SetAtom("X");
+    Picture().SetXString("YF");
+    Picture().SetYString("XF");
+    Picture().m_depth = 2147483647;
+    const auto message = [this] { return Frame()->GetStatusBar().GetPaneText(0); };
+    const std::string reason =
+        "картину нельзя нарисовать целиком в пределах памяти движка (320 МиБ)";
+    PdfPrinter("chain.pdf");
+    ASSERT_TRUE(Frame()->RouteCommand(ID_FILE_PRINT_DIRECT, CmdAction::Execute));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(WorkPath("chain.pdf"))));
+    EXPECT_EQ(message(), "Печать остановлена: " + reason);
+    Frame()->SetMessageText("");
+    WhenModal([](QWidget* modal) {
+        if (auto* preview = modal->findChild<QPrintPreviewWidget*>()) {
+            preview->updatePreview();
+        }
+        static_cast<QDialog*>(modal)->reject();
+    });
+    Action(ID_FILE_PRINT_PREVIEW)->trigger();
+    EXPECT_EQ(message(), "Страница не нарисована: " + reason);
 }
 
 TEST_F(PaintAndPrintTest, PrintSetupAndPageSetupShowThePageSetupDialog) {

@@ -443,7 +443,7 @@ TEST_F(TextDocumentTest, ANewSeedIsWrittenIntoTheTextAndDrawsAnotherCase) {
 TEST_F(TextDocumentTest, ADragMovesTheViewWithThePointer) {
     Open("plant.lsys", kPlantText);
     Settled();
-    const TextDrawReport* report = View()->ScreenDraw().ShownReport();
+    const DrawReport* report = View()->ScreenDraw().ShownReport();
     ASSERT_NE(report, nullptr);
     const zorvik::engine::ViewDefinition fitted = report->view;
     Action(ID_MODE_MOVE)->trigger();
@@ -461,6 +461,29 @@ TEST_F(TextDocumentTest, ADragMovesTheViewWithThePointer) {
     Press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_FALSE(Doc()->ChosenSystem()->view.has_value());
     EXPECT_FALSE(View()->GetUndoStack().canUndo());
+}
+
+// Ctrl with an arrow moves a text system as it moves a .frc picture: by a tenth of the window,
+// the view's centre the other way; Ctrl with plus zooms about the centre by the wheel's factor.
+TEST_F(TextDocumentTest, CtrlWithAnArrowOrPlusMovesAndZoomsAsOnAPicture) {
+    Open("plant.lsys", kPlantText);
+    Settled();
+    const DrawReport* report = View()->ScreenDraw().ShownReport();
+    ASSERT_NE(report, nullptr);
+    const zorvik::engine::ViewDefinition fitted = report->view;
+    ViewWidget()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(ViewWidget(), Qt::Key_Right, Qt::ControlModifier);
+    ASSERT_TRUE(Doc()->ChosenSystem()->view.has_value());
+    const zorvik::engine::ViewDefinition moved = *Doc()->ChosenSystem()->view;
+    const double perPixel = fitted.width / kClientWidth;
+    EXPECT_NEAR(moved.centreX, fitted.centreX - (kClientWidth / 10) * perPixel,
+                1e-9 * fitted.width);
+    EXPECT_EQ(moved.centreY, fitted.centreY);
+    EXPECT_EQ(moved.width, fitted.width);
+    QTest::keyClick(ViewWidget(), Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_NEAR(Doc()->ChosenSystem()->view->width, fitted.width / kZoomFactor,
+                1e-9 * fitted.width);
+    EXPECT_NEAR(Doc()->ChosenSystem()->view->centreX, moved.centreX, 1e-9 * fitted.width);
 }
 
 // A text document comes in every way a document does: a drop, the recent files.

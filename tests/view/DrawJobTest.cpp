@@ -14,6 +14,7 @@
 #include "zorvik/device/CRasterBitmap.h"
 #include "zorvik/device/CRasterTarget.h"
 #include "zorvik/engine/CLSystem.h"
+#include "zorvik/engine/DrawCache.h"
 #include "zorvik/engine/DrawContext.h"
 #include "zorvik/export/OffScreenPicture.h"
 #include "zorvik/view/CDrawJob.h"
@@ -63,7 +64,8 @@ std::vector<PictureCase> Pictures() {
 
 // The draw the jobs replace: on the calling thread, straight through the device.
 CRasterBitmap DrawDirectly(const DrawSnapshot& snapshot) {
-    CLSystem picture = snapshot.picture;
+    CLSystem picture;
+    picture.SetFields(*snapshot.picture->RecordFields());
     if (snapshot.ground == DrawSnapshot::Ground::Framed) {
         return RenderPictureBitmap(picture, snapshot.width, snapshot.height, snapshot.bitsPerPixel);
     }
@@ -111,7 +113,7 @@ TEST(DrawJob, JobsRunningAtOnceGiveThePixelsOfTheDirectDraw) {
     for (const PictureCase& c : Pictures()) {
         for (const auto ground : {DrawSnapshot::Ground::Plain, DrawSnapshot::Ground::Framed}) {
             RunningJob running;
-            running.snapshot.picture = c.picture;
+            running.snapshot.picture = zorvik::engine::FrcPicture(c.picture.Fields());
             running.snapshot.width = 320;
             running.snapshot.height = 241;
             running.snapshot.bitsPerPixel = ground == DrawSnapshot::Ground::Framed ? 24 : 32;
@@ -168,21 +170,21 @@ TEST(DrawJob, AZeroScaleDrawsTheGroundAlone) {
 }
 
 // The next draw of the window is given the tables of the last one: it draws the same pixels.
-TEST(DrawJob, AContextHandedOnDrawsTheSamePixels) {
-    auto context = std::make_shared<DrawContext>();
+TEST(DrawJob, ACacheHandedOnDrawsTheSamePixels) {
+    auto cache = std::make_shared<DrawCache>();
     for (const PictureCase& c : Pictures()) {
         DrawSnapshot snapshot;
-        snapshot.picture = c.picture;
+        snapshot.picture = zorvik::engine::FrcPicture(c.picture.Fields());
         snapshot.width = 200;
         snapshot.height = 150;
         auto bitmap = std::make_shared<CRasterBitmap>();
         CDrawJob job(
             [snapshot, bitmap](DrawContext& c) { return RenderSnapshot(snapshot, *bitmap, c); },
-            context);
+            cache);
         job.Start();
         ASSERT_TRUE(job.WaitFor(60000)) << c.name;
         EXPECT_TRUE(job.Completed()) << c.name;
-        EXPECT_EQ(job.Context(), context);
+        EXPECT_EQ(job.Cache(), cache);
         EXPECT_TRUE(SamePixels(*bitmap, DrawDirectly(snapshot))) << c.name;
     }
 }
@@ -190,7 +192,8 @@ TEST(DrawJob, AContextHandedOnDrawsTheSamePixels) {
 // A picture whose every segment can be seen: 3^depth of them, to and fro along one line.
 DrawSnapshot BackAndForth(std::int32_t depth) {
     DrawSnapshot snapshot;
-    snapshot.picture = Make("F", "F+F+F", 180, depth, -20000, 0, 100000);
+    snapshot.picture =
+        zorvik::engine::FrcPicture(Make("F", "F+F+F", 180, depth, -20000, 0, 100000));
     snapshot.width = 300;
     snapshot.height = 200;
     return snapshot;
@@ -271,10 +274,10 @@ TEST(ScreenDraw, ReturningToThePictureShownOnlyCancels) {
     EXPECT_FALSE(draw.IsBusy());
 }
 
-// The regression of a context handed on: a completed job that is deleted after its context
-// went to the next job (its deleteLater comes after the next request) must not cancel that
-// job's draw.
-TEST(DrawJob, DeletingACompletedJobDoesNotCancelTheJobThatTookItsContext) {
+// The regression of tables handed on: a completed job that is deleted after its tables went
+// to the next job (its deleteLater comes after the next request) must not cancel that job's
+// draw.
+TEST(DrawJob, DeletingACompletedJobDoesNotCancelTheJobThatTookItsTables) {
     const DrawSnapshot snapshot = BackAndForth(3);
     auto first = std::make_unique<CDrawJob>(
         [snapshot](DrawContext& c) {
@@ -288,7 +291,7 @@ TEST(DrawJob, DeletingACompletedJobDoesNotCancelTheJobThatTookItsContext) {
     auto bitmap = std::make_shared<CRasterBitmap>();
     CDrawJob second(
         [snapshot, bitmap](DrawContext& c) { return RenderSnapshot(snapshot, *bitmap, c); },
-        first->Context());
+        first->Cache());
     first.reset();
     second.Start();
     ASSERT_TRUE(second.WaitFor(60000));
@@ -315,7 +318,8 @@ TEST(ScreenDraw, ALongDrawShowsWhatItHasDrawnSoFarUntilItIsCancelled) {
     CScreenDraw draw;
     QSignalSpy idle(&draw, &CScreenDraw::idle);
     DrawSnapshot snowflake = BackAndForth(3);
-    snowflake.picture = Make("F++F++F", "F-F++F-F", 60, 3, -37000, 21000, 133000);
+    snowflake.picture =
+        zorvik::engine::FrcPicture(Make("F++F++F", "F-F++F-F", 60, 3, -37000, 21000, 133000));
     ASSERT_TRUE(draw.Request(snowflake));
     ASSERT_TRUE(idle.count() == 1 || idle.wait(60000));
     const CRasterBitmap* finished = draw.Picture();
@@ -351,30 +355,44 @@ TEST(ScreenDraw, ALongDrawShowsWhatItHasDrawnSoFarUntilItIsCancelled) {
 }
 
 TEST(DrawSnapshot, AnyChangedFieldMakesADifferentSnapshotAndNaNEqualsItself) {
+    CLSystem fields;
+    fields.m_angle = std::nan("");
     DrawSnapshot base;
-    base.picture.m_angle = std::nan("");
+    base.picture = zorvik::engine::FrcPicture(fields);
     base.width = 100;
     base.height = 80;
     DrawSnapshot same = base;
+    same.picture = zorvik::engine::FrcPicture(fields);  // another picture of the same fields
     EXPECT_TRUE(base.SameAs(same));
-    std::vector<DrawSnapshot> changed(14, base);
-    changed[0].picture.m_x0 += 1;
-    changed[1].picture.m_y0 += 1;
-    changed[2].picture.m_depth += 1;
-    changed[3].picture.m_scale += 1;
-    changed[4].picture.m_startAngle = -0.0;  // equal to 0.0 as a number, not as bits
-    changed[5].picture.m_angle = 60;
-    changed[6].picture.SetAtom("F");
-    changed[7].picture.SetFString("F");
-    changed[8].picture.SetXString("X");
-    changed[9].picture.SetYString("Y");
+    std::vector<CLSystem> pictures(10, fields);
+    pictures[0].m_x0 += 1;
+    pictures[1].m_y0 += 1;
+    pictures[2].m_depth += 1;
+    pictures[3].m_scale += 1;
+    pictures[4].m_startAngle = -0.0;  // equal to 0.0 as a number, not as bits
+    pictures[5].m_angle = 60;
+    pictures[6].SetAtom("F");
+    pictures[7].SetFString("F");
+    pictures[8].SetXString("X");
+    pictures[9].SetYString("Y");
+    std::vector<DrawSnapshot> changed;
+    for (const CLSystem& picture : pictures) {
+        changed.push_back(base);
+        changed.back().picture = zorvik::engine::FrcPicture(picture);
+    }
+    changed.resize(15, base);
     changed[10].width = 101;
     changed[11].height = 81;
     changed[12].bitsPerPixel = 8;
     changed[13].ground = DrawSnapshot::Ground::Framed;
+    changed[14].fitted = true;
     for (std::size_t i = 0; i < changed.size(); ++i) {
         EXPECT_FALSE(base.SameAs(changed[i])) << "field " << i;
     }
+    DrawSnapshot empty = base;
+    empty.picture.reset();
+    EXPECT_FALSE(base.SameAs(empty));
+    EXPECT_TRUE(empty.SameAs(empty));
 }
 
 TEST(PictureCost, TheStatusBarTellsDepthAndSegments) {

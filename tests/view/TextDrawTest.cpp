@@ -37,12 +37,32 @@ std::shared_ptr<const zorvik::engine::CompiledSystem> Compiled(std::u32string ax
     return compiled.system;
 }
 
-DrawSnapshot TextSnapshot(std::shared_ptr<const zorvik::engine::CompiledSystem> system) {
+// The picture of a compiled system, in view or (without one) to be fitted.
+std::shared_ptr<const zorvik::engine::Picture> TextPicture(
+    std::shared_ptr<const zorvik::engine::CompiledSystem> system,
+    std::optional<ViewDefinition> view = std::nullopt,
+    std::shared_ptr<zorvik::engine::PictureCache> cache = nullptr) {
+    return zorvik::engine::ChoosePicture(zorvik::engine::SystemDefinition{}, std::move(system),
+                                         view, std::move(cache))
+        .picture;
+}
+
+// Fitted to the area by every draw, as the window shows a system without a view.
+DrawSnapshot TextSnapshot(std::shared_ptr<const zorvik::engine::CompiledSystem> system,
+                          std::shared_ptr<zorvik::engine::PictureCache> cache = nullptr) {
     DrawSnapshot snapshot;
     snapshot.width = 160;
     snapshot.height = 120;
-    snapshot.textSystem = std::move(system);
-    snapshot.fitView = true;
+    snapshot.picture = TextPicture(std::move(system), std::nullopt, std::move(cache));
+    snapshot.fitted = true;
+    return snapshot;
+}
+
+DrawSnapshot InView(std::shared_ptr<const zorvik::engine::CompiledSystem> system,
+                    const ViewDefinition& view) {
+    DrawSnapshot snapshot = TextSnapshot(nullptr);
+    snapshot.fitted = false;
+    snapshot.picture = TextPicture(std::move(system), view);
     return snapshot;
 }
 
@@ -64,26 +84,23 @@ TEST(TextDrawTest, SnapshotsOfTextSystemsDifferByTheSystemTheViewAndTheFit) {
     EXPECT_TRUE(fitted.SameAs(TextSnapshot(system)));
     EXPECT_FALSE(fitted.SameAs(TextSnapshot(Compiled(U"F", 2))));  // another compilation
 
-    DrawSnapshot inView = fitted;
-    inView.fitView = false;
-    inView.view = {0.0, 0.0, 10.0};
+    const DrawSnapshot inView = InView(system, {0.0, 0.0, 10.0});
     EXPECT_FALSE(inView.SameAs(fitted));
-    DrawSnapshot signedZero = inView;
-    signedZero.view.centreX = -0.0;
-    EXPECT_FALSE(signedZero.SameAs(inView));
-    DrawSnapshot nan = inView;
-    nan.view.width = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_TRUE(inView.SameAs(InView(system, {0.0, 0.0, 10.0})));
+    EXPECT_FALSE(InView(system, {-0.0, 0.0, 10.0}).SameAs(inView));
+    const DrawSnapshot nan = InView(system, {0.0, 0.0, std::numeric_limits<double>::quiet_NaN()});
     EXPECT_TRUE(nan.SameAs(nan)) << "an unchanged view is never drawn again";
     DrawSnapshot picture = fitted;
-    picture.textSystem.reset();
+    picture.picture = zorvik::engine::FrcPicture(BuiltInPicture());
     EXPECT_FALSE(picture.SameAs(fitted));
+    EXPECT_FALSE(fitted.SameAs(picture));
 }
 
 TEST(TextDrawTest, AFittedDrawReportsItsViewAndDrawsWhatThatViewDraws) {
     const auto system = Compiled(U"F", 2);
     DrawContext context;
     CRasterBitmap fittedBitmap;
-    TextDrawReport report;
+    DrawReport report;
     ASSERT_TRUE(RenderSnapshot(TextSnapshot(system), fittedBitmap, context, &report));
     ASSERT_TRUE(report.measured);
     EXPECT_FALSE(report.error);
@@ -91,19 +108,17 @@ TEST(TextDrawTest, AFittedDrawReportsItsViewAndDrawsWhatThatViewDraws) {
     EXPECT_EQ(report.moves.ToString(), "0");
     EXPECT_GT(report.view.width, 0.0);
 
-    DrawSnapshot inView = TextSnapshot(system);
-    inView.fitView = false;
-    inView.view = report.view;
     CRasterBitmap viewBitmap;
     DrawContext other;
-    ASSERT_TRUE(RenderSnapshot(inView, viewBitmap, other, nullptr));
+    ASSERT_TRUE(RenderSnapshot(InView(system, report.view), viewBitmap, other, nullptr));
     EXPECT_TRUE(SamePixels(fittedBitmap, viewBitmap));
 
     // Another view draws other pixels.
-    inView.view.width *= 2.0;
-    CRasterBitmap wider;
-    ASSERT_TRUE(RenderSnapshot(inView, wider, other, nullptr));
-    EXPECT_FALSE(SamePixels(fittedBitmap, wider));
+    ViewDefinition wider = report.view;
+    wider.width *= 2.0;
+    CRasterBitmap widerBitmap;
+    ASSERT_TRUE(RenderSnapshot(InView(system, wider), widerBitmap, other, nullptr));
+    EXPECT_FALSE(SamePixels(fittedBitmap, widerBitmap));
 }
 
 TEST(TextDrawTest, APageShowsThePartOfThePlaneTheWindowShows) {
@@ -121,7 +136,8 @@ TEST(TextDrawTest, APageShowsThePartOfThePlaneTheWindowShows) {
         {0, 300, 900, 300, 40.0},    // no window: the same
     };
     for (const Case& c : cases) {
-        const ViewDefinition page = PageView(view, c.width, c.height, c.pageWidth, c.pageHeight);
+        const ViewDefinition page =
+            zorvik::engine::PageView(view, c.width, c.height, c.pageWidth, c.pageHeight);
         EXPECT_DOUBLE_EQ(page.width, c.pageViewWidth) << c.pageWidth << "x" << c.pageHeight;
         EXPECT_EQ(page.centreX, view.centreX);
         EXPECT_EQ(page.centreY, view.centreY);
@@ -166,7 +182,7 @@ TEST(TextDrawTest, TheNextDrawIsNotStoppedByTheEndOfTheDrawBefore) {
     // The deferred deletion of the quick draw's job runs here, while the slow one draws.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(finished.wait(60000));
-    EXPECT_EQ(draw.ShownSystem(), slow.textSystem);
+    EXPECT_EQ(draw.ShownPicture(), slow.picture);
 }
 
 }  // namespace
@@ -182,23 +198,28 @@ TEST(TextDrawTest, TheMeasureOfASystemIsTakenOnceAndACancelledOneIsNotKept) {
     cancelled.RequestCancel();
     ASSERT_FALSE(zorvik::engine::MeasureSystem(*system, cancelled).completed);
 
-    TextMeasureMemo memo;
-    EXPECT_FALSE(memo.Measure(*system, cancelled).completed);
+    // The pictures of one system share its measure through their cache.
+    auto cache = std::make_shared<zorvik::engine::PictureCache>();
+    EXPECT_FALSE(TextPicture(system, std::nullopt, cache)->Count(cancelled).outcome.IsCompleted());
     DrawContext fresh;
-    const zorvik::engine::TextMeasure first = memo.Measure(*system, fresh);
-    ASSERT_TRUE(first.completed);
+    const zorvik::engine::PictureCount first =
+        TextPicture(system, std::nullopt, cache)->Count(fresh);
+    ASSERT_TRUE(first.outcome.IsCompleted());
     // Kept: a draw that is cancelled already still has it.
-    const zorvik::engine::TextMeasure again = memo.Measure(*system, cancelled);
-    EXPECT_TRUE(again.completed);
+    const zorvik::engine::PictureCount again =
+        TextPicture(system, std::nullopt, cache)->Count(cancelled);
+    EXPECT_TRUE(again.outcome.IsCompleted());
     EXPECT_EQ(again.segments, first.segments);
-    EXPECT_EQ(again.bounds, first.bounds);
+    const auto fit = TextPicture(system, std::nullopt, cache)->Fit({160, 120}, 8, cancelled);
+    EXPECT_TRUE(fit.fitted) << "the box comes from the measure kept";
 
-    // A fitted draw with the memo draws what one without it draws.
-    DrawSnapshot snapshot = TextSnapshot(Compiled(U"F", 3));
+    // A fitted draw with the cache draws what one without it draws.
+    const auto small = Compiled(U"F", 3);
     CRasterBitmap alone;
     DrawContext context;
-    ASSERT_TRUE(RenderSnapshot(snapshot, alone, context, nullptr));
-    snapshot.measureMemo = std::make_shared<TextMeasureMemo>();
+    ASSERT_TRUE(RenderSnapshot(TextSnapshot(small), alone, context, nullptr));
+    const DrawSnapshot snapshot =
+        TextSnapshot(small, std::make_shared<zorvik::engine::PictureCache>());
     CRasterBitmap withMemo;
     CRasterBitmap fromMemo;
     ASSERT_TRUE(RenderSnapshot(snapshot, withMemo, context, nullptr));

@@ -1,11 +1,11 @@
-// Steps of a text document's history: which edits one undo takes back together.
+// Steps of the history: which edits one undo takes back together, with one command class for
+// every document.
 #include <gtest/gtest.h>
 
 #include <QUndoStack>
 
 #include "zorvik/view/CZorvikView.h"
 #include "zorvik/view/PictureCommand.h"
-#include "zorvik/view/TextCommand.h"
 
 namespace {
 
@@ -17,16 +17,32 @@ struct Edit {
     const char* text;  // the text after it
 };
 
+// A text document's state: its text and the system shown.
+CZorvikDoc::State Text(const std::string& text, std::size_t chosen) {
+    CZorvikDoc::State state;
+    state.text = text;
+    state.chosen = chosen;
+    return state;
+}
+
+// A .frc document's state: the record at this depth.
+CZorvikDoc::State Record(std::int32_t depth) {
+    CZorvikDoc::State state;
+    state.fields = BuiltInPicture();
+    state.fields.m_depth = depth;
+    return state;
+}
+
 class TextHistoryTest : public ::testing::Test {
 protected:
     // Pushes typing edits from the text first and returns how many steps the history holds.
     int StepsOf(std::initializer_list<Edit> edits, const char* first = "") {
         QUndoStack stack;
-        TextState before{first, 0};
+        CZorvikDoc::State before = Text(first, 0);
         for (const Edit& edit : edits) {
-            TextState after{edit.text, 0};
-            stack.push(new TextCommand(m_view, TextCommand::kTypingId, 0, before, after, edit.start,
-                                       edit.end));
+            const CZorvikDoc::State after = Text(edit.text, 0);
+            stack.push(new PictureCommand(m_view, PictureCommand::kTypingId, 0, before, after,
+                                          edit.start, edit.end));
             before = after;
         }
         return stack.count();
@@ -51,20 +67,38 @@ TEST_F(TextHistoryTest, TypingThatGoesOnIsOneStepAndALineEndOrAJumpStartsAnother
 TEST_F(TextHistoryTest, KeysOfOneKindInARowAreOneStepOnOneSystem) {
     QUndoStack stack;
     const int depth = static_cast<int>(PictureChange::DepthKeys);
-    stack.push(new TextCommand(m_view, depth, 0, {"depth: 1", 0}, {"depth: 2", 0}));
-    stack.push(new TextCommand(m_view, depth, 0, {"depth: 2", 0}, {"depth: 3", 0}));
+    stack.push(new PictureCommand(m_view, depth, 0, Text("depth: 1", 0), Text("depth: 2", 0)));
+    stack.push(new PictureCommand(m_view, depth, 0, Text("depth: 2", 0), Text("depth: 3", 0)));
     EXPECT_EQ(stack.count(), 1);
     // On another system of the collection: a step of its own.
-    stack.push(new TextCommand(m_view, depth, 0, {"depth: 3", 1}, {"depth: 4", 1}));
+    stack.push(new PictureCommand(m_view, depth, 0, Text("depth: 3", 1), Text("depth: 4", 1)));
     EXPECT_EQ(stack.count(), 2);
-    // A picture command of the same kind is no text command and never joins one.
-    stack.push(new PictureCommand(m_view, PictureChange::DepthKeys, 0, {}, {}));
+    // A key of another kind is a step of its own.
+    const int move = static_cast<int>(PictureChange::MoveKeys);
+    stack.push(new PictureCommand(m_view, move, 0, Text("depth: 4", 1), Text("depth: 4\n", 1)));
     EXPECT_EQ(stack.count(), 3);
     // Back where the run began: the step goes away.
     QUndoStack back;
-    back.push(new TextCommand(m_view, depth, 0, {"depth: 1", 0}, {"depth: 2", 0}));
-    back.push(new TextCommand(m_view, depth, 0, {"depth: 2", 0}, {"depth: 1", 0}));
+    back.push(new PictureCommand(m_view, depth, 0, Text("depth: 1", 0), Text("depth: 2", 0)));
+    back.push(new PictureCommand(m_view, depth, 0, Text("depth: 2", 0), Text("depth: 1", 0)));
     EXPECT_EQ(back.count(), 0);
+}
+
+// The record's steps merge by the same rules: keys of one kind, a drag within its gesture, and
+// a run that comes back to where it began leaves nothing.
+TEST_F(TextHistoryTest, TheRecordsStepsMergeByTheSameRules) {
+    QUndoStack stack;
+    const int depth = static_cast<int>(PictureChange::DepthKeys);
+    const int drag = static_cast<int>(PictureChange::Drag);
+    stack.push(new PictureCommand(m_view, depth, 0, Record(4), Record(5)));
+    stack.push(new PictureCommand(m_view, depth, 0, Record(5), Record(6)));
+    EXPECT_EQ(stack.count(), 1);
+    stack.push(new PictureCommand(m_view, drag, 1, Record(6), Record(7)));
+    stack.push(new PictureCommand(m_view, drag, 2, Record(7), Record(8)));
+    EXPECT_EQ(stack.count(), 3) << "two drags are two steps";
+    stack.push(new PictureCommand(m_view, depth, 0, Record(8), Record(9)));
+    stack.push(new PictureCommand(m_view, depth, 0, Record(9), Record(8)));
+    EXPECT_EQ(stack.count(), 3);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "ExportRequest.h"
 
+#include <cstdio>
 #include <filesystem>
+
+#include "RenderStatus.h"
 
 ImageExportRequest CommandLineExportRequest(const RenderOptions& options,
                                             const std::string& documentPath) {
@@ -20,4 +23,26 @@ ImageExportRequest CommandLineExportRequest(const RenderOptions& options,
         request.pixelsPerInch = options.page.dpi;
     }
     return request;
+}
+
+ImageExportOutcome WriteRequestedImage(const ImageExportRequest& request, const std::string& path) {
+    if (path == kStandardOutput) {
+        auto toStandardOutput = [](const void* data, std::size_t size) {
+            return std::fwrite(data, 1, size, stdout) == size;
+        };
+        return ExportImage(request, toStandardOutput);
+    }
+    return ExportImageFile(path, request);
+}
+
+int ExportFailure(const ImageExportOutcome& exported, const std::string& path,
+                  const std::string& named) {
+    if (!exported.drawn.IsCompleted()) {
+        return RenderFailure(DescribeOutcome(exported.drawn, named));
+    }
+    if (path == kStandardOutput) {
+        return RenderFailure("could not write the image to standard output" +
+                             (exported.error.empty() ? "" : ": " + exported.error));
+    }
+    return RenderFailure(exported.error);
 }

@@ -18,7 +18,9 @@
 #include "zorvik/device/CDC.h"
 #include "zorvik/document/LsysDocument.h"
 #include "zorvik/engine/DrawContext.h"
+#include "zorvik/engine/Picture.h"
 #include "zorvik/engine/TextSystem.h"
+#include "zorvik/export/ExportPicture.h"
 #include "zorvik/export/ImageExport.h"
 
 namespace {
@@ -174,51 +176,36 @@ std::optional<ViewDefinition> ChooseView(const RenderOptions& options, const Com
     return fit.view;
 }
 
-int ExportSystem(const RenderOptions& options, const CompiledSystem& system,
-                 const ViewDefinition& view, const std::string& documentPath,
-                 const std::string& outputPath) {
+int ExportSystem(const RenderOptions& options, std::shared_ptr<const CompiledSystem> compiled,
+                 const zorvik::engine::SystemDefinition& definition, const ViewDefinition& view,
+                 const std::string& documentPath, const std::string& outputPath) {
     ImageExportRequest request = CommandLineExportRequest(options, documentPath);
-    // A PDF's area is its page: a fitted view is fitted again to the page's grid.
-    auto shown = std::make_shared<ViewDefinition>(view);
-    std::optional<zorvik::engine::StepBounds> bounds;
-    if (options.format == ImageFormat::Pdf && options.fit) {
-        DrawContext context;
-        bounds = zorvik::engine::MeasureSystem(system, context).bounds;
+    const zorvik::engine::PictureChoice chosen =
+        zorvik::engine::ChoosePicture(definition, compiled, view);
+    if (chosen.error) {
+        return RenderFailure(DescribeOutcome(*chosen.error, Named(documentPath)));
     }
-    const int margin = options.fitMargin;
-    request.picture.map = [shown, bounds, margin](CDC& dc, int width, int height) {
-        if (bounds) {
-            *shown = zorvik::engine::FitBoundsToArea(*bounds, width, height, margin);
-        }
-        zorvik::engine::MapViewToArea(dc, *shown, width, height);
-    };
-    auto drawError = std::make_shared<std::optional<zorvik::engine::TextSystemError>>();
-    request.picture.draw = [&system, shown, drawError](CDC& dc) {
-        DrawContext context;
-        const zorvik::engine::TextDrawResult result =
-            zorvik::engine::DrawSystem(system, dc, *shown, context);
-        if (result.error && !*drawError) {
-            *drawError = result.error;
-        }
-    };
-    std::string error;
+    // A PDF's area is its page: a fitted view is fitted again to the page's grid.
+    DrawContext context;
+    const PlacedPicture placed = PlaceForExport(chosen.picture, request,
+                                                options.format == ImageFormat::Pdf && options.fit
+                                                    ? ExportPlacement::Fitted
+                                                    : ExportPlacement::AsItStands,
+                                                options.fitMargin, context);
+    // The draws (a band after the other, or the whole vector file) with one context; one that
+    // fails stops the export before the file is in place.
+    if (!placed.outcome.IsCompleted()) {
+        return ExportFailure(ImageExportOutcome{false, placed.outcome, {}}, outputPath,
+                             Named(outputPath));
+    }
+    request.picture = AreaPictureOf(placed.picture, context);
     try {
-        if (outputPath == kStandardOutput) {
-            auto toStandardOutput = [](const void* data, std::size_t size) {
-                return std::fwrite(data, 1, size, stdout) == size;
-            };
-            if (!WriteImage(request, toStandardOutput, &error)) {
-                return RenderFailure("could not write the image to standard output" +
-                                     (error.empty() ? "" : ": " + error));
-            }
-        } else if (!WriteImageFile(outputPath, request, &error)) {
-            return RenderFailure(error);
+        const ImageExportOutcome exported = WriteRequestedImage(request, outputPath);
+        if (!exported.written) {
+            return ExportFailure(exported, outputPath, Named(outputPath));
         }
     } catch (const std::bad_alloc&) {
         return RenderFailure("cannot export " + Named(outputPath) + ": not enough memory");
-    }
-    if (*drawError) {
-        return RenderFailure(ErrorOf(outputPath, **drawError));
     }
     return kExitOk;
 }
@@ -277,8 +264,8 @@ int RenderSystem(const RenderOptions& options, LsysDocument& document, std::size
         }
     }
     if (options.outputPath) {
-        status =
-            ExportSystem(options, system, *view, path, ExpandOutputName(*options.outputPath, path));
+        status = ExportSystem(options, compiled.system, document.Systems()[index], *view, path,
+                              ExpandOutputName(*options.outputPath, path));
         if (status != kExitOk) {
             return status;
         }

@@ -27,11 +27,12 @@
 #include "zorvik/engine/CLSystem.h"
 #include "zorvik/engine/DrawContext.h"
 #include "zorvik/engine/FitPicture.h"
+#include "zorvik/engine/Picture.h"
 #include "zorvik/engine/PictureBounds.h"
 #include "zorvik/engine/PictureMapping.h"
 #include "zorvik/engine/SegmentCount.h"
+#include "zorvik/export/ExportPicture.h"
 #include "zorvik/export/ImageExport.h"
-#include "zorvik/export/PictureFit.h"
 #include "zorvik/export/RasterBands.h"
 
 namespace {
@@ -46,10 +47,6 @@ int MemoryFailure(const std::string& documentPath) {
     return kExitFailure;
 }
 
-// Thrown out of a band's draw that stopped at the engine's memory bound: the export is given up
-// and its file is not written.
-struct DrawPassedMemoryBound {};
-
 // The program's export for a client area of the requested size on a screen of the requested
 // depth, in the format asked for: BMP and PNG drawn band by band, so that any size runs in the
 // memory of one band; SVG and PDF streamed. "-" sends the file's bytes to standard output.
@@ -57,30 +54,21 @@ int ExportImage(CLSystem& picture, const RenderOptions& options, const std::stri
                 const std::string& documentPath, DrawContext& context, TerminalProgress& progress) {
     ImageExportRequest request = CommandLineExportRequest(options, documentPath);
     request.pictureText = EncodePictureText(picture);
-    request.picture.map = [&picture](CDC& dc, int width, int height) {
-        MapPictureToArea(dc, picture.m_scale, width, height);
-    };
     // --fit has fitted the picture's own fields to the --size area already, as the window's
     // command does, so a BMP, PNG or SVG of that size is what the window shows. A PDF's area is
-    // its page: there the picture's box is fitted to the page's grid.
-    if (options.fit && options.format == ImageFormat::Pdf) {
-        // Measured once: every band maps the same box.
-        PictureBox box;
-        if (MeasurePictureBox(picture, context, box) && box.hasPoints) {
-            const int margin = options.fitMargin;
-            request.picture.map = [box, margin](CDC& dc, int width, int height) {
-                MapBoxToArea(dc, box, width, height, margin);
-            };
-        }
+    // its page: there the picture's box is fitted to the page's grid, measured once.
+    const PlacedPicture placed = PlaceForExport(
+        zorvik::engine::FrcPicture(picture.Fields()), request,
+        options.fit && options.format == ImageFormat::Pdf ? ExportPlacement::Fitted
+                                                          : ExportPlacement::AsItStands,
+        options.fitMargin, context);
+    if (placed.outcome.kind == DrawOutcome::Kind::MemoryBound) {
+        return MemoryFailure(documentPath);
     }
     // One context for every band: its tables serve the next band, and its progress is the
     // bar's. A raster image's draw of one band is one band's share of the whole; a vector file
-    // is one draw.
-    request.picture.draw = [&picture, &context](CDC& dc) {
-        if (!picture.Draw(dc, context) && context.Statistics().memoryExceeded) {
-            throw DrawPassedMemoryBound{};
-        }
-    };
+    // is one draw. A draw that stops at the memory bound stops the export: no file is written.
+    request.picture = AreaPictureOf(placed.picture, context);
     const bool raster = options.format == ImageFormat::Bmp || options.format == ImageFormat::Png;
     const double bandShare =
         raster ? std::min(1.0, static_cast<double>(BandRows(options.exportWidth)) /
@@ -96,23 +84,14 @@ int ExportImage(CLSystem& picture, const RenderOptions& options, const std::stri
     // A band is small whatever the image's size; the memory can still run out elsewhere (a
     // deep picture's tables), which is a failure to report, not an abort.
     try {
-        std::string error;
-        if (path == kStandardOutput) {
-            auto toStandardOutput = [](const void* data, std::size_t size) {
-                return std::fwrite(data, 1, size, stdout) == size;
-            };
-            const bool written = WriteImage(request, toStandardOutput, &error);
-            progress.Clear();
-            if (!written) {
-                std::fprintf(stderr,
-                             "zorvik-render: could not write the image to standard "
-                             "output%s%s\n",
-                             error.empty() ? "" : ": ", error.c_str());
-                return kExitFailure;
-            }
-        } else if (!WriteImageFile(path, request, &error)) {
-            progress.Clear();
-            return RenderFailure(error);
+        const ImageExportOutcome exported = WriteRequestedImage(request, path);
+        progress.Clear();
+        if (exported.drawn.kind == DrawOutcome::Kind::MemoryBound) {
+            return MemoryFailure(documentPath);
+        }
+        if (!exported.written) {
+            return ExportFailure(exported, path,
+                                 documentPath.empty() ? "" : "'" + documentPath + "'");
         }
     } catch (const std::bad_alloc&) {
         progress.Clear();
@@ -121,25 +100,26 @@ int ExportImage(CLSystem& picture, const RenderOptions& options, const std::stri
                      "%d pixels\n",
                      path.c_str(), options.exportWidth, options.exportHeight);
         return kExitFailure;
-    } catch (const DrawPassedMemoryBound&) {
-        progress.Clear();
-        return MemoryFailure(documentPath);
     }
     return kExitOk;
 }
 
 // The window's fit command for an area of --size: a picture that does not fit whole, or has
 // nothing to fit, is drawn all the same, with a line on stderr that says so.
-void FitToArea(CLSystem& picture, const RenderOptions& options, const std::string& documentPath,
-               DrawContext& context, TerminalProgress& progress) {
+// A picture whose measure stops at the memory bound is that failure: nothing is drawn.
+int FitToArea(CLSystem& picture, const RenderOptions& options, const std::string& documentPath,
+              DrawContext& context, TerminalProgress& progress) {
     progress.SetPhase(0.0, 1.0);
     const FitResult fit = FitPictureToArea(picture, options.exportWidth, options.exportHeight,
                                            options.fitMargin, context);
     progress.Clear();
     const std::string named = documentPath.empty() ? "the picture" : "'" + documentPath + "'";
+    if (!fit.measured && context.Statistics().memoryExceeded) {
+        return MemoryFailure(documentPath);
+    }
     if (!fit.measured) {
         RenderWarning("--fit: " + named + " has no segment to fit");
-        return;
+        return kExitOk;
     }
     picture.m_x0 = fit.x0;
     picture.m_y0 = fit.y0;
@@ -150,6 +130,7 @@ void FitToArea(CLSystem& picture, const RenderOptions& options, const std::strin
                      "the largest scale\n",
                      named.c_str(), options.exportWidth, options.exportHeight);
     }
+    return kExitOk;
 }
 
 // Expands %n of an output name for the document; an empty name stays empty.
@@ -195,7 +176,10 @@ int RenderPicture(const RenderOptions& options, const std::string& documentPath)
     TerminalProgress progress(context,
                               TerminalProgress::StandardErrorIsTerminal() && !segmentsOnTerminal);
     if (options.fit) {
-        FitToArea(picture, options, documentPath, context, progress);
+        if (const int status = FitToArea(picture, options, documentPath, context, progress);
+            status != kExitOk) {
+            return status;
+        }
     }
     if (auto error = SavePictureFiles(files, document, steps)) {
         return RenderFailure(*error);

@@ -30,20 +30,18 @@ struct CDrawJob::State {
     std::shared_ptr<DrawContext> context;
     mutable std::mutex mutex;
     mutable std::condition_variable done;
-    bool finished = false;   // guarded by mutex
-    bool completed = false;  // guarded by mutex
+    bool finished = false;                                                     // guarded by mutex
+    DrawOutcome outcome = DrawOutcome::Stopped(DrawOutcome::Kind::Cancelled);  // guarded by mutex
 };
 
-CDrawJob::CDrawJob(Work work, std::shared_ptr<DrawContext> context, QObject* parent)
+CDrawJob::CDrawJob(Work work, std::shared_ptr<DrawCache> cache, QObject* parent)
     : QObject(parent), m_state(std::make_shared<State>()) {
     m_state->work = std::move(work);
-    m_state->context = context ? std::move(context) : std::make_shared<DrawContext>();
-    m_state->context->ResetCancel();
+    m_state->context = std::make_shared<DrawContext>(std::move(cache));
 }
 
-// Only a job still running is cancelled: a finished one's context may already serve the next
-// job (CScreenDraw hands a completed job's tables on), and this job is deleted later than that
-// one starts, so its cancel would stop the wrong draw.
+// Only a job still running is cancelled; each job has a cancel flag of its own, and only the
+// tables of a completed one go on to the next job.
 CDrawJob::~CDrawJob() {
     if (!IsFinished()) {
         Cancel();
@@ -62,14 +60,14 @@ void CDrawJob::Start() {
     }
     std::shared_ptr<State> state = m_state;
     QThread* thread = QThread::create([state] {
-        const bool completed = state->work(*state->context);
+        DrawOutcome outcome = state->work(*state->context);
         // The work's captures (the picture, the target) are let go here, before the job is
         // told that it finished.
         state->work = nullptr;
         {
             const std::lock_guard lock(state->mutex);
             state->finished = true;
-            state->completed = completed;
+            state->outcome = std::move(outcome);
         }
         state->done.notify_all();
         Workers& all = AllWorkers();
@@ -106,15 +104,21 @@ bool CDrawJob::IsFinished() const {
 
 bool CDrawJob::Completed() const {
     const std::lock_guard lock(m_state->mutex);
-    return m_state->finished && m_state->completed;
+    return m_state->finished && m_state->outcome.IsCompleted();
+}
+
+DrawOutcome CDrawJob::Outcome() const {
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->finished ? m_state->outcome
+                             : DrawOutcome::Stopped(DrawOutcome::Kind::Cancelled);
 }
 
 double CDrawJob::Progress() const {
     return IsFinished() ? 1.0 : m_state->context->Progress();
 }
 
-std::shared_ptr<DrawContext> CDrawJob::Context() const {
-    return m_state->context;
+std::shared_ptr<DrawCache> CDrawJob::Cache() const {
+    return m_state->context->Cache();
 }
 
 bool CDrawJob::WaitForAllWorkers(int milliseconds) {

@@ -62,12 +62,12 @@ bool CScreenDraw::Request(const DrawSnapshot& snapshot) {
     m_jobSnapshot = snapshot;
     m_jobBitmap = std::make_shared<CRasterBitmap>();
     m_jobGrowing = std::make_shared<CGrowingPicture>(kDrawnSoFarInterval);
-    m_jobReport = std::make_shared<TextDrawReport>();
+    m_jobReport = std::make_shared<DrawReport>();
     auto work = [snapshot, bitmap = m_jobBitmap, growing = m_jobGrowing,
                  report = m_jobReport](DrawContext& context) {
         return RenderSnapshot(snapshot, *bitmap, context, report.get(), growing.get());
     };
-    m_job = std::make_unique<CDrawJob>(std::move(work), std::move(m_spareContext));
+    m_job = std::make_unique<CDrawJob>(std::move(work), std::move(m_spareCache));
     CDrawJob* job = m_job.get();
     connect(job, &CDrawJob::finished, this, [this, job] { OnJobFinished(job); });
     m_percent = 0;
@@ -98,8 +98,13 @@ bool CScreenDraw::Stop() {
     return true;
 }
 
-const TextDrawReport* CScreenDraw::ShownReport() const {
-    return m_haveShown && m_shownSnapshot.textSystem ? m_shownReport.get() : nullptr;
+const DrawReport* CScreenDraw::ShownReport() const {
+    return m_haveShown && m_shownSnapshot.picture ? m_shownReport.get() : nullptr;
+}
+
+const DrawReport* CScreenDraw::ShownReportOf(const zorvik::engine::Picture& picture) const {
+    const DrawReport* report = ShownReport();
+    return report && m_shownSnapshot.picture->SameAs(picture) ? report : nullptr;
 }
 
 const CRasterBitmap* CScreenDraw::Picture() const {
@@ -139,22 +144,23 @@ void CScreenDraw::Adopt() {
     m_progressTimer.stop();
     m_jobGrowing.reset();
     m_drawnSoFar.reset();
-    if (job->Completed() && m_jobReport && m_jobReport->error) {
-        // A text system that cannot be drawn: the picture before stays, and a paint of the same
+    // Read once the job has returned: its outcome is final.
+    const DrawOutcome outcome = job->Outcome();
+    if (outcome.kind == DrawOutcome::Kind::Failed) {
+        // A picture that cannot be drawn: the picture before stays, and a paint of the same
         // snapshot does not try again.
-        m_drawError = m_jobReport->error;
+        m_drawError = outcome;
         m_stoppedSnapshot = m_jobSnapshot;
         m_haveStopped = true;
-    } else if (job->Completed()) {
+    } else if (outcome.IsCompleted()) {
         m_shown = std::move(m_jobBitmap);
         m_shownSnapshot = m_jobSnapshot;
         m_shownReport = std::move(m_jobReport);
         m_haveShown = true;
-        m_spareContext = job->Context();
+        m_spareCache = job->Cache();
         m_drawError.reset();
     }
-    // Read once the job has returned: its statistics are final.
-    const bool tooLarge = !job->Completed() && job->Context()->Statistics().memoryExceeded;
+    const bool tooLarge = outcome.kind == DrawOutcome::Kind::MemoryBound;
     if (tooLarge) {
         m_stoppedSnapshot = m_jobSnapshot;
         m_haveStopped = true;

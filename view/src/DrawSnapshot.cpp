@@ -1,91 +1,59 @@
 #include "zorvik/view/DrawSnapshot.h"
 
-#include <bit>
-
 #include "zorvik/device/CDC.h"
 #include "zorvik/device/CRasterBitmap.h"
 #include "zorvik/device/CRasterTarget.h"
 #include "zorvik/engine/DrawContext.h"
 #include "zorvik/engine/FitPicture.h"
-#include "zorvik/engine/PictureMapping.h"
 #include "zorvik/view/CGrowingPicture.h"
 
-namespace {
-
-bool SameBits(double a, double b) {
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
-
-}  // namespace
-
 bool DrawSnapshot::SameAs(const DrawSnapshot& other) const {
-    // The fields compare by their bits (PictureFields' own operator).
-    return picture.Fields() == other.picture.Fields() && width == other.width &&
+    const bool samePicture =
+        picture && other.picture ? picture->SameAs(*other.picture) : picture == other.picture;
+    return samePicture && fitted == other.fitted && width == other.width &&
            height == other.height && bitsPerPixel == other.bitsPerPixel &&
-           logPixels == other.logPixels && ground == other.ground &&
-           textSystem == other.textSystem && fitView == other.fitView &&
-           SameBits(view.centreX, other.view.centreX) &&
-           SameBits(view.centreY, other.view.centreY) && SameBits(view.width, other.view.width);
+           logPixels == other.logPixels && ground == other.ground;
 }
 
-zorvik::engine::TextMeasure TextMeasureMemo::Measure(const zorvik::engine::CompiledSystem& system,
-                                                     DrawContext& context) {
-    // Held while measuring: a second draw of the same system waits for the first measure
-    // rather than taking it again (a superseded draw's measure is cancelled within
-    // milliseconds).
-    const std::lock_guard lock(m_mutex);
-    if (m_measure) {
-        return *m_measure;
-    }
-    zorvik::engine::TextMeasure measure = zorvik::engine::MeasureSystem(system, context);
-    if (measure.completed) {
-        m_measure = measure;
-    }
-    return measure;
-}
-
-bool DrawTextSystem(const zorvik::engine::CompiledSystem& system,
-                    const zorvik::engine::ViewDefinition& view, bool fit, CDC& dc,
-                    std::int32_t width, std::int32_t height, DrawContext& context,
-                    TextDrawReport* report, std::int32_t left, std::int32_t top,
-                    TextMeasureMemo* memo) {
-    TextDrawReport found;
-    found.view = view;
-    const zorvik::engine::TextMeasure measure =
-        memo ? memo->Measure(system, context) : zorvik::engine::MeasureSystem(system, context);
-    if (!measure.completed) {
-        found.error = measure.error;
+DrawOutcome DrawPicture(const std::shared_ptr<const zorvik::engine::Picture>& picture, bool fitted,
+                        CDC& dc, zorvik::engine::PictureArea area, DrawContext& context,
+                        DrawReport* report, CPoint corner) {
+    DrawReport found;
+    const zorvik::engine::PictureCount count = picture->Count(context);
+    found.measured = count.outcome.IsCompleted();
+    found.segments = count.segments;
+    found.moves = count.moves;
+    found.drewNothing = found.measured && count.segments.Sign() == 0;
+    const auto finish = [&found, report](DrawOutcome outcome) {
+        if (outcome.kind == DrawOutcome::Kind::Failed) {
+            found.error = outcome;
+        }
         if (report) {
             *report = found;
         }
-        return measure.error.has_value();
+        return outcome;
+    };
+    if (!found.measured) {
+        return finish(count.outcome);
     }
-    found.measured = true;
-    found.segments = measure.segments;
-    found.moves = measure.moves;
-    found.drewNothing = !measure.bounds;
-    if (fit && measure.bounds) {
-        found.view =
-            zorvik::engine::FitBoundsToArea(*measure.bounds, width, height, kDefaultFitMargin);
+    std::shared_ptr<const zorvik::engine::Picture> placed = picture;
+    if (fitted) {
+        const zorvik::engine::PictureFitResult fit = picture->Fit(area, kDefaultFitMargin, context);
+        if (!fit.outcome.IsCompleted() || !fit.fitted) {
+            return finish(fit.outcome);  // stopped, or nothing to draw
+        }
+        placed = fit.fitted;
     }
-    bool completed = true;
-    if (measure.bounds && found.view.width > 0.0) {
-        zorvik::engine::MapViewToArea(dc, found.view, width, height);
-        const CPoint origin = dc.GetViewportOrg();
-        dc.SetViewportOrg(origin.x + left, origin.y + top);
-        const zorvik::engine::TextDrawResult drawn =
-            zorvik::engine::DrawSystem(system, dc, found.view, context);
-        found.error = drawn.error;
-        completed = drawn.completed || drawn.error.has_value();
-    }
-    if (report) {
-        *report = found;
-    }
-    return completed;
+    found.placed = placed;
+    found.view = placed->Placement().view.value_or(zorvik::engine::ViewDefinition{});
+    placed->Map(dc, area);
+    const CPoint origin = dc.GetViewportOrg();
+    dc.SetViewportOrg(origin.x + corner.x, origin.y + corner.y);
+    return finish(placed->Draw(dc, area, context));
 }
 
-bool RenderSnapshot(const DrawSnapshot& snapshot, CRasterBitmap& bitmap, DrawContext& context,
-                    TextDrawReport* report, CRasterWatcher* watcher) {
+DrawOutcome RenderSnapshot(const DrawSnapshot& snapshot, CRasterBitmap& bitmap,
+                           DrawContext& context, DrawReport* report, CRasterWatcher* watcher) {
     // A new bitmap is white.
     bitmap = CRasterBitmap(snapshot.width, snapshot.height, snapshot.bitsPerPixel);
     CRasterTarget target(bitmap, snapshot.logPixels);
@@ -95,12 +63,9 @@ bool RenderSnapshot(const DrawSnapshot& snapshot, CRasterBitmap& bitmap, DrawCon
         // A new device context maps one logical unit to one pixel: this is in device units.
         dc.Rectangle(0, 0, snapshot.width, snapshot.height);
     }
-    if (snapshot.textSystem) {
-        return DrawTextSystem(*snapshot.textSystem, snapshot.view, snapshot.fitView, dc,
-                              snapshot.width, snapshot.height, context, report, 0, 0,
-                              snapshot.measureMemo.get());
+    if (!snapshot.picture) {
+        return DrawOutcome::Done();
     }
-    CLSystem picture = snapshot.picture;
-    MapPictureToArea(dc, picture.m_scale, snapshot.width, snapshot.height);
-    return picture.Draw(dc, context);
+    return DrawPicture(snapshot.picture, snapshot.fitted, dc, {snapshot.width, snapshot.height},
+                       context, report);
 }

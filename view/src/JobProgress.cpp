@@ -21,10 +21,11 @@ constexpr int kProgressIntervalMs = 100;
 
 }  // namespace
 
-bool RunJobWithProgress(CDrawJob& job, QWidget* parent, const QString& label, int showAfterMs) {
+DrawOutcome RunJobWithProgress(CDrawJob& job, QWidget* parent, const QString& label,
+                               int showAfterMs) {
     job.Start();
     if (job.WaitFor(kQuickWaitMs)) {
-        return job.Completed();
+        return job.Outcome();
     }
     QEventLoop loop;
     QObject::connect(&job, &CDrawJob::finished, &loop, &QEventLoop::quit);
@@ -63,17 +64,17 @@ bool RunJobWithProgress(CDrawJob& job, QWidget* parent, const QString& label, in
             loop.exec();
         }
     }
-    return job.Completed();
+    return job.Outcome();
 }
 
-bool RenderWithProgress(const DrawSnapshot& snapshot, CRasterBitmap& bitmap, QWidget* parent,
-                        const QString& label) {
+DrawOutcome RenderWithProgress(const DrawSnapshot& snapshot, CRasterBitmap& bitmap, QWidget* parent,
+                               const QString& label) {
     auto result = std::make_shared<CRasterBitmap>();
     CDrawJob job([snapshot, result](
                      DrawContext& context) { return RenderSnapshot(snapshot, *result, context); },
                  nullptr);
-    const bool completed = RunJobWithProgress(job, parent, label);
+    DrawOutcome outcome = RunJobWithProgress(job, parent, label);
     // The work has returned: the bitmap is complete, or as far as a cancelled draw got.
     bitmap = *result;
-    return completed;
+    return outcome;
 }

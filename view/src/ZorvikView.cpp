@@ -8,6 +8,7 @@
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/document/SettingsFile.h"
 #include "zorvik/engine/DrawContext.h"
+#include "zorvik/engine/FitPicture.h"
 #include "zorvik/engine/PictureMapping.h"
 #include "zorvik/framework/CFrameWnd.h"
 #include "zorvik/framework/CHelpWindow.h"
@@ -151,28 +152,52 @@ void CZorvikView::OnDraw(CDC* pDC) {
     }
 }
 
+zorvik::engine::PictureChoice CZorvikView::DocumentPicture(bool& fitted) const {
+    fitted = false;
+    const CZorvikDoc* document = GetDocument();
+    if (!document) {
+        return {};
+    }
+    const zorvik::engine::SystemDefinition* system = document->ChosenSystem();
+    if (!system) {
+        // A picture document; a text document without a system has no picture.
+        return {document->IsTextDocument()
+                    ? nullptr
+                    : zorvik::engine::FrcPicture(document->m_lsystem.Fields()),
+                std::nullopt};
+    }
+    // The record's fields hold a system of the `frc` dialect while it is shown: the picture is
+    // made of them, which the commands change, rather than of the text, which follows them.
+    if (system->dialect == zorvik::engine::Dialect::Frc) {
+        return {zorvik::engine::FrcPicture(document->m_lsystem.Fields()), std::nullopt};
+    }
+    // Shown fitted, the picture has no view of its own: each draw fits it to the window.
+    fitted = m_keepFitted || !system->view;
+    return zorvik::engine::ChoosePicture(*system, m_compiled, fitted ? std::nullopt : system->view,
+                                         m_pictureCache);
+}
+
+CZorvikView::Shown CZorvikView::ShownPicture() const {
+    Shown shown;
+    shown.picture = DocumentPicture(shown.fitted).picture;
+    if (!shown.picture || !shown.fitted) {
+        return shown;
+    }
+    // Where the last draw placed it, when that draw was of this picture.
+    const DrawReport* report = m_screenDraw.ShownReportOf(*shown.picture);
+    if (report && report->placed) {
+        shown.picture = report->placed;
+    } else {
+        shown.unplaced = true;
+    }
+    return shown;
+}
+
 DrawSnapshot CZorvikView::TakeSnapshot(DrawSnapshot::Ground ground) const {
     DrawSnapshot snapshot;
-    if (const CZorvikDoc* document = GetDocument()) {
-        snapshot.picture = document->m_lsystem;
-        snapshot.picture.m_branchStack.clear();
-        const zorvik::engine::SystemDefinition* system = document->ChosenSystem();
-        if (ShowsTextSystem()) {
-            // Never the record's picture under a text document's name: before its first
-            // system compiles, the window is empty.
-            PictureFields empty = CLSystem().Fields();
-            empty.m_atom = CString();
-            snapshot.picture.SetFields(empty);
-        }
-        if (ShowsTextSystem() && m_compiled && system) {
-            snapshot.textSystem = m_compiled;
-            snapshot.measureMemo = m_compiledMeasure;
-            snapshot.fitView = m_keepFitted || !system->view;
-            if (!snapshot.fitView) {
-                snapshot.view = *system->view;
-            }
-        }
-    }
+    // A system that does not compile shows nothing (the pane names its fault).
+    const zorvik::engine::PictureChoice choice = DocumentPicture(snapshot.fitted);
+    snapshot.picture = choice.error ? nullptr : choice.picture;
     CRect client;
     GetClientRect(&client);
     snapshot.width = client.Width();
@@ -224,76 +249,59 @@ void CZorvikView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     const bool preview = pInfo && pInfo->m_bPreview;
     const QString label =
         preview ? QStringLiteral("Предварительный просмотр...") : QStringLiteral("Печать...");
+    const Shown shown = ShownPicture();
+    if (!shown.picture) {
+        return;  // a text system that does not compile has nothing to print
+    }
     CRect area;
-    // A text system that does not compile has nothing to print.
-    if (ShowsTextSystem() && !m_compiled) {
+    const bool hasArea =
+        pDC->GetTarget() && pDC->GetTarget()->GetDeviceBounds(area) && !area.IsEmpty();
+    // Only a device that cannot tell its area falls back to the record's square sized by the
+    // window; a picture of another grammar has nothing to print there.
+    const std::optional<PictureFields> record = shown.picture->RecordFields();
+    if (!hasArea && !record) {
         return;
     }
-    if (ShowsTextSystem()) {
-        if (!pDC->GetTarget() || !pDC->GetTarget()->GetDeviceBounds(area) || area.IsEmpty()) {
-            return;
-        }
-        const DrawSnapshot shown = TakeSnapshot(DrawSnapshot::Ground::Plain);
-        zorvik::engine::ViewDefinition view = shown.view;
-        if (!shown.fitView) {
-            view = PageView(view, shown.width, shown.height, area.Width(), area.Height());
-        }
-        std::shared_ptr<const zorvik::engine::CompiledSystem> system = m_compiled;
-        std::shared_ptr<TextMeasureMemo> memo = m_compiledMeasure;
-        CDrawJob textJob(
-            [&](DrawContext& context) {
-                return DrawTextSystem(*system, view, shown.fitView, *pDC, area.Width(),
-                                      area.Height(), context, nullptr, area.left, area.top,
-                                      memo.get());
-            },
-            nullptr);
-        if (!RunJobWithProgress(textJob, GetWidget(), label)) {
-            EndCancelledPrint(pInfo);
-        }
-        return;
-    }
-    CLSystem picture = document->m_lsystem;
-    picture.m_branchStack.clear();
-    if (!MapPictureToPrintableArea(*pDC, picture.m_scale)) {
-        CRect client;
-        GetClientRect(&client);
-        MapPictureToPrinterPage(*pDC, picture.m_scale, client.Width(), client.Height());
-    }
+    CRect client;
+    GetClientRect(&client);
+    const zorvik::engine::PictureArea page{area.Width(), area.Height()};
+    const std::shared_ptr<const zorvik::engine::Picture> picture =
+        shown.fitted ? shown.picture
+                     : shown.picture->OnPage({client.Width(), client.Height()}, page);
     // The job has returned before RunJobWithProgress does: the references stay valid.
-    CDrawJob job([&picture, pDC](DrawContext& context) { return picture.Draw(*pDC, context); },
-                 nullptr);
-    if (!RunJobWithProgress(job, GetWidget(), label)) {
-        EndCancelledPrint(pInfo);
-    }
+    CDrawJob job(
+        [&](DrawContext& context) {
+            if (hasArea) {
+                return DrawPicture(picture, shown.fitted, *pDC, page, context, nullptr,
+                                   CPoint{area.left, area.top});
+            }
+            MapPictureToPrinterPage(*pDC, record->m_scale, client.Width(), client.Height());
+            return picture->Draw(*pDC, page, context);
+        },
+        nullptr);
+    EndPrint(RunJobWithProgress(job, GetWidget(), label), pInfo);
 }
 
-void CZorvikView::EndCancelledPrint(CPrintInfo* pInfo) {
+// The one place a page's draw is reported: a page that was not drawn whole is not printed (the
+// preview keeps what was drawn), and the status bar says why.
+void CZorvikView::EndPrint(const DrawOutcome& outcome, CPrintInfo* pInfo) {
+    if (outcome.IsCompleted()) {
+        return;
+    }
     const bool preview = pInfo && pInfo->m_bPreview;
-    if (preview) {
-        if (CFrameWnd* frame = GetParentFrame()) {
-            frame->SetMessageText("Рисование страницы прервано: показана её часть");
-        }
-    } else if (pInfo) {
+    if (!preview && pInfo) {
         pInfo->m_bContinuePrinting = false;
     }
-}
-
-// The window's view of a text system on a page of another shape: what the window shows,
-// width by height pixels, as large as the page allows, centred.
-zorvik::engine::ViewDefinition PageView(const zorvik::engine::ViewDefinition& view,
-                                        std::int32_t width, std::int32_t height,
-                                        std::int32_t pageWidth, std::int32_t pageHeight) {
-    zorvik::engine::ViewDefinition page = view;
-    if (width <= 0 || height <= 0 || pageWidth <= 0 || pageHeight <= 0) {
-        return page;
+    CFrameWnd* frame = GetParentFrame();
+    if (!frame) {
+        return;
     }
-    const double shownHeight = view.width * height / width;
-    // A page relatively taller than the window takes the window's width across; a wider one
-    // its height from top to bottom.
-    if (static_cast<double>(pageWidth) / pageHeight > static_cast<double>(width) / height) {
-        page.width = shownHeight * pageWidth / pageHeight;
+    if (outcome.kind != DrawOutcome::Kind::Cancelled) {
+        frame->SetMessageText((preview ? "Страница не нарисована: " : "Печать остановлена: ") +
+                              DescribeOutcome(outcome, {}));
+    } else if (preview) {
+        frame->SetMessageText("Рисование страницы прервано: показана её часть");
     }
-    return page;
 }
 
 void CZorvikView::OnEndPrinting(CDC*, CPrintInfo*) {}

@@ -4,6 +4,7 @@
 #include "zorvik/core/Messages.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/export/BitmapFile.h"
+#include "zorvik/export/ImageExport.h"
 #include "zorvik/framework/CDialog.h"
 #include "zorvik/framework/CDocTemplate.h"
 #include "zorvik/framework/CFileDialog.h"
@@ -68,11 +69,14 @@ bool CZorvikView::ExportToFile(const std::string& path, std::string* error) {
         return false;
     }
     CRasterBitmap bitmap;
-    if (!RenderWithProgress(TakeSnapshot(DrawSnapshot::Ground::Framed), bitmap, GetWidget(),
-                            QStringLiteral("Экспорт изображения..."))) {
-        // Cancelled: nothing is written, an existing file stays as it was.
+    const DrawOutcome drawn =
+        RenderWithProgress(TakeSnapshot(DrawSnapshot::Ground::Framed), bitmap, GetWidget(),
+                           QStringLiteral("Экспорт изображения..."));
+    if (!drawn.IsCompleted()) {
+        // Nothing is written, an existing file stays as it was; a cancel has nothing to
+        // report, a picture that could not be drawn whole says why.
         if (error) {
-            error->clear();
+            *error = ExportMessage(ImageExportOutcome{false, drawn, {}}, path);
         }
         return false;
     }

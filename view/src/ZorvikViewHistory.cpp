@@ -46,10 +46,8 @@ void CZorvikView::RecordChange(PictureChange kind, const PictureFields& before) 
     if (!document) {
         return;
     }
-    if (document->IsTextDocument()) {
-        RecordTextFields(kind, before);
-        return;
-    }
+    CZorvikDoc::State stateBefore = document->CurrentState();
+    stateBefore.fields = before;
     // Kept fitted: a change of what the picture looks like (not of where it stands or how
     // large it is, which the user chose) is fitted again within the same step.
     const PictureFields& now = document->m_lsystem.Fields();
@@ -61,17 +59,27 @@ void CZorvikView::RecordChange(PictureChange kind, const PictureFields& before) 
     if (m_keepFitted && reshaped) {
         FitFields();
     }
-    if (document->m_lsystem.Fields() == before) {
+    // A text system of the `frc` dialect keeps its fields in its key lines.
+    std::string error;
+    if (!document->WriteFieldsToText(error)) {
+        if (CFrameWnd* frame = GetParentFrame()) {
+            frame->SetMessageText(error);
+        }
+    }
+    RefreshText();
+    const CZorvikDoc::State after = document->CurrentState();
+    if (after == stateBefore) {
         return;
     }
     const std::uint64_t gesture = kind == PictureChange::Drag ? m_dragGesture : 0;
     m_undoStack->push(
-        new PictureCommand(*this, kind, gesture, before, document->m_lsystem.Fields()));
+        new PictureCommand(*this, static_cast<int>(kind), gesture, stateBefore, after));
 }
 
-void CZorvikView::ShowFields(const PictureFields& fields) {
+void CZorvikView::ShowState(const CZorvikDoc::State& state) {
     if (CZorvikDoc* document = GetDocument()) {
-        document->m_lsystem.SetFields(fields);
+        document->Restore(state);
+        RefreshText();
         RepaintNow();
     }
 }

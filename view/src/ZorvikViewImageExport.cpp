@@ -21,8 +21,8 @@
 #include "zorvik/engine/DrawContext.h"
 #include "zorvik/engine/FitPicture.h"
 #include "zorvik/engine/PictureMapping.h"
+#include "zorvik/export/ExportPicture.h"
 #include "zorvik/export/ImageExport.h"
-#include "zorvik/export/PictureFit.h"
 #include "zorvik/framework/CDocTemplate.h"
 #include "zorvik/framework/CFrameWnd.h"
 #include "zorvik/framework/CWinApp.h"
@@ -74,58 +74,49 @@ PdfPage PageOfPrinter() {
     return page;
 }
 
-// What the job needs, owned by it: the picture's copy, the request, the outcome.
+// What the job needs, owned by it: the picture, the request, the outcome.
 struct ExportWork {
-    CLSystem picture;
-    // A text system instead of the picture: drawn in view, or fitted to the image.
-    std::shared_ptr<const zorvik::engine::CompiledSystem> textSystem;
-    zorvik::engine::ViewDefinition view;
+    std::shared_ptr<const zorvik::engine::Picture> picture;
+    ExportPlacement placement = ExportPlacement::AsItStands;
     ImageExportRequest request;
     std::string path;
-    bool fit = false;
-    std::string error;
+    ImageExportOutcome outcome;
+    // The context of the draws of the bands, one after the other: its tables serve the next
+    // band, and the job's cancel stops the band being drawn.
+    DrawContext bands;
 };
 
-// Writes the work's image; the job's context carries the share of the whole image done and
-// the cancel, asked between bands and between blocks of a vector file. False when cancelled.
-bool WriteInJob(ExportWork& work, DrawContext& context) {
-    work.request.progress = [&context](double done) {
+// Places the work's picture (a fit measures it first), then writes its image; the job's
+// context carries the share of the whole image done and the cancel, asked between bands,
+// between blocks of a vector file and inside every draw.
+DrawOutcome WriteInJob(ExportWork& work, DrawContext& context) {
+    ImageExportRequest& r = work.request;
+    const PlacedPicture placed =
+        PlaceForExport(work.picture, r, work.placement, kDefaultFitMargin, context);
+    if (context.CancelRequested()) {
+        return DrawOutcome::Stopped(DrawOutcome::Kind::Cancelled);
+    }
+    if (!placed.outcome.IsCompleted()) {
+        return placed.outcome;
+    }
+    // A fitted image of its own size is the window's "По размеру окна" at that size: a PNG
+    // stores the fitted fields, as zorvik-render --fit does.
+    if (placed.edit.fields) {
+        r.pictureText = EncodePictureText(*placed.edit.fields);
+    }
+    r.picture = AreaPictureOf(placed.picture, work.bands);
+    r.progress = [&context](double done) {
         if (done >= 0) {
             context.SetProgress(done);
         }
         return !context.CancelRequested();
     };
+    work.bands.FollowCancelOf(context);
+    work.outcome = ExportImageFile(work.path, r);
     if (context.CancelRequested()) {
-        return false;
+        return DrawOutcome::Stopped(DrawOutcome::Kind::Cancelled);
     }
-    WriteImageFile(work.path, work.request, &work.error);
-    return !context.CancelRequested();
-}
-
-// The export of a text system: fitted to the image when asked (its box measured first), then
-// drawn band by band in the view, each band's draw with a context of its own.
-bool ExportTextSystem(ExportWork& work, DrawContext& context) {
-    ImageExportRequest& r = work.request;
-    const zorvik::engine::CompiledSystem& system = *work.textSystem;
-    if (work.fit) {
-        const zorvik::engine::TextFit fitted =
-            zorvik::engine::FitSystemToArea(system, r.width, r.height, kDefaultFitMargin, context);
-        if (context.CancelRequested()) {
-            return false;
-        }
-        if (fitted.measured) {
-            work.view = fitted.view;
-        }
-    }
-    const zorvik::engine::ViewDefinition view = work.view;
-    r.picture.map = [view](CDC& dc, int w, int h) {
-        zorvik::engine::MapViewToArea(dc, view, w, h);
-    };
-    r.picture.draw = [&system, view](CDC& dc) {
-        DrawContext band;
-        zorvik::engine::DrawSystem(system, dc, view, band);
-    };
-    return WriteInJob(work, context);
+    return work.outcome.drawn;
 }
 
 }  // namespace
@@ -231,11 +222,24 @@ bool CZorvikView::ExportImageToFile(const std::string& path, ImageFormat format,
     if (!document) {
         return false;
     }
+    const Shown shown = ShownPicture();
+    if (!shown.picture) {
+        if (error) {
+            *error = zorvik::LocalizedMessage(
+                "cannot export '%1': %2",
+                {path, m_compileError ? m_compileError->message
+                                      : zorvik::LocalizedMessage("the text has no system")});
+        }
+        return false;
+    }
     auto work = std::make_shared<ExportWork>();
-    work->picture = document->m_lsystem;
-    work->picture.m_branchStack.clear();
+    CRect client;
+    GetClientRect(&client);
+    // What the window shows, on an image of another shape as large as it allows; a picture
+    // that no draw has placed yet is fitted.
+    work->picture = shown.picture->OnPage({client.Width(), client.Height()}, {width, height});
+    work->placement = fit || shown.unplaced ? ExportPlacement::Fitted : ExportPlacement::AsItStands;
     work->path = path;
-    work->fit = fit;
     ImageExportRequest& request = work->request;
     request.format = format;
     request.width = width;
@@ -246,90 +250,34 @@ bool CZorvikView::ExportImageToFile(const std::string& path, ImageFormat format,
     // The PDF's title is the document's name without its extension, as zorvik-render's.
     request.page.title = std::filesystem::path(document->GetTitle()).stem().string();
     request.page.lineWidthPt = pdfLineWidthPt;
-    request.pictureText = EncodePictureText(work->picture);
-    if (ShowsTextSystem() && !m_compiled) {
-        if (error) {
-            *error = zorvik::LocalizedMessage(
-                "cannot export '%1': %2",
-                {path, m_compileError ? m_compileError->message
-                                      : zorvik::LocalizedMessage("the text has no system")});
-        }
-        return false;
-    }
-    if (ShowsTextSystem()) {
-        // The image of a text system carries no .frc record: its picture is the text's.
-        request.pictureText.clear();
-        work->textSystem = m_compiled;
-        const DrawSnapshot shown = TakeSnapshot(DrawSnapshot::Ground::Plain);
-        work->fit = fit || shown.fitView;
-        work->view = PageView(shown.view, shown.width, shown.height, width, height);
-        if (work->fit) {
-            // The window's own fit, when it has drawn one, is where the picture stands.
-            if (const TextDrawReport* report = m_screenDraw.ShownReport();
-                report && !fit && m_screenDraw.ShownSystem() == m_compiled) {
-                work->view = PageView(report->view, shown.width, shown.height, width, height);
-                work->fit = false;
-            }
-        }
-    }
+    // The image of a text system carries no .frc record: its picture is the text's.
+    const std::optional<PictureFields> record = shown.picture->RecordFields();
+    request.pictureText = record ? EncodePictureText(*record) : std::string();
     if (const std::string problem = CheckImageRequest(request); !problem.empty()) {
         if (error) {
-            *error = "cannot export '" + path + "': " + problem;
+            *error = zorvik::LocalizedMessage("cannot export '%1': %2", {path, problem});
         }
         return false;
     }
     // Everything the work touches is its own: the window may change while it runs.
-    CDrawJob job(
-        [work](DrawContext& context) {
-            if (work->textSystem) {
-                return ExportTextSystem(*work, context);
-            }
-            CLSystem& picture = work->picture;
-            ImageExportRequest& r = work->request;
-            r.picture.map = [&picture](CDC& dc, int w, int h) {
-                MapPictureToArea(dc, picture.m_scale, w, h);
-            };
-            // A fitted image of its own size is the window's "По размеру окна" at that size:
-            // the picture's fields are fitted (and stored so in a PNG), as zorvik-render --fit
-            // does. A PDF's area is its page: there the picture's box is fitted to the page.
-            if (work->fit && r.format != ImageFormat::Pdf) {
-                const FitResult fitted =
-                    FitPictureToArea(picture, r.width, r.height, kDefaultFitMargin, context);
-                if (context.CancelRequested()) {
-                    return false;
-                }
-                if (fitted.measured) {
-                    picture.m_x0 = fitted.x0;
-                    picture.m_y0 = fitted.y0;
-                    picture.m_scale = fitted.scale;
-                    r.pictureText = EncodePictureText(picture);
-                }
-            } else if (work->fit) {
-                PictureBox box;
-                if (!MeasurePictureBox(picture, context, box)) {
-                    return false;  // cancelled while measuring
-                }
-                if (box.hasPoints) {
-                    r.picture.map = [box](CDC& dc, int w, int h) {
-                        MapBoxToArea(dc, box, w, h, kDefaultFitMargin);
-                    };
-                }
-            }
-            // The bands' draws keep the tables of a context of their own.
-            r.picture.draw = [&picture](CDC& dc) { picture.Draw(dc); };
-            return WriteInJob(*work, context);
-        },
-        nullptr);
-    if (!RunJobWithProgress(job, GetWidget(), QStringLiteral("Экспорт изображения..."))) {
+    CDrawJob job([work](DrawContext& context) { return WriteInJob(*work, context); }, nullptr);
+    const DrawOutcome ran =
+        RunJobWithProgress(job, GetWidget(), QStringLiteral("Экспорт изображения..."));
+    if (ran.kind == DrawOutcome::Kind::Cancelled) {
         // Cancelled: the temporary file is gone, an existing file stays as it was.
         if (error) {
             error->clear();
         }
         return false;
     }
-    if (!work->error.empty()) {
+    ImageExportOutcome outcome = work->outcome;
+    if (!ran.IsCompleted()) {
+        outcome.written = false;
+        outcome.drawn = ran;  // stopped before the writing began (the fit's measure)
+    }
+    if (!outcome.written) {
         if (error) {
-            *error = work->error;
+            *error = ExportMessage(outcome, path);
         }
         return false;
     }

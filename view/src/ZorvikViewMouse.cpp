@@ -31,15 +31,7 @@ void CZorvikView::OnModeOff() {
 
 // The click's position plays no part in zooming: the picture is zoomed about the centre.
 void CZorvikView::OnLButtonDown(UINT, CPoint point) {
-    CZorvikDoc* document = GetDocument();
-    if (!document) {
-        return;
-    }
-    std::int32_t& scale = document->m_lsystem.m_scale;
-    const PictureFields before = document->m_lsystem.Fields();
-    if (ShowsTextSystem() && (m_mouseMode == MODE_ZOOM_IN || m_mouseMode == MODE_ZOOM_OUT)) {
-        TextClickZoom(m_mouseMode == MODE_ZOOM_IN);
-        Default();
+    if (!GetDocument()) {
         return;
     }
     switch (m_mouseMode) {
@@ -51,16 +43,10 @@ void CZorvikView::OnLButtonDown(UINT, CPoint point) {
             m_dragCarry = {};
             break;
         case MODE_ZOOM_IN:
-            if (scale > kClickZoomStep) {
-                scale = zorvik::WrapSub(scale, kClickZoomStep);
-            }
-            RecordChange(PictureChange::Single, before);
-            RepaintNow();
-            break;
         case MODE_ZOOM_OUT:
-            scale = zorvik::WrapAdd(scale, kClickZoomStep);
-            RecordChange(PictureChange::Single, before);
-            RepaintNow();
+            if (const auto picture = PlacedPicture()) {
+                ApplyEdit(picture->ClickZoomed(m_mouseMode == MODE_ZOOM_IN), PictureChange::Single);
+            }
             break;
         default:
             break;
@@ -78,25 +64,13 @@ void CZorvikView::OnLButtonUp(UINT, CPoint) {
 // per pixel ran ahead of the pointer in a large window and lagged in a small one). Each step
 // repaints, also when the picture could not move.
 void CZorvikView::OnMouseMove(UINT, CPoint point) {
-    CZorvikDoc* document = GetDocument();
-    if (m_dragging && m_mouseMode == MODE_MOVE && document && ShowsTextSystem()) {
-        TextDrag(zorvik::WrapSub(point.x, m_lastMouse.x), zorvik::WrapSub(point.y, m_lastMouse.y));
-        m_lastMouse = point;
-    } else if (m_dragging && m_mouseMode == MODE_MOVE && document) {
-        CLSystem& picture = document->m_lsystem;
-        const PictureFields before = picture.Fields();
+    if (m_dragging && m_mouseMode == MODE_MOVE && GetDocument()) {
         const std::int32_t dx = zorvik::WrapSub(point.x, m_lastMouse.x);
         const std::int32_t dy = zorvik::WrapSub(point.y, m_lastMouse.y);
-        CRect client;
-        GetClientRect(&client);
-        const DragResult moved =
-            DragStartPoint(picture.m_x0, picture.m_y0, picture.m_scale, client.Width(),
-                           client.Height(), dx, dy, m_dragCarry);
-        picture.m_x0 = moved.x0;
-        picture.m_y0 = moved.y0;
         m_lastMouse = point;
-        RecordChange(PictureChange::Drag, before);
-        RepaintNow();
+        if (const auto picture = PlacedPicture()) {
+            ApplyEdit(picture->Dragged(dx, dy, ClientArea(), m_dragCarry), PictureChange::Drag);
+        }
     }
     Default();
 }
@@ -118,27 +92,11 @@ bool CZorvikView::OnMouseWheel(UINT, short zDelta, CPoint point) {
 }
 
 bool CZorvikView::ZoomAbout(CPoint pixel, bool zoomIn, PictureChange kind) {
-    CZorvikDoc* document = GetDocument();
-    if (!document) {
-        return false;
+    const auto picture = GetDocument() ? PlacedPicture() : nullptr;
+    const auto edit = picture ? picture->ZoomedAbout(pixel, zoomIn, ClientArea()) : std::nullopt;
+    if (!edit) {
+        return false;  // the scale cannot move further
     }
-    if (ShowsTextSystem()) {
-        return TextZoomAbout(pixel, zoomIn, kind);
-    }
-    CLSystem& picture = document->m_lsystem;
-    const std::int32_t scale = ZoomedScale(picture.m_scale, zoomIn);
-    if (scale == picture.m_scale) {
-        return false;
-    }
-    const PictureFields before = picture.Fields();
-    CRect client;
-    GetClientRect(&client);
-    const DragResult moved = ZoomStartPoint(picture.m_x0, picture.m_y0, picture.m_scale, scale,
-                                            client.Width(), client.Height(), pixel);
-    picture.m_scale = scale;
-    picture.m_x0 = moved.x0;
-    picture.m_y0 = moved.y0;
-    RecordChange(kind, before);
-    RepaintNow();
+    ApplyEdit(edit, kind);
     return true;
 }

@@ -1,10 +1,11 @@
-#include "zorvik/core/Int32Math.h"
 #include "zorvik/dialogs/CStepDialog.h"
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/view/CZorvikView.h"
 #include "zorvik/view/PictureCommand.h"
 
 namespace {
+
+using zorvik::engine::Picture;
 
 // The dialog's fixed pre-fills: neither the last amount nor the keyboard's steps are offered.
 constexpr std::int32_t kMoveZoomPreset = 1000;
@@ -28,118 +29,60 @@ bool CZorvikView::AskStep(std::int32_t preset, const char* unit, std::int32_t& s
     return true;
 }
 
-// Each step command: the amount from the dialog applied to one field, then a repaint; Cancel
-// changes nothing and does not repaint. No amount is limited; sums wrap around 32 bits.
-void CZorvikView::OnMoveUp() {
+// Each step command: the amount from the dialog applied as the picture takes it, then a
+// repaint; Cancel changes nothing and does not repaint. No amount is limited; the sums of the
+// record's fields wrap around 32 bits.
+void CZorvikView::StepCommand(std::int32_t preset, const char* unit, bool placed,
+                              const StepChange& change) {
     std::int32_t step = 0;
-    if (GetDocument() && AskStep(kMoveZoomPreset, kMoveUnit, step)) {
-        if (ShowsTextSystem()) {
-            TextMoveBy(0, 1, step, PictureChange::Single);
-            return;
-        }
-        const PictureFields before = GetDocument()->m_lsystem.Fields();
-        GetDocument()->m_lsystem.m_y0 = zorvik::WrapAdd(GetDocument()->m_lsystem.m_y0, step);
-        RecordChange(PictureChange::Single, before);
-        RepaintNow();
+    if (!GetDocument() || !AskStep(preset, unit, step)) {
+        return;
     }
+    if (const auto picture = placed ? PlacedPicture() : ShownPicture().picture) {
+        ApplyEdit(change(*picture, step), PictureChange::Single);
+    }
+}
+
+void CZorvikView::OnMoveUp() {
+    StepCommand(kMoveZoomPreset, kMoveUnit, true,
+                [](const Picture& p, std::int32_t step) { return p.MovedBy(0, 1, step); });
 }
 
 void CZorvikView::OnMoveDown() {
-    std::int32_t step = 0;
-    if (GetDocument() && AskStep(kMoveZoomPreset, kMoveUnit, step)) {
-        if (ShowsTextSystem()) {
-            TextMoveBy(0, -1, step, PictureChange::Single);
-            return;
-        }
-        const PictureFields before = GetDocument()->m_lsystem.Fields();
-        GetDocument()->m_lsystem.m_y0 = zorvik::WrapSub(GetDocument()->m_lsystem.m_y0, step);
-        RecordChange(PictureChange::Single, before);
-        RepaintNow();
-    }
+    StepCommand(kMoveZoomPreset, kMoveUnit, true,
+                [](const Picture& p, std::int32_t step) { return p.MovedBy(0, -1, step); });
 }
 
 void CZorvikView::OnMoveRight() {
-    std::int32_t step = 0;
-    if (GetDocument() && AskStep(kMoveZoomPreset, kMoveUnit, step)) {
-        if (ShowsTextSystem()) {
-            TextMoveBy(1, 0, step, PictureChange::Single);
-            return;
-        }
-        const PictureFields before = GetDocument()->m_lsystem.Fields();
-        GetDocument()->m_lsystem.m_x0 = zorvik::WrapAdd(GetDocument()->m_lsystem.m_x0, step);
-        RecordChange(PictureChange::Single, before);
-        RepaintNow();
-    }
+    StepCommand(kMoveZoomPreset, kMoveUnit, true,
+                [](const Picture& p, std::int32_t step) { return p.MovedBy(1, 0, step); });
 }
 
 void CZorvikView::OnMoveLeft() {
-    std::int32_t step = 0;
-    if (GetDocument() && AskStep(kMoveZoomPreset, kMoveUnit, step)) {
-        if (ShowsTextSystem()) {
-            TextMoveBy(-1, 0, step, PictureChange::Single);
-            return;
-        }
-        const PictureFields before = GetDocument()->m_lsystem.Fields();
-        GetDocument()->m_lsystem.m_x0 = zorvik::WrapSub(GetDocument()->m_lsystem.m_x0, step);
-        RecordChange(PictureChange::Single, before);
-        RepaintNow();
-    }
+    StepCommand(kMoveZoomPreset, kMoveUnit, true,
+                [](const Picture& p, std::int32_t step) { return p.MovedBy(-1, 0, step); });
 }
 
 // Unlike the plus keys, no lower bound: the scale may reach zero or below.
 void CZorvikView::OnZoomIn() {
-    std::int32_t step = 0;
-    if (GetDocument() && AskStep(kMoveZoomPreset, kZoomUnit, step)) {
-        if (ShowsTextSystem()) {
-            TextZoom(true, step / kTextStepParts, PictureChange::Single);
-            return;
-        }
-        const PictureFields before = GetDocument()->m_lsystem.Fields();
-        GetDocument()->m_lsystem.m_scale = zorvik::WrapSub(GetDocument()->m_lsystem.m_scale, step);
-        RecordChange(PictureChange::Single, before);
-        RepaintNow();
-    }
+    StepCommand(kMoveZoomPreset, kZoomUnit, true,
+                [](const Picture& p, std::int32_t step) { return p.ZoomedBy(true, step, false); });
 }
 
 void CZorvikView::OnZoomOut() {
-    std::int32_t step = 0;
-    if (GetDocument() && AskStep(kMoveZoomPreset, kZoomUnit, step)) {
-        if (ShowsTextSystem()) {
-            TextZoom(false, step / kTextStepParts, PictureChange::Single);
-            return;
-        }
-        const PictureFields before = GetDocument()->m_lsystem.Fields();
-        GetDocument()->m_lsystem.m_scale = zorvik::WrapAdd(GetDocument()->m_lsystem.m_scale, step);
-        RecordChange(PictureChange::Single, before);
-        RepaintNow();
-    }
+    StepCommand(kMoveZoomPreset, kZoomUnit, true,
+                [](const Picture& p, std::int32_t step) { return p.ZoomedBy(false, step, false); });
 }
 
 // Whole degrees: the integer amount taken as a double.
 void CZorvikView::OnRotateLeft() {
-    std::int32_t step = 0;
-    if (GetDocument() && AskStep(kRotatePreset, kRotateUnit, step)) {
-        if (ShowsTextSystem()) {
-            TextRotate(step, PictureChange::Single);
-            return;
-        }
-        const PictureFields before = GetDocument()->m_lsystem.Fields();
-        GetDocument()->m_lsystem.m_startAngle += static_cast<double>(step);
-        RecordChange(PictureChange::Single, before);
-        RepaintNow();
-    }
+    StepCommand(kRotatePreset, kRotateUnit, false, [](const Picture& p, std::int32_t step) {
+        return p.Turned(static_cast<double>(step));
+    });
 }
 
 void CZorvikView::OnRotateRight() {
-    std::int32_t step = 0;
-    if (GetDocument() && AskStep(kRotatePreset, kRotateUnit, step)) {
-        if (ShowsTextSystem()) {
-            TextRotate(-step, PictureChange::Single);
-            return;
-        }
-        const PictureFields before = GetDocument()->m_lsystem.Fields();
-        GetDocument()->m_lsystem.m_startAngle -= static_cast<double>(step);
-        RecordChange(PictureChange::Single, before);
-        RepaintNow();
-    }
+    StepCommand(kRotatePreset, kRotateUnit, false, [](const Picture& p, std::int32_t step) {
+        return p.Turned(-static_cast<double>(step));
+    });
 }

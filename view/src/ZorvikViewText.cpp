@@ -18,16 +18,10 @@
 #include "zorvik/view/JobProgress.h"
 #include "zorvik/view/PictureCommand.h"
 #include "zorvik/view/PictureCost.h"
-#include "zorvik/view/TextCommand.h"
 
 namespace {
 
 using zorvik::engine::ViewDefinition;
-
-// A zoom never takes more than this share of the width away at once.
-constexpr double kLargestZoomShare = 0.9;
-// The zoom click's share of the width, as the .frc picture's click zooms by ten times a key.
-constexpr double kClickZoomShare = 0.2;
 
 std::string ExactCount(const zorvik::engine::ExactInteger& value) {
     const std::string digits = value.ToString();
@@ -47,14 +41,6 @@ std::string ExactCount(const zorvik::engine::ExactInteger& value) {
 bool CZorvikView::ShowsTextSystem() const {
     const CZorvikDoc* document = GetDocument();
     return document && document->IsTextDocument() && !document->ShowsFrcPicture();
-}
-
-TextState CZorvikView::CurrentTextState() const {
-    const CZorvikDoc* document = GetDocument();
-    if (!document || !document->Text()) {
-        return {};
-    }
-    return {document->Text()->TypedText(), document->Text()->Chosen()};
 }
 
 void CZorvikView::EnsureTextPane() {
@@ -102,7 +88,7 @@ void CZorvikView::ShowDocumentText() {
     CZorvikDoc* document = GetDocument();
     EnsureTextPane();
     m_compiled.reset();
-    m_compiledMeasure.reset();
+    m_pictureCache.reset();
     m_compiledText.clear();
     m_compileError.reset();
     if (!m_textPane) {
@@ -136,7 +122,7 @@ void CZorvikView::RefreshText() {
         // does not compile shows none rather than the one before it.
         if (compiled.system || m_compiledChosen != text.Chosen()) {
             m_compiled = std::move(compiled.system);
-            m_compiledMeasure = std::make_shared<TextMeasureMemo>();
+            m_pictureCache = std::make_shared<zorvik::engine::PictureCache>();
         }
         m_compiledText = text.Reading().Text();
         m_compiledChosen = text.Chosen();
@@ -171,7 +157,7 @@ void CZorvikView::ShowTextFault() {
         message = m_compileError->message;
         line = m_compileError->line;
         column = m_compileError->column;
-    } else if (ShowsTextSystem() && m_screenDraw.DrawError()) {
+    } else if (m_screenDraw.DrawError()) {
         message = m_screenDraw.DrawError()->message;
     }
     if (message != m_shownFault) {
@@ -193,17 +179,17 @@ void CZorvikView::OnTextEdited(int position, int added, bool endsRun) {
     if (!document || !document->Text() || !m_textPane) {
         return;
     }
-    const TextState before = CurrentTextState();
+    const CZorvikDoc::State before = document->CurrentState();
     document->Text()->SetTypedText(m_textPane->Text());
     document->TextChanged();
-    const TextState after = CurrentTextState();
+    const CZorvikDoc::State after = document->CurrentState();
     RefreshText();
     if (after != before) {
         // A line end typed or a piece cut out ends the run of typing that one undo takes back.
         const int start = endsRun ? -1 : position;
         const int end = endsRun ? -1 : position + added;
         m_undoStack->push(
-            new TextCommand(*this, TextCommand::kTypingId, 0, before, after, start, end));
+            new PictureCommand(*this, PictureCommand::kTypingId, 0, before, after, start, end));
     }
     RedrawWindow(RDW_INVALIDATE);
 }
@@ -222,25 +208,13 @@ void CZorvikView::OnSystemChosen(int index) {
     RepaintNow();
 }
 
-void CZorvikView::ShowTextState(const TextState& state) {
-    CZorvikDoc* document = GetDocument();
-    if (!document || !document->Text()) {
-        return;
-    }
-    document->Text()->SetTypedText(state.text);
-    document->Text()->Choose(state.chosen);
-    document->TextChanged();
-    RefreshText();
-    RepaintNow();
-}
-
 bool CZorvikView::EditText(const zorvik::document::TypedTextDocument::KeyEdit& edit, int kind,
                            std::uint64_t gesture) {
     CZorvikDoc* document = GetDocument();
     if (!document || !document->Text()) {
         return false;
     }
-    const TextState before = CurrentTextState();
+    const CZorvikDoc::State before = document->CurrentState();
     if (std::optional<std::string> problem = document->Text()->EditChosen(edit)) {
         if (CFrameWnd* frame = GetParentFrame()) {
             frame->SetMessageText(*problem);
@@ -248,204 +222,21 @@ bool CZorvikView::EditText(const zorvik::document::TypedTextDocument::KeyEdit& e
         return false;
     }
     document->TextChanged();
-    const TextState after = CurrentTextState();
+    const CZorvikDoc::State after = document->CurrentState();
     RefreshText();
     if (after != before) {
-        m_undoStack->push(new TextCommand(*this, kind, gesture, before, after));
+        m_undoStack->push(new PictureCommand(*this, kind, gesture, before, after));
     }
     RepaintNow();
     return true;
-}
-
-void CZorvikView::RecordTextFields(PictureChange kind, const PictureFields& before) {
-    CZorvikDoc* document = GetDocument();
-    const PictureFields& now = document->m_lsystem.Fields();
-    if (m_keepFitted &&
-        (now.m_depth != before.m_depth || now.m_startAngle != before.m_startAngle)) {
-        FitFields();
-    }
-    const TextState stateBefore = CurrentTextState();
-    std::string error;
-    if (!document->WriteFieldsToText(error)) {
-        if (CFrameWnd* frame = GetParentFrame()) {
-            frame->SetMessageText(error);
-        }
-    }
-    const TextState stateAfter = CurrentTextState();
-    RefreshText();
-    if (stateAfter != stateBefore) {
-        const std::uint64_t gesture = kind == PictureChange::Drag ? m_dragGesture : 0;
-        m_undoStack->push(
-            new TextCommand(*this, static_cast<int>(kind), gesture, stateBefore, stateAfter));
-    }
-}
-
-// The view the window shows the text system in: the text's own, or the fitted one the last
-// draw found; measured now (as a job, under the progress dialog when it is slow) when no draw
-// has fitted it yet.
-bool CZorvikView::CurrentTextView(ViewDefinition& view) {
-    const CZorvikDoc* document = GetDocument();
-    const zorvik::engine::SystemDefinition* system = document ? document->ChosenSystem() : nullptr;
-    if (!system || !m_compiled) {
-        return false;
-    }
-    if (system->view && !m_keepFitted) {
-        view = *system->view;
-        return true;
-    }
-    const TextDrawReport* report = m_screenDraw.ShownReport();
-    if (report && m_screenDraw.ShownSystem() == m_compiled && report->view.width > 0.0) {
-        view = report->view;
-        return true;
-    }
-    return FitTextView(view);
-}
-
-bool CZorvikView::FitTextView(ViewDefinition& fitted) {
-    if (!m_compiled) {
-        return false;
-    }
-    CRect client;
-    GetClientRect(&client);
-    const int width = client.Width();
-    const int height = client.Height();
-    std::shared_ptr<const zorvik::engine::CompiledSystem> system = m_compiled;
-    zorvik::engine::TextFit fit;
-    CDrawJob job(
-        [&system, &fit, width, height](DrawContext& context) {
-            fit =
-                zorvik::engine::FitSystemToArea(*system, width, height, kDefaultFitMargin, context);
-            return !context.CancelRequested();
-        },
-        nullptr);
-    CFrameWnd* frame = GetParentFrame();
-    if (!RunJobWithProgress(job, GetWidget(), QStringLiteral("Вписываю изображение в окно..."))) {
-        if (frame) {
-            frame->SetMessageText("Вписывание в окно остановлено: изображение осталось как было");
-        }
-        return false;
-    }
-    if (!fit.measured) {
-        if (frame) {
-            frame->SetMessageText(fit.error ? fit.error->message
-                                            : "В изображении нет ни одного отрезка: вписывать "
-                                              "нечего");
-        }
-        return false;
-    }
-    fitted = fit.view;
-    return true;
-}
-
-void CZorvikView::SetTextView(const ViewDefinition& view, PictureChange kind,
-                              std::uint64_t gesture) {
-    EditText([&view](zorvik::document::LsysDocument& text,
-                     std::size_t system) { return text.SetView(system, view); },
-             static_cast<int>(kind), gesture);
-}
-
-void CZorvikView::TextMoveBy(int sx, int sy, std::int32_t step, PictureChange kind) {
-    ViewDefinition view;
-    if (!CurrentTextView(view)) {
-        return;
-    }
-    const double share = static_cast<double>(step) / kTextStepParts;
-    view.centreX += sx * share * view.width;
-    view.centreY += sy * share * view.width;
-    SetTextView(view, kind, 0);
-}
-
-void CZorvikView::TextZoom(bool in, double share, PictureChange kind) {
-    ViewDefinition view;
-    if (!CurrentTextView(view)) {
-        return;
-    }
-    share = std::clamp(share, 0.0, kLargestZoomShare);
-    if (share <= 0.0) {
-        return;
-    }
-    view.width = in ? view.width * (1.0 - share) : view.width / (1.0 - share);
-    SetTextView(view, kind, 0);
-}
-
-void CZorvikView::TextRotate(double degrees, PictureChange kind) {
-    const CZorvikDoc* document = GetDocument();
-    const zorvik::engine::SystemDefinition* system = document ? document->ChosenSystem() : nullptr;
-    if (!system) {
-        return;
-    }
-    // Kept within a turn, as a heading is read.
-    const double heading = std::fmod(system->heading + degrees, 360.0);
-    EditText([heading](zorvik::document::LsysDocument& text,
-                       std::size_t index) { return text.SetHeading(index, heading); },
-             static_cast<int>(kind), 0);
-}
-
-void CZorvikView::TextDepth(int delta, PictureChange kind) {
-    const CZorvikDoc* document = GetDocument();
-    const zorvik::engine::SystemDefinition* system = document ? document->ChosenSystem() : nullptr;
-    if (!system) {
-        return;
-    }
-    const std::int64_t depth = system->depth + delta;
-    if (depth < 0) {
-        return;
-    }
-    EditText([depth](zorvik::document::LsysDocument& text,
-                     std::size_t index) { return text.SetDepth(index, depth); },
-             static_cast<int>(kind), 0);
-}
-
-void CZorvikView::TextDrag(int dx, int dy) {
-    ViewDefinition view;
-    CRect client;
-    GetClientRect(&client);
-    if (client.Width() <= 0 || !CurrentTextView(view)) {
-        return;
-    }
-    // The grabbed point stays under the pointer: a pixel is width / client width steps.
-    const double stepsPerPixel = view.width / client.Width();
-    view.centreX -= dx * stepsPerPixel;
-    view.centreY += dy * stepsPerPixel;
-    SetTextView(view, PictureChange::Drag, m_dragGesture);
-}
-
-bool CZorvikView::TextZoomAbout(CPoint pixel, bool zoomIn, PictureChange kind) {
-    ViewDefinition view;
-    CRect client;
-    GetClientRect(&client);
-    if (client.Width() <= 0 || !CurrentTextView(view)) {
-        return false;
-    }
-    const double perPixel = view.width / client.Width();
-    const double dx = pixel.x - client.Width() / 2;
-    const double dy = pixel.y - client.Height() / 2;
-    const double x = view.centreX + dx * perPixel;
-    const double y = view.centreY - dy * perPixel;
-    view.width = zoomIn ? view.width / kZoomFactor : view.width * kZoomFactor;
-    const double newPerPixel = view.width / client.Width();
-    view.centreX = x - dx * newPerPixel;
-    view.centreY = y + dy * newPerPixel;
-    SetTextView(view, kind, 0);
-    return true;
-}
-
-void CZorvikView::TextClickZoom(bool in) {
-    TextZoom(in, kClickZoomShare, PictureChange::Single);
-}
-
-void CZorvikView::OnTextFit() {
-    ViewDefinition view;
-    if (FitTextView(view)) {
-        SetTextView(view, PictureChange::Single, 0);
-    }
 }
 
 // A new seed for a stochastic system: another case of the same rules, recorded in the text.
 void CZorvikView::OnNewSeed() {
     const CZorvikDoc* document = GetDocument();
     const zorvik::engine::SystemDefinition* system = document ? document->ChosenSystem() : nullptr;
-    if (!system || !ShowsTextSystem()) {
+    const auto picture = ShownPicture().picture;
+    if (!system || !picture || !picture->Stochastic()) {
         return;
     }
     static std::mt19937 generator{std::random_device{}()};
@@ -453,14 +244,12 @@ void CZorvikView::OnNewSeed() {
     while (seed == system->seed) {
         seed = static_cast<std::uint32_t>(generator());
     }
-    EditText([seed](zorvik::document::LsysDocument& text,
-                    std::size_t index) { return text.SetSeed(index, seed); },
-             static_cast<int>(PictureChange::Single), 0);
+    ApplyEdit(picture->Reseeded(seed), PictureChange::Single);
 }
 
 bool CZorvikView::CanTakeNewSeed() const {
-    return ShowsTextSystem() && m_compiled &&
-           zorvik::engine::DescribeSystem(*m_compiled).stochastic;
+    const auto picture = ShownPicture().picture;
+    return picture && picture->Stochastic();
 }
 
 std::string CZorvikView::DescribeTextState() const {
@@ -470,8 +259,10 @@ std::string CZorvikView::DescribeTextState() const {
         return {};
     }
     std::string text = "Глубина " + std::to_string(system->depth);
-    const TextDrawReport* report = m_screenDraw.ShownReport();
-    if (report && report->measured && m_screenDraw.ShownSystem() == m_compiled) {
+    bool fitted = false;
+    const std::shared_ptr<const zorvik::engine::Picture> shown = DocumentPicture(fitted).picture;
+    const DrawReport* report = shown ? m_screenDraw.ShownReportOf(*shown) : nullptr;
+    if (report && report->measured) {
         text +=
             ", отрезков: " + ExactCount(report->segments) + ", ходов: " + ExactCount(report->moves);
     }

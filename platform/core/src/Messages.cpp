@@ -115,7 +115,18 @@ constexpr std::pair<std::string_view, std::string_view> kRussian[] = {
      "ширина вида должна быть положительным числом шагов"},
     {"the word of this context-sensitive system passes %1 symbols at depth %2",
      "слово этой контекстной системы на глубине %2 длиннее %1 символов"},
-    // The BMP export.
+    // A draw that stops.
+    {"the picture cannot be drawn within the engine's memory bound of %1 MiB",
+     "картину нельзя нарисовать целиком в пределах памяти движка (%1 МиБ)"},
+    {"%1 cannot be drawn within the engine's memory bound of %2 MiB",
+     "%1: картину нельзя нарисовать целиком в пределах памяти движка (%2 МиБ)"},
+    {"%1, line %2, column %3: %4", "%1, строка %2, столбец %3: %4"},
+    // The image exports.
+    {"the page leaves no room inside its margins", "на странице не остаётся места внутри полей"},
+    {"the PNG writer could not be set up", "не удалось подготовить запись PNG"},
+    {"the PNG writer failed: %1", "запись PNG не удалась: %1"},
+    {"not enough memory for an image of %1 by %2 pixels",
+     "не хватает памяти на изображение %1 на %2 пикселей"},
     {"cannot export '%1': %2", "не удалось экспортировать «%1»: %2"},
     {"the picture area is %1 by %2 pixels: an image needs at least one pixel each way",
      "область картины — %1 на %2 пикселей, а изображению нужен хотя бы один пиксель по каждой "

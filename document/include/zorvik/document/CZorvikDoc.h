@@ -77,6 +77,18 @@ public:
     // them; the fields then go back to the text's.
     bool WriteFieldsToText(std::string& error);
 
+    // What the document is at one step of the history, whatever its picture's grammar: the
+    // record's ten fields and, for a text document, the text as typed and the system shown.
+    struct State {
+        PictureFields fields;
+        std::string text;
+        std::size_t chosen = 0;
+        friend bool operator==(const State&, const State&) = default;
+    };
+    State CurrentState() const;
+    // Puts the document back as it was in state (what undo and redo do).
+    void Restore(const State& state);
+
 private:
     ImageWriter m_imageWriter;
     bool m_readFromImage = false;  // the document's file is a PNG it was read from

@@ -30,7 +30,7 @@ class CLSystem;
 // Integers are decimal; doubles are the shortest decimal that reads back to the same value
 // ("25.714285714285715", "1e-05", "-0", "inf", "-inf"), and a NaN, whose payload a decimal
 // cannot carry, is "nan:" and the 16 hex digits of its bits.
-std::string EncodePictureText(const CLSystem& picture);
+std::string EncodePictureText(const PictureFields& picture);
 
 // Reads a text written by EncodePictureText into picture: all ten fields or, on any fault,
 // none, with the reason (the line and what is wrong with it).

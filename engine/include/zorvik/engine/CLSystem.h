@@ -6,6 +6,7 @@
 
 #include "zorvik/core/CString.h"
 #include "zorvik/engine/CTurtleState.h"
+#include "zorvik/engine/DrawOutcome.h"
 #include "zorvik/engine/PictureFields.h"
 
 class CDC;
@@ -32,8 +33,9 @@ public:
     void SetYString(CString rule) { m_yString = std::move(rule); }
 
     // Draws the whole picture: the atom rewritten m_depth times, each F of the result one step.
-    // With a context of its own: nothing is kept from one such draw to the next.
-    void Draw(CDC& dc);
+    // With a context of its own: nothing is kept from one such draw to the next. How it ended:
+    // completed, or stopped at the engine's memory bound.
+    DrawOutcome Draw(CDC& dc);
     // The same with the context's tables, statistics, cancel flag and progress; false when the
     // context's cancel flag stopped it. The turtle's fields are restored either way.
     bool Draw(CDC& dc, DrawContext& context);

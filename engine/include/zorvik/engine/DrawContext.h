@@ -4,14 +4,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "zorvik/engine/DrawOutcome.h"
 #include "zorvik/engine/DrawStatistics.h"
 
 class CLSystem;
-
-// What one draw may keep in memory at most, its frames and tables together, whatever the
-// picture. A draw whose picture would need more stops, and its statistics say so
-// (DrawStatistics::memoryExceeded); so does one whose allocation fails.
-inline constexpr std::uint64_t kDrawMemoryBound = std::uint64_t{320} << 20;
+class DrawCache;
 
 namespace zorvik::engine {
 struct DrawTables;
@@ -20,13 +17,17 @@ struct DrawContextAccess;
 struct TextDrawAccess;
 }  // namespace zorvik::engine
 
-// Everything a draw keeps or reports beyond the picture: the tables kept from one draw to the
-// next, the statistics of the last draw, a cancel flag and the progress. A draw job owns one;
-// two draws on two threads, each with its own context, share no mutable state. One context
-// serves one draw at a time; the flag and the progress may be used from any thread.
+// What a job owns of its draws: the statistics of the last draw, a cancel flag and the
+// progress, and the cache of tables it draws with (DrawCache: its own unless it was given the
+// document's). Two draws on two threads, each with its own context and cache, share no
+// mutable state. One context serves one draw at a time; the flag and the progress may be used
+// from any thread.
 class DrawContext {
 public:
+    // With an empty cache of its own.
     DrawContext();
+    // With cache, which no other job uses while this one draws (null: an empty one).
+    explicit DrawContext(std::shared_ptr<DrawCache> cache);
     ~DrawContext();
     DrawContext(const DrawContext&) = delete;
     DrawContext& operator=(const DrawContext&) = delete;
@@ -35,7 +36,14 @@ public:
     // every later one until ResetCancel.
     void RequestCancel() { m_cancel.store(true, std::memory_order_relaxed); }
     void ResetCancel() { m_cancel.store(false, std::memory_order_relaxed); }
-    bool CancelRequested() const { return m_cancel.load(std::memory_order_relaxed); }
+    bool CancelRequested() const {
+        return m_cancel.load(std::memory_order_relaxed) ||
+               (m_cancelOf != nullptr && m_cancelOf->CancelRequested());
+    }
+    // The draws with this context stop as well when job's cancel is asked for: the draws of
+    // work made of several draws (an export band by band), each with tables and progress of
+    // its own, see the cancel of the job that runs them. job must outlive this context's draws.
+    void FollowCancelOf(const DrawContext& job) { m_cancelOf = &job; }
 
     // Any thread: 0 to 1, never falling during one draw and 1 when it has finished: the share
     // of the picture's steps behind the turtle, counted exactly (a piece applied whole counts
@@ -58,13 +66,20 @@ public:
 
     // The next draw builds its tables from nothing (for measuring a first draw).
     void ForgetTables();
+    // The cache the draws use: to hand on to the next job once this one has completed.
+    const std::shared_ptr<DrawCache>& Cache() const { return m_cache; }
 
 private:
     friend struct zorvik::engine::DrawContextAccess;
     friend struct zorvik::engine::TextDrawAccess;  // the draws of text systems
 
-    std::unique_ptr<zorvik::engine::DrawTables> m_tables;
+    std::shared_ptr<DrawCache> m_cache;
     std::atomic<bool> m_cancel{false};
+    const DrawContext* m_cancelOf = nullptr;
     std::atomic<double> m_progress{0.0};
     DrawStatistics m_statistics;
 };
+
+// The outcome of a draw with context that returned finished (true: not stopped): a stop is the
+// memory bound when the context's statistics say so, else a cancel.
+DrawOutcome OutcomeOfDraw(bool finished, const DrawContext& context);

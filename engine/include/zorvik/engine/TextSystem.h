@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "zorvik/engine/DrawOutcome.h"
 #include "zorvik/engine/ExactInteger.h"
 #include "zorvik/engine/SystemDefinition.h"
 
@@ -116,6 +117,9 @@ struct TextDrawResult {
     bool completed = false;  // false: cancelled through the context, or error set
     std::optional<TextSystemError> error;
 };
+// The draw's outcome as every grammar's draw tells it: an error is Failed with its message and
+// place, a stop without one a cancel.
+DrawOutcome OutcomeOf(const TextDrawResult& result);
 // Draws the picture into dc, mapped as MapViewToArea maps this view (the dc's mapping must be
 // that one for the clip box and the sub-pixel collapse to be right). Every segment sent goes
 // through dc.SetPen (only when the pen changes) and dc.MoveTo / dc.LineTo. Where the device
@@ -138,6 +142,10 @@ struct TextFit {
 };
 TextFit FitSystemToArea(const CompiledSystem& system, std::int32_t width, std::int32_t height,
                         int margin, DrawContext& context);
+// The window's view of a text system, shown in width by height pixels, as it goes onto a page
+// of pageWidth by pageHeight pixels: the same part, as large as the page allows, centred.
+ViewDefinition PageView(const ViewDefinition& view, std::int32_t width, std::int32_t height,
+                        std::int32_t pageWidth, std::int32_t pageHeight);
 // The same fit from bounds already measured.
 ViewDefinition FitBoundsToArea(const StepBounds& bounds, std::int32_t width, std::int32_t height,
                                int margin);

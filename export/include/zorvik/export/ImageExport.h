@@ -37,12 +37,32 @@ struct ImageExportRequest {
 // room), or empty. Checked before anything is written.
 std::string CheckImageRequest(const ImageExportRequest& request);
 
-// Writes the image through `write`: 1 when every byte went out, 0 otherwise with the reason in
-// *error ("cancelled" when the progress said so) unless the failing write call knows it.
+// How an export ended. written: every byte went out (and the file is in place). Otherwise
+// drawn tells a draw that stopped (cancelled, at the memory bound, failed): the export stopped
+// with it and nothing more was written; a cancel through the progress is a Cancelled drawn as
+// well. With drawn completed, error is the reason the writing failed, in the messages'
+// language, naming the file.
+struct ImageExportOutcome {
+    bool written = false;
+    DrawOutcome drawn;
+    std::string error;
+};
+
+// Why nothing was written to path, in the messages' language, for a message box: empty when
+// written or cancelled (a cancel reports nothing).
+std::string ExportMessage(const ImageExportOutcome& outcome, const std::string& path);
+
+// Writes the image through `write`. A picture's draw that does not complete stops the work:
+// `write` is not called again after it, and the outcome says why.
+ImageExportOutcome ExportImage(const ImageExportRequest& request, const BitmapWriteFunction& write);
+// Writes the image to a temporary file beside path, renamed over it only when the picture was
+// drawn whole and every byte written: a failure, a stopped draw or a cancel leaves what was
+// there.
+ImageExportOutcome ExportImageFile(const std::string& path, const ImageExportRequest& request);
+
+// The same as 1 for written, else 0 with the reason in *error ("cancelled" for a cancel, the
+// outcome's sentence for a draw that stopped): for the tests of the writers.
 int WriteImage(const ImageExportRequest& request, const BitmapWriteFunction& write,
                std::string* error = nullptr);
-
-// Writes the image to a temporary file beside path, renamed over it only when complete: a
-// failure or a cancel leaves what was there. The message names the file and the reason.
 int WriteImageFile(const std::string& path, const ImageExportRequest& request,
                    std::string* error = nullptr);

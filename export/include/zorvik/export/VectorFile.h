@@ -5,16 +5,18 @@
 #include <optional>
 #include <string>
 
+#include "zorvik/engine/DrawOutcome.h"
 #include "zorvik/export/BitmapFile.h"
 
 class CDC;
 
 // The picture on an area of width by height device pixels, in two steps, so that a vector file
 // can write what the mapping gives (its viewBox) before the first segment: the mapping onto the
-// area (MapPictureToArea, or one that fits the picture's box), then the picture.
+// area (MapPictureToArea, or one that fits the picture's box), then the picture. The draw tells
+// how it ended: an image whose draw did not complete is not written (WriteImage).
 struct AreaPicture {
     std::function<void(CDC& dc, int width, int height)> map;
-    std::function<void(CDC& dc)> draw;
+    std::function<DrawOutcome(CDC& dc)> draw;
 };
 // Progress of a vector export reports -1: how much of the draw is done is not known.
 

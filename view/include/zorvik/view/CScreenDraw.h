@@ -10,6 +10,7 @@
 
 class CDrawJob;
 class CGrowingPicture;
+class DrawCache;
 class DrawContext;
 
 // The window's picture, drawn off the GUI thread: each change of what the window shows
@@ -46,15 +47,17 @@ public:
     bool IsBusy() const { return m_job != nullptr || !m_superseded.empty(); }
     // 0 to 100, never lower than before during one draw.
     int Percent() const { return m_percent; }
-    // What the draw of the picture shown found, for a text system; null otherwise.
-    const TextDrawReport* ShownReport() const;
-    // The text system of the picture shown; null for a picture of the .frc grammar.
-    const std::shared_ptr<const zorvik::engine::CompiledSystem>& ShownSystem() const {
-        return m_shownSnapshot.textSystem;
+    // What the draw of the picture shown found; null before the first.
+    const DrawReport* ShownReport() const;
+    // The same, when the picture shown is picture (Picture::SameAs); null otherwise.
+    const DrawReport* ShownReportOf(const zorvik::engine::Picture& picture) const;
+    // The picture shown; null before the first.
+    const std::shared_ptr<const zorvik::engine::Picture>& ShownPicture() const {
+        return m_shownSnapshot.picture;
     }
-    // The fault of the last draw of a text system that could not be drawn (the picture shown
-    // stays the one before); cleared by the next draw that finishes.
-    const std::optional<zorvik::engine::TextSystemError>& DrawError() const { return m_drawError; }
+    // The fault of the last draw that could not be drawn (Failed: the picture shown stays the
+    // one before); cleared by the next draw that finishes.
+    const std::optional<DrawOutcome>& DrawError() const { return m_drawError; }
 
 signals:
     void drawStarted();
@@ -89,9 +92,9 @@ private:
     std::shared_ptr<CRasterBitmap> m_jobBitmap;         // the worker's: not read while it runs
     std::shared_ptr<CGrowingPicture> m_jobGrowing;      // the running draw's hand-over
     std::shared_ptr<const CRasterBitmap> m_drawnSoFar;  // taken from it, the window's own
-    std::shared_ptr<TextDrawReport> m_jobReport;
-    std::shared_ptr<TextDrawReport> m_shownReport;
-    std::optional<zorvik::engine::TextSystemError> m_drawError;
+    std::shared_ptr<DrawReport> m_jobReport;
+    std::shared_ptr<DrawReport> m_shownReport;
+    std::optional<DrawOutcome> m_drawError;
     std::vector<std::unique_ptr<CDrawJob>> m_superseded;  // cancelled, not yet returned
     std::shared_ptr<CRasterBitmap> m_shown;
     DrawSnapshot m_shownSnapshot;
@@ -101,7 +104,7 @@ private:
     bool m_haveStopped = false;
     // The tables of the last completed draw, handed to the next one; a cancelled draw's are
     // not reused.
-    std::shared_ptr<DrawContext> m_spareContext;
+    std::shared_ptr<DrawCache> m_spareCache;
     QTimer m_progressTimer;
     int m_percent = 0;
 };

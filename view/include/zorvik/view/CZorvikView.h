@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,25 +10,21 @@
 #include "zorvik/view/CTextPane.h"
 
 #include "zorvik/core/Geometry.h"
+#include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/document/TypedTextDocument.h"
+#include "zorvik/engine/Picture.h"
 #include "zorvik/engine/PictureMapping.h"
+#include "zorvik/engine/TextSystem.h"
 #include "zorvik/export/ImageExport.h"
 #include "zorvik/framework/CView.h"
 #include "zorvik/view/CScreenDraw.h"
 #include "zorvik/view/DrawSnapshot.h"
-#include "zorvik/view/TextState.h"
 
 class CZorvikDoc;
 class QUndoStack;
 enum class PictureChange : int;
 struct PictureFields;
 struct SettingsValues;
-
-// The window's view of a text system, shown in width by height pixels, as it goes onto a page
-// of pageWidth by pageHeight pixels: the same part, as large as the page allows, centred.
-zorvik::engine::ViewDefinition PageView(const zorvik::engine::ViewDefinition& view,
-                                        std::int32_t width, std::int32_t height,
-                                        std::int32_t pageWidth, std::int32_t pageHeight);
 
 // The program's one view: paints the document's picture, prints it, and turns keys, the step
 // commands and the mouse into changes of the picture.
@@ -41,14 +38,9 @@ public:
     static constexpr std::int32_t MODE_ZOOM_IN = 22;
     static constexpr std::int32_t MODE_ZOOM_OUT = 33;
     static constexpr std::int32_t MODE_NONE = 4;
-    // The zoom click's fixed amount, logical units.
-    static constexpr std::int32_t kClickZoomStep = 10000;
     // How long a paint after a change waits for its draw: a draw this quick shows at once, as
     // if it had run in the paint, without a frame of the old picture in between.
     static constexpr int kSynchronousWaitMs = 50;
-    // On a text system a move or zoom step (logical units of a picture, 1000 by default) is that
-    // many parts of this of the view's width: the default moves by a tenth.
-    static constexpr double kTextStepParts = 10000.0;
 
     CZorvikView();
     ~CZorvikView() override;
@@ -68,7 +60,7 @@ public:
     void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
     void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
     // A print whose draw was cancelled is aborted; a preview page says it shows a part.
-    void EndCancelledPrint(CPrintInfo* pInfo);
+    void EndPrint(const DrawOutcome& outcome, CPrintInfo* pInfo);
 
     // The settings file fract.ini: all of it applied, or nothing (and the reason in the
     // status bar, unless there is no file at all). At the first paint of a document that was read
@@ -135,6 +127,20 @@ public:
     // The window's draws, and what a draw of the picture as it stands would need.
     CScreenDraw& ScreenDraw() { return m_screenDraw; }
     DrawSnapshot TakeSnapshot(DrawSnapshot::Ground ground) const;
+    // The picture the window shows, whatever its grammar: the one place the view turns its
+    // document into a picture (through ChoosePicture for a text system). picture is null when
+    // the text has no system that compiles. fitted: the window shows it fitted to its area
+    // (as a page of another shape does too); unplaced: and no draw has placed it yet.
+    struct Shown {
+        std::shared_ptr<const zorvik::engine::Picture> picture;
+        bool fitted = false;
+        bool unplaced = false;
+    };
+    Shown ShownPicture() const;
+    // The document's picture as the screen draws it, through ChoosePicture for a text system
+    // (the one place the view turns its document into a picture); fitted: every draw fits it
+    // to the window. Its picture is null when there is none.
+    zorvik::engine::PictureChoice DocumentPicture(bool& fitted) const;
     // Fit to the window (ZorvikViewFit.cpp): the whole picture fills the client area, centred,
     // with a small margin; the status bar says when it cannot fit whole at this depth. With
     // "Держать по размеру окна" on, every change of the depth, the heading, the angle or the
@@ -155,8 +161,8 @@ public:
     // Records the change from before to the fields as they are now as one step; nothing when
     // they did not change. Called by every handler that changes the picture, after the change.
     void RecordChange(PictureChange kind, const PictureFields& before);
-    // Puts the fields into the picture and repaints: what undo and redo do.
-    void ShowFields(const PictureFields& fields);
+    // Puts the document back into state and repaints: what undo and redo do.
+    void ShowState(const CZorvikDoc::State& state);
 
     // Text documents (ZorvikViewText.cpp). The pane beside the picture shows the text, and
     // the list of a collection's systems; typing and the picture commands on a text system
@@ -170,9 +176,6 @@ public:
     // "Текст L-системы" in the view menu: hides the pane or shows it again (also after its own
     // close button); ticked while it shows.
     void OnViewTextPane();
-    TextState CurrentTextState() const;
-    // What undo and redo do for a text document.
-    void ShowTextState(const TextState& state);
     // "Другой случай": a new seed for a stochastic system, written into its `seed:` line.
     void OnNewSeed();
     bool CanTakeNewSeed() const;
@@ -208,6 +211,24 @@ private:
     // Asks for an amount in the step dialog pre-filled with preset, its unit beside the field;
     // false on Cancel.
     bool AskStep(std::int32_t preset, const char* unit, std::int32_t& step);
+    // A step command: the amount asked for, the change the picture makes of it (of the picture
+    // placed first when placed), one step of the history.
+    using StepChange = std::function<std::optional<zorvik::engine::PictureEdit>(
+        const zorvik::engine::Picture&, std::int32_t)>;
+    void StepCommand(std::int32_t preset, const char* unit, bool placed, const StepChange& change);
+
+    // The changes of the picture, whatever its grammar (ZorvikViewChanges.cpp).
+    zorvik::engine::PictureArea ClientArea() const;
+    // Puts the document values a change gave into the document, a step of the history of
+    // kind (a drag's of its gesture), and repaints; nothing for no edit.
+    void ApplyEdit(const std::optional<zorvik::engine::PictureEdit>& edit, PictureChange kind);
+    // The picture fitted to the window, as a job under the progress dialog; nothing (with the
+    // reason in the status bar) when cancelled, stopped or with nothing to fit.
+    std::optional<zorvik::engine::PictureFitResult> FitShownPicture(
+        const std::shared_ptr<const zorvik::engine::Picture>& picture);
+    // The picture shown, fitted first when no draw has placed it yet: what a move or a zoom
+    // changes. Null when there is none or the fit did not end.
+    std::shared_ptr<const zorvik::engine::Picture> PlacedPicture();
     void RepaintNow();
     // The status bar's state pane: the depth, the segment count and the draw's progress.
     void ShowDrawState();
@@ -220,27 +241,11 @@ private:
     void OnSystemChosen(int index);
     bool EditText(const zorvik::document::TypedTextDocument::KeyEdit& edit, int kind,
                   std::uint64_t gesture);
-    // RecordChange for a text system of the F/X/Y grammar: the fields go into its key lines.
-    void RecordTextFields(PictureChange kind, const PictureFields& before);
-    bool CurrentTextView(zorvik::engine::ViewDefinition& view);
-    bool FitTextView(zorvik::engine::ViewDefinition& fitted);
-    void SetTextView(const zorvik::engine::ViewDefinition& view, PictureChange kind,
-                     std::uint64_t gesture);
-    void TextMoveBy(int sx, int sy, std::int32_t step, PictureChange kind);
-    void TextZoom(bool in, double share, PictureChange kind);
-    void TextRotate(double degrees, PictureChange kind);
-    void TextDepth(int delta, PictureChange kind);
-    void TextDrag(int dx, int dy);
-    void TextClickZoom(bool in);
-    // The wheel's zoom by kZoomFactor about a pixel, which keeps showing the same point.
-    bool TextZoomAbout(CPoint pixel, bool zoomIn, PictureChange kind);
-    void OnTextKey(UINT nChar);
-    void OnTextFit();
     std::string DescribeTextState() const;
 
     QPointer<CTextPane> m_textPane;  // owned by the frame's window, which may go first
     std::shared_ptr<const zorvik::engine::CompiledSystem> m_compiled;  // the chosen system
-    std::shared_ptr<TextMeasureMemo> m_compiledMeasure;                // its measure
+    std::shared_ptr<zorvik::engine::PictureCache> m_pictureCache;      // what its draws share
     std::string m_compiledText;  // the reading it was compiled from
     std::size_t m_compiledChosen = 0;
     std::optional<zorvik::engine::TextSystemError> m_compileError;

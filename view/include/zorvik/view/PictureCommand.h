@@ -4,7 +4,7 @@
 
 #include <QUndoCommand>
 
-#include "zorvik/engine/PictureFields.h"
+#include "zorvik/document/CZorvikDoc.h"
 
 class CZorvikView;
 
@@ -22,28 +22,38 @@ enum class PictureChange : int {
     WheelZoom,  // the notches of the wheel in a row
 };
 
-// One change of the picture in the view's history: the ten fields before and after it. Undo
-// and redo put the fields back into the document and repaint.
+// One step of the view's history, whatever the document's grammar: the document's state
+// before and after it (CZorvikDoc::State). Changes by key of one kind in a row are one step,
+// and so are the moves of one drag; so is typing in the text's editor that goes on where it
+// left off. Undo and redo put the state back into the document and repaint.
 class PictureCommand : public QUndoCommand {
 public:
-    // The change is already made when the command is pushed: its first redo does nothing.
-    // gesture tells one drag from the next, so that two drags are two steps.
-    PictureCommand(CZorvikView& view, PictureChange kind, std::uint64_t gesture,
-                   const PictureFields& before, const PictureFields& after);
+    // The kind of typing that merges: a run of keystrokes, each beginning where the one before
+    // ended, without a line end.
+    static constexpr int kTypingId = 100;
 
-    int id() const override { return static_cast<int>(m_kind); }
+    // The change is already made when the command is pushed: its first redo does nothing.
+    // kind is a PictureChange or kTypingId; gesture tells one drag from the next, so that two
+    // drags are two steps. For typing, editStart and editEnd are where the edit began and
+    // ended in the text (UTF-16 positions of the editor), -1 when it ends a run.
+    PictureCommand(CZorvikView& view, int kind, std::uint64_t gesture, CZorvikDoc::State before,
+                   CZorvikDoc::State after, int editStart = -1, int editEnd = -1);
+
+    int id() const override { return m_kind < 0 ? -1 : m_kind; }
     bool mergeWith(const QUndoCommand* other) override;
     void undo() override;
     void redo() override;
 
-    const PictureFields& Before() const { return m_before; }
-    const PictureFields& After() const { return m_after; }
+    const CZorvikDoc::State& Before() const { return m_before; }
+    const CZorvikDoc::State& After() const { return m_after; }
 
 private:
     CZorvikView& m_view;
-    PictureChange m_kind;
+    int m_kind;
     std::uint64_t m_gesture;
-    PictureFields m_before;
-    PictureFields m_after;
+    CZorvikDoc::State m_before;
+    CZorvikDoc::State m_after;
+    int m_editStart;
+    int m_editEnd;
     bool m_done = true;  // the change is on screen already
 };
