@@ -4,20 +4,16 @@
 #include <bit>
 #include <cmath>
 
+#include "CancelCheck.h"
+#include "SavedStates.h"
 #include "zorvik/engine/DrawContext.h"
 
 namespace zorvik::engine {
 
 namespace {
 
-// How often the loop looks at the cancel flag and reports progress, in symbols.
-constexpr std::uint64_t kCheckInterval = 4096;
 // Frames below this many levels from the top refine the progress estimate no further.
 constexpr std::size_t kProgressLevels = 12;
-// Saved states kept for '[' that no ']' restores: when twice this many are saved, the oldest
-// half is let go (a ']' reaching one of them does nothing, as with nothing saved), so that a
-// rule such as F -> [F[F cannot exhaust memory.
-constexpr std::size_t kKeptSavedStates = std::size_t{1} << 20;
 // Logical coordinates are sent to the device within this range; a segment reaching beyond it is
 // cut to it first (it lies far outside any view).
 constexpr double kLogicalRange = 4611686018427387904.0;  // 2^62
@@ -397,9 +393,7 @@ void TextRun::StepAlong(bool second, bool draws) {
 }
 
 void TextRun::Save() {
-    if (m_saved.size() >= 2 * kKeptSavedStates) {
-        m_saved.erase(m_saved.begin(), m_saved.begin() + kKeptSavedStates);
-    }
+    KeepSavedStatesBounded(m_saved);
     m_saved.push_back(Saved{m_x, m_y, m_state});
 }
 

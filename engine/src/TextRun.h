@@ -135,7 +135,7 @@ public:
             BracketProfiles& profiles, DrawContext* context, DeviceView* device);
 
     // Reads word at depth (rules applied depth more times), the turtle starting at the origin
-    // in state start. ids: the symbols' stochastic ids are those of an axiom. False when
+    // in state start; the word's symbols take the stochastic ids of an axiom's. False when
     // cancelled.
     bool Run(const Word& word, std::int64_t depth, TextTurtleState start);
 

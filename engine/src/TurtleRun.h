@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BinadeMath.h"
+#include "CancelCheck.h"
 #include "CompiledExpansions.h"
 #include "DrawTables.h"
 #include "EffectMemo.h"
@@ -13,45 +14,14 @@
 #include "FrcGrammar.h"
 #include "HeadingTable.h"
 #include "zorvik/core/CString.h"
+#include "zorvik/engine/CTurtleState.h"
 #include "zorvik/engine/DrawStatistics.h"
 
 class CDC;
-class CLSystem;
 class DrawContext;
+struct PictureFields;
 
 namespace zorvik::engine {
-
-// Interprets s at the given depth for the picture, drawing on dc with the context's tables:
-// the work behind CLSystem::Interpret and Draw. The segments, their order and the turtle's
-// final state are those of the plain recursive interpreter; what the device says it may leave
-// out (segments and expansions outside its clip box, expansions inside one of its pixels) is
-// left out where that is exact. False when the context's cancel flag stopped it.
-bool RunTurtle(CLSystem& picture, const CString& s, std::int32_t depth, CDC& dc,
-               DrawContext& context);
-
-// Reaches the private parts of a context for the engine.
-struct DrawContextAccess {
-    static DrawTables& Tables(DrawContext& context);
-    static DrawStatistics& Statistics(DrawContext& context);
-    static void SetProgress(DrawContext& context, double progress);
-};
-
-// The context's tables for one run, prepared for the picture, given back when the run ends. A
-// run started from inside another with the same context (a device that draws while it is drawn
-// on) gets tables of its own.
-class BorrowedTables {
-public:
-    BorrowedTables(DrawContext& context, const CLSystem& picture);
-    ~BorrowedTables();
-    BorrowedTables(const BorrowedTables&) = delete;
-    BorrowedTables& operator=(const BorrowedTables&) = delete;
-
-    DrawTables& Get() { return m_tables; }
-
-private:
-    std::unique_ptr<DrawTables> m_own;
-    DrawTables& m_tables;
-};
 
 // Inclusive logical bounds of what the device can show.
 struct ClipBox {
@@ -69,9 +39,6 @@ constexpr ClipBox kNothingVisible{
     std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min(),
     std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()};
 
-// Units of work between two looks at the cancel flag: a few microseconds.
-constexpr std::uint64_t kCheckInterval = 4096;
-
 // Pieces up to this depth are applied whole where that is exact; deeper ones are descended.
 // The effects are composed by recursion, one machine frame of a few hundred bytes per level.
 constexpr std::int32_t kMaxSkipDepth = 2048;
@@ -86,7 +53,10 @@ constexpr std::uint64_t kMaxFarRestarts = 8;
 // One run of the interpreter over a string; see the comment at the top of TurtleRun.cpp.
 class TurtleRun {
 public:
-    TurtleRun(CLSystem& picture, CDC& dc, DrawTables& tables, DrawContext& context);
+    // The run reads and moves the picture's turtle fields, and takes over and gives back its
+    // saved states (the record's 32-bit stack).
+    TurtleRun(PictureFields& picture, std::vector<CTurtleState>& branchStack, CDC& dc,
+              DrawTables& tables, DrawContext& context);
 
     // False when cancelled.
     bool Run(const CString& s, std::int32_t depth);
@@ -95,8 +65,6 @@ public:
     // included, without drawing: the same effects as the skipping draw. False when cancelled.
     bool Measure(const CString& s, std::int32_t depth, bool& hasPoints, mpz_class& minX,
                  mpz_class& maxX, mpz_class& minY, mpz_class& maxY);
-    // The run stopped at a bound of memory (and Run or Measure returned false).
-    bool Exceeded() const { return m_exceeded; }
 
     const DrawStatistics& Statistics() const { return m_stats; }
 
@@ -222,7 +190,8 @@ private:
         return symbol < FrcGrammar::kRewritten && depth > 0 ? static_cast<int>(symbol) : -1;
     }
 
-    CLSystem& m_picture;
+    PictureFields& m_picture;
+    std::vector<CTurtleState>& m_branchStack;
     CDC& m_dc;
     DrawContext& m_context;
     DrawTables& m_tables;

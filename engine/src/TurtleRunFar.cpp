@@ -4,7 +4,6 @@
 
 #include "StepRule.h"
 #include "TurtleRun.h"
-#include "zorvik/engine/CLSystem.h"
 
 namespace zorvik::engine {
 

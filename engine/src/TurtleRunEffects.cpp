@@ -6,7 +6,6 @@
 #include "StepRule.h"
 #include "TurtleRun.h"
 #include "zorvik/device/CDC.h"
-#include "zorvik/engine/CLSystem.h"
 
 namespace zorvik::engine {
 

@@ -1,0 +1,19 @@
+#include "DrawContextAccess.h"
+
+#include "zorvik/engine/DrawContext.h"
+
+namespace zorvik::engine {
+
+DrawTables& DrawContextAccess::Tables(DrawContext& context) {
+    return *context.m_tables;
+}
+
+DrawStatistics& DrawContextAccess::Statistics(DrawContext& context) {
+    return context.m_statistics;
+}
+
+void DrawContextAccess::SetProgress(DrawContext& context, double progress) {
+    context.m_progress.store(progress, std::memory_order_relaxed);
+}
+
+}  // namespace zorvik::engine
