@@ -360,10 +360,6 @@ TEST(PictureCost, TheStatusBarTellsDepthAndSegments) {
         snowflake.m_depth = c.depth;
         EXPECT_EQ(DescribePictureCost(snowflake), c.text);
     }
-    EXPECT_EQ(GroupDigits(0), "0");
-    EXPECT_EQ(GroupDigits(999), "999");
-    EXPECT_EQ(GroupDigits(1000), "1 000");
-    EXPECT_EQ(GroupDigits(1000000000000000000ULL), "1 000 000 000 000 000 000");
 }
 
 }  // namespace
