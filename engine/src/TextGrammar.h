@@ -70,9 +70,6 @@ public:
     mutable std::optional<TextSystemError> contextError;
 };
 
-// Compiles a definition (TextSystem.h's CompileSystem is this).
-CompileResult CompileTextSystem(const SystemDefinition& definition);
-
 // The SplitMix64 output function of the stochastic choices.
 std::uint64_t MixBits(std::uint64_t x);
 // The id of the i-th symbol of the axiom, and of the j-th symbol of the successor written for

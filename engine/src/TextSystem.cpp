@@ -7,6 +7,7 @@
 #include <new>
 
 #include "ContextRewriting.h"
+#include "TextCompiler.h"
 #include "TextGrammar.h"
 #include "TextRun.h"
 #include "zorvik/core/Messages.h"

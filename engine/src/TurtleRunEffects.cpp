@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "BracketProfile.h"
 #include "StepRule.h"
 #include "TurtleRun.h"
 #include "zorvik/device/CDC.h"
@@ -43,20 +44,15 @@ void TurtleRun::PrepareBalance() {
     bool uses[3][3] = {};
     for (SymbolId symbol = 0; symbol < FrcGrammar::kRewritten; ++symbol) {
         const Word& rule = *m_rules[symbol];
-        long level = 0;
-        bool ok = true;
+        BracketProfile brackets;
         for (const SymbolId id : rule) {
             const Op op = m_instructions[id].op;
-            if (op == Op::Push) {
-                ++level;
-            } else if (op == Op::Pop) {
-                ok = ok && level > 0;
-                --level;
-            } else if (id < FrcGrammar::kRewritten) {
+            brackets.Append(op);
+            if (op != Op::Push && op != Op::Pop && id < FrcGrammar::kRewritten) {
                 uses[symbol][id] = true;
             }
         }
-        m_stringBalanced[symbol] = ok && level == 0;
+        m_stringBalanced[symbol] = brackets.Balanced();
         m_selfRule[symbol] = rule.size() == 1 && rule[0] == symbol;
     }
     for (int symbol = 0; symbol < 3; ++symbol) {

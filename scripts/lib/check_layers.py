@@ -40,7 +40,8 @@ ENGINE_FLOORS = [
     # A system compiled from the .frc fields or from text: symbols, rules, instructions.
     ("grammar", ["Instruction.h", "SystemDefinition.h", "TextSystemError.h", "PictureFields.h",
                  "PictureFields.cpp", "TextGrammar.h", "TextGrammar.cpp", "FrcGrammar.h",
-                 "FrcGrammar.cpp", "RuleCheck.h", "RuleCheck.cpp"]),
+                 "FrcGrammar.cpp", "RuleCheck.h", "RuleCheck.cpp", "BracketProfile.h", "TextCommands.h",
+                 "TextCommands.cpp", "TextCompiler.h", "TextCompiler.cpp"]),
     # The turtles' state and arithmetic: the .frc step with its far rule and its headings, the
     # fixed-point step of the text dialects, exact integers, the saved-state stack.
     ("turtle", ["PiConstants.h", "StepRule.h", "BinadeMath.h", "BinadeMath.cpp", "HeadingTable.h",
@@ -49,7 +50,9 @@ ENGINE_FLOORS = [
     # Leaving work out exactly: effects and their memos, boxes, compiled expansions, the tables a
     # context keeps from one draw to the next.
     ("skipping", ["EffectMemo.h", "EffectMemo.cpp", "FarEffects.h", "FarMemo.cpp",
-                  "CompiledExpansions.h", "DrawTables.h", "DrawTables.cpp"]),
+                  "CompiledExpansions.h", "DrawTables.h", "DrawTables.cpp", "ExactBox.h", "ExactBox.cpp",
+                  "TextEffectMemo.h", "TextEffectMemo.cpp", "BracketProfiles.h",
+                  "BracketProfiles.cpp"]),
     # The runs: their loops and frames, where the segments go, cancel, progress, statistics.
     ("run", ["CancelCheck.h", "DrawStatistics.h", "DrawContext.h", "DrawContext.cpp",
              "DrawContextAccess.h", "DrawContextAccess.cpp", "BorrowedTables.h",
