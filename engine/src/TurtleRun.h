@@ -13,6 +13,7 @@
 #include "FarEffects.h"
 #include "FrcGrammar.h"
 #include "HeadingTable.h"
+#include "RuleComposition.h"
 #include "zorvik/core/CString.h"
 #include "zorvik/engine/CTurtleState.h"
 #include "zorvik/engine/DrawStatistics.h"
@@ -112,6 +113,10 @@ private:
         bool wide;
     };
     enum class SkipResult { Applied, Straddles, Descend };
+    // How ComposeRule builds each kind of effect (TurtleRunEffects, TurtleRunFar, TurtleRunLeaves).
+    struct EffectComposition;
+    struct FarComposition;
+    struct LeafOperations;
 
     template <class Sink>
     void Loop(Sink& sink, const Word& s, std::int32_t startDepth);
@@ -182,12 +187,6 @@ private:
         if (bytes > m_stats.peakTableBytes) {
             m_stats.peakTableBytes = bytes;
         }
-    }
-
-    // The symbol a rewritten symbol read at depth stands for, or -1 when it performs its
-    // instruction instead (below depth 1, or a symbol without a rule).
-    static int ExpandedAt(SymbolId symbol, std::int32_t depth) {
-        return symbol < FrcGrammar::kRewritten && depth > 0 ? static_cast<int>(symbol) : -1;
     }
 
     PictureFields& m_picture;

@@ -50,7 +50,7 @@ ENGINE_FLOORS = [
     # Leaving work out exactly: effects and their memos, boxes, compiled expansions, the tables a
     # context keeps from one draw to the next.
     ("skipping", ["EffectMemo.h", "EffectMemo.cpp", "FarEffects.h", "FarMemo.cpp",
-                  "CompiledExpansions.h", "DrawTables.h", "DrawTables.cpp", "ExactBox.h", "ExactBox.cpp",
+                  "CompiledExpansions.h", "DrawTables.h", "DrawTables.cpp", "RuleComposition.h", "ExactBox.h", "ExactBox.cpp",
                   "TextEffectMemo.h", "TextEffectMemo.cpp", "BracketProfiles.h",
                   "BracketProfiles.cpp"]),
     # The runs: their loops and frames, where the segments go, cancel, progress, statistics.
