@@ -120,6 +120,11 @@ private:
 
     template <class Sink>
     void Loop(Sink& sink, const Word& s, std::int32_t startDepth);
+    // The loop enters the rule of the symbol just read: a frame for the rest of its string.
+    // Inlined into the loop, as it was written there.
+    [[gnu::always_inline]] inline bool EnterRule(const SymbolId* text, std::size_t position,
+                                                 std::size_t size, std::int32_t depth, double& base,
+                                                 double& weight);
     // What the loop does with a symbol that is not expanded.
     template <class Sink>
     struct LoopPass;

@@ -42,6 +42,33 @@ struct TurtleRun::LoopPass : InstructionPass {
     void Pop(const Instruction&) { run.Pop(t); }
 };
 
+// A replacement that is the last byte of its string replaces it: the parent has nothing left to
+// do, so a chain such as X -> "Y", Y -> "X" needs one frame at any depth. Its share of the
+// progress goes on in base and weight. False when the frames would pass their bound.
+inline bool TurtleRun::EnterRule(const SymbolId* text, std::size_t position, std::size_t size,
+                                 std::int32_t depth, double& base, double& weight) {
+    if (position < size) {
+        if (!m_frames.empty() && m_frames.back().text == text &&
+            m_frames.back().position == position && m_frames.back().size == size &&
+            m_frames.back().depth - m_frames.back().count == depth && base == 0.0 &&
+            weight == 1.0) {
+            ++m_frames.back().count;
+        } else {
+            if (m_frames.size() >= kMaxFrames) {
+                Exceed();
+                return false;
+            }
+            m_frames.push_back({text, position, size, depth, 1, base, weight});
+        }
+        base = 0.0;
+        weight = 1.0;
+    } else {
+        base += weight * static_cast<double>(size - 1) / static_cast<double>(size);
+        weight /= static_cast<double>(size);
+    }
+    return true;
+}
+
 template <class Sink>
 void TurtleRun::Loop(Sink& sink, const Word& s, std::int32_t startDepth) {
     Turtle t{m_x, m_y, m_heading, m_headingIndex, m_wide};
@@ -116,27 +143,8 @@ void TurtleRun::Loop(Sink& sink, const Word& s, std::int32_t startDepth) {
             t.headingIndex >= 0 && RunLeaf(sink, symbol, depth, t)) {
             continue;
         }
-        // A replacement that is the last byte of its string replaces it: the parent has
-        // nothing left to do, so a chain such as X -> "Y", Y -> "X" needs one frame at any
-        // depth. Its share of the progress goes on in base and weight.
-        if (position < size) {
-            if (!m_frames.empty() && m_frames.back().text == text &&
-                m_frames.back().position == position && m_frames.back().size == size &&
-                m_frames.back().depth - m_frames.back().count == depth && base == 0.0 &&
-                weight == 1.0) {
-                ++m_frames.back().count;
-            } else {
-                if (m_frames.size() >= kMaxFrames) {
-                    Exceed();
-                    break;
-                }
-                m_frames.push_back({text, position, size, depth, 1, base, weight});
-            }
-            base = 0.0;
-            weight = 1.0;
-        } else {
-            base += weight * static_cast<double>(size - 1) / static_cast<double>(size);
-            weight /= static_cast<double>(size);
+        if (!EnterRule(text, position, size, depth, base, weight)) {
+            break;
         }
         text = rule.data();
         position = 0;
