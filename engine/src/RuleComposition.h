@@ -22,9 +22,13 @@ inline int ExpandedAt(SymbolId symbol, std::int32_t depth) {
 //   bool Failed() const;      true: the composition cannot go on (a table full)
 //   bool Child(int child);    composes the child's effect; false to stop
 // False when the walk stopped before the end of the rule (Interrupted, Failed or Child).
+// Inlined into each composition, as the walk was written there: a call per composed effect
+// cost the deep views about 5 %.
 template <class Composer>
-bool ComposeRule(const Word& rule, std::int32_t childDepth, const Word* const* rules,
-                 const Instruction* instructions, Composer& composer) {
+[[gnu::always_inline]] inline bool ComposeRule(const Word& rule, std::int32_t childDepth,
+                                               const Word* const* rules,
+                                               const Instruction* instructions,
+                                               Composer& composer) {
     for (const SymbolId id : rule) {
         if (!composer.Going()) {
             break;

@@ -224,7 +224,8 @@ struct TurtleRun::EffectComposition : InstructionPass {
     bool Interrupted() { return run.Interrupted(1); }
     bool Going() const { return valid; }
     bool Failed() const { return current < 0; }  // the heading table is full
-    bool Child(int child) {
+    // Inlined into the walk, as it was written there (see ComposeRule).
+    [[gnu::always_inline]] bool Child(int child) {
         Effect inner;
         if (!run.GetEffect(child, childDepth, current, startClassX, startClassY, inner)) {
             return false;

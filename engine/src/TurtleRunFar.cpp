@@ -118,7 +118,8 @@ struct TurtleRun::FarComposition : InstructionPass {
     bool Interrupted() { return run.Interrupted(1); }
     bool Going() const { return true; }
     bool Failed() const { return failed || current < 0; }  // or the heading table is full
-    bool Child(int child) {
+    // Inlined into the walk, as it was written there (see ComposeRule).
+    [[gnu::always_inline]] bool Child(int child) {
         FarEffectView inner;
         if (!run.GetFarEffect(child, childDepth, current, inner)) {
             return false;
