@@ -15,9 +15,7 @@ inline constexpr std::uint64_t kDrawMemoryBound = std::uint64_t{320} << 20;
 
 namespace zorvik::engine {
 struct DrawTables;
-class TurtleRun;
 struct DrawContextAccess;
-struct TextDrawAccess;
 }  // namespace zorvik::engine
 
 // Everything a draw keeps or reports beyond the picture: the tables kept from one draw to the
@@ -61,7 +59,6 @@ public:
 
 private:
     friend struct zorvik::engine::DrawContextAccess;
-    friend struct zorvik::engine::TextDrawAccess;  // the draws of text systems
 
     std::unique_ptr<zorvik::engine::DrawTables> m_tables;
     std::atomic<bool> m_cancel{false};
