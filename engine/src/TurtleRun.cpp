@@ -117,100 +117,14 @@ bool TurtleRun::CheckCancel() {
     return m_cancelled;
 }
 
-void TurtleRun::PrepareCounts(const Word& s, std::int32_t depth) {
-    m_exactProgress = depth <= kMaxSkipDepth;
-    m_skippedSteps = 0;
-    m_skippedSmall = 0;
-    m_stepsTaken = 0;
-    m_totalSteps = 0;
-    if (!m_exactProgress) {
-        return;
-    }
-    const std::size_t levels = static_cast<std::size_t>(std::max(depth, 0)) + 1;
-    for (auto& counts : m_counts) {
-        counts.resize(levels);
-    }
-    // As the loop reads them: at depth 0 a symbol that draws (F) is a step, the others (X and
-    // Y) nothing; at any depth above, a symbol is its rule (an empty one nothing).
-    for (SymbolId symbol = 0; symbol < FrcGrammar::kRewritten; ++symbol) {
-        m_counts[symbol][0] = m_grammar.InstructionOf(symbol).op == Op::Draw ? 1 : 0;
-    }
-    for (std::size_t d = 1; d < levels; ++d) {
-        for (SymbolId symbol = 0; symbol < FrcGrammar::kRewritten; ++symbol) {
-            mpz_class& count = m_counts[symbol][d];
-            count = 0;
-            for (const SymbolId child : *m_rules[symbol]) {
-                if (child < FrcGrammar::kRewritten) {
-                    count += m_counts[child][d - 1];
-                }
-            }
-        }
-    }
-    const auto top = static_cast<std::size_t>(std::max(depth, 0));
-    for (const SymbolId symbol : s) {
-        if (symbol < FrcGrammar::kRewritten) {
-            m_totalSteps += m_counts[symbol][top];
-        }
-    }
-    // A piece of at least this share of the whole is published when it is applied; smaller
-    // ones wait for the next look at the progress (a draw may apply millions of them).
-    constexpr unsigned kShownShare = 4096;
-    const mpz_class shown = m_totalSteps / kShownShare;
-    for (int symbol = 0; symbol < 3; ++symbol) {
-        m_smallCounts[symbol].resize(levels);
-        m_showsAtOnce[symbol].resize(levels);
-        for (std::size_t d = 0; d < levels; ++d) {
-            const mpz_class& count = m_counts[symbol][d];
-            m_smallCounts[symbol][d] = count.fits_ulong_p() ? count.get_ui() : kNotSmall;
-            m_showsAtOnce[symbol][d] = count >= shown ? 1 : 0;
-        }
-    }
-}
-
 void TurtleRun::CountSkipped(int symbol, std::int32_t depth) {
-    if (!m_exactProgress) {
-        return;
-    }
-    const auto d = static_cast<std::size_t>(depth);
-    const std::uint64_t small = m_smallCounts[symbol][d];
-    constexpr std::uint64_t kFlushAt = std::uint64_t{1} << 62;
-    if (small != kNotSmall && small < kFlushAt) {
-        m_skippedSmall += small;
-        if (m_skippedSmall >= kFlushAt) {
-            m_skippedSteps += static_cast<unsigned long>(m_skippedSmall);
-            m_skippedSmall = 0;
-        }
-    } else {
-        m_skippedSteps += m_counts[symbol][d];
-    }
-    if (m_showsAtOnce[symbol][d] != 0) {
+    if (m_steps.CountSkipped(symbol, depth)) {
         PublishExactProgress();
     }
 }
 
-double TurtleRun::ExactProgress() {
-    if (m_totalSteps == 0) {
-        return 0.0;
-    }
-    m_scratch = m_skippedSteps;
-    m_scratch += static_cast<unsigned long>(m_stepsTaken);
-    m_scratch += static_cast<unsigned long>(m_skippedSmall);
-    // As a ratio of two doubles with their exponents apart, so that counts past the range of a
-    // double still divide.
-    long doneExponent = 0;
-    long totalExponent = 0;
-    const double done = mpz_get_d_2exp(&doneExponent, m_scratch.get_mpz_t());
-    const double total = mpz_get_d_2exp(&totalExponent, m_totalSteps.get_mpz_t());
-    const long shift = doneExponent - totalExponent;
-    constexpr long kNegligible = -1100;  // below the smallest double
-    if (shift < kNegligible) {
-        return 0.0;
-    }
-    return std::ldexp(done / total, static_cast<int>(std::min<long>(shift, 1)));
-}
-
 void TurtleRun::PublishExactProgress() {
-    const double exact = std::min(ExactProgress(), 1.0);
+    const double exact = std::min(m_steps.Share(), 1.0);
     if (exact > m_progress) {
         m_progress = exact;
         DrawContextAccess::SetProgress(m_context, exact);
@@ -218,7 +132,7 @@ void TurtleRun::PublishExactProgress() {
 }
 
 void TurtleRun::UpdateProgress(std::size_t position, std::size_t size, double base, double weight) {
-    if (m_exactProgress) {
+    if (m_steps.Exact()) {
         PublishExactProgress();
         return;
     }
@@ -272,7 +186,7 @@ bool TurtleRun::Run(const CString& text, std::int32_t depth) {
     m_top = m_grammar.Compile(text);
     m_instructions = m_grammar.Instructions();
     const Word& s = m_top;
-    PrepareCounts(s, depth);
+    m_steps.Prepare(m_grammar, m_rules, s, depth, depth <= kMaxSkipDepth);
     // States saved before this run (by the record's own PushState) are taken over.
     for (const CTurtleState& state : m_branchStack) {
         m_stack.push_back({state.m_x, state.m_y, state.m_heading, -1, -1});
@@ -348,17 +262,10 @@ bool TurtleRun::Run(const CString& text, std::int32_t depth) {
 }
 
 std::size_t TurtleRun::Bytes() const {
-    std::size_t counts = 0;
-    for (const auto& bySymbol : m_counts) {
-        counts += bySymbol.capacity() * sizeof(mpz_class);
-        for (const mpz_class& count : bySymbol) {
-            counts += LimbBytes(count);
-        }
-    }
     return m_tables.Bytes() + m_grammar.Bytes() + m_top.capacity() * sizeof(SymbolId) +
            m_stack.capacity() * sizeof(SavedState) + m_effectStack.capacity() * sizeof(Saved) +
            m_frames.capacity() * sizeof(Frame) + m_farStack.capacity() * sizeof(FarSaved) +
-           m_wideSaved.capacity() * sizeof(std::pair<mpz_class, mpz_class>) + counts +
+           m_wideSaved.capacity() * sizeof(std::pair<mpz_class, mpz_class>) + m_steps.Bytes() +
            m_compileStack.capacity() * sizeof(std::int32_t) +
            m_branchStack.capacity() * sizeof(CTurtleState);
 }
@@ -371,7 +278,7 @@ bool TurtleRun::Measure(const CString& text, std::int32_t depth, bool& hasPoints
     m_top = m_grammar.Compile(text);
     m_instructions = m_grammar.Instructions();
     const Word& s = m_top;
-    PrepareCounts(s, depth);
+    m_steps.Prepare(m_grammar, m_rules, s, depth, depth <= kMaxSkipDepth);
     m_measuring = true;
     m_minX = m_maxX = m_x;
     m_minY = m_maxY = m_y;

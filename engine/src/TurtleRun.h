@@ -14,6 +14,7 @@
 #include "FrcGrammar.h"
 #include "HeadingTable.h"
 #include "RuleComposition.h"
+#include "StepCounts.h"
 #include "zorvik/core/CString.h"
 #include "zorvik/engine/CTurtleState.h"
 #include "zorvik/engine/DrawStatistics.h"
@@ -178,9 +179,6 @@ private:
     // (Applied: outside the clip box, or inside one pixel where the collapse is allowed).
     SkipResult Visibility(Wide minX, Wide maxX, Wide minY, Wide maxY, bool& collapsed);
     bool GetFarEffect(int symbol, std::int32_t depth, std::int32_t heading, FarEffectView& out);
-    // The exact share of steps behind the turtle.
-    void PrepareCounts(const Word& s, std::int32_t depth);
-    double ExactProgress();
     void PublishExactProgress();
     // A piece applied whole: its steps are behind the turtle.
     void CountSkipped(int symbol, std::int32_t depth);
@@ -260,20 +258,7 @@ private:
     bool m_cancelled = false;
     bool m_exceeded = false;  // stopped at a bound of memory
     double m_progress = 0.0;
-    // Steps of the whole run and behind the turtle, counted exactly: every step taken, and every
-    // step of the pieces applied whole. m_counts[symbol][depth] is the number of steps of a
-    // piece, kept for depths up to the run's own (and none when that passes kMaxSkipDepth).
-    bool m_exactProgress = false;
-    std::vector<mpz_class> m_counts[3];
-    // The same counts where they fit 64 bits (kNotSmall where not), and whether a piece is a
-    // share of the whole that shows in the progress at once.
-    static constexpr std::uint64_t kNotSmall = ~std::uint64_t{0};
-    std::vector<std::uint64_t> m_smallCounts[3];
-    std::vector<char> m_showsAtOnce[3];
-    mpz_class m_totalSteps;
-    mpz_class m_skippedSteps;
-    std::uint64_t m_skippedSmall = 0;
-    std::uint64_t m_stepsTaken = 0;
+    StepCounts m_steps;  // the exact share of the steps behind the turtle
     std::uint64_t m_farRestartsAtStart = 0;
     DrawStatistics m_stats;
 };

@@ -175,7 +175,7 @@ inline void TurtleRun::Step(Sink& sink, Turtle& t) {
 template <class Sink>
 inline void TurtleRun::StepWith(Sink& sink, Turtle& t, double c, double s, std::int32_t dx,
                                 std::int32_t dy) {
-    ++m_stepsTaken;
+    m_steps.CountStep();
     std::int64_t x;
     std::int64_t y;
     if (!t.wide && InSquare(t.x, t.y)) [[likely]] {

@@ -54,7 +54,8 @@ ENGINE_FLOORS = [
                   "TextEffectMemo.h", "TextEffectMemo.cpp", "BracketProfiles.h",
                   "BracketProfiles.cpp"]),
     # The runs: their loops and frames, where the segments go, cancel, progress, statistics.
-    ("run", ["CancelCheck.h", "DrawStatistics.h", "DrawContext.h", "DrawContext.cpp",
+    ("run", ["CancelCheck.h", "DrawStatistics.h", "DrawContext.h", "DrawContext.cpp", "StepCounts.h",
+             "StepCounts.cpp",
              "DrawContextAccess.h", "DrawContextAccess.cpp", "BorrowedTables.h",
              "BorrowedTables.cpp", "SegmentSinks.h", "TurtleRun.h", "TurtleRun.cpp",
              "TurtleRunLoop.cpp", "TurtleRunEffects.cpp", "TurtleRunFar.cpp",
