@@ -69,7 +69,6 @@ ENGINE_FLOORS = [
     ("picture", ["CLSystem.cpp", "TextSystem.h", "TextSystem.cpp", "FitPicture.h",
                  "FitPicture.cpp", "PictureMapping.h", "PictureMapping.cpp"]),
 ]
-FLOOR_OF = {name: floor for floor, (_, names) in enumerate(ENGINE_FLOORS) for name in names}
 QT_FREE = {"platform/core", "platform/device", "engine", "document", "export", "tools"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
@@ -119,25 +118,33 @@ def main():
 
 
 def floor_faults():
-    """Every engine file on a floor of ENGINE_FLOORS, and no include of a file on a higher one."""
+    """The floor faults of the engine's files as they stand."""
+    files = {os.path.relpath(path, ROOT): open(path, encoding="utf-8").read()
+             for path in sources("engine")}
+    return check_floors(files, ENGINE_FLOORS)
+
+
+def check_floors(files, floors):
+    """Every file (path -> text) on one of the floors (bottom up: name, file names), no include
+    of a file on a higher floor, and no name in the table without its file."""
+    floor_of = {name: floor for floor, (_, names) in enumerate(floors) for name in names}
+    names = {os.path.basename(rel) for rel in files}
     faults = []
-    engine_files = {os.path.basename(path) for path in sources("engine")}
-    for path in sorted(sources("engine")):
-        rel = os.path.relpath(path, ROOT)
-        me = os.path.basename(path)
-        if me not in FLOOR_OF:
+    for rel in sorted(files):
+        me = os.path.basename(rel)
+        if me not in floor_of:
             faults.append(f"{rel}: on no floor of the engine: add it to ENGINE_FLOORS in "
                           f"scripts/lib/check_layers.py (and to the README's table)")
             continue
-        for kind, include in INCLUDE.findall(open(path, encoding="utf-8").read()):
+        for kind, include in INCLUDE.findall(files[rel]):
             target = os.path.basename(include)
-            if kind == "<" or owner(include) not in (None, "engine") or target not in engine_files:
+            if kind == "<" or owner(include) not in (None, "engine") or target not in floor_of:
                 continue
-            if target in FLOOR_OF and FLOOR_OF[target] > FLOOR_OF[me]:
-                faults.append(f"{rel}: includes {include} ({ENGINE_FLOORS[FLOOR_OF[target]][0]}), "
-                              f"a floor above its own ({ENGINE_FLOORS[FLOOR_OF[me]][0]})")
+            if floor_of[target] > floor_of[me]:
+                faults.append(f"{rel}: includes {include} ({floors[floor_of[target]][0]}), "
+                              f"a floor above its own ({floors[floor_of[me]][0]})")
     faults += [f"engine: ENGINE_FLOORS names {name}, which is no file of the engine"
-               for name in sorted(set(FLOOR_OF) - engine_files)]
+               for name in sorted(set(floor_of) - names)]
     return faults
 
 
