@@ -5,7 +5,7 @@
 
 #include "CompiledExpansions.h"
 #include "EffectMemo.h"
-#include "FarEffects.h"
+#include "FarMemo.h"
 #include "HeadingTable.h"
 
 struct PictureFields;

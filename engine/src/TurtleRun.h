@@ -11,6 +11,7 @@
 #include "DrawTables.h"
 #include "EffectMemo.h"
 #include "FarEffects.h"
+#include "FarMemo.h"
 #include "FrcGrammar.h"
 #include "HeadingTable.h"
 #include "RuleComposition.h"

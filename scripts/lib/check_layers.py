@@ -49,7 +49,7 @@ ENGINE_FLOORS = [
                 "ExactInteger.cpp", "TextTurtle.h", "TextTurtle.cpp"]),
     # Leaving work out exactly: effects and their memos, boxes, compiled expansions, the tables a
     # context keeps from one draw to the next.
-    ("skipping", ["EffectMemo.h", "EffectMemo.cpp", "FarEffects.h", "FarMemo.cpp",
+    ("skipping", ["EffectMemo.h", "EffectMemo.cpp", "FarEffects.h", "FarMemo.h", "FarMemo.cpp",
                   "CompiledExpansions.h", "DrawTables.h", "DrawTables.cpp", "RuleComposition.h", "ExactBox.h", "ExactBox.cpp",
                   "TextEffectMemo.h", "TextEffectMemo.cpp", "BracketProfiles.h",
                   "BracketProfiles.cpp"]),
