@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "zorvik/core/DigitGrouping.h"
 #include "zorvik/engine/CLSystem.h"
 #include "zorvik/engine/RuleCheck.h"
 #include "zorvik/engine/SegmentCount.h"
@@ -17,11 +18,7 @@ const char* const kWhere[kRuleStringCount] = {"В атоме", "В F-строк�
 
 // Digits in groups of three, as Russian text writes large numbers.
 QString Grouped(std::uint64_t value) {
-    QString digits = QString::number(value);
-    for (qsizetype at = digits.size() - 3; at > 0; at -= 3) {
-        digits.insert(at, QChar(0x00A0));
-    }
-    return digits;
+    return QString::fromStdString(zorvik::GroupDigits(std::to_string(value), "\u00A0"));
 }
 
 QString Symbol(char byte) {

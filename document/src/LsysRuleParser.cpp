@@ -150,10 +150,10 @@ std::optional<double> ParseProbabilityText(std::u32string_view text) {
     return value;
 }
 
-ParsedRule ParseRule(const Content& content, Dialect dialect) {
-    const int line = content.line->number;
-    std::size_t i = content.SkipBlanks(content.begin);
-    // A label `pN :` before the rule, as the book numbers its productions.
+namespace {
+
+// Past a label `pN :` before the rule at i, as the book numbers its productions.
+std::size_t SkipLabel(const Content& content, std::size_t i) {
     if (i + 1 < content.end && (content.At(i) == U'p' || content.At(i) == U'P') &&
         content.At(i + 1) >= U'0' && content.At(i + 1) <= U'9') {
         std::size_t j = i + 1;
@@ -162,9 +162,34 @@ ParsedRule ParseRule(const Content& content, Dialect dialect) {
         }
         j = content.SkipBlanks(j);
         if (j < content.end && content.At(j) == U':') {
-            i = content.SkipBlanks(j + 1);
+            return content.SkipBlanks(j + 1);
         }
     }
+    return i;
+}
+
+// The probability written from `from` to the end of the rule's line.
+void ReadProbability(const Content& content, std::size_t from, ParsedRule& parsed) {
+    const std::size_t p = content.SkipBlanks(from);
+    std::size_t pEnd = content.end;
+    while (pEnd > p && IsBlank(content.At(pEnd - 1))) {
+        --pEnd;
+    }
+    parsed.probabilityColumn = content.Column(p);
+    const std::optional<double> probability =
+        ParseProbabilityText(std::u32string_view(content.line->cps).substr(p, pEnd - p));
+    if (!probability || *probability > 1.0) {
+        Fault(content.line->number, content.Column(p),
+              LocalizedMessage("a probability is a decimal from 0 to 1, such as 0.33"));
+    }
+    parsed.rule.probability = probability;
+}
+
+}  // namespace
+
+ParsedRule ParseRule(const Content& content, Dialect dialect) {
+    const int line = content.line->number;
+    std::size_t i = SkipLabel(content, content.SkipBlanks(content.begin));
     const std::u32string_view start =
         std::u32string_view(content.line->cps).substr(i, content.end - i);
     if ((start.substr(0, 2) == U"->" && start.substr(0, 3) != U"-->") ||
@@ -228,19 +253,7 @@ ParsedRule ParseRule(const Content& content, Dialect dialect) {
         }
     }
     if (successorEnd < content.end) {
-        const std::size_t p = content.SkipBlanks(successorEnd + 1);
-        std::size_t pEnd = content.end;
-        while (pEnd > p && IsBlank(content.At(pEnd - 1))) {
-            --pEnd;
-        }
-        parsed.probabilityColumn = content.Column(p);
-        const std::optional<double> probability =
-            ParseProbabilityText(std::u32string_view(content.line->cps).substr(p, pEnd - p));
-        if (!probability || *probability > 1.0) {
-            Fault(line, content.Column(p),
-                  LocalizedMessage("a probability is a decimal from 0 to 1, such as 0.33"));
-        }
-        parsed.rule.probability = probability;
+        ReadProbability(content, successorEnd + 1, parsed);
     }
     if (dialect == Dialect::Frc) {
         std::size_t first = content.SkipBlanks(successorStart);

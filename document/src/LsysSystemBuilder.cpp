@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "LsysKeyValues.h"
 #include "LsysNumbers.h"
 #include "zorvik/core/Decimal.h"
 #include "zorvik/core/Messages.h"
@@ -24,69 +25,8 @@ constexpr std::int64_t kFractintDepth = 4;
 constexpr std::int64_t kFractintFewestTurns = 3;
 constexpr std::int64_t kFractintMostTurns = 50;
 constexpr char32_t kDegree = 0xB0;
-constexpr std::u32string_view kAbopCommands = U"Ff+-|[]_!;,";
-constexpr std::u32string_view kFractintCommands = U"fgdm+-|\\/!@c<>[]";
 constexpr std::u32string_view kFractintFixed = U"+-|!@\\/c<>[]";  // symbols without rules
 constexpr std::u32string_view kFrcVariables = U"FXY";
-
-std::int32_t ParseInt32Value(const KeyValue& value, std::u32string_view text, int column) {
-    const std::optional<std::int64_t> number = ParseWhole(text);
-    if (!number || *number < std::numeric_limits<std::int32_t>::min() ||
-        *number > std::numeric_limits<std::int32_t>::max()) {
-        Fault(value.line, column,
-              LocalizedMessage("'%1' is not a 32-bit whole number", {Quoted(text)}));
-    }
-    return static_cast<std::int32_t>(*number);
-}
-
-// The blank-separated parts of a value, with their columns.
-std::vector<std::pair<std::u32string, int>> SplitValue(const KeyValue& value) {
-    std::vector<std::pair<std::u32string, int>> parts;
-    std::size_t i = 0;
-    while (i < value.value.size()) {
-        while (i < value.value.size() && IsBlank(value.value[i])) {
-            ++i;
-        }
-        std::size_t j = i;
-        while (j < value.value.size() && !IsBlank(value.value[j])) {
-            ++j;
-        }
-        if (j > i) {
-            parts.emplace_back(value.value.substr(i, j - i),
-                               value.valueColumn + static_cast<int>(i));
-        }
-        i = j;
-    }
-    return parts;
-}
-
-bool IsCommand(char32_t c, Dialect dialect) {
-    if (dialect == Dialect::Fractint) {
-        return kFractintCommands.find(AsciiLower(c)) != std::u32string_view::npos;
-    }
-    return kAbopCommands.find(c) != std::u32string_view::npos;
-}
-
-bool SameSymbol(char32_t a, char32_t b, Dialect dialect) {
-    return dialect == Dialect::Fractint ? AsciiLower(a) == AsciiLower(b) : a == b;
-}
-
-std::u32string ParseSymbolSet(const KeyValue& value, Dialect dialect, bool commandsRefused) {
-    const std::u32string symbols = ParseSymbolValue(value, dialect);
-    if (commandsRefused) {
-        for (std::size_t i = 0; i < value.value.size(); ++i) {
-            const char32_t c = value.value[i];
-            if (!IsBlank(c) && IsCommand(c, dialect)) {
-                Fault(value.line, value.valueColumn + static_cast<int>(i),
-                      LocalizedMessage("'%1' is a command of the %2 dialect and cannot be given "
-                                       "to %3",
-                                       {Quoted(std::u32string(1, c)), DialectName(dialect),
-                                        KeyName(value.key)}));
-            }
-        }
-    }
-    return symbols;
-}
 
 class SystemBuilder {
 public:

@@ -5,10 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "zorvik/core/WideInteger.h"
+
 namespace zorvik::engine {
 
-__extension__ typedef __int128 Wide;
-__extension__ typedef unsigned __int128 UnsignedWide;
+using zorvik::UnsignedWide;
+using zorvik::Wide;
 
 // Binades 0 to 31: every |v| of a coordinate inside the square (-2^31 is the one of binade 31).
 // Every integer there is a double, and so is every sum of a step.

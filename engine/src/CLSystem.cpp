@@ -1,9 +1,12 @@
 #include "zorvik/engine/CLSystem.h"
 
+#include "RunTurtle.h"
+#include "SavedStates.h"
 #include "StepRule.h"
-#include "TurtleRun.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/engine/DrawContext.h"
+
+static_assert(CLSystem::kKeptBranchStates == zorvik::engine::kKeptSavedStates);
 
 using zorvik::engine::NarrowCoordinate;
 using zorvik::engine::StepInside;
@@ -38,7 +41,7 @@ void CLSystem::Interpret(const CString& s, std::int32_t depth, CDC& dc) {
 // so that no depth can overflow the machine stack, and without the work that cannot change a
 // pixel of the device.
 bool CLSystem::Interpret(const CString& s, std::int32_t depth, CDC& dc, DrawContext& context) {
-    return zorvik::engine::RunTurtle(*this, s, depth, dc, context);
+    return zorvik::engine::RunTurtle(*this, m_branchStack, s, depth, dc, context);
 }
 
 void CLSystem::StepForward(CDC& dc) {
@@ -53,10 +56,7 @@ void CLSystem::StepForward(CDC& dc) {
 }
 
 void CLSystem::PushState() {
-    if (m_branchStack.size() >= 2 * kKeptBranchStates) {
-        m_branchStack.erase(m_branchStack.begin(),
-                            m_branchStack.end() - static_cast<std::ptrdiff_t>(kKeptBranchStates));
-    }
+    zorvik::engine::KeepSavedStatesBounded(m_branchStack);
     m_branchStack.emplace_back(m_x0, m_y0, m_startAngle);
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "CancelCheck.h"
 #include "zorvik/core/Messages.h"
 #include "zorvik/engine/DrawContext.h"
 
@@ -15,7 +16,6 @@ constexpr std::size_t kNoMatch = static_cast<std::size_t>(-1);
 // kContextWordLimit.
 constexpr std::uint32_t kUnmatched = 0xFFFFFFFFu;
 static_assert(kContextWordLimit < kUnmatched);
-constexpr std::size_t kCheckInterval = 4096;
 
 class Level {
 public:

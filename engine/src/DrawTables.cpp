@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "zorvik/engine/CLSystem.h"
+#include "zorvik/engine/PictureFields.h"
 
 namespace zorvik::engine {
 
-void DrawTables::Prepare(const CLSystem& picture) {
+void DrawTables::Prepare(const PictureFields& picture) {
     const CString* current[3] = {&picture.m_fString, &picture.m_xString, &picture.m_yString};
     bool same = valid && std::memcmp(&angle, &picture.m_angle, sizeof angle) == 0;
     for (int i = 0; i < 3 && same; ++i) {

@@ -5,10 +5,10 @@
 
 #include "CompiledExpansions.h"
 #include "EffectMemo.h"
-#include "FarEffects.h"
+#include "FarMemo.h"
 #include "HeadingTable.h"
 
-class CLSystem;
+struct PictureFields;
 
 namespace zorvik::engine {
 
@@ -30,7 +30,7 @@ struct DrawTables {
     std::vector<LeafRule> leafRules;
 
     // Makes the tables those of the picture's rules and angle.
-    void Prepare(const CLSystem& picture);
+    void Prepare(const PictureFields& picture);
     void Forget() { valid = false; }
     std::size_t Bytes() const;
 };

@@ -1,7 +1,7 @@
+#include "FarMemo.h"
+
 #include <algorithm>
 #include <cstring>
-
-#include "FarEffects.h"
 
 namespace zorvik::engine {
 
@@ -18,11 +18,11 @@ constexpr std::size_t kLimbBlock = std::size_t{1} << 15;
 
 }  // namespace
 
-FarNumbers::FarNumbers() : m_index(kFirstBuckets, Hash{this}, Equal{this}) {
+FarMemo::Numbers::Numbers() : m_index(kFirstBuckets, Hash{this}, Equal{this}) {
     Clear();
 }
 
-std::size_t FarNumbers::Hash::operator()(std::uint32_t id) const {
+std::size_t FarMemo::Numbers::Hash::operator()(std::uint32_t id) const {
     // The lowest and highest limbs and the signed size: numbers that differ almost always
     // differ there, and the hash takes no time that grows with the number.
     const mpz_srcptr v = numbers->Resolve(id);
@@ -37,11 +37,11 @@ std::size_t FarNumbers::Hash::operator()(std::uint32_t id) const {
     return static_cast<std::size_t>(h ^ (h >> 32));
 }
 
-bool FarNumbers::Equal::operator()(std::uint32_t a, std::uint32_t b) const {
+bool FarMemo::Numbers::Equal::operator()(std::uint32_t a, std::uint32_t b) const {
     return mpz_cmp(numbers->Resolve(a), numbers->Resolve(b)) == 0;
 }
 
-const mp_limb_t* FarNumbers::Store(const mp_limb_t* limbs, std::size_t count) {
+const mp_limb_t* FarMemo::Numbers::Store(const mp_limb_t* limbs, std::size_t count) {
     if (count > kLimbBlock) {
         m_blocks.push_back(std::make_unique_for_overwrite<mp_limb_t[]>(count));
         std::copy_n(limbs, count, m_blocks.back().get());
@@ -66,7 +66,7 @@ const mp_limb_t* FarNumbers::Store(const mp_limb_t* limbs, std::size_t count) {
     return where;
 }
 
-std::uint32_t FarNumbers::Intern(const mpz_class& v, bool share) {
+std::uint32_t FarMemo::Numbers::Intern(const mpz_class& v, bool share) {
     if (sgn(v) == 0) {
         return 0;
     }
@@ -93,7 +93,7 @@ std::uint32_t FarNumbers::Intern(const mpz_class& v, bool share) {
     return id;
 }
 
-void FarNumbers::Clear() {
+void FarMemo::Numbers::Clear() {
     m_index.clear();
     std::deque<__mpz_struct>().swap(m_numbers);
     m_blocks.clear();

@@ -30,7 +30,6 @@ public:
     // The symbols of s, bytes not yet in the table added to it.
     Word Compile(const CString& s);
 
-    const CompiledSystem& System() const { return m_system; }
     std::size_t Size() const { return m_system.symbols.size(); }
     const Word& Rule(SymbolId symbol) const { return m_system.symbols[symbol].successors.front(); }
     const Instruction& InstructionOf(SymbolId symbol) const {

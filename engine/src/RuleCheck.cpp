@@ -1,6 +1,9 @@
 #include "zorvik/engine/RuleCheck.h"
 
+#include "BracketProfile.h"
 #include "FrcGrammar.h"
+
+using zorvik::engine::BracketProfile;
 
 using zorvik::engine::FrcGrammar;
 using zorvik::engine::Op;
@@ -10,25 +13,19 @@ namespace {
 
 StringCheck CheckString(FrcGrammar& grammar, const CString& text) {
     StringCheck check;
-    int open = 0;
+    BracketProfile brackets;
     for (const SymbolId symbol : grammar.Compile(text)) {
         const Op op = grammar.InstructionOf(symbol).op;
-        if (op == Op::Push) {
-            ++open;
-        } else if (op == Op::Pop) {
-            if (open > 0) {
-                --open;
-            } else {
-                ++check.unmatchedClose;
-            }
-        } else if (op == Op::None && symbol >= FrcGrammar::kRewritten) {
+        brackets.Append(op);
+        if (op == Op::None && symbol >= FrcGrammar::kRewritten) {
             const auto c = static_cast<char>(grammar.ByteOf(symbol));
             if (check.ignored.find(c) == std::string::npos) {
                 check.ignored += c;
             }
         }
     }
-    check.unclosedOpen = open;
+    check.unmatchedClose = static_cast<int>(brackets.UnmatchedCloses());
+    check.unclosedOpen = static_cast<int>(brackets.UnclosedOpens());
     return check;
 }
 

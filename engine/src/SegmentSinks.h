@@ -7,7 +7,7 @@
 #include "StepRule.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/device/CRasterTarget.h"
-#include "zorvik/engine/CLSystem.h"
+#include "zorvik/engine/PictureFields.h"
 
 namespace zorvik::engine {
 
@@ -16,7 +16,7 @@ namespace zorvik::engine {
 template <bool Clipped>
 struct VirtualSink {
     static constexpr bool kClipped = Clipped;
-    CLSystem& picture;
+    PictureFields& picture;
     CDC& dc;
 
     void Segment(std::int64_t x0, std::int64_t y0, double heading, std::int64_t x1,

@@ -23,7 +23,8 @@
 //   and its points (start, step ends, places a ']' goes back to) are the start plus fixed
 //   offsets. Their box relative to the start is fixed too. If that box, moved to the start,
 //   keeps off the square, every point where a step starts lies outside it, so the assumption
-//   holds for every step: the piece is applied in one step (FarEffect, FarEffects.cpp).
+//   holds for every step: the piece is applied in one step (FarEffect in FarEffects.h, applied
+//   by TurtleRunFar.cpp).
 // - Inside. There the formula rules, and a step's movement depends on the binade of the
 //   coordinate (BinadeMath.h): within a run of binades where a heading's movement is the same
 //   a piece is again one translation (the argument at the top of TurtleRun.cpp). Such a piece
@@ -34,11 +35,10 @@
 #include <cstdint>
 #include <limits>
 
+#include "PiConstants.h"
+
 namespace zorvik::engine {
 
-// The program's value of pi: the double nearest to 3.1415926, not pi itself. The difference
-// shows in the coordinates, and saved pictures depend on it.
-constexpr double kPi = 3.1415926;
 constexpr double kStepLength = 1000.0;  // logical units per step
 
 // The square inside which the formula rules.
@@ -63,7 +63,7 @@ inline std::int32_t WholeDisplacement(double component) {
 
 inline StepVector StepVectorOf(double heading) {
     const double q = 180.0 / heading;
-    const double a = kPi / q;
+    const double a = kFrcPi / q;
     const double c = std::cos(a) * kStepLength;
     const double s = std::sin(a) * kStepLength;
     return {c, s, WholeDisplacement(c), WholeDisplacement(s)};

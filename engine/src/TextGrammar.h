@@ -9,7 +9,7 @@
 
 #include "Instruction.h"
 #include "zorvik/engine/SystemDefinition.h"
-#include "zorvik/engine/TextSystem.h"
+#include "zorvik/engine/TextSystemError.h"
 
 // The compiled form of a system: a symbol table and one instruction per symbol (Instruction.h),
 // the same for the text dialects and the .frc grammar (FrcGrammar.h).
@@ -39,7 +39,6 @@ struct CompiledSymbol {
     // turtle state and may be kept in the effect memo.
     bool deterministicBelow = true;
 
-    bool HasRule() const { return !successors.empty() || !contextRules.empty(); }
     bool Stochastic() const { return successors.size() > 1; }
 };
 
@@ -70,9 +69,6 @@ public:
     mutable std::shared_ptr<const Word> contextWord;
     mutable std::optional<TextSystemError> contextError;
 };
-
-// Compiles a definition (TextSystem.h's CompileSystem is this).
-CompileResult CompileTextSystem(const SystemDefinition& definition);
 
 // The SplitMix64 output function of the stochastic choices.
 std::uint64_t MixBits(std::uint64_t x);

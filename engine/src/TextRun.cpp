@@ -4,44 +4,22 @@
 #include <bit>
 #include <cmath>
 
+#include "CancelCheck.h"
+#include "SavedStates.h"
 #include "zorvik/engine/DrawContext.h"
 
 namespace zorvik::engine {
 
 namespace {
 
-// How often the loop looks at the cancel flag and reports progress, in symbols.
-constexpr std::uint64_t kCheckInterval = 4096;
 // Frames below this many levels from the top refine the progress estimate no further.
 constexpr std::size_t kProgressLevels = 12;
-// Saved states kept for '[' that no ']' restores: when twice this many are saved, the oldest
-// half is let go (a ']' reaching one of them does nothing, as with nothing saved), so that a
-// rule such as F -> [F[F cannot exhaust memory.
-constexpr std::size_t kKeptSavedStates = std::size_t{1} << 20;
 // Logical coordinates are sent to the device within this range; a segment reaching beyond it is
 // cut to it first (it lies far outside any view).
 constexpr double kLogicalRange = 4611686018427387904.0;  // 2^62
 // Rounding to whole logical units moves a point by half a unit; a piece is left out only when
 // it lies beyond the clip box by more than that.
 constexpr double kRoundingSlack = 1.0;
-constexpr std::int64_t kProfileSaturation = std::int64_t{1} << 40;
-
-std::uint64_t HashState(const TextTurtleState& s) {
-    // Odd multipliers spread the fields; one mix at the end (in PieceKeyHash) finishes them.
-    constexpr std::uint64_t kTurns = 0x9E3779B97F4A7C15ULL;
-    constexpr std::uint64_t kDegrees = 0xC2B2AE3D27D4EB4FULL;
-    constexpr std::uint64_t kStep = 0x165667B19E3779F9ULL;
-    const std::uint64_t small = (static_cast<std::uint64_t>(s.width) << 8) |
-                                (static_cast<std::uint64_t>(s.colour) << 2) |
-                                (s.halfTurn ? 2u : 0u) | (s.swapped ? 1u : 0u);
-    return (static_cast<std::uint64_t>(s.turns) * kTurns) ^
-           (std::bit_cast<std::uint64_t>(s.degrees) * kDegrees) ^
-           (std::bit_cast<std::uint64_t>(s.step) * kStep) ^ small;
-}
-
-std::int64_t Saturate(std::int64_t value) {
-    return std::clamp(value, -kProfileSaturation, kProfileSaturation);
-}
 
 // Cuts the segment to the square of half-width kLogicalRange (Liang-Barsky); false when
 // nothing of it is inside.
@@ -80,117 +58,6 @@ bool CutToRange(double& x0, double& y0, double& x1, double& y1) {
 }
 
 }  // namespace
-
-void ExactBox::Add(const ExactInteger& x, const ExactInteger& y) {
-    if (!any) {
-        any = true;
-        minX = x;
-        maxX = x;
-        minY = y;
-        maxY = y;
-        return;
-    }
-    if (x < minX) {
-        minX = x;
-    } else if (x > maxX) {
-        maxX = x;
-    }
-    if (y < minY) {
-        minY = y;
-    } else if (y > maxY) {
-        maxY = y;
-    }
-}
-
-void ExactBox::AddMoved(const ExactBox& box, const ExactInteger& dx, const ExactInteger& dy) {
-    if (!box.any) {
-        return;
-    }
-    Add(box.minX + dx, box.minY + dy);
-    Add(box.maxX + dx, box.maxY + dy);
-}
-
-std::size_t PieceKeyHash::operator()(const PieceKey& key) const {
-    return static_cast<std::size_t>(MixBits(HashState(key.state) ^
-                                            (static_cast<std::uint64_t>(key.symbol) << 32) ^
-                                            static_cast<std::uint64_t>(key.depth)));
-}
-
-const PieceEffect* TextEffectMemo::Find(const PieceKey& key) {
-    if (const auto found = m_current.find(key); found != m_current.end()) {
-        return &found->second;
-    }
-    const auto old = m_previous.find(key);
-    if (old == m_previous.end()) {
-        return nullptr;
-    }
-    // Copied before the move: a turn of generations inside Put lets the previous table go.
-    const PieceEffect effect = old->second;
-    return Put(key, effect);
-}
-
-void TextEffectMemo::Insert(const PieceKey& key, const PieceEffect& effect) {
-    Put(key, effect);
-}
-
-PieceEffect* TextEffectMemo::Put(const PieceKey& key, const PieceEffect& effect) {
-    if (m_current.size() >= kGenerationLimit) {
-        m_previous = std::move(m_current);
-        m_current = Table();
-        ++m_restarts;
-    }
-    PieceEffect* stored = &m_current.insert_or_assign(key, effect).first->second;
-    m_peak = std::max(m_peak, Size());
-    return stored;
-}
-
-std::uint64_t TextEffectMemo::PeakBytes() const {
-    // A node holds the pair, the next pointer and the cached hash; a bucket is one pointer.
-    constexpr std::size_t kNode =
-        sizeof(std::pair<const PieceKey, PieceEffect>) + 2 * sizeof(void*);
-    return static_cast<std::uint64_t>(m_peak) * (kNode + sizeof(void*));
-}
-
-BracketProfiles::BracketProfiles(const CompiledSystem& system) : m_system(system) {
-    std::vector<Profile> ground(system.symbols.size());
-    for (std::size_t i = 0; i < ground.size(); ++i) {
-        const Op op = system.symbols[i].instruction.op;
-        if (op == Op::Push) {
-            ground[i] = {1, 0};
-        } else if (op == Op::Pop) {
-            ground[i] = {-1, -1};
-        }
-    }
-    m_levels.push_back(std::move(ground));
-}
-
-bool BracketProfiles::Balanced(SymbolId symbol, std::int64_t depth) {
-    while (!m_stable && static_cast<std::int64_t>(m_levels.size()) <= depth &&
-           static_cast<std::int64_t>(m_levels.size()) < kProfileLevels) {
-        const std::vector<Profile>& below = m_levels.back();
-        std::vector<Profile> level = m_levels.front();
-        for (std::size_t i = 0; i < level.size(); ++i) {
-            const CompiledSymbol& s = m_system.symbols[i];
-            if (s.successors.empty()) {
-                continue;
-            }
-            Profile p;
-            for (SymbolId child : s.successors.front()) {
-                p.lowest = std::min(p.lowest, Saturate(p.net + below[child].lowest));
-                p.net = Saturate(p.net + below[child].net);
-            }
-            level[i] = p;
-        }
-        m_stable = level == below;
-        m_levels.push_back(std::move(level));
-    }
-    const auto levels = static_cast<std::int64_t>(m_levels.size());
-    if (depth >= levels && !m_stable) {
-        return false;
-    }
-    const Profile& p = m_levels[static_cast<std::size_t>(std::min(depth, levels - 1))][symbol];
-    return p.net == 0 && p.lowest == 0;
-}
 
 TextRun::TextRun(const CompiledSystem& system, TextTurtle& turtle, TextEffectMemo& memo,
                  BracketProfiles& profiles, DrawContext* context, DeviceView* device)
@@ -397,9 +264,7 @@ void TextRun::StepAlong(bool second, bool draws) {
 }
 
 void TextRun::Save() {
-    if (m_saved.size() >= 2 * kKeptSavedStates) {
-        m_saved.erase(m_saved.begin(), m_saved.begin() + kKeptSavedStates);
-    }
+    KeepSavedStatesBounded(m_saved);
     m_saved.push_back(Saved{m_x, m_y, m_state});
 }
 

@@ -6,6 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "BracketProfiles.h"
+#include "ExactBox.h"
+#include "TextEffectMemo.h"
 #include "TextGrammar.h"
 #include "TextTurtle.h"
 #include "zorvik/device/CDC.h"
@@ -20,91 +23,6 @@ class DrawContext;
 // pieces the device cannot show, moving the turtle by their effect. Everything stays exact, so
 // the segments that are sent are those of a draw of every segment.
 namespace zorvik::engine {
-
-// The smallest box around a set of points, in units of 2^-24 step.
-struct ExactBox {
-    bool any = false;
-    ExactInteger minX;
-    ExactInteger maxX;
-    ExactInteger minY;
-    ExactInteger maxY;
-
-    void Add(const ExactInteger& x, const ExactInteger& y);
-    // Another box moved by (dx, dy).
-    void AddMoved(const ExactBox& box, const ExactInteger& dx, const ExactInteger& dy);
-};
-
-struct PieceEffect {
-    ExactInteger dx;
-    ExactInteger dy;
-    TextTurtleState end;
-    ExactBox box;  // of the drawn segments' ends, relative to the piece's start
-    ExactInteger segments;
-    ExactInteger moves;
-    std::int32_t widest = 0;  // the widest pen of a drawn segment; 0 when nothing is drawn
-};
-
-struct PieceKey {
-    SymbolId symbol = 0;
-    std::int64_t depth = 0;
-    TextTurtleState state;
-    friend bool operator==(const PieceKey&, const PieceKey&) = default;
-};
-
-struct PieceKeyHash {
-    std::size_t operator()(const PieceKey& key) const;
-};
-
-// The effects known so far, in two generations of at most kGenerationLimit each: when the
-// current one is full it becomes the previous one (the one before is let go) and a new one
-// starts; an effect found in the previous generation moves to the current one. So the memo
-// stays bounded, and the effects in use survive a turn of generations, where clearing the whole
-// memo at once would make a draw that needs a few more effects than fit compute them again and
-// again. A deterministic picture needs few distinct pieces; one that needs more only costs more.
-class TextEffectMemo {
-public:
-    static constexpr std::size_t kGenerationLimit = std::size_t{1} << 15;
-
-    // Valid until the next Find or Insert.
-    const PieceEffect* Find(const PieceKey& key);
-    void Insert(const PieceKey& key, const PieceEffect& effect);
-    std::size_t Size() const { return m_current.size() + m_previous.size(); }
-    // Turns of generations (a memo that never filled has none).
-    std::uint64_t Restarts() const { return m_restarts; }
-    // The memo at its largest, in bytes (the entries and the hash table's nodes and buckets).
-    std::uint64_t PeakBytes() const;
-
-private:
-    using Table = std::unordered_map<PieceKey, PieceEffect, PieceKeyHash>;
-    PieceEffect* Put(const PieceKey& key, const PieceEffect& effect);
-
-    Table m_current;
-    Table m_previous;
-    std::uint64_t m_restarts = 0;
-    std::size_t m_peak = 0;  // entries
-};
-
-// Whether the pieces of a symbol at a depth keep their brackets to themselves: never close one
-// they did not open, and close every one they open. Only such pieces are effects of the turtle
-// state alone. Computed level by level up to the depth asked for (kProfileLevels at most; a
-// deeper level that is still changing counts as unbalanced, which costs time, never exactness).
-class BracketProfiles {
-public:
-    static constexpr std::int64_t kProfileLevels = 4096;
-
-    explicit BracketProfiles(const CompiledSystem& system);
-    bool Balanced(SymbolId symbol, std::int64_t depth);
-
-private:
-    struct Profile {
-        std::int64_t net = 0;     // opened minus closed
-        std::int64_t lowest = 0;  // the lowest running count, 0 or below
-        friend bool operator==(const Profile&, const Profile&) = default;
-    };
-    const CompiledSystem& m_system;
-    std::vector<std::vector<Profile>> m_levels;
-    bool m_stable = false;  // the last level repeats for ever
-};
 
 // Where a draw goes: the device, the view's mapping and what the device allows.
 struct DeviceView {
@@ -135,7 +53,7 @@ public:
             BracketProfiles& profiles, DrawContext* context, DeviceView* device);
 
     // Reads word at depth (rules applied depth more times), the turtle starting at the origin
-    // in state start. ids: the symbols' stochastic ids are those of an axiom. False when
+    // in state start; the word's symbols take the stochastic ids of an axiom's. False when
     // cancelled.
     bool Run(const Word& word, std::int64_t depth, TextTurtleState start);
 

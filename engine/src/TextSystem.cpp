@@ -7,6 +7,8 @@
 #include <new>
 
 #include "ContextRewriting.h"
+#include "DrawContextAccess.h"
+#include "TextCompiler.h"
 #include "TextGrammar.h"
 #include "TextRun.h"
 #include "zorvik/core/Messages.h"
@@ -14,13 +16,6 @@
 #include "zorvik/engine/DrawContext.h"
 
 namespace zorvik::engine {
-
-struct TextDrawAccess {
-    static DrawStatistics& Statistics(DrawContext& context) { return context.m_statistics; }
-    static void StartProgress(DrawContext& context) {
-        context.m_progress.store(0.0, std::memory_order_relaxed);
-    }
-};
 
 namespace {
 
@@ -74,18 +69,18 @@ Expansion Expand(const CompiledSystem& system, DrawContext& context) {
 // a word the context's statistics are those of a draw that did nothing, cancelled unless an
 // error stopped it (the error is the caller's to report).
 Expansion StartRun(const CompiledSystem& system, DrawContext& context) {
-    TextDrawAccess::StartProgress(context);
+    DrawContextAccess::SetProgress(context, 0.0);
     Expansion e = Expand(system, context);
     if (!e.completed) {
-        TextDrawAccess::Statistics(context) = DrawStatistics{};
-        TextDrawAccess::Statistics(context).cancelled = !e.error;
+        DrawContextAccess::Statistics(context) = DrawStatistics{};
+        DrawContextAccess::Statistics(context).cancelled = !e.error;
     }
     return e;
 }
 
 void Finish(DrawContext& context, const TextRun& run, const TextEffectMemo& memo,
             const TextTurtle& turtle, bool completed, bool clipped) {
-    DrawStatistics& statistics = TextDrawAccess::Statistics(context);
+    DrawStatistics& statistics = DrawContextAccess::Statistics(context);
     statistics = run.Statistics();
     statistics.effectsMemoised = memo.Size();
     statistics.memoRestarts = memo.Restarts();

@@ -5,14 +5,15 @@
 #include <bit>
 #include <cmath>
 
+#include "PiConstants.h"
+
 namespace zorvik::engine {
 
 namespace {
 
 constexpr double kFullCircle = 360.0;
 constexpr double kHalfCircle = 180.0;
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kRadiansPerDegree = kPi / kHalfCircle;
+constexpr double kRadiansPerDegree = kTruePi / kHalfCircle;
 constexpr std::int32_t kPaletteSize = 16;
 // A width past this is as wide as any device can show; the bound keeps the sum from
 // overflowing when a rule widens without end.

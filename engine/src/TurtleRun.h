@@ -6,52 +6,25 @@
 #include <vector>
 
 #include "BinadeMath.h"
+#include "CancelCheck.h"
 #include "CompiledExpansions.h"
 #include "DrawTables.h"
 #include "EffectMemo.h"
 #include "FarEffects.h"
+#include "FarMemo.h"
 #include "FrcGrammar.h"
 #include "HeadingTable.h"
+#include "RuleComposition.h"
+#include "StepCounts.h"
 #include "zorvik/core/CString.h"
+#include "zorvik/engine/CTurtleState.h"
 #include "zorvik/engine/DrawStatistics.h"
 
 class CDC;
-class CLSystem;
 class DrawContext;
+struct PictureFields;
 
 namespace zorvik::engine {
-
-// Interprets s at the given depth for the picture, drawing on dc with the context's tables:
-// the work behind CLSystem::Interpret and Draw. The segments, their order and the turtle's
-// final state are those of the plain recursive interpreter; what the device says it may leave
-// out (segments and expansions outside its clip box, expansions inside one of its pixels) is
-// left out where that is exact. False when the context's cancel flag stopped it.
-bool RunTurtle(CLSystem& picture, const CString& s, std::int32_t depth, CDC& dc,
-               DrawContext& context);
-
-// Reaches the private parts of a context for the engine.
-struct DrawContextAccess {
-    static DrawTables& Tables(DrawContext& context);
-    static DrawStatistics& Statistics(DrawContext& context);
-    static void SetProgress(DrawContext& context, double progress);
-};
-
-// The context's tables for one run, prepared for the picture, given back when the run ends. A
-// run started from inside another with the same context (a device that draws while it is drawn
-// on) gets tables of its own.
-class BorrowedTables {
-public:
-    BorrowedTables(DrawContext& context, const CLSystem& picture);
-    ~BorrowedTables();
-    BorrowedTables(const BorrowedTables&) = delete;
-    BorrowedTables& operator=(const BorrowedTables&) = delete;
-
-    DrawTables& Get() { return m_tables; }
-
-private:
-    std::unique_ptr<DrawTables> m_own;
-    DrawTables& m_tables;
-};
 
 // Inclusive logical bounds of what the device can show.
 struct ClipBox {
@@ -69,9 +42,6 @@ constexpr ClipBox kNothingVisible{
     std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min(),
     std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()};
 
-// Units of work between two looks at the cancel flag: a few microseconds.
-constexpr std::uint64_t kCheckInterval = 4096;
-
 // Pieces up to this depth are applied whole where that is exact; deeper ones are descended.
 // The effects are composed by recursion, one machine frame of a few hundred bytes per level.
 constexpr std::int32_t kMaxSkipDepth = 2048;
@@ -86,7 +56,10 @@ constexpr std::uint64_t kMaxFarRestarts = 8;
 // One run of the interpreter over a string; see the comment at the top of TurtleRun.cpp.
 class TurtleRun {
 public:
-    TurtleRun(CLSystem& picture, CDC& dc, DrawTables& tables, DrawContext& context);
+    // The run reads and moves the picture's turtle fields, and takes over and gives back its
+    // saved states (the record's 32-bit stack).
+    TurtleRun(PictureFields& picture, std::vector<CTurtleState>& branchStack, CDC& dc,
+              DrawTables& tables, DrawContext& context);
 
     // False when cancelled.
     bool Run(const CString& s, std::int32_t depth);
@@ -95,8 +68,6 @@ public:
     // included, without drawing: the same effects as the skipping draw. False when cancelled.
     bool Measure(const CString& s, std::int32_t depth, bool& hasPoints, mpz_class& minX,
                  mpz_class& maxX, mpz_class& minY, mpz_class& maxY);
-    // The run stopped at a bound of memory (and Run or Measure returned false).
-    bool Exceeded() const { return m_exceeded; }
 
     const DrawStatistics& Statistics() const { return m_stats; }
 
@@ -144,9 +115,18 @@ private:
         bool wide;
     };
     enum class SkipResult { Applied, Straddles, Descend };
+    // How ComposeRule builds each kind of effect (TurtleRunEffects, TurtleRunFar, TurtleRunLeaves).
+    struct EffectComposition;
+    struct FarComposition;
+    struct LeafOperations;
 
     template <class Sink>
     void Loop(Sink& sink, const Word& s, std::int32_t startDepth);
+    // The loop enters the rule of the symbol just read: a frame for the rest of its string.
+    // Inlined into the loop, as it was written there.
+    [[gnu::always_inline]] inline bool EnterRule(const SymbolId* text, std::size_t position,
+                                                 std::size_t size, std::int32_t depth, double& base,
+                                                 double& weight);
     // What the loop does with a symbol that is not expanded.
     template <class Sink>
     struct LoopPass;
@@ -200,9 +180,6 @@ private:
     // (Applied: outside the clip box, or inside one pixel where the collapse is allowed).
     SkipResult Visibility(Wide minX, Wide maxX, Wide minY, Wide maxY, bool& collapsed);
     bool GetFarEffect(int symbol, std::int32_t depth, std::int32_t heading, FarEffectView& out);
-    // The exact share of steps behind the turtle.
-    void PrepareCounts(const Word& s, std::int32_t depth);
-    double ExactProgress();
     void PublishExactProgress();
     // A piece applied whole: its steps are behind the turtle.
     void CountSkipped(int symbol, std::int32_t depth);
@@ -216,13 +193,8 @@ private:
         }
     }
 
-    // The symbol a rewritten symbol read at depth stands for, or -1 when it performs its
-    // instruction instead (below depth 1, or a symbol without a rule).
-    static int ExpandedAt(SymbolId symbol, std::int32_t depth) {
-        return symbol < FrcGrammar::kRewritten && depth > 0 ? static_cast<int>(symbol) : -1;
-    }
-
-    CLSystem& m_picture;
+    PictureFields& m_picture;
+    std::vector<CTurtleState>& m_branchStack;
     CDC& m_dc;
     DrawContext& m_context;
     DrawTables& m_tables;
@@ -287,20 +259,7 @@ private:
     bool m_cancelled = false;
     bool m_exceeded = false;  // stopped at a bound of memory
     double m_progress = 0.0;
-    // Steps of the whole run and behind the turtle, counted exactly: every step taken, and every
-    // step of the pieces applied whole. m_counts[symbol][depth] is the number of steps of a
-    // piece, kept for depths up to the run's own (and none when that passes kMaxSkipDepth).
-    bool m_exactProgress = false;
-    std::vector<mpz_class> m_counts[3];
-    // The same counts where they fit 64 bits (kNotSmall where not), and whether a piece is a
-    // share of the whole that shows in the progress at once.
-    static constexpr std::uint64_t kNotSmall = ~std::uint64_t{0};
-    std::vector<std::uint64_t> m_smallCounts[3];
-    std::vector<char> m_showsAtOnce[3];
-    mpz_class m_totalSteps;
-    mpz_class m_skippedSteps;
-    std::uint64_t m_skippedSmall = 0;
-    std::uint64_t m_stepsTaken = 0;
+    StepCounts m_steps;  // the exact share of the steps behind the turtle
     std::uint64_t m_farRestartsAtStart = 0;
     DrawStatistics m_stats;
 };

@@ -5,6 +5,8 @@
    may use (LAYERS below, the same table as the README's map).
 2. Components: inside each folder, a header and the source of the same name form a component;
    the components' includes must have no cycle.
+3. Floors: inside the engine every file stands on a floor (ENGINE_FLOORS below, the same table as
+   the README's) and includes only files of its own floor or of floors below it.
 Prints every violation and exits 1 if there is one.
 """
 import os
@@ -32,10 +34,43 @@ LAYERS = {
     "app": ("zorvik/app/", ["platform/core", "platform/device", "engine", "document", "export",
                             "platform/framework", "resources", "dialogs", "view"]),
 }
-# Folders whose files are not yet checked for cycles among themselves: the engine's draw is
-# split into files (CLSystem, DrawContext, DrawTables, CompiledExpansions, TurtleRun,
-# SegmentSinks) that still include each other round. The folder rules hold for it all the same.
-UNCHECKED_FOR_CYCLES = {"engine"}
+# The engine's floors, bottom up, and the files (headers of src/ and include/zorvik/engine/,
+# sources) on each. A file includes only files of its own floor or of one below.
+ENGINE_FLOORS = [
+    # A system compiled from the .frc fields or from text: symbols, rules, instructions.
+    ("grammar", ["Instruction.h", "SystemDefinition.h", "TextSystemError.h", "PictureFields.h",
+                 "PictureFields.cpp", "TextGrammar.h", "TextGrammar.cpp", "FrcGrammar.h",
+                 "FrcGrammar.cpp", "RuleCheck.h", "RuleCheck.cpp", "BracketProfile.h", "TextCommands.h",
+                 "TextCommands.cpp", "TextCompiler.h", "TextCompiler.cpp"]),
+    # The turtles' state and arithmetic: the .frc step with its far rule and its headings, the
+    # fixed-point step of the text dialects, exact integers, the saved-state stack.
+    ("turtle", ["PiConstants.h", "StepRule.h", "BinadeMath.h", "BinadeMath.cpp", "HeadingTable.h",
+                "HeadingTable.cpp", "CTurtleState.h", "SavedStates.h", "ExactInteger.h",
+                "ExactInteger.cpp", "TextTurtle.h", "TextTurtle.cpp"]),
+    # Leaving work out exactly: effects and their memos, boxes, compiled expansions, the tables a
+    # context keeps from one draw to the next.
+    ("skipping", ["EffectMemo.h", "EffectMemo.cpp", "FarEffects.h", "FarMemo.h", "FarMemo.cpp",
+                  "CompiledExpansions.h", "DrawTables.h", "DrawTables.cpp", "RuleComposition.h", "ExactBox.h", "ExactBox.cpp",
+                  "TextEffectMemo.h", "TextEffectMemo.cpp", "BracketProfiles.h",
+                  "BracketProfiles.cpp"]),
+    # The runs: their loops and frames, where the segments go, cancel, progress, statistics.
+    ("run", ["CancelCheck.h", "DrawStatistics.h", "DrawOutcome.h", "DrawOutcome.cpp", "DrawCache.h",
+             "DrawCache.cpp", "DrawContext.h", "DrawContext.cpp", "StepCounts.h",
+             "StepCounts.cpp",
+             "DrawContextAccess.h", "DrawContextAccess.cpp", "BorrowedTables.h",
+             "BorrowedTables.cpp", "SegmentSinks.h", "TurtleRun.h", "TurtleRun.cpp",
+             "TurtleRunLoop.cpp", "TurtleRunEffects.cpp", "TurtleRunFar.cpp",
+             "TurtleRunLeaves.cpp", "RunTurtle.h", "RunTurtle.cpp", "TextRun.h", "TextRun.cpp",
+             "ContextRewriting.h", "ContextRewriting.cpp"]),
+    # Counting and bounding a picture without drawing it. CLSystem.h is the .frc picture's
+    # record, which these read; its draws (CLSystem.cpp) stand on top.
+    ("measuring", ["CLSystem.h", "SegmentCount.h", "SegmentCount.cpp", "PictureBounds.h",
+                   "PictureBounds.cpp"]),
+    # The public functions of a picture: draw, measure, fit and map it.
+    ("picture", ["CLSystem.cpp", "TextSystem.h", "TextSystem.cpp", "FitPicture.h",
+                 "FitPicture.cpp", "PictureMapping.h", "PictureMapping.cpp", "Picture.h",
+                 "FrcPicture.cpp", "TextPicture.cpp"]),
+]
 QT_FREE = {"platform/core", "platform/device", "engine", "document", "export", "tools"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
@@ -76,16 +111,43 @@ def main():
                 elif target not in allowed:
                     faults.append(f"{rel}: includes {include} from {target}, above or beside "
                                   f"{folder}")
-        found = cycles(components)
-        if folder in UNCHECKED_FOR_CYCLES:
-            if found:
-                print(f"{folder}: {len(found)} include cycle(s) among its files, not yet checked")
-        else:
-            faults += [f"{folder}: include cycle {' -> '.join(c)}" for c in found]
+        faults += [f"{folder}: include cycle {' -> '.join(c)}" for c in cycles(components)]
+    faults += floor_faults()
     for fault in faults:
         print(fault)
     print(f"layers: {len(faults)} fault(s)")
     return 1 if faults else 0
+
+
+def floor_faults():
+    """The floor faults of the engine's files as they stand."""
+    files = {os.path.relpath(path, ROOT): open(path, encoding="utf-8").read()
+             for path in sources("engine")}
+    return check_floors(files, ENGINE_FLOORS)
+
+
+def check_floors(files, floors):
+    """Every file (path -> text) on one of the floors (bottom up: name, file names), no include
+    of a file on a higher floor, and no name in the table without its file."""
+    floor_of = {name: floor for floor, (_, names) in enumerate(floors) for name in names}
+    names = {os.path.basename(rel) for rel in files}
+    faults = []
+    for rel in sorted(files):
+        me = os.path.basename(rel)
+        if me not in floor_of:
+            faults.append(f"{rel}: on no floor of the engine: add it to ENGINE_FLOORS in "
+                          f"scripts/lib/check_layers.py (and to the README's table)")
+            continue
+        for kind, include in INCLUDE.findall(files[rel]):
+            target = os.path.basename(include)
+            if kind == "<" or owner(include) not in (None, "engine") or target not in floor_of:
+                continue
+            if floor_of[target] > floor_of[me]:
+                faults.append(f"{rel}: includes {include} ({floors[floor_of[target]][0]}), "
+                              f"a floor above its own ({floors[floor_of[me]][0]})")
+    faults += [f"engine: ENGINE_FLOORS names {name}, which is no file of the engine"
+               for name in sorted(set(floor_of) - names)]
+    return faults
 
 
 def cycles(graph):

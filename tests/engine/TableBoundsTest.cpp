@@ -10,7 +10,7 @@
 
 #include "CompiledExpansions.h"
 #include "EffectMemo.h"
-#include "FarEffects.h"
+#include "FarMemo.h"
 #include "HeadingTable.h"
 #include "PlainInterpreter.h"
 #include "zorvik/device/CRecordingDC.h"

@@ -38,6 +38,8 @@ ImageExportRequest RequestFor(ImageFormat format, CLSystem& picture, DrawContext
     request.page.heightMm = 30;
     request.page.marginMm = 5;
     request.page.dpi = 300;
+    // A fixed moment: two PDFs made a second apart would otherwise differ in their date.
+    request.page.creationTime = 1700000000;
     request.picture.map = [&picture](CDC& dc, int w, int h) {
         MapPictureToArea(dc, picture.m_scale, w, h);
     };

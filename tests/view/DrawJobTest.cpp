@@ -150,7 +150,8 @@ TEST(DrawJob, JobsRunningAtOnceGiveThePixelsOfTheDirectDraw) {
 TEST(DrawJob, AZeroScaleDrawsTheGroundAlone) {
     for (const auto ground : {DrawSnapshot::Ground::Plain, DrawSnapshot::Ground::Framed}) {
         DrawSnapshot snapshot;
-        snapshot.picture = Make("F++F++F", "F-F++F-F", 60, 3, 0, 0, 0);
+        snapshot.picture =
+            zorvik::engine::FrcPicture(Make("F++F++F", "F-F++F-F", 60, 3, 0, 0, 0).Fields());
         snapshot.width = 320;
         snapshot.height = 241;
         snapshot.bitsPerPixel = 24;
@@ -407,10 +408,6 @@ TEST(PictureCost, TheStatusBarTellsDepthAndSegments) {
         snowflake.m_depth = c.depth;
         EXPECT_EQ(DescribePictureCost(snowflake), c.text);
     }
-    EXPECT_EQ(GroupDigits(0), "0");
-    EXPECT_EQ(GroupDigits(999), "999");
-    EXPECT_EQ(GroupDigits(1000), "1 000");
-    EXPECT_EQ(GroupDigits(1000000000000000000ULL), "1 000 000 000 000 000 000");
 }
 
 }  // namespace

@@ -84,10 +84,9 @@ struct RenderOption {
 
 const std::vector<RenderOption>& RenderOptionTable();
 
-// Parses argv[1..]; returns the options or the first usage error found. Arguments that are not
-// options are documents; "--" ends the options, so every argument after it is a document.
-std::optional<UsageError> ParseRenderOptions(const std::vector<std::string>& args,
-                                             RenderOptions& options);
+// The first line of --help, and of the message for a command line that asks for nothing.
+inline constexpr char kUsageLine[] =
+    "usage: zorvik-render [OPTION]... [FILE.frc|FILE.lsys|FILE.l]...";
 
 // Applies NAME=VALUE to the picture. NAME is one of atom, fString, xString, yString, angle, x0,
 // y0, scale, startAngle, depth. Strings are taken as raw bytes; numbers must be the whole value

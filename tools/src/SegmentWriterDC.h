@@ -24,7 +24,6 @@ public:
     bool Flush();
 
     std::uint64_t SegmentCount() const { return m_segments; }
-    bool HasPoints() const { return m_hasPoints; }
     // Inclusive bounds of all points: left/top are the minima, right/bottom the maxima.
     CRect64 Bounds() const { return m_bounds; }
 

@@ -13,6 +13,7 @@
 
 #include "ExportRequest.h"
 #include "PictureFiles.h"
+#include "RenderOptionParser.h"
 #include "RenderOptions.h"
 #include "RenderStatus.h"
 #include "SegmentWriterDC.h"

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 
+#include "zorvik/core/DigitGrouping.h"
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/engine/DrawContext.h"
 #include "zorvik/engine/FitPicture.h"
@@ -24,16 +25,7 @@ namespace {
 using zorvik::engine::ViewDefinition;
 
 std::string ExactCount(const zorvik::engine::ExactInteger& value) {
-    const std::string digits = value.ToString();
-    std::string grouped;
-    const std::size_t sign = !digits.empty() && digits[0] == '-' ? 1 : 0;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > sign && (digits.size() - i) % 3 == 0) {
-            grouped += ' ';
-        }
-        grouped += digits[i];
-    }
-    return grouped;
+    return zorvik::GroupDigits(value.ToString(), " ");
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <limits>
 
+#include "zorvik/core/WideInteger.h"
+
 // 128-bit integer helpers of the mapping and the line rasteriser: products of two 32-bit
 // coordinates, doubled, do not fit 64 bits, and the rounding rules must hold exactly.
 namespace zorvik::device {
 
-__extension__ typedef __int128 Wide;
+using zorvik::Wide;
 
 inline Wide Abs(Wide value) {
     return value < 0 ? -value : value;

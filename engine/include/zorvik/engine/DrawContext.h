@@ -12,9 +12,7 @@ class DrawCache;
 
 namespace zorvik::engine {
 struct DrawTables;
-class TurtleRun;
 struct DrawContextAccess;
-struct TextDrawAccess;
 }  // namespace zorvik::engine
 
 // What a job owns of its draws: the statistics of the last draw, a cancel flag and the
@@ -71,7 +69,6 @@ public:
 
 private:
     friend struct zorvik::engine::DrawContextAccess;
-    friend struct zorvik::engine::TextDrawAccess;  // the draws of text systems
 
     std::shared_ptr<DrawCache> m_cache;
     std::atomic<bool> m_cancel{false};

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 class CLSystem;
@@ -9,6 +8,3 @@ class CLSystem;
 // segments, counted from the rules, e.g. "Глубина 10, отрезков: 3 145 728"; a count beyond
 // 10^18 reads "более 10^18".
 std::string DescribePictureCost(const CLSystem& picture);
-
-// A count with its digits in groups of three, separated by spaces.
-std::string GroupDigits(std::uint64_t value);

@@ -17,22 +17,6 @@ inline std::int32_t WrapSub(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
 }
 
-inline std::int32_t WrapMul(std::int32_t a, std::int32_t b) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
-}
-
-// Integer division truncating toward zero, defined for every pair: INT32_MIN / -1 wraps to
-// INT32_MIN, and a zero divisor gives 0 (no caller divides by zero; this only keeps it defined).
-inline std::int32_t WrapDiv(std::int32_t a, std::int32_t b) {
-    if (b == 0) {
-        return 0;
-    }
-    if (b == -1) {
-        return WrapSub(0, a);
-    }
-    return a / b;
-}
-
 // A double truncated toward zero to a 32-bit integer. Values beyond the range saturate at its
 // ends; a NaN has no integer value and gives 0 here (the turtle treats a NaN step specially
 // before it gets here).

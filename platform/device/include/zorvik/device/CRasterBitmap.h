@@ -28,7 +28,6 @@ public:
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     int BitsPerPixel() const { return m_bitsPerPixel; }
-    int Planes() const { return 1; }
     bool IsNull() const { return m_width <= 0 || m_height <= 0; }
 
     void Fill(std::uint8_t value);

@@ -44,7 +44,6 @@ public:
     void SetPen(const PenStyle& pen) override;
 
     CRasterBitmap& Bitmap() { return m_bitmap; }
-    int FirstRow() const { return m_firstRow; }
     // From now on the watcher is told after every everyLines lines (at least 1); null: nobody.
     void SetWatcher(CRasterWatcher* watcher, int everyLines);
 

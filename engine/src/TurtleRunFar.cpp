@@ -4,7 +4,6 @@
 
 #include "StepRule.h"
 #include "TurtleRun.h"
-#include "zorvik/engine/CLSystem.h"
 
 namespace zorvik::engine {
 
@@ -104,6 +103,82 @@ TurtleRun::SkipResult TurtleRun::TrySkipFar(int symbol, std::int32_t depth, Turt
     return SkipResult::Applied;
 }
 
+// A step moves by the whole displacement of its heading; a ']' takes the position back.
+struct TurtleRun::FarComposition : InstructionPass {
+    TurtleRun& run;
+    FarEffect& e;
+    std::int32_t& current;
+    std::int32_t childDepth;
+    std::size_t base;
+    bool failed = false;
+
+    FarComposition(TurtleRun& r, FarEffect& effect, std::int32_t& heading, std::int32_t depth)
+        : run(r), e(effect), current(heading), childDepth(depth), base(r.m_farStack.size()) {}
+
+    bool Interrupted() { return run.Interrupted(1); }
+    bool Going() const { return true; }
+    bool Failed() const { return failed || current < 0; }  // or the heading table is full
+    // Inlined into the walk, as it was written there (see ComposeRule).
+    [[gnu::always_inline]] bool Child(int child) {
+        FarEffectView inner;
+        if (!run.GetFarEffect(child, childDepth, current, inner)) {
+            return false;
+        }
+        // The child is read at once: the next insertion may start the memo afresh.
+        mpz_class& scratch = run.m_scratch;
+        mpz_add(scratch.get_mpz_t(), e.tx.get_mpz_t(), inner.minX);
+        Widen(e.minX, e.maxX, scratch);
+        mpz_add(scratch.get_mpz_t(), e.tx.get_mpz_t(), inner.maxX);
+        Widen(e.minX, e.maxX, scratch);
+        mpz_add(scratch.get_mpz_t(), e.ty.get_mpz_t(), inner.minY);
+        Widen(e.minY, e.maxY, scratch);
+        mpz_add(scratch.get_mpz_t(), e.ty.get_mpz_t(), inner.maxY);
+        Widen(e.minY, e.maxY, scratch);
+        if (inner.hasStep) {
+            e.hasStep = true;
+            // The memo gives a child whose last step ends at its end the same numbers for
+            // both.
+            e.lastIsEnd = inner.lastX == inner.tx && inner.lastY == inner.ty;
+            if (!e.lastIsEnd) {
+                mpz_add(e.lastX.get_mpz_t(), e.tx.get_mpz_t(), inner.lastX);
+                mpz_add(e.lastY.get_mpz_t(), e.ty.get_mpz_t(), inner.lastY);
+            }
+        }
+        mpz_add(e.tx.get_mpz_t(), e.tx.get_mpz_t(), inner.tx);
+        mpz_add(e.ty.get_mpz_t(), e.ty.get_mpz_t(), inner.ty);
+        current = inner.endHeading;
+        return true;
+    }
+
+    void Draw(const Instruction&) {
+        e.tx += run.m_headings[current].dx;
+        e.ty += run.m_headings[current].dy;
+        Widen(e.minX, e.maxX, e.tx);
+        Widen(e.minY, e.maxY, e.ty);
+        e.lastIsEnd = true;
+        e.hasStep = true;
+    }
+    void TurnRight(const Instruction&) { current = run.m_headings.Plus(current); }
+    void TurnLeft(const Instruction&) { current = run.m_headings.Minus(current); }
+    void Push(const Instruction&) { run.m_farStack.push_back({e.tx, e.ty, current}); }
+    void Pop(const Instruction&) {
+        if (run.m_farStack.size() == base) {
+            failed = true;  // cannot happen for a balanced rule; kept safe
+            return;
+        }
+        if (e.lastIsEnd) {
+            // The end moves back: the last step's end is kept on its own from here.
+            e.lastX = e.tx;
+            e.lastY = e.ty;
+            e.lastIsEnd = false;
+        }
+        e.tx = run.m_farStack.back().x;
+        e.ty = run.m_farStack.back().y;
+        current = run.m_farStack.back().heading;
+        run.m_farStack.pop_back();
+    }
+};
+
 // The effect of the symbol expanded at depth from the heading, outside the square; null when a
 // table is full or the draw was cancelled. The piece's brackets balance (the caller asks only
 // for such pieces), so every ']' inside goes back to a '[' inside.
@@ -116,99 +191,16 @@ bool TurtleRun::GetFarEffect(int symbol, std::int32_t depth, std::int32_t headin
     if (m_cancelled) {
         return false;
     }
-    // A step moves by the whole displacement of its heading; a ']' takes the position back.
-    struct Composition : InstructionPass {
-        TurtleRun& run;
-        FarEffect& e;
-        std::int32_t& current;
-        std::size_t base;
-        bool failed = false;
-
-        Composition(TurtleRun& r, FarEffect& effect, std::int32_t& heading)
-            : run(r), e(effect), current(heading), base(r.m_farStack.size()) {}
-
-        void Draw(const Instruction&) {
-            e.tx += run.m_headings[current].dx;
-            e.ty += run.m_headings[current].dy;
-            Widen(e.minX, e.maxX, e.tx);
-            Widen(e.minY, e.maxY, e.ty);
-            e.lastIsEnd = true;
-            e.hasStep = true;
-        }
-        void TurnRight(const Instruction&) { current = run.m_headings.Plus(current); }
-        void TurnLeft(const Instruction&) { current = run.m_headings.Minus(current); }
-        void Push(const Instruction&) { run.m_farStack.push_back({e.tx, e.ty, current}); }
-        void Pop(const Instruction&) {
-            if (run.m_farStack.size() == base) {
-                failed = true;  // cannot happen for a balanced rule; kept safe
-                return;
-            }
-            if (e.lastIsEnd) {
-                // The end moves back: the last step's end is kept on its own from here.
-                e.lastX = e.tx;
-                e.lastY = e.ty;
-                e.lastIsEnd = false;
-            }
-            e.tx = run.m_farStack.back().x;
-            e.ty = run.m_farStack.back().y;
-            current = run.m_farStack.back().heading;
-            run.m_farStack.pop_back();
-        }
-    };
-    const Word& rule = *m_rules[symbol];
-    const std::int32_t childDepth = depth - 1;
     FarEffect e;
     std::int32_t current = heading;
-    Composition composition(*this, e, current);
+    FarComposition composition(*this, e, current, depth - 1);
     const std::size_t base = composition.base;
-    auto fail = [&]() {
-        m_farStack.resize(base);
-        return false;
-    };
-    for (const SymbolId id : rule) {
-        if (Interrupted(1)) {
-            return fail();
-        }
-        const int child = ExpandedAt(id, childDepth);
-        if (child < 0) {
-            Perform(m_instructions[id], composition);
-            if (composition.failed) {
-                return fail();
-            }
-        }
-        if (current < 0) {
-            return fail();  // the heading table is full
-        }
-        if (child >= 0 && !m_rules[child]->empty()) {
-            FarEffectView inner;
-            if (!GetFarEffect(child, childDepth, current, inner)) {
-                return fail();
-            }
-            // The child is read at once: the next insertion may start the memo afresh.
-            mpz_add(m_scratch.get_mpz_t(), e.tx.get_mpz_t(), inner.minX);
-            Widen(e.minX, e.maxX, m_scratch);
-            mpz_add(m_scratch.get_mpz_t(), e.tx.get_mpz_t(), inner.maxX);
-            Widen(e.minX, e.maxX, m_scratch);
-            mpz_add(m_scratch.get_mpz_t(), e.ty.get_mpz_t(), inner.minY);
-            Widen(e.minY, e.maxY, m_scratch);
-            mpz_add(m_scratch.get_mpz_t(), e.ty.get_mpz_t(), inner.maxY);
-            Widen(e.minY, e.maxY, m_scratch);
-            if (inner.hasStep) {
-                e.hasStep = true;
-                // The memo gives a child whose last step ends at its end the same numbers for
-                // both.
-                e.lastIsEnd = inner.lastX == inner.tx && inner.lastY == inner.ty;
-                if (!e.lastIsEnd) {
-                    mpz_add(e.lastX.get_mpz_t(), e.tx.get_mpz_t(), inner.lastX);
-                    mpz_add(e.lastY.get_mpz_t(), e.ty.get_mpz_t(), inner.lastY);
-                }
-            }
-            mpz_add(e.tx.get_mpz_t(), e.tx.get_mpz_t(), inner.tx);
-            mpz_add(e.ty.get_mpz_t(), e.ty.get_mpz_t(), inner.ty);
-            current = inner.endHeading;
-        }
-    }
+    const bool whole =
+        ComposeRule(*m_rules[symbol], depth - 1, m_rules, m_instructions, composition);
     m_farStack.resize(base);
+    if (!whole) {
+        return false;
+    }
     e.endHeading = current;
     out = m_far.Insert(key, e);
     if (m_far.Restarts() > m_farRestartsAtStart + kMaxFarRestarts) {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <limits>
 
+#include "BracketProfile.h"
 #include "StepRule.h"
 #include "TurtleRun.h"
 #include "zorvik/device/CDC.h"
-#include "zorvik/engine/CLSystem.h"
 
 namespace zorvik::engine {
 
@@ -44,20 +44,15 @@ void TurtleRun::PrepareBalance() {
     bool uses[3][3] = {};
     for (SymbolId symbol = 0; symbol < FrcGrammar::kRewritten; ++symbol) {
         const Word& rule = *m_rules[symbol];
-        long level = 0;
-        bool ok = true;
+        BracketProfile brackets;
         for (const SymbolId id : rule) {
             const Op op = m_instructions[id].op;
-            if (op == Op::Push) {
-                ++level;
-            } else if (op == Op::Pop) {
-                ok = ok && level > 0;
-                --level;
-            } else if (id < FrcGrammar::kRewritten) {
+            brackets.Append(op);
+            if (op != Op::Push && op != Op::Pop && id < FrcGrammar::kRewritten) {
                 uses[symbol][id] = true;
             }
         }
-        m_stringBalanced[symbol] = ok && level == 0;
+        m_stringBalanced[symbol] = brackets.Balanced();
         m_selfRule[symbol] = rule.size() == 1 && rule[0] == symbol;
     }
     for (int symbol = 0; symbol < 3; ++symbol) {
@@ -169,6 +164,106 @@ TurtleRun::SkipResult TurtleRun::Visibility(Wide minX, Wide maxX, Wide minY, Wid
     return SkipResult::Applied;
 }
 
+// The effect so far of a piece inside the square, relative to the piece's start, and what each
+// instruction does to it: a step moves by its delta in the start's binades.
+struct TurtleRun::EffectComposition : InstructionPass {
+    TurtleRun& run;
+    bool negativeX;
+    bool negativeY;
+    int binadeX;
+    int binadeY;
+    std::size_t base;
+    std::int64_t tx = 0, ty = 0, minX = 0, maxX = 0, minY = 0, maxY = 0;
+    std::int64_t lastX = 0, lastY = 0;
+    std::uint64_t maskX = kAllBinades, maskY = kAllBinades;
+    bool hasStep = false;
+    bool valid = true;
+    std::int32_t current;
+    std::int32_t childDepth;
+    std::uint8_t startClassX;
+    std::uint8_t startClassY;
+
+    EffectComposition(TurtleRun& r, std::uint8_t classX, std::uint8_t classY, std::int32_t heading,
+                      std::int32_t depth)
+        : run(r),
+          negativeX((classX & kNegativeClass) != 0),
+          negativeY((classY & kNegativeClass) != 0),
+          binadeX(classX & kBinadeBits),
+          binadeY(classY & kBinadeBits),
+          base(r.m_effectStack.size()),
+          current(heading),
+          childDepth(depth),
+          startClassX(classX),
+          startClassY(classY) {}
+
+    void Include(std::int64_t px, std::int64_t py) {
+        minX = std::min(minX, px);
+        maxX = std::max(maxX, px);
+        minY = std::min(minY, py);
+        maxY = std::max(maxY, py);
+    }
+    void Draw(const Instruction&) {
+        const HeadingTable::Deltas& d = run.m_headings.DeltasOf(current);
+        maskX &= d.same[0][negativeX][binadeX];
+        maskY &= d.same[1][negativeY][binadeY];
+        tx += d.delta[0][negativeX][binadeX];
+        ty += d.delta[1][negativeY][binadeY];
+        Include(tx, ty);
+        lastX = tx;
+        lastY = ty;
+        hasStep = true;
+        Bound();
+    }
+    // Every offset lies inside the box, so the bound on the box bounds them all.
+    void Bound() {
+        if (minX < -kOffsetLimit || maxX > kOffsetLimit || minY < -kOffsetLimit ||
+            maxY > kOffsetLimit) {
+            valid = false;
+        }
+    }
+    bool Interrupted() { return run.Interrupted(1); }
+    bool Going() const { return valid; }
+    bool Failed() const { return current < 0; }  // the heading table is full
+    // Inlined into the walk, as it was written there (see ComposeRule).
+    [[gnu::always_inline]] bool Child(int child) {
+        Effect inner;
+        if (!run.GetEffect(child, childDepth, current, startClassX, startClassY, inner)) {
+            return false;
+        }
+        if (!inner.valid) {
+            valid = false;
+            return true;
+        }
+        Include(tx + inner.minX, ty + inner.minY);
+        Include(tx + inner.maxX, ty + inner.maxY);
+        if (inner.hasStep) {
+            lastX = tx + inner.lastX;
+            lastY = ty + inner.lastY;
+            hasStep = true;
+        }
+        tx += inner.tx;
+        ty += inner.ty;
+        maskX &= inner.maskX;
+        maskY &= inner.maskY;
+        current = inner.endHeading;
+        Bound();
+        return true;
+    }
+    void TurnRight(const Instruction&) { current = run.m_headings.Plus(current); }
+    void TurnLeft(const Instruction&) { current = run.m_headings.Minus(current); }
+    void Push(const Instruction&) { run.m_effectStack.push_back({tx, ty, current}); }
+    void Pop(const Instruction&) {
+        if (run.m_effectStack.size() == base) {
+            valid = false;  // cannot happen for a balanced rule; kept safe
+            return;
+        }
+        tx = run.m_effectStack.back().x;
+        ty = run.m_effectStack.back().y;
+        current = run.m_effectStack.back().heading;
+        run.m_effectStack.pop_back();
+    }
+};
+
 // The effect of the symbol expanded at depth (its rule read at depth - 1) from the heading and
 // start classes given; false when a table is full or the draw was cancelled.
 bool TurtleRun::GetEffect(int symbol, std::int32_t depth, std::int32_t heading, std::uint8_t classX,
@@ -192,113 +287,13 @@ bool TurtleRun::GetEffect(int symbol, std::int32_t depth, std::int32_t heading, 
         m_memo.Clear();
         ++m_stats.memoRestarts;
     }
-    // The effect so far, relative to the piece's start, and what each instruction does to it:
-    // a step moves by its delta in the start's binades.
-    struct Composition : InstructionPass {
-        TurtleRun& run;
-        bool negativeX;
-        bool negativeY;
-        int binadeX;
-        int binadeY;
-        std::size_t base;
-        std::int64_t tx = 0, ty = 0, minX = 0, maxX = 0, minY = 0, maxY = 0;
-        std::int64_t lastX = 0, lastY = 0;
-        std::uint64_t maskX = kAllBinades, maskY = kAllBinades;
-        bool hasStep = false;
-        bool valid = true;
-        std::int32_t current;
-
-        Composition(TurtleRun& r, std::uint8_t classX, std::uint8_t classY, std::int32_t heading)
-            : run(r),
-              negativeX((classX & kNegativeClass) != 0),
-              negativeY((classY & kNegativeClass) != 0),
-              binadeX(classX & kBinadeBits),
-              binadeY(classY & kBinadeBits),
-              base(r.m_effectStack.size()),
-              current(heading) {}
-
-        void Include(std::int64_t px, std::int64_t py) {
-            minX = std::min(minX, px);
-            maxX = std::max(maxX, px);
-            minY = std::min(minY, py);
-            maxY = std::max(maxY, py);
-        }
-        void Draw(const Instruction&) {
-            const HeadingTable::Deltas& d = run.m_headings.DeltasOf(current);
-            maskX &= d.same[0][negativeX][binadeX];
-            maskY &= d.same[1][negativeY][binadeY];
-            tx += d.delta[0][negativeX][binadeX];
-            ty += d.delta[1][negativeY][binadeY];
-            Include(tx, ty);
-            lastX = tx;
-            lastY = ty;
-            hasStep = true;
-        }
-        void TurnRight(const Instruction&) { current = run.m_headings.Plus(current); }
-        void TurnLeft(const Instruction&) { current = run.m_headings.Minus(current); }
-        void Push(const Instruction&) { run.m_effectStack.push_back({tx, ty, current}); }
-        void Pop(const Instruction&) {
-            if (run.m_effectStack.size() == base) {
-                valid = false;  // cannot happen for a balanced rule; kept safe
-                return;
-            }
-            tx = run.m_effectStack.back().x;
-            ty = run.m_effectStack.back().y;
-            current = run.m_effectStack.back().heading;
-            run.m_effectStack.pop_back();
-        }
-    };
-    const Word& rule = *m_rules[symbol];
-    const std::int32_t childDepth = depth - 1;
-    Composition e(*this, classX, classY, heading);
+    EffectComposition e(*this, classX, classY, heading, depth - 1);
     const std::size_t base = e.base;
-    for (std::size_t i = 0; i < rule.size() && e.valid; ++i) {
-        if (Interrupted(1)) {
-            m_effectStack.resize(base);
-            return false;
-        }
-        const SymbolId id = rule[i];
-        const int child = ExpandedAt(id, childDepth);
-        if (child < 0) {
-            Perform(m_instructions[id], e);
-            if (!e.valid) {
-                break;
-            }
-        }
-        if (e.current < 0) {
-            m_effectStack.resize(base);
-            return false;  // the heading table is full
-        }
-        if (child >= 0 && !m_rules[child]->empty()) {
-            Effect inner;
-            if (!GetEffect(child, childDepth, e.current, classX, classY, inner)) {
-                m_effectStack.resize(base);
-                return false;
-            }
-            if (!inner.valid) {
-                e.valid = false;
-                break;
-            }
-            e.Include(e.tx + inner.minX, e.ty + inner.minY);
-            e.Include(e.tx + inner.maxX, e.ty + inner.maxY);
-            if (inner.hasStep) {
-                e.lastX = e.tx + inner.lastX;
-                e.lastY = e.ty + inner.lastY;
-                e.hasStep = true;
-            }
-            e.tx += inner.tx;
-            e.ty += inner.ty;
-            e.maskX &= inner.maskX;
-            e.maskY &= inner.maskY;
-            e.current = inner.endHeading;
-        }
-        // Every offset lies inside the box, so the bound on the box bounds them all.
-        if (e.minX < -kOffsetLimit || e.maxX > kOffsetLimit || e.minY < -kOffsetLimit ||
-            e.maxY > kOffsetLimit) {
-            e.valid = false;
-        }
-    }
+    const bool whole = ComposeRule(*m_rules[symbol], depth - 1, m_rules, m_instructions, e);
     m_effectStack.resize(base);
+    if (!whole) {
+        return false;
+    }
 
     Effect effect;
     effect.valid = e.valid;

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+
+#include "ExactBox.h"
+#include "TextGrammar.h"
+#include "TextTurtle.h"
+#include "zorvik/engine/ExactInteger.h"
+
+namespace zorvik::engine {
+
+struct PieceEffect {
+    ExactInteger dx;
+    ExactInteger dy;
+    TextTurtleState end;
+    ExactBox box;  // of the drawn segments' ends, relative to the piece's start
+    ExactInteger segments;
+    ExactInteger moves;
+    std::int32_t widest = 0;  // the widest pen of a drawn segment; 0 when nothing is drawn
+};
+
+struct PieceKey {
+    SymbolId symbol = 0;
+    std::int64_t depth = 0;
+    TextTurtleState state;
+    friend bool operator==(const PieceKey&, const PieceKey&) = default;
+};
+
+struct PieceKeyHash {
+    std::size_t operator()(const PieceKey& key) const;
+};
+
+// The effects known so far, in two generations of at most kGenerationLimit each: when the
+// current one is full it becomes the previous one (the one before is let go) and a new one
+// starts; an effect found in the previous generation moves to the current one. So the memo
+// stays bounded, and the effects in use survive a turn of generations, where clearing the whole
+// memo at once would make a draw that needs a few more effects than fit compute them again and
+// again. A deterministic picture needs few distinct pieces; one that needs more only costs more.
+class TextEffectMemo {
+public:
+    static constexpr std::size_t kGenerationLimit = std::size_t{1} << 15;
+
+    // Valid until the next Find or Insert.
+    const PieceEffect* Find(const PieceKey& key);
+    void Insert(const PieceKey& key, const PieceEffect& effect);
+    std::size_t Size() const { return m_current.size() + m_previous.size(); }
+    // Turns of generations (a memo that never filled has none).
+    std::uint64_t Restarts() const { return m_restarts; }
+    // The memo at its largest, in bytes (the entries and the hash table's nodes and buckets).
+    std::uint64_t PeakBytes() const;
+
+private:
+    using Table = std::unordered_map<PieceKey, PieceEffect, PieceKeyHash>;
+    PieceEffect* Put(const PieceKey& key, const PieceEffect& effect);
+
+    Table m_current;
+    Table m_previous;
+    std::uint64_t m_restarts = 0;
+    std::size_t m_peak = 0;  // entries
+};
+
+}  // namespace zorvik::engine
