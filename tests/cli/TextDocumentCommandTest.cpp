@@ -224,7 +224,7 @@ TEST(RenderTextDocument, ADocumentLargerThanTheMemoryIsAMessageNotAnAbort) {
     }
     const std::string collection =
         Write(folder, "long.l", "Long {\n  Angle 4\n  Axiom " + line + "\n  F=F\n}\n");
-    const rlim_t limit = rlim_t{64} << 20;
+    const rlim_t limit = rlim_t{48} << 20;
     const struct {
         std::vector<std::string> args;
         std::string message;
@@ -232,6 +232,11 @@ TEST(RenderTextDocument, ADocumentLargerThanTheMemoryIsAMessageNotAnAbort) {
         {{brackets, "--list"}, "zorvik-render: not enough memory to read '" + brackets + "'\n"},
         {{brackets, "--stats"}, "zorvik-render: not enough memory to read '" + brackets + "'\n"},
         {{collection, "--list"}, "zorvik-render: not enough memory to read '" + collection + "'\n"},
+        // The exact numbers of the bounds: GMP's allocations are where this one runs out, or
+        // the draw's tables first (which of them is the machine's), each a line and status 1.
+        {{std::string(ZORVIK_EXAMPLES_DIR) + "/02-koch-snowflake.frc", "--set", "depth=3000000",
+          "--stats"},
+         "zorvik-render: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1]);
@@ -239,6 +244,7 @@ TEST(RenderTextDocument, ADocumentLargerThanTheMemoryIsAMessageNotAnAbort) {
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("terminate"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("GNU MP"), std::string::npos) << r.err;
     }
 #endif
 }
