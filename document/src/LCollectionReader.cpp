@@ -3,6 +3,7 @@
 // `.lsys` reader finds in the text it wrote, name the `.l` file's lines and columns.
 #include <charconv>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -381,6 +382,9 @@ LsysReadResult ReadLCollectionText(std::string_view text, const std::string& fil
     } catch (const detail::TextFault& fault) {
         result = LsysReadResult{};
         result.error = detail::MakeReadError(fileName, fault);
+    } catch (const std::bad_alloc&) {
+        result = LsysReadResult{};
+        result.error = detail::MemoryReadError(fileName);
     }
     return result;
 }

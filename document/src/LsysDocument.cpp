@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "LsysSyntax.h"
@@ -64,8 +65,15 @@ std::optional<LsysReadError> LsysDocument::Read(std::string_view text, const std
     if (result.error) {
         return result.error;
     }
+    // Everything that allocates comes before the first assignment: a read is whole or nothing.
+    std::string name;
+    try {
+        name = fileName;
+    } catch (const std::bad_alloc&) {
+        return detail::MemoryReadError(fileName);
+    }
     m_text = std::move(result.text);
-    m_fileName = fileName;
+    m_fileName = std::move(name);
     m_systems = std::move(result.systems);
     m_places = std::move(result.places);
     m_fromCollection = result.fromCollection;
@@ -88,6 +96,16 @@ std::optional<std::size_t> LsysDocument::FindSystem(std::string_view name) const
 
 std::optional<std::string> LsysDocument::SetKeyText(std::size_t system, LsysKey key,
                                                     const std::string& value) {
+    try {
+        return EditKeyText(system, key, value);
+    } catch (const std::bad_alloc&) {
+        // The edit works on a copy of the text: the document is as it was.
+        return detail::MemoryReadError(m_fileName).message;
+    }
+}
+
+std::optional<std::string> LsysDocument::EditKeyText(std::size_t system, LsysKey key,
+                                                     const std::string& value) {
     if (system >= m_systems.size()) {
         return LocalizedMessage("the document has no system %1", {std::to_string(system + 1)});
     }

@@ -1,5 +1,6 @@
 // The `.lsys` reader: the lines of the text, read into the parts of its systems.
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -255,6 +256,11 @@ LsysReadResult ReadLsysText(std::string_view text, const std::string& fileName) 
     } catch (const detail::TextFault& fault) {
         LsysReadResult result;
         result.error = detail::MakeReadError(fileName, fault);
+        return result;
+    } catch (const std::bad_alloc&) {
+        // What the read had built is freed by now: the message has the memory it needs.
+        LsysReadResult result;
+        result.error = detail::MemoryReadError(fileName);
         return result;
     }
 }

@@ -88,6 +88,12 @@ LsysReadError MakeReadError(const std::string& fileName, const TextFault& fault)
     return error;
 }
 
+LsysReadError MemoryReadError(const std::string& fileName) {
+    LsysReadError error;
+    error.message = LocalizedMessage("not enough memory to read '%1'", {fileName});
+    return error;
+}
+
 std::vector<TextLine> SplitTextLines(std::string_view text, std::size_t start,
                                      bool latin1Fallback) {
     std::vector<TextLine> lines;

@@ -23,6 +23,9 @@ struct TextFault {
 // "'FILE', line L, column C: MESSAGE" in the user's language.
 LsysReadError MakeReadError(const std::string& fileName, const TextFault& fault);
 
+// A read that ran out of memory: no place, "not enough memory to read 'FILE'".
+LsysReadError MemoryReadError(const std::string& fileName);
+
 // The readers quote and write back their code points as UTF-8 with the encoder they share
 // with the text systems.
 using zorvik::Utf8;

@@ -1,6 +1,7 @@
 // zorvik-render on text documents: listing and choosing systems, --set depth and seed, the
 // counts of --stats, and --save-lsys, whose text of a .frc picture draws the same pixels.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <string>
@@ -185,6 +186,68 @@ TEST(RenderTextDocument, AFaultOfTheFileNamesItsLineAndColumn) {
     CommandResult r = RunRender({path, "--stats"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("bad.lsys', line 3, column 10: "), std::string::npos) << r.err;
+}
+
+// zorvik-render in an address space of `limit` bytes: its status (-1 for a signal, as an
+// abort), and what it wrote on standard error.
+CommandResult RunRenderWithin(rlim_t limit, const std::vector<std::string>& args,
+                              const TempFolder& folder) {
+    const std::string errPath = folder.File("memory-err");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit within{limit, limit};
+        if (!std::freopen(errPath.c_str(), "wb", stderr) ||
+            !std::freopen("/dev/null", "wb", stdout) || ::setrlimit(RLIMIT_AS, &within) != 0) {
+            ::_exit(126);
+        }
+        ExecRender(args);
+    }
+    CommandResult result;
+    result.status = WaitForExit(child);
+    result.err = ReadBytes(errPath);
+    return result;
+}
+
+// A document too large for the memory is a message and status 1, whether the reader, the
+// file's bytes or the exact numbers of a deep picture run out: never an abort. (Not under
+// AddressSanitizer, whose shadow memory needs far more address space.)
+TEST(RenderTextDocument, ADocumentLargerThanTheMemoryIsAMessageNotAnAbort) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer cannot run in a limited address space";
+#else
+    TempFolder folder;
+    const std::string brackets =
+        Write(folder, "brackets.lsys",
+              "lsys 1\nangle: 90\ndepth: 1\naxiom: " + std::string(2'000'000, '[') + "\n");
+    std::string line;
+    for (int i = 0; i < 5'000'000; ++i) {
+        line += "F+";
+    }
+    const std::string collection =
+        Write(folder, "long.l", "Long {\n  Angle 4\n  Axiom " + line + "\n  F=F\n}\n");
+    const rlim_t limit = rlim_t{48} << 20;
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{brackets, "--list"}, "zorvik-render: not enough memory to read '" + brackets + "'\n"},
+        {{brackets, "--stats"}, "zorvik-render: not enough memory to read '" + brackets + "'\n"},
+        {{collection, "--list"}, "zorvik-render: not enough memory to read '" + collection + "'\n"},
+        // The exact numbers of the bounds: GMP's allocations are where this one runs out, or
+        // the draw's tables first (which of them is the machine's), each a line and status 1.
+        {{std::string(ZORVIK_EXAMPLES_DIR) + "/02-koch-snowflake.frc", "--set", "depth=3000000",
+          "--stats"},
+         "zorvik-render: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        const CommandResult r = RunRenderWithin(limit, c.args, folder);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("terminate"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("GNU MP"), std::string::npos) << r.err;
+    }
+#endif
 }
 
 }  // namespace

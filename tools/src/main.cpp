@@ -21,6 +21,7 @@
 #include "TextDocumentRender.h"
 #include "zorvik/core/Decimal.h"
 #include "zorvik/core/InterruptCleanup.h"
+#include "zorvik/core/Messages.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/document/LsysDocument.h"
@@ -318,5 +319,17 @@ int FinishOutput(int status) {
 
 int main(int argc, char** argv) {
     zorvik::InstallInterruptCleanup("zorvik-render");
-    return FinishOutput(Run(argc, argv));
+    // The readers, the compilers and the writers report a failed allocation themselves; this
+    // is the last resort, so that no run ends in an abort. An unfinished file is removed by
+    // its writer's destructor on the way here.
+    try {
+        return FinishOutput(Run(argc, argv));
+    } catch (const std::bad_alloc&) {
+        try {
+            return RenderFailure(zorvik::LocalizedMessage("not enough memory"));
+        } catch (const std::bad_alloc&) {
+            std::fputs("zorvik-render: not enough memory\n", stderr);
+            return kExitFailure;
+        }
+    }
 }

@@ -85,6 +85,26 @@ extern "C" void OnInterrupt(int signal) {
 
 }  // namespace
 
+void ExitForLackOfMemory() {
+    bool removed = false;
+    for (Slot& slot : g_slots) {
+        if (slot.state.load() == kPublished && ::unlink(slot.path) == 0) {
+            removed = true;
+        }
+    }
+    // Fixed texts, as in the handler: no memory is left to make one.
+    const bool russian = GetMessageLanguage() == MessageLanguage::Russian;
+    WriteAll(g_program);
+    if (russian) {
+        WriteAll(": не хватает памяти");
+        WriteAll(removed ? "; недописанный файл удалён\n" : "\n");
+    } else {
+        WriteAll(": not enough memory");
+        WriteAll(removed ? "; the unfinished file was removed\n" : "\n");
+    }
+    ::_exit(1);
+}
+
 void InstallInterruptCleanup(const char* program) {
     g_program = program;
     struct sigaction action {};

@@ -67,6 +67,10 @@ constexpr std::pair<std::string_view, std::string_view> kRussian[] = {
     {"cannot open '%1': L-system text documents (.lsys, .l) cannot be read yet",
      "не удалось открыть «%1»: текстовые документы L-систем (.lsys, .l) пока не читаются"},
     {"cannot read standard input: %1", "не удалось прочитать стандартный ввод: %1"},
+    {"not enough memory to read '%1'", "не хватает памяти, чтобы прочитать «%1»"},
+    {"not enough memory", "не хватает памяти"},
+    {"not enough memory to read standard input",
+     "не хватает памяти, чтобы прочитать стандартный ввод"},
     {"cannot read standard input: it holds more than %1 bytes",
      "не удалось прочитать стандартный ввод: в нём больше %1 байт"},
     // A document in a PNG file.

@@ -29,7 +29,8 @@ public:
     // format is told as DocumentFormat.h says: by the name, else by the content.
     bool OnOpenDocument(const std::string& path, std::string& error) override;
     // A document's bytes in the given format (read from standard input, for one); name is what
-    // the messages call it. Unchanged on failure.
+    // the messages call it. Unchanged on failure, a failed allocation's too (the memory
+    // message).
     bool ReadDocument(const std::string& bytes, const std::string& name, DocumentFormat format,
                       std::string& error);
     // The name's extension decides what is written (DocumentFormat.h): a .frc file, or for a
@@ -90,6 +91,8 @@ public:
     void Restore(const State& state);
 
 private:
+    bool ReadDocumentOfFormat(const std::string& bytes, const std::string& name,
+                              DocumentFormat format, std::string& error);
     ImageWriter m_imageWriter;
     bool m_readFromImage = false;  // the document's file is a PNG it was read from
     std::optional<zorvik::document::TypedTextDocument> m_text;

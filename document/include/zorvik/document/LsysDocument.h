@@ -50,8 +50,11 @@ public:
     std::optional<std::string> SetScale(std::size_t system, std::int32_t scale);
 
 private:
+    // A failed allocation is the memory message, with the document unchanged.
     std::optional<std::string> SetKeyText(std::size_t system, LsysKey key,
                                           const std::string& value);
+    std::optional<std::string> EditKeyText(std::size_t system, LsysKey key,
+                                           const std::string& value);
 
     std::string m_text;
     std::string m_fileName;

@@ -49,7 +49,8 @@ public:
 private:
     void KeepChosenByName(const std::string& name);
     // The `name:` lines of the systems of the last good reading.
-    void FindNameLines();
+    // The line of each system's `name:`; throws std::bad_alloc.
+    static std::vector<int> NameLines(const LsysDocument& reading);
 
     LsysDocument m_reading;
     std::vector<int> m_nameLines;

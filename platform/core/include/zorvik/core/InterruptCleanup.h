@@ -17,6 +17,12 @@ namespace zorvik {
 // live as long as the process (a literal).
 void InstallInterruptCleanup(const char* program);
 
+// The end of a program whose allocation failed where no exception can be thrown (inside GMP,
+// whose allocation functions must not return without memory): the temporary files are
+// removed as on a signal, one line says that the memory ran out, and the status is 1. It
+// allocates nothing.
+[[noreturn]] void ExitForLackOfMemory();
+
 // A line of this many columns is on the terminal of standard error now (a progress bar), which
 // the handler blanks before it writes its own; 0 when there is none.
 void SetInterruptLineToClear(int columns);
