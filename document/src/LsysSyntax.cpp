@@ -9,6 +9,7 @@ namespace zorvik::document::detail {
 namespace {
 
 constexpr char32_t kTab = U'\t';
+constexpr char32_t kCarriageReturn = U'\r';
 constexpr char32_t kFirstPrintable = 0x20;
 constexpr char32_t kDelete = 0x7F;
 constexpr char32_t kReplacementLimit = 0x10FFFF;
@@ -123,6 +124,11 @@ std::vector<TextLine> SplitTextLines(std::string_view text, std::size_t start,
         }
         for (std::size_t i = 0; i < line.cps.size(); ++i) {
             const char32_t c = line.cps[i];
+            // A CR that is not part of a CR LF is an old Mac line end, not a stray byte: say so.
+            if (c == kCarriageReturn) {
+                Fault(line.number, static_cast<int>(i) + 1,
+                      LocalizedMessage("a line ends with CR alone; lines end with LF or CR LF"));
+            }
             if ((c < kFirstPrintable && c != kTab) || c == kDelete) {
                 Fault(line.number, static_cast<int>(i) + 1,
                       LocalizedMessage("a control character (code %1) cannot stand in the text",

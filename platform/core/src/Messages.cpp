@@ -131,6 +131,8 @@ constexpr std::pair<std::string_view, std::string_view> kRussian[] = {
     {"'%1', line %2, column %3: %4", "«%1», строка %2, столбец %3: %4"},
     {"the text is not UTF-8 here (save the file as UTF-8)",
      "здесь текст не в UTF-8 (сохраните файл в UTF-8)"},
+    {"a line ends with CR alone; lines end with LF or CR LF",
+     "строка кончается одним CR; строки кончаются LF или CR LF"},
     {"a control character (code %1) cannot stand in the text",
      "управляющий символ (код %1) не может стоять в тексте"},
     {"the string that starts here is not closed with '\"'",
