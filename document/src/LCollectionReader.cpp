@@ -233,14 +233,11 @@ private:
         if (name.size() > kLongestName) {
             Fault(origin.line, origin.column, LocalizedMessage("a name has 1 to 64 characters"));
         }
-        for (const auto& [earlier, earlierLine] : m_names) {
-            if (detail::SameName(earlier, name)) {
-                Fault(origin.line, origin.column,
-                      LocalizedMessage("the name '%1' is taken by the system of line %2",
-                                       {detail::Utf8(name), std::to_string(earlierLine)}));
-            }
+        if (const std::optional<int> taken = m_names.Add(name, origin.line)) {
+            Fault(origin.line, origin.column,
+                  LocalizedMessage("the name '%1' is taken by the system of line %2",
+                                   {detail::Utf8(name), std::to_string(*taken)}));
         }
-        m_names.emplace_back(name, origin.line);
         m_entry = Entry{};
         m_entry.name = name;
         m_entry.origin = origin;
@@ -358,7 +355,7 @@ private:
     Entry m_entry;
     Item* m_lineItem = nullptr;  // the item the current line holds, for its comment
     bool m_lineOpenedEntry = false;
-    std::vector<std::pair<std::u32string, int>> m_names;
+    detail::NameIndex m_names;
     int m_entries = 0;
 };
 

@@ -195,12 +195,10 @@ private:
         if (key.value.empty() || key.value.size() > kLongestName) {
             Fault(key.line, key.valueColumn, LocalizedMessage("a name has 1 to 64 characters"));
         }
-        for (std::size_t i = 1; i < m_regions.size(); ++i) {
-            if (detail::SameName(m_regions[i].name, key.value)) {
-                Fault(key.line, key.valueColumn,
-                      LocalizedMessage("the name '%1' is taken by the system of line %2",
-                                       {Quoted(key.value), std::to_string(m_regions[i].nameLine)}));
-            }
+        if (const std::optional<int> taken = m_names.Add(key.value, key.line)) {
+            Fault(key.line, key.valueColumn,
+                  LocalizedMessage("the name '%1' is taken by the system of line %2",
+                                   {Quoted(key.value), std::to_string(*taken)}));
         }
         Region region;
         region.name = key.value;
@@ -238,6 +236,7 @@ private:
     const std::string& m_fileName;
     std::vector<TextLine> m_lines;
     std::vector<Region> m_regions;
+    detail::NameIndex m_names;  // of m_regions[1...]
     Dialect m_sharedDialect = Dialect::Abop;
     std::vector<Dialect> m_dialects;  // of the named systems, in order
     bool m_headerSeen = false;

@@ -57,7 +57,6 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& c) {
 
 bool DecodeLine(std::string_view text, TextLine& line, int& badColumn) {
     line.cps.clear();
-    line.bytes.clear();
     for (std::size_t i = line.begin; i < line.contentEnd;) {
         char32_t c = 0;
         const std::size_t length = DecodeUtf8(text.substr(0, line.contentEnd), i, c);
@@ -66,10 +65,8 @@ bool DecodeLine(std::string_view text, TextLine& line, int& badColumn) {
             return false;
         }
         line.cps.push_back(c);
-        line.bytes.push_back(i);
         i += length;
     }
-    line.bytes.push_back(line.contentEnd);
     return true;
 }
 
@@ -115,12 +112,10 @@ std::vector<TextLine> SplitTextLines(std::string_view text, std::size_t start,
                       LocalizedMessage("the text is not UTF-8 here (save the file as UTF-8)"));
             }
             line.cps.clear();
-            line.bytes.clear();
+            line.latin1 = true;
             for (std::size_t i = line.begin; i < line.contentEnd; ++i) {
                 line.cps.push_back(static_cast<unsigned char>(text[i]));
-                line.bytes.push_back(i);
             }
-            line.bytes.push_back(line.contentEnd);
         }
         for (std::size_t i = 0; i < line.cps.size(); ++i) {
             const char32_t c = line.cps[i];
@@ -144,6 +139,21 @@ std::vector<TextLine> SplitTextLines(std::string_view text, std::size_t start,
     return lines;
 }
 
+std::size_t ByteAt(const TextLine& line, std::size_t index) {
+    if (line.latin1) {
+        return line.begin + index;
+    }
+    constexpr char32_t kOneByte = 0x80;
+    constexpr char32_t kTwoBytes = 0x800;
+    constexpr char32_t kThreeBytes = 0x10000;
+    std::size_t at = line.begin;
+    for (std::size_t i = 0; i < index; ++i) {
+        const char32_t c = line.cps[i];
+        at += c < kOneByte ? 1 : c < kTwoBytes ? 2 : c < kThreeBytes ? 3 : 4;
+    }
+    return at;
+}
+
 bool IsBlank(char32_t c) {
     return c == U' ' || c == kTab;
 }
@@ -162,6 +172,18 @@ bool SameName(std::u32string_view a, std::u32string_view b) {
         }
     }
     return true;
+}
+
+std::optional<int> NameIndex::Add(std::u32string_view name, int line) {
+    std::u32string key(name);
+    for (char32_t& c : key) {
+        c = AsciiLower(c);
+    }
+    const auto [at, added] = m_lines.try_emplace(std::move(key), line);
+    if (added) {
+        return std::nullopt;
+    }
+    return at->second;
 }
 
 }  // namespace zorvik::document::detail

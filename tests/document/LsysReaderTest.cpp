@@ -215,6 +215,52 @@ TEST(LsysReader, RefusesEveryFaultWithItsLineAndColumn) {
     }
 }
 
+// A name is compared with every earlier one, ASCII letters without case and nothing else
+// folded, however many systems come before it; the message names the first one's line.
+TEST(LsysReader, ADuplicateNameIsFoundAmongManySystems) {
+    constexpr int kSystems = 20000;
+    struct Case {
+        std::string last;  // a last system's name after S0 ... S19999 and "Caf\u00e9"
+        int repeats;       // the system it repeats, -1 when it is new
+    };
+    const Case cases[] = {
+        {"S7", 7},
+        {"s19999", kSystems - 1},
+        {"CAF\xC3\xA9", kSystems},  // the same letters, é written alike
+        {"CAF\xC3\x89", -1},        // É is not é: only ASCII letters are compared without case
+        {"S20000", -1},
+    };
+    for (const bool collection : {false, true}) {
+        auto entry = [collection](const std::string& name) {
+            return collection ? name + " {\n  Angle 6\n  Axiom F\n}\n" : "name: " + name + "\n";
+        };
+        std::string many = collection ? "" : "lsys 1\naxiom: F\nangle: 90\ndepth: 1\n";
+        for (int i = 0; i < kSystems; ++i) {
+            many += entry("S" + std::to_string(i));
+        }
+        many += entry("Caf\xC3\xA9");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.last + (collection ? " in a .l" : " in a .lsys"));
+            const std::string text = many + entry(c.last);
+            const LsysReadResult result = collection
+                                              ? zorvik::document::ReadLCollectionText(text, "m.l")
+                                              : ReadLsysText(text, "m.lsys");
+            if (c.repeats < 0) {
+                EXPECT_FALSE(result.error) << result.error->message;
+                EXPECT_EQ(result.systems.size(), static_cast<std::size_t>(kSystems + 2));
+                continue;
+            }
+            // System i's name is on line 5 + i of the .lsys text, on line 1 + 4 i of the .l.
+            const int line = collection ? 1 + 4 * c.repeats : 5 + c.repeats;
+            ASSERT_TRUE(result.error);
+            EXPECT_NE(result.error->message.find("is taken by the system of line " +
+                                                 std::to_string(line)),
+                      std::string::npos)
+                << result.error->message;
+        }
+    }
+}
+
 // The probabilities of a symbol's rules must add up to 1 within 0.01, the sum taken of the
 // decimals as written: three rules of 0.33 add up to 0.99 exactly, which is within, though
 // their doubles add up to a little less.
