@@ -94,7 +94,7 @@ void CheckKeepable(const Token& token, int line) {
         if (token.text[i] == U'#' || token.text[i] == U':') {
             Fault(line, token.column + static_cast<int>(i),
                   LocalizedMessage("'%1' cannot stand in a symbol of an L-system text document",
-                                   {detail::Utf8(std::u32string(1, token.text[i]))}));
+                                   {detail::Quoted(std::u32string(1, token.text[i]))}));
         }
     }
 }
@@ -115,7 +115,7 @@ public:
         if (m_state == State::Entry) {
             Fault(m_entry.origin.line, m_entry.origin.column,
                   LocalizedMessage("the entry '%1' has no closing '}'",
-                                   {detail::Utf8(m_entry.name)}));
+                                   {detail::Quoted(m_entry.name)}));
         }
         if (m_entries == 0) {
             Fault(lines.back().number, 1,
@@ -236,7 +236,7 @@ private:
         if (const std::optional<int> taken = m_names.Add(name, origin.line)) {
             Fault(origin.line, origin.column,
                   LocalizedMessage("the name '%1' is taken by the system of line %2",
-                                   {detail::Utf8(name), std::to_string(*taken)}));
+                                   {detail::Quoted(name), std::to_string(*taken)}));
         }
         m_entry = Entry{};
         m_entry.name = name;
@@ -285,12 +285,12 @@ private:
         } else {
             Fault(number, tokens[0].column,
                   LocalizedMessage("'%1' is neither Angle, Axiom nor a rule of one symbol",
-                                   {detail::Utf8(tokens[0].text)}));
+                                   {detail::Quoted(tokens[0].text)}));
         }
         if (tokens.size() > used) {
             Fault(number, tokens[used].column,
                   LocalizedMessage("'%1' follows the end of the line's value",
-                                   {detail::Utf8(tokens[used].text)}));
+                                   {detail::Quoted(tokens[used].text)}));
         }
         m_entry.items.push_back(std::move(item));
         m_lineItem = &m_entry.items.back();

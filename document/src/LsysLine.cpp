@@ -94,10 +94,6 @@ const char* DialectName(Dialect dialect) {
     return "abop";
 }
 
-std::string Quoted(std::u32string_view text) {
-    return Utf8(text);
-}
-
 Content CutComment(const TextLine& line, std::size_t begin, Dialect dialect) {
     Content content;
     content.line = &line;

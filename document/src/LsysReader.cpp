@@ -135,7 +135,7 @@ private:
                            word.find_first_not_of(U"0123456789", 1) == std::u32string::npos;
         if (!label && word.find_first_of(U"<>\u2192") == std::u32string::npos) {
             Fault(content.line->number, content.Column(first),
-                  LocalizedMessage("'%1' is not a key of the format", {detail::Utf8(word)}));
+                  LocalizedMessage("'%1' is not a key of the format", {detail::Quoted(word)}));
         }
     }
 
@@ -163,7 +163,7 @@ private:
             Fault(line, content.Column(i),
                   LocalizedMessage("the file is written in version %1 of the format; this "
                                    "program reads version 1",
-                                   {detail::Utf8(cps.substr(i, last - i))}));
+                                   {detail::Quoted(cps.substr(i, last - i))}));
         }
         m_headerSeen = true;
         m_regions[0].insertAt = content.line->next;

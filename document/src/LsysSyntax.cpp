@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "zorvik/core/Messages.h"
+#include "zorvik/core/TextExcerpt.h"
 
 namespace zorvik::document::detail {
 
@@ -71,6 +72,10 @@ bool DecodeLine(std::string_view text, TextLine& line, int& badColumn) {
 }
 
 }  // namespace
+
+std::string Quoted(std::u32string_view text) {
+    return Excerpt(Utf8(text));
+}
 
 void Fault(int line, int column, std::string message) {
     throw TextFault{line, column, std::move(message)};

@@ -29,6 +29,10 @@ LsysReadError MakeReadError(const std::string& fileName, const TextFault& fault)
 // with the text systems.
 using zorvik::Utf8;
 
+// File text quoted in a message: the first 40 bytes of its UTF-8, with nothing a terminal
+// would obey (zorvik::Excerpt). Every message of the readers quotes through this.
+std::string Quoted(std::u32string_view text);
+
 // One line of the text as code points. Columns are 1-based code-point positions; the byte where
 // one starts is found when a place is kept (ByteAt), not stored per character, which cost 8
 // bytes a character of every line.

@@ -195,8 +195,8 @@ TEST(TextExcerpt, AFilesTextIsCutAndItsControlBytesReplaced) {
     } cases[] = {
         {"plain", "plain"},
         {"", ""},
-        {"\x1b]0;title\x07", "?]0;title?"},
-        {std::string("a\0b\r\n\x7f", 6), "a?b???"},
+        {"\x1b]0;title\x07", "\\x1B]0;title\\x07"},
+        {std::string("a\0b\r\n\x7f", 6), "a\\x00b\\x0D\\x0A\\x7F"},
         {std::string(40, 'x'), std::string(40, 'x')},
         {std::string(41, 'x'), std::string(40, 'x') + "..."},
         {"\xd0\x96", "\xd0\x96"},  // the bytes of a UTF-8 letter are not control bytes
@@ -228,7 +228,7 @@ TEST(TextExcerpt, EveryReaderQuotesABadLineAsABoundedPrintableExcerpt) {
             const auto byte = static_cast<unsigned char>(r->err[i]);
             EXPECT_TRUE(byte >= 0x20 && byte != 0x7F) << "byte " << i << " of " << r->err;
         }
-        EXPECT_NE(r->err.find("?[2J?]0;owned?AAAA"), std::string::npos) << r->err;
+        EXPECT_NE(r->err.find("\\x1B[2J\\x1B]0;owned\\x07AAAA"), std::string::npos) << r->err;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "SegmentWriterDC.h"
 #include "zorvik/core/AtomicFileWriter.h"
 #include "zorvik/core/Decimal.h"
+#include "zorvik/core/TextExcerpt.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/document/LsysDocument.h"
 #include "zorvik/engine/DrawContext.h"
@@ -97,7 +98,7 @@ std::optional<int> RefuseFrcOptions(const RenderOptions& options, const std::str
 
 int PrintList(const LsysDocument& document) {
     for (const auto& system : document.Systems()) {
-        std::printf("%s\n", system.name.c_str());
+        std::printf("%s\n", zorvik::TerminalText(system.name).c_str());
     }
     return kExitOk;
 }
@@ -129,9 +130,9 @@ int PrintStats(const RenderOptions& options, const CompiledSystem& system,
             .count();
     std::FILE* out = StatsStream(options);
     if (options.documents.size() > 1) {
-        std::fprintf(out, "document: %s\n", path.c_str());
+        std::fprintf(out, "document: %s\n", zorvik::TerminalText(path).c_str());
     }
-    std::fprintf(out, "system: %s\n", definition.name.c_str());
+    std::fprintf(out, "system: %s\n", zorvik::TerminalText(definition.name).c_str());
     std::fprintf(out, "segments: %s\n", measure.segments.ToString().c_str());
     std::fprintf(out, "moves: %s\n", measure.moves.ToString().c_str());
     if (measure.bounds) {
@@ -356,7 +357,7 @@ std::optional<int> HandleFrcDocumentOptions(const RenderOptions& options,
         const std::string name = documentPath.empty()
                                      ? std::string("built-in")
                                      : std::filesystem::path(documentPath).stem().string();
-        std::printf("%s\n", name.c_str());
+        std::printf("%s\n", zorvik::TerminalText(name).c_str());
         return kExitOk;
     }
     if (!options.systemName.empty()) {

@@ -20,6 +20,7 @@
 #include "TextDocumentRender.h"
 #include "zorvik/core/Decimal.h"
 #include "zorvik/core/InterruptCleanup.h"
+#include "zorvik/core/TextExcerpt.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/document/LsysDocument.h"
@@ -39,11 +40,8 @@ namespace {
 // A picture whose draw would pass the engine's memory bound: one line, status 1.
 int MemoryFailure(const std::string& documentPath) {
     const std::string named = documentPath.empty() ? "the picture" : "'" + documentPath + "'";
-    std::fprintf(stderr,
-                 "zorvik-render: %s cannot be drawn within the engine's memory bound of %llu "
-                 "MiB\n",
-                 named.c_str(), static_cast<unsigned long long>(kDrawMemoryBound >> 20));
-    return kExitFailure;
+    return RenderFailure(named + " cannot be drawn within the engine's memory bound of " +
+                         std::to_string(kDrawMemoryBound >> 20) + " MiB");
 }
 
 // Thrown out of a band's draw that stopped at the engine's memory bound: the export is given up
@@ -104,11 +102,8 @@ int ExportImage(CLSystem& picture, const RenderOptions& options, const std::stri
             const bool written = WriteImage(request, toStandardOutput, &error);
             progress.Clear();
             if (!written) {
-                std::fprintf(stderr,
-                             "zorvik-render: could not write the image to standard "
-                             "output%s%s\n",
-                             error.empty() ? "" : ": ", error.c_str());
-                return kExitFailure;
+                return RenderFailure("could not write the image to standard output" +
+                                     (error.empty() ? "" : ": " + error));
             }
         } else if (!WriteImageFile(path, request, &error)) {
             progress.Clear();
@@ -116,11 +111,9 @@ int ExportImage(CLSystem& picture, const RenderOptions& options, const std::stri
         }
     } catch (const std::bad_alloc&) {
         progress.Clear();
-        std::fprintf(stderr,
-                     "zorvik-render: cannot export '%s': not enough memory for an image of %d by "
-                     "%d pixels\n",
-                     path.c_str(), options.exportWidth, options.exportHeight);
-        return kExitFailure;
+        return RenderFailure("cannot export '" + path + "': not enough memory for an image of " +
+                             std::to_string(options.exportWidth) + " by " +
+                             std::to_string(options.exportHeight) + " pixels");
     } catch (const DrawPassedMemoryBound&) {
         progress.Clear();
         return MemoryFailure(documentPath);
@@ -145,10 +138,9 @@ void FitToArea(CLSystem& picture, const RenderOptions& options, const std::strin
     picture.m_y0 = fit.y0;
     picture.m_scale = fit.scale;
     if (!fit.fits) {
-        std::fprintf(stderr,
-                     "zorvik-render: --fit: %s does not fit %dx%d whole at this depth; drawn at "
-                     "the largest scale\n",
-                     named.c_str(), options.exportWidth, options.exportHeight);
+        RenderWarning("--fit: " + named + " does not fit " + std::to_string(options.exportWidth) +
+                      "x" + std::to_string(options.exportHeight) +
+                      " whole at this depth; drawn at the largest scale");
     }
 }
 
@@ -256,7 +248,7 @@ int RenderPicture(const RenderOptions& options, const std::string& documentPath)
         const bool standardOutputTaken = options.printSegments || outputPath == kStandardOutput;
         std::FILE* out = standardOutputTaken ? stderr : stdout;
         if (options.documents.size() > 1) {
-            std::fprintf(out, "document: %s\n", documentPath.c_str());
+            std::fprintf(out, "document: %s\n", zorvik::TerminalText(documentPath).c_str());
         }
         double milliseconds = std::chrono::duration<double, std::milli>(elapsed).count();
         if (count.saturated) {
