@@ -68,8 +68,12 @@ bool CZorvikDoc::OnOpenDocument(const std::string& path, std::string& error) {
 }
 
 bool CZorvikDoc::ReadDocument(const std::string& bytes, const std::string& name,
-                              DocumentFormat format, std::string& error) {
-    switch (format) {
+                              std::optional<DocumentFormat> format, std::string& error) {
+    if (!format) {
+        error = NoDocumentFormatMessage(name);
+        return false;
+    }
+    switch (*format) {
         case DocumentFormat::Frc:
             if (!LoadFromBytes(bytes, name, error)) {
                 return false;

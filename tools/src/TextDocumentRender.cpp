@@ -298,22 +298,13 @@ int RenderSystem(const RenderOptions& options, LsysDocument& document, std::size
 
 }  // namespace
 
-TextDocumentOutcome RenderTextDocument(const RenderOptions& options, const std::string& path) {
+TextDocumentOutcome RenderTextDocument(const RenderOptions& options, const std::string& path,
+                                       const DocumentInput& input) {
     TextDocumentOutcome outcome;
     LsysDocument document;
-    std::string error;
-    if (path == kStandardInputDocument) {
-        const std::string* bytes = StandardInputDocument(error);
-        std::optional<zorvik::document::LsysReadError> problem;
-        if (bytes) {
-            problem = document.Read(*bytes, "standard input");
-        }
-        if (!bytes || problem) {
-            outcome.status = RenderFailure(bytes ? problem->message : error);
-            return outcome;
-        }
-    } else if (!zorvik::document::ReadTextDocumentFile(path, document, error)) {
-        outcome.status = RenderFailure(error);
+    if (std::optional<zorvik::document::LsysReadError> problem =
+            document.Read(*input.bytes, input.name, input.format == DocumentFormat::LCollection)) {
+        outcome.status = RenderFailure(problem->message);
         return outcome;
     }
     if (options.listSystems) {

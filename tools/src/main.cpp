@@ -160,15 +160,26 @@ int RenderPicture(const RenderOptions& options, const std::string& documentPath)
     CZorvikDoc document;
     CLSystem& picture = document.m_lsystem;
     ViewSteps steps;
-    // A text document is drawn by its own path, unless its system is a .frc picture in text.
+    // The document is read once and its format told by its name, else by its content. A text
+    // document is drawn by its own path, unless its system is a .frc picture in text.
     std::optional<TextDocumentOutcome> text;
-    if (zorvik::document::IsTextDocumentName(documentPath) || IsTextOnStandardInput(documentPath)) {
-        text = RenderTextDocument(options, documentPath);
+    std::string documentBytes;
+    if (!documentPath.empty()) {
+        std::string error;
+        files.document = ReadDocumentInput(documentPath, documentBytes, error);
+        if (!files.document) {
+            return RenderFailure(error);
+        }
+    }
+    if (files.document && (files.document->format == DocumentFormat::LsysText ||
+                           files.document->format == DocumentFormat::LCollection)) {
+        text = RenderTextDocument(options, documentPath, *files.document);
         if (!text->frcPicture) {
             return text->status;
         }
         picture.SetFields(*text->frcPicture);
         files.documentPath.clear();
+        files.document.reset();
     } else if (std::optional<int> status = HandleFrcDocumentOptions(options, documentPath)) {
         return *status;
     }

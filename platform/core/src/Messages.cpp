@@ -127,6 +127,8 @@ constexpr std::pair<std::string_view, std::string_view> kRussian[] = {
     {"the bitmap's pixels could not be read", "не удалось прочитать пиксели изображения"},
     {"not enough memory for the image's %1 bytes of pixels",
      "не хватает памяти на %1 байт пикселей изображения"},
+    {"'%1' is none of the document formats (.frc, .png, .lsys, .l)",
+     "«%1» не относится ни к одному из форматов документа (.frc, .png, .lsys, .l)"},
     // Text documents: the .lsys and .l readers.
     {"'%1', line %2, column %3: %4", "«%1», строка %2, столбец %3: %4"},
     {"the text is not UTF-8 here (save the file as UTF-8)",
