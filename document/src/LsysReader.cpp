@@ -45,6 +45,9 @@ public:
             m_text.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
         m_lines = detail::SplitTextLines(m_text, start, false);
         FindDialects();
+        // One region a name line and the shared one: reserved, since a region is large (a
+        // place for every key) and growing the vector would copy them and double its peak.
+        m_regions.reserve(m_dialects.size() + 1);
         m_regions.assign(1, Region{});
         m_regions[0].dialect = m_sharedDialect;
         for (const TextLine& line : m_lines) {
@@ -222,6 +225,8 @@ private:
                                    "system"));
         }
         const std::u32string loneName = LoneName(m_fileName);
+        result.systems.reserve(m_regions.size());
+        result.places.reserve(m_regions.size());
         for (std::size_t i = lone ? 0 : 1; i < m_regions.size(); ++i) {
             LsysSystemPlaces places;
             result.systems.push_back(BuildSystem(m_regions[i], lone ? nullptr : &m_regions[0],

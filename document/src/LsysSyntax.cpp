@@ -1,5 +1,6 @@
 #include "LsysSyntax.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "zorvik/core/Messages.h"
@@ -94,6 +95,8 @@ LsysReadError MakeReadError(const std::string& fileName, const TextFault& fault)
 std::vector<TextLine> SplitTextLines(std::string_view text, std::size_t start,
                                      bool latin1Fallback) {
     std::vector<TextLine> lines;
+    // Counted first: growing the vector would copy every line and double its peak.
+    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     std::size_t at = start;
     int number = 1;
     while (at < text.size() || (at == start && text.size() == start)) {
