@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "zorvik/core/TextExcerpt.h"
 #include "zorvik/core/Version.h"
 
 #ifdef ZORVIK_HAVE_X11
@@ -187,8 +188,9 @@ std::optional<int> HandleStartupOptions(int argc, char** argv) {
         return kExitOk;
     }
     if (std::optional<std::string> unknown = FindUnknownOption(argc, argv)) {
+        // The option as typed, with nothing in it that would drive the terminal.
         std::fprintf(stderr, "zorvik: неизвестный параметр «%s» (см. zorvik --help)\n",
-                     unknown->c_str());
+                     zorvik::TerminalText(*unknown).c_str());
         return kExitUsage;
     }
     if (!HasDisplay(argc, argv)) {
@@ -199,10 +201,11 @@ std::optional<int> HandleStartupOptions(int argc, char** argv) {
         return kExitNoDisplay;
     }
     if (!X11DisplayReachable(argc, argv)) {
-        std::fprintf(stderr,
-                     "zorvik: не удаётся подключиться к графическому дисплею «%s» (без окна "
-                     "рисует zorvik-render)\n",
-                     std::getenv("DISPLAY"));
+        std::fprintf(
+            stderr,
+            "zorvik: не удаётся подключиться к графическому дисплею «%s» (без окна "
+            "рисует zorvik-render)\n",
+            zorvik::TerminalText(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "").c_str());
         return kExitNoDisplay;
     }
     return std::nullopt;

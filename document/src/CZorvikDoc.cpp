@@ -70,12 +70,16 @@ bool CZorvikDoc::OnOpenDocument(const std::string& path, std::string& error) {
 }
 
 bool CZorvikDoc::ReadDocument(const std::string& bytes, const std::string& name,
-                              DocumentFormat format, std::string& error) {
+                              std::optional<DocumentFormat> format, std::string& error) {
+    if (!format) {
+        error = NoDocumentFormatMessage(name);
+        return false;
+    }
     // Each format reads into its own objects and assigns them to the document only once read:
     // a failed allocation leaves the open document as it was, and the caller shows the
     // message.
     try {
-        return ReadDocumentOfFormat(bytes, name, format, error);
+        return ReadDocumentOfFormat(bytes, name, *format, error);
     } catch (const std::bad_alloc&) {
         error = zorvik::LocalizedMessage("not enough memory to read '%1'", {name});
         return false;

@@ -95,7 +95,7 @@ void CheckKeepable(const Token& token, int line) {
         if (token.text[i] == U'#' || token.text[i] == U':') {
             Fault(line, token.column + static_cast<int>(i),
                   LocalizedMessage("'%1' cannot stand in a symbol of an L-system text document",
-                                   {detail::Utf8(std::u32string(1, token.text[i]))}));
+                                   {detail::Quoted(std::u32string(1, token.text[i]))}));
         }
     }
 }
@@ -116,7 +116,7 @@ public:
         if (m_state == State::Entry) {
             Fault(m_entry.origin.line, m_entry.origin.column,
                   LocalizedMessage("the entry '%1' has no closing '}'",
-                                   {detail::Utf8(m_entry.name)}));
+                                   {detail::Quoted(m_entry.name)}));
         }
         if (m_entries == 0) {
             Fault(lines.back().number, 1,
@@ -234,14 +234,11 @@ private:
         if (name.size() > kLongestName) {
             Fault(origin.line, origin.column, LocalizedMessage("a name has 1 to 64 characters"));
         }
-        for (const auto& [earlier, earlierLine] : m_names) {
-            if (detail::SameName(earlier, name)) {
-                Fault(origin.line, origin.column,
-                      LocalizedMessage("the name '%1' is taken by the system of line %2",
-                                       {detail::Utf8(name), std::to_string(earlierLine)}));
-            }
+        if (const std::optional<int> taken = m_names.Add(name, origin.line)) {
+            Fault(origin.line, origin.column,
+                  LocalizedMessage("the name '%1' is taken by the system of line %2",
+                                   {detail::Quoted(name), std::to_string(*taken)}));
         }
-        m_names.emplace_back(name, origin.line);
         m_entry = Entry{};
         m_entry.name = name;
         m_entry.origin = origin;
@@ -289,12 +286,12 @@ private:
         } else {
             Fault(number, tokens[0].column,
                   LocalizedMessage("'%1' is neither Angle, Axiom nor a rule of one symbol",
-                                   {detail::Utf8(tokens[0].text)}));
+                                   {detail::Quoted(tokens[0].text)}));
         }
         if (tokens.size() > used) {
             Fault(number, tokens[used].column,
                   LocalizedMessage("'%1' follows the end of the line's value",
-                                   {detail::Utf8(tokens[used].text)}));
+                                   {detail::Quoted(tokens[used].text)}));
         }
         m_entry.items.push_back(std::move(item));
         m_lineItem = &m_entry.items.back();
@@ -359,7 +356,7 @@ private:
     Entry m_entry;
     Item* m_lineItem = nullptr;  // the item the current line holds, for its comment
     bool m_lineOpenedEntry = false;
-    std::vector<std::pair<std::u32string, int>> m_names;
+    detail::NameIndex m_names;
     int m_entries = 0;
 };
 

@@ -11,6 +11,7 @@
 #include "zorvik/core/AtomicFileWriter.h"
 #include "zorvik/core/FileBytes.h"
 #include "zorvik/core/Messages.h"
+#include "zorvik/document/DocumentFormat.h"
 
 namespace zorvik::document {
 
@@ -175,8 +176,8 @@ bool ReadTextDocumentFile(const std::string& path, LsysDocument& document, std::
     if (!ReadFileBytes(path, bytes, error)) {
         return false;
     }
-    if (std::optional<LsysReadError> problem =
-            document.Read(bytes, path, IsLCollectionName(path))) {
+    if (std::optional<LsysReadError> problem = document.Read(
+            bytes, path, DocumentFormatOf(path, bytes) == DocumentFormat::LCollection)) {
         error = problem->message;
         return false;
     }

@@ -9,7 +9,7 @@
 #include <ostream>
 
 #include "zorvik/core/InterruptCleanup.h"
-#include "zorvik/engine/DrawContext.h"
+#include "zorvik/engine/MemoryBound.h"
 
 namespace zorvik::engine {
 

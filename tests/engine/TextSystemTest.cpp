@@ -531,6 +531,25 @@ TEST(TextSystemCompile, ErrorsAreValuesWithTheirPlace) {
         EXPECT_EQ(r.error->column, c.line == 0 ? 0 : 1);
         EXPECT_FALSE(r.error->message.empty());
     }
+    // The sum is that of the decimals the rules hold, compared with 0.01 exactly: 3 x 0.33
+    // is 0.99, within, though the doubles add up to a little less.
+    const std::pair<std::vector<std::string>, bool> sums[] = {
+        {{"F->F:0.33", "F->FF:0.33", "F->FFF:0.33"}, true},
+        {{"F->F:0.5", "F->FF:0.51"}, true},
+        {{"F->F:0.5", "F->FF:0.489"}, false},
+        {{"F->F:0.5", "F->FF:0.511"}, false},
+        {{"F->F:0.1", "F->F:0.1", "F->F:0.1", "F->F:0.1", "F->F:0.1", "F->F:0.1", "F->F:0.1",
+          "F->F:0.1", "F->F:0.1", "F->F:0.1"},
+         true},
+        {{"F->F:0.33333333333333333333", "F->FF:0.33333333333333333333",
+          "F->FFF:0.33333333333333333333"},
+         true},
+    };
+    for (const auto& [rules, accepted] : sums) {
+        SCOPED_TRACE(rules[1]);
+        const CompileResult r = CompileSystem(Abop("F", rules, 90, 1));
+        EXPECT_EQ(static_cast<bool>(r.system), accepted) << (r.error ? r.error->message : "");
+    }
     // The message names the sum as written and comes in the messages' language.
     const SystemDefinition off = Abop("F", {"F->FF:0.5", "F->F:0.48"}, 90, 1);
     EXPECT_NE(CompileSystem(off).error->message.find("add up to 0.98, not 1"), std::string::npos);

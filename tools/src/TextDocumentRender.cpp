@@ -15,6 +15,7 @@
 #include "SegmentWriterDC.h"
 #include "zorvik/core/AtomicFileWriter.h"
 #include "zorvik/core/Decimal.h"
+#include "zorvik/core/TextExcerpt.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/document/LsysDocument.h"
 #include "zorvik/engine/DrawContext.h"
@@ -99,7 +100,7 @@ std::optional<int> RefuseFrcOptions(const RenderOptions& options, const std::str
 
 int PrintList(const LsysDocument& document) {
     for (const auto& system : document.Systems()) {
-        std::printf("%s\n", system.name.c_str());
+        std::printf("%s\n", zorvik::TerminalText(system.name).c_str());
     }
     return kExitOk;
 }
@@ -131,9 +132,9 @@ int PrintStats(const RenderOptions& options, const CompiledSystem& system,
             .count();
     std::FILE* out = StatsStream(options);
     if (options.documents.size() > 1) {
-        std::fprintf(out, "document: %s\n", path.c_str());
+        std::fprintf(out, "document: %s\n", zorvik::TerminalText(path).c_str());
     }
-    std::fprintf(out, "system: %s\n", definition.name.c_str());
+    std::fprintf(out, "system: %s\n", zorvik::TerminalText(definition.name).c_str());
     std::fprintf(out, "segments: %s\n", measure.segments.ToString().c_str());
     std::fprintf(out, "moves: %s\n", measure.moves.ToString().c_str());
     if (measure.bounds) {
@@ -284,22 +285,13 @@ int RenderSystem(const RenderOptions& options, LsysDocument& document, std::size
 
 }  // namespace
 
-TextDocumentOutcome RenderTextDocument(const RenderOptions& options, const std::string& path) {
+TextDocumentOutcome RenderTextDocument(const RenderOptions& options, const std::string& path,
+                                       const DocumentInput& input) {
     TextDocumentOutcome outcome;
     LsysDocument document;
-    std::string error;
-    if (path == kStandardInputDocument) {
-        const std::string* bytes = StandardInputDocument(error);
-        std::optional<zorvik::document::LsysReadError> problem;
-        if (bytes) {
-            problem = document.Read(*bytes, "standard input");
-        }
-        if (!bytes || problem) {
-            outcome.status = RenderFailure(bytes ? problem->message : error);
-            return outcome;
-        }
-    } else if (!zorvik::document::ReadTextDocumentFile(path, document, error)) {
-        outcome.status = RenderFailure(error);
+    if (std::optional<zorvik::document::LsysReadError> problem =
+            document.Read(*input.bytes, input.name, input.format == DocumentFormat::LCollection)) {
+        outcome.status = RenderFailure(problem->message);
         return outcome;
     }
     if (options.listSystems) {
@@ -343,7 +335,7 @@ std::optional<int> HandleFrcDocumentOptions(const RenderOptions& options,
         const std::string name = documentPath.empty()
                                      ? std::string("built-in")
                                      : std::filesystem::path(documentPath).stem().string();
-        std::printf("%s\n", name.c_str());
+        std::printf("%s\n", zorvik::TerminalText(name).c_str());
         return kExitOk;
     }
     if (!options.systemName.empty()) {

@@ -22,6 +22,7 @@
 #include "zorvik/core/Decimal.h"
 #include "zorvik/core/InterruptCleanup.h"
 #include "zorvik/core/Messages.h"
+#include "zorvik/core/TextExcerpt.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/document/LsysDocument.h"
@@ -42,11 +43,8 @@ namespace {
 // A picture whose draw would pass the engine's memory bound: one line, status 1.
 int MemoryFailure(const std::string& documentPath) {
     const std::string named = documentPath.empty() ? "the picture" : "'" + documentPath + "'";
-    std::fprintf(stderr,
-                 "zorvik-render: %s cannot be drawn within the engine's memory bound of %llu "
-                 "MiB\n",
-                 named.c_str(), static_cast<unsigned long long>(kDrawMemoryBound >> 20));
-    return kExitFailure;
+    return RenderFailure(named + " cannot be drawn within the engine's memory bound of " +
+                         std::to_string(kDrawMemoryBound >> 20) + " MiB");
 }
 
 // The program's export for a client area of the requested size on a screen of the requested
@@ -97,11 +95,9 @@ int ExportImage(CLSystem& picture, const RenderOptions& options, const std::stri
         }
     } catch (const std::bad_alloc&) {
         progress.Clear();
-        std::fprintf(stderr,
-                     "zorvik-render: cannot export '%s': not enough memory for an image of %d by "
-                     "%d pixels\n",
-                     path.c_str(), options.exportWidth, options.exportHeight);
-        return kExitFailure;
+        return RenderFailure("cannot export '" + path + "': not enough memory for an image of " +
+                             std::to_string(options.exportWidth) + " by " +
+                             std::to_string(options.exportHeight) + " pixels");
     }
     return kExitOk;
 }
@@ -127,10 +123,9 @@ int FitToArea(CLSystem& picture, const RenderOptions& options, const std::string
     picture.m_y0 = fit.y0;
     picture.m_scale = fit.scale;
     if (!fit.fits) {
-        std::fprintf(stderr,
-                     "zorvik-render: --fit: %s does not fit %dx%d whole at this depth; drawn at "
-                     "the largest scale\n",
-                     named.c_str(), options.exportWidth, options.exportHeight);
+        RenderWarning("--fit: " + named + " does not fit " + std::to_string(options.exportWidth) +
+                      "x" + std::to_string(options.exportHeight) +
+                      " whole at this depth; drawn at the largest scale");
     }
     return kExitOk;
 }
@@ -151,15 +146,26 @@ int RenderPicture(const RenderOptions& options, const std::string& documentPath)
     CZorvikDoc document;
     CLSystem& picture = document.m_lsystem;
     ViewSteps steps;
-    // A text document is drawn by its own path, unless its system is a .frc picture in text.
+    // The document is read once and its format told by its name, else by its content. A text
+    // document is drawn by its own path, unless its system is a .frc picture in text.
     std::optional<TextDocumentOutcome> text;
-    if (zorvik::document::IsTextDocumentName(documentPath) || IsTextOnStandardInput(documentPath)) {
-        text = RenderTextDocument(options, documentPath);
+    std::string documentBytes;
+    if (!documentPath.empty()) {
+        std::string error;
+        files.document = ReadDocumentInput(documentPath, documentBytes, error);
+        if (!files.document) {
+            return RenderFailure(error);
+        }
+    }
+    if (files.document && (files.document->format == DocumentFormat::LsysText ||
+                           files.document->format == DocumentFormat::LCollection)) {
+        text = RenderTextDocument(options, documentPath, *files.document);
         if (!text->frcPicture) {
             return text->status;
         }
         picture.SetFields(*text->frcPicture);
         files.documentPath.clear();
+        files.document.reset();
     } else if (std::optional<int> status = HandleFrcDocumentOptions(options, documentPath)) {
         return *status;
     }
@@ -242,7 +248,7 @@ int RenderPicture(const RenderOptions& options, const std::string& documentPath)
         const bool standardOutputTaken = options.printSegments || outputPath == kStandardOutput;
         std::FILE* out = standardOutputTaken ? stderr : stdout;
         if (options.documents.size() > 1) {
-            std::fprintf(out, "document: %s\n", documentPath.c_str());
+            std::fprintf(out, "document: %s\n", zorvik::TerminalText(documentPath).c_str());
         }
         double milliseconds = std::chrono::duration<double, std::milli>(elapsed).count();
         if (count.saturated) {

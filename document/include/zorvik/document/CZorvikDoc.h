@@ -30,9 +30,9 @@ public:
     bool OnOpenDocument(const std::string& path, std::string& error) override;
     // A document's bytes in the given format (read from standard input, for one); name is what
     // the messages call it. Unchanged on failure, a failed allocation's too (the memory
-    // message).
-    bool ReadDocument(const std::string& bytes, const std::string& name, DocumentFormat format,
-                      std::string& error);
+    // message). No format (the bytes are none of them) is refused with the message that says so.
+    bool ReadDocument(const std::string& bytes, const std::string& name,
+                      std::optional<DocumentFormat> format, std::string& error);
     // The name's extension decides what is written (DocumentFormat.h): a .frc file, or for a
     // .png name the image writer's PNG with the picture's text, or for a .lsys name the text
     // (a picture's as a system of dialect `frc`). A text system of another grammar is refused

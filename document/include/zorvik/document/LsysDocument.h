@@ -68,7 +68,8 @@ bool IsLCollectionName(const std::string& path);
 // Whether a file name is that of a text document: `.lsys` or `.l`, in any case.
 bool IsTextDocumentName(const std::string& path);
 
-// Reads a file as a text document (`.l` by its name, `.lsys` otherwise). False with the
+// Reads a file as a text document (`.l` by its name or, under another name, by its content;
+// `.lsys` otherwise). False with the
 // message, which names the file; the document is then unchanged.
 bool ReadTextDocumentFile(const std::string& path, LsysDocument& document, std::string& error);
 // Writes the document's text atomically.
