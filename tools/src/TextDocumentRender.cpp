@@ -50,6 +50,11 @@ std::optional<std::size_t> ChooseSystem(const RenderOptions& options, const Lsys
     if (std::optional<std::size_t> index = document.FindSystem(options.systemName)) {
         return index;
     }
+    if (const auto* bad = document.FindBadEntry(options.systemName)) {
+        status = RenderFailure("--system " + options.systemName + ": " +
+                               zorvik::document::DescribeBadEntry(document.FileName(), *bad));
+        return std::nullopt;
+    }
     status = RenderFailure(Named(path) + " has no system named '" + options.systemName +
                            "' (--list prints the names)");
     return std::nullopt;
@@ -314,6 +319,10 @@ TextDocumentOutcome RenderTextDocument(const RenderOptions& options, const std::
     } else if (!zorvik::document::ReadTextDocumentFile(path, document, error)) {
         outcome.status = RenderFailure(error);
         return outcome;
+    }
+    // A collection's bad entries are left out: each is named, and the rest is drawn.
+    for (const zorvik::document::LsysBadEntry& bad : document.BadEntries()) {
+        RenderWarning(zorvik::document::DescribeBadEntry(document.FileName(), bad));
     }
     if (options.listSystems) {
         outcome.status = PrintList(document);
