@@ -380,6 +380,17 @@ private:
                 lastAxiom = i;
             }
         }
+        // Named in the `.l` file's words, not in those of the `.lsys` text.
+        for (const auto& [last, key] :
+             {std::pair{lastAngle, "Angle"}, std::pair{lastAxiom, "Axiom"}}) {
+            if (last == m_entry.items.size()) {
+                m_entry.fault =
+                    detail::TextFault{m_entry.origin.line, m_entry.origin.column,
+                                      LocalizedMessage("the entry '%1' has no %2 line",
+                                                       {detail::Utf8(m_entry.name), key})};
+                return;
+            }
+        }
         // Several rules of one symbol are written once, joined, where the first stood.
         std::vector<bool> joinedAway(m_entry.items.size(), false);
         for (std::size_t i = 0; i < m_entry.items.size(); ++i) {

@@ -225,6 +225,7 @@ constexpr std::pair<std::string_view, std::string_view> kRussian[] = {
     {"'%1', line %2, column %3: the entry '%4' is left out: %5",
      "«%1», строка %2, столбец %3: запись «%4» пропущена: %5"},
     {"left out (line %1, column %2: %3):", "пропущено (строка %1, столбец %2: %3):"},
+    {"the entry '%1' has no %2 line", "в записи «%1» нет строки %2"},
 };
 
 std::string_view Pattern(std::string_view english) {
