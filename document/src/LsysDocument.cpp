@@ -78,21 +78,44 @@ std::optional<LsysReadError> LsysDocument::Read(std::string_view text, const std
     m_systems = std::move(result.systems);
     m_places = std::move(result.places);
     m_fromCollection = result.fromCollection;
+    m_badEntries = std::move(result.badEntries);
     return std::nullopt;
 }
 
+std::string DescribeBadEntry(const std::string& fileName, const LsysBadEntry& entry) {
+    return LocalizedMessage("'%1', line %2, column %3: the entry '%4' is left out: %5",
+                            {fileName, std::to_string(entry.line), std::to_string(entry.column),
+                             entry.name, entry.reason});
+}
+
+namespace {
+
+bool SameNameUtf8(std::string_view own, std::string_view name) {
+    return own.size() == name.size() &&
+           std::equal(own.begin(), own.end(), name.begin(), [](char a, char b) {
+               return detail::AsciiLower(static_cast<unsigned char>(a)) ==
+                      detail::AsciiLower(static_cast<unsigned char>(b));
+           });
+}
+
+}  // namespace
+
 std::optional<std::size_t> LsysDocument::FindSystem(std::string_view name) const {
     for (std::size_t i = 0; i < m_systems.size(); ++i) {
-        const std::string& own = m_systems[i].name;
-        if (own.size() == name.size() &&
-            std::equal(own.begin(), own.end(), name.begin(), [](char a, char b) {
-                return detail::AsciiLower(static_cast<unsigned char>(a)) ==
-                       detail::AsciiLower(static_cast<unsigned char>(b));
-            })) {
+        if (SameNameUtf8(m_systems[i].name, name)) {
             return i;
         }
     }
     return std::nullopt;
+}
+
+const LsysBadEntry* LsysDocument::FindBadEntry(std::string_view name) const {
+    for (const LsysBadEntry& entry : m_badEntries) {
+        if (SameNameUtf8(entry.name, name)) {
+            return &entry;
+        }
+    }
+    return nullptr;
 }
 
 std::optional<std::string> LsysDocument::SetKeyText(std::size_t system, LsysKey key,

@@ -188,12 +188,24 @@ bool SameName(std::u32string_view a, std::u32string_view b) {
     return true;
 }
 
-std::optional<int> NameIndex::Add(std::u32string_view name, int line) {
+std::u32string NameIndex::Key(std::u32string_view name) {
     std::u32string key(name);
     for (char32_t& c : key) {
         c = AsciiLower(c);
     }
-    const auto [at, added] = m_lines.try_emplace(std::move(key), line);
+    return key;
+}
+
+std::optional<int> NameIndex::Find(std::u32string_view name) const {
+    const auto at = m_lines.find(Key(name));
+    if (at == m_lines.end()) {
+        return std::nullopt;
+    }
+    return at->second;
+}
+
+std::optional<int> NameIndex::Add(std::u32string_view name, int line) {
+    const auto [at, added] = m_lines.try_emplace(Key(name), line);
     if (added) {
         return std::nullopt;
     }

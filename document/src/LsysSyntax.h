@@ -74,8 +74,11 @@ public:
     // The line of the earlier name equal to this one; none when it is new, and it is then
     // added with its line.
     std::optional<int> Add(std::u32string_view name, int line);
+    // The line of the name equal to this one, if there is one; nothing is added.
+    std::optional<int> Find(std::u32string_view name) const;
 
 private:
+    static std::u32string Key(std::u32string_view name);
     std::unordered_map<std::u32string, int> m_lines;  // by the name with ASCII letters lowered
 };
 

@@ -118,7 +118,8 @@ private:
             return;
         }
         system.axiom = ParseSymbolValue(*value, dialect);
-        if (system.axiom.empty()) {
+        // A `.l` collection's empty axiom draws nothing, as in the programs it comes from.
+        if (system.axiom.empty() && dialect != Dialect::Fractint) {
             Fault(value->line, value->valueColumn,
                   LocalizedMessage("the axiom is empty: the system would draw nothing"));
         }

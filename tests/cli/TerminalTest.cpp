@@ -229,7 +229,8 @@ TEST(Terminal, TextFromAFileOrItsNameDrivesNoTerminal) {
         {{c1, "--stats"}, 0, "system: a\\x9B2Jb\\u{202E}evil\n"},
         {{latin1, "--list"}, 0, "Na\\x9B2Jme\n"},
         {{big, "--stats"}, 1, "'" + std::string(40, '9') + "...'"},
-        {{taken, "--list"}, 1, "'a\\x9B' is taken"},
+        // The later entry of a taken name is left out, and the line that says so is escaped.
+        {{taken, "--list"}, 0, "'a\\x9B' is taken"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0]);

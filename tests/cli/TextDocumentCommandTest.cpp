@@ -180,6 +180,60 @@ TEST(RenderTextDocument, ACollectionFileDrawsItsEntries) {
                              again.out.substr(again.out.find("time:")));
 }
 
+// A bad entry of a collection is named on standard error, one line each, and left out; the
+// rest draws. A file of bad entries only fails.
+TEST(RenderTextDocument, ACollectionWithBadEntriesOpensWithTheGoodOnes) {
+    TempFolder folder;
+    const std::string path = Write(folder, "mixed.l",
+                                   "Wide {\n Angle 99\n Axiom F\n}\n"
+                                   "Good {\n Angle 4\n Axiom F+F\n}\n"
+                                   "Junk {\n Angle 4\n Axiom F\n Hello\n}\n"
+                                   "Line {\n Angle 4\n Axiom FF\n}\n");
+    const std::string wide = "zorvik-render: '" + path +
+                             "', line 2, column 8: the entry 'Wide' is left out: Angle is "
+                             "followed by a whole number from 3 to 50\n";
+    const std::string junk = "zorvik-render: '" + path +
+                             "', line 12, column 2: the entry 'Junk' is left out: 'Hello' is "
+                             "neither Angle, Axiom nor a rule of one symbol\n";
+    CommandResult list = RunRender({path, "--list"});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.out, "Good\nLine\n");
+    EXPECT_EQ(list.err, wide + junk);
+    // Without --system the first good entry draws.
+    CommandResult first = RunRender({path, "--stats"});
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_NE(first.out.find("system: Good\nsegments: 2\n"), std::string::npos) << first.out;
+    EXPECT_EQ(first.err, wide + junk);
+    CommandResult line = RunRender({path, "--system", "LINE", "--stats"});
+    EXPECT_EQ(line.status, 0) << line.err;
+    EXPECT_NE(line.out.find("segments: 2\n"), std::string::npos) << line.out;
+    // A bad entry asked for by name fails with its reason.
+    CommandResult bad = RunRender({path, "--system", "junk", "--stats"});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_NE(bad.err.find("the entry 'Junk' is left out: 'Hello' is neither"), std::string::npos)
+        << bad.err;
+    EXPECT_NE(bad.err.find("--system junk"), std::string::npos) << bad.err;
+    // Saved as `.lsys`, the bad entries stay as comments and the text reads strictly.
+    CommandResult saved = RunRender({path, "--save-lsys", folder.File("mixed.lsys")});
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    const std::string text = ReadBytes(folder.File("mixed.lsys"));
+    for (const char* kept : {"# Wide {\n", "#  Angle 99\n", "# Junk {\n", "#  Hello\n"}) {
+        EXPECT_NE(text.find(kept), std::string::npos) << kept << " in\n" << text;
+    }
+    CommandResult again = RunRender({folder.File("mixed.lsys"), "--list"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, "Good\nLine\n");
+    EXPECT_EQ(again.err, "");
+
+    const std::string allBad = Write(folder, "allbad.l", "Bad {\n  Angle 99\n  Axiom F\n}\n");
+    CommandResult none = RunRender({allBad, "--list"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_NE(none.err.find("allbad.l', line 2, column 9: Angle is followed"), std::string::npos)
+        << none.err;
+}
+
 TEST(RenderTextDocument, AFaultOfTheFileNamesItsLineAndColumn) {
     TempFolder folder;
     const std::string path = Write(folder, "bad.lsys", "lsys 1\naxiom: F\nangle: 25,7\n");

@@ -252,11 +252,19 @@ TEST(LsysReader, ADuplicateNameIsFoundAmongManySystems) {
             }
             // System i's name is on line 5 + i of the .lsys text, on line 1 + 4 i of the .l.
             const int line = collection ? 1 + 4 * c.repeats : 5 + c.repeats;
-            ASSERT_TRUE(result.error);
-            EXPECT_NE(result.error->message.find("is taken by the system of line " +
-                                                 std::to_string(line)),
+            // A .lsys file is refused; in a .l collection the later entry is left out.
+            const std::string message =
+                collection ? (result.error || result.badEntries.size() != 1
+                                  ? std::string()
+                                  : result.badEntries.front().reason)
+                           : (result.error ? result.error->message : std::string());
+            if (collection) {
+                EXPECT_FALSE(result.error);
+                EXPECT_EQ(result.systems.size(), static_cast<std::size_t>(kSystems + 1));
+            }
+            EXPECT_NE(message.find("is taken by the system of line " + std::to_string(line)),
                       std::string::npos)
-                << result.error->message;
+                << message;
         }
     }
 }

@@ -53,6 +53,11 @@ std::optional<std::size_t> ChooseSystem(const RenderOptions& options, const Lsys
     if (std::optional<std::size_t> index = document.FindSystem(options.systemName)) {
         return index;
     }
+    if (const auto* bad = document.FindBadEntry(options.systemName)) {
+        status = RenderFailure("--system " + options.systemName + ": " +
+                               zorvik::document::DescribeBadEntry(document.FileName(), *bad));
+        return std::nullopt;
+    }
     status = RenderFailure(Named(path) + " has no system named '" + options.systemName +
                            "' (--list prints the names)");
     return std::nullopt;
@@ -293,6 +298,10 @@ TextDocumentOutcome RenderTextDocument(const RenderOptions& options, const std::
             document.Read(*input.bytes, input.name, input.format == DocumentFormat::LCollection)) {
         outcome.status = RenderFailure(problem->message);
         return outcome;
+    }
+    // A collection's bad entries are left out: each is named, and the rest is drawn.
+    for (const zorvik::document::LsysBadEntry& bad : document.BadEntries()) {
+        RenderWarning(zorvik::document::DescribeBadEntry(document.FileName(), bad));
     }
     if (options.listSystems) {
         outcome.status = PrintList(document);

@@ -238,9 +238,13 @@ constexpr std::pair<std::string_view, std::string_view> kRussian[] = {
     {"Angle is followed by a whole number from 3 to 50", "после Angle идёт целое число от 3 до 50"},
     {"'%1' is neither Angle, Axiom nor a rule of one symbol",
      "«%1» — не Angle, не Axiom и не правило одного символа"},
-    {"'%1' follows the end of the line's value", "«%1» стоит после конца значения строки"},
     {"'%1' is not a key of the format", "«%1» — не ключ формата"},
     {"the document has no system %1", "в документе нет системы %1"},
+    // `.l` collections: entries left out.
+    {"'%1', line %2, column %3: the entry '%4' is left out: %5",
+     "«%1», строка %2, столбец %3: запись «%4» пропущена: %5"},
+    {"left out (line %1, column %2: %3):", "пропущено (строка %1, столбец %2: %3):"},
+    {"the entry '%1' has no %2 line", "в записи «%1» нет строки %2"},
 };
 
 std::string_view Pattern(std::string_view english) {

@@ -33,6 +33,12 @@ public:
     const std::string& FileName() const { return m_fileName; }
     const std::vector<zorvik::engine::SystemDefinition>& Systems() const { return m_systems; }
     bool FromCollection() const { return m_fromCollection; }
+    // The entries of the `.l` collection last read that were left out, in file order; none for
+    // `.lsys` text (which is strict: any error refuses it). The window's changes of key lines
+    // keep them: their lines are still the text's comments.
+    const std::vector<LsysBadEntry>& BadEntries() const { return m_badEntries; }
+    // The bad entry of that name, compared as FindSystem does; none when there is none.
+    const LsysBadEntry* FindBadEntry(std::string_view name) const;
 
     // The index of the system of that name, ASCII letters compared without case; none when
     // the file has no such system.
@@ -61,7 +67,11 @@ private:
     std::vector<zorvik::engine::SystemDefinition> m_systems;
     std::vector<LsysSystemPlaces> m_places;
     bool m_fromCollection = false;
+    std::vector<LsysBadEntry> m_badEntries;
 };
+
+// "'FILE', line L, column C: the entry 'NAME' is left out: REASON" in the user's language.
+std::string DescribeBadEntry(const std::string& fileName, const LsysBadEntry& entry);
 
 // Whether a file name is that of a `.l` collection (the extension in any case).
 bool IsLCollectionName(const std::string& path);

@@ -31,6 +31,9 @@ public:
     const std::optional<LsysReadError>& Error() const { return m_error; }
     // The last good reading.
     const LsysDocument& Reading() const { return m_reading; }
+    // The entries of the opened `.l` collection that were left out (name, line, column,
+    // reason); none once the typed text has been read as `.lsys`.
+    const std::vector<LsysBadEntry>& BadEntries() const { return m_reading.BadEntries(); }
     std::size_t SystemCount() const { return m_reading.Systems().size(); }
 
     std::size_t Chosen() const { return m_chosen; }
