@@ -232,14 +232,6 @@ protected:
     }
 
 private:
-    // Device points this far out are cut to the page before they are written: a PDF reader
-    // keeps numbers to about 32 bits, and the turtle may be anywhere.
-    static constexpr std::int64_t kNear = std::int64_t{1} << 24;
-
-    bool Near(CPoint64 p) const {
-        return p.x > -kNear && p.x < kNear && p.y > -kNear && p.y < kNear;
-    }
-
     void Segment(CPoint64 to) {
         const bool near = Near(m_last) && Near(to);
         // Points this line adds to the path: its end, and its start unless the path goes on.
@@ -268,36 +260,14 @@ private:
         m_out.Pace();
     }
 
-    // The part of the line inside the grid area widened by two pixels (Liang-Barsky), as a
-    // path of its own; the clip path of the page cuts it exactly.
+    // The part of the line inside the grid area widened by two pixels, as a path of its own;
+    // the clip path of the page cuts it exactly.
     void WriteClipped(CPoint64 a, CPoint64 b) {
-        CRect area;
-        GetTarget()->GetDeviceBounds(area);
-        const double x0 = static_cast<double>(a.x), y0 = static_cast<double>(a.y);
-        const double dx = static_cast<double>(b.x) - x0, dy = static_cast<double>(b.y) - y0;
-        double t0 = 0, t1 = 1;
-        const double p[4] = {-dx, dx, -dy, dy};
-        const double q[4] = {x0 - (area.left - 2), (area.right + 2) - x0, y0 - (area.top - 2),
-                             (area.bottom + 2) - y0};
-        for (int i = 0; i < 4; ++i) {
-            if (p[i] == 0) {
-                if (q[i] < 0) {
-                    return;
-                }
-                continue;
-            }
-            const double t = q[i] / p[i];
-            if (p[i] < 0) {
-                t0 = std::max(t0, t);
-            } else {
-                t1 = std::min(t1, t);
-            }
+        ClippedLine line{};
+        if (ClipToArea(a, b, 2, line)) {
+            m_out.Text() += Fixed(line.x1) + " " + Fixed(line.y1) + " m " + Fixed(line.x2) + " " +
+                            Fixed(line.y2) + " l\n";
         }
-        if (t0 > t1) {
-            return;
-        }
-        m_out.Text() += Fixed(x0 + t0 * dx) + " " + Fixed(y0 + t0 * dy) + " m " +
-                        Fixed(x0 + t1 * dx) + " " + Fixed(y0 + t1 * dy) + " l\n";
     }
 
     void Point(CPoint64 p) {

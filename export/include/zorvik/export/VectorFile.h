@@ -20,13 +20,14 @@ struct AreaPicture {
 
 // Writes the picture as an SVG file for an area of width by height pixels: <path> elements of
 // at most 4096 points each (a longer curve goes on in the next), their data broken into short
-// lines, integer coordinates in logical units (y turned over, as SVG's y grows downward), a
-// viewBox that is the area's logical rectangle, so that the file shows what the BMP of that
-// size shows, a white background, stroke="black" with a plain stroke-width in user units that
-// is one pixel of the area. A pen other than the default starts a path with its own stroke
-// colour and width. Only segments that can touch the area are written, and detail inside one
-// pixel of the area's grid collapses (CPathSinkDC). The text streams to `write`; returns 1 when all
-// of it was written, 0 otherwise
+// lines, the coordinates the device pixels the raster sets for the points (whole numbers; a line
+// with an end far outside is cut to the area), a viewBox of the area in pixels with the lines
+// moved onto the pixels' centres, so that the file shows what the BMP of that size shows on the
+// same pixels, a white background, stroke="black" a hair over one pixel wide. A pen other than
+// the default starts a path with its own stroke colour and width in whole pixels, a pen of even
+// width moved by another half pixel onto the pixel corners its disc is centred on. Only segments
+// that can touch the area are written, and detail inside one pixel of the area's grid collapses
+// (CPathSinkDC). The text streams to `write`; returns 1 when all of it was written, 0 otherwise
 // ("cancelled" when progress said so).
 int WriteSvg(int width, int height, const AreaPicture& picture, const BitmapWriteFunction& write,
              std::string* error = nullptr, const ExportProgress& progress = {});
