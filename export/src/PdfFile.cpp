@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "PathSinkDC.h"
 #include "VectorOutput.h"
+#include "zorvik/core/TextExcerpt.h"
 #include "zorvik/core/Version.h"
 #include "zorvik/device/CRasterTarget.h"
 #include "zorvik/export/VectorFile.h"
@@ -52,22 +54,12 @@ void AppendPadded(std::string& out, long value, int digits) {
     out.append(buffer, static_cast<std::size_t>(end - buffer));
 }
 
-// The moment the PDF states it was made: the page's, else SOURCE_DATE_EPOCH (the convention
-// of reproducible builds: seconds since 1970 that stand for the time of writing, so that one
-// command gives one file; anything but digits is ignored), else now.
-std::int64_t CreationTime(const PdfPage& page) {
+// The moment the PDF states it was made: the page's, else SOURCE_DATE_EPOCH, else now.
+std::int64_t CreationTime(const PdfPage& page, const std::optional<std::int64_t>& epoch) {
     if (page.creationTime) {
         return *page.creationTime;
     }
-    if (const char* value = std::getenv("SOURCE_DATE_EPOCH")) {
-        std::int64_t seconds = 0;
-        const char* end = value + std::strlen(value);
-        const auto [stop, problem] = std::from_chars(value, end, seconds);
-        if (problem == std::errc() && stop == end && stop != value && *value != '-') {
-            return seconds;
-        }
-    }
-    return std::time(nullptr);
+    return epoch ? *epoch : static_cast<std::int64_t>(std::time(nullptr));
 }
 
 // A PDF date of a moment in UTC: D:YYYYMMDDHHmmSSZ.
@@ -334,8 +326,35 @@ void PdfGridArea(const PdfPage& page, int& width, int& height) {
     height = pixels(page.heightMm);
 }
 
+std::optional<std::int64_t> SourceDateEpoch(std::string* error) {
+    const char* value = std::getenv("SOURCE_DATE_EPOCH");
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    // The last second a PDF date's four digits of the year can state: 9999-12-31 23:59:59 UTC.
+    constexpr std::int64_t kLastSecond = 253402300799;
+    std::int64_t seconds = 0;
+    const char* end = value + std::strlen(value);
+    const auto [stop, problem] = std::from_chars(value, end, seconds);
+    if (problem == std::errc() && stop == end && stop != value && *value != '-' &&
+        seconds <= kLastSecond) {
+        return seconds;
+    }
+    SetExportError(error, "SOURCE_DATE_EPOCH is '" + zorvik::Excerpt(value) +
+                              "': it must be a whole number of seconds since 1970 UTC, before "
+                              "the year 10000");
+    return std::nullopt;
+}
+
 int WritePdf(const PdfPage& page, const AreaPicture& picture, const BitmapWriteFunction& write,
              std::string* error, const ExportProgress& progress) {
+    // A date that cannot be what was asked is refused before a byte is written.
+    std::string epochError;
+    const std::optional<std::int64_t> epoch = SourceDateEpoch(&epochError);
+    if (!page.creationTime && !epochError.empty()) {
+        SetExportError(error, epochError);
+        return 0;
+    }
     int width = 0;
     int height = 0;
     PdfGridArea(page, width, height);
@@ -389,7 +408,7 @@ int WritePdf(const PdfPage& page, const AreaPicture& picture, const BitmapWriteF
         return 0;
     }
     const std::size_t length = deflater.Written();
-    const std::int64_t created = CreationTime(page);
+    const std::int64_t created = CreationTime(page, epoch);
     const std::string title = page.title.empty() ? std::string("Zorvik") : page.title;
     ok = out.Put("\nendstream\nendobj\n") && object(std::to_string(length)) &&
          object("<< /Producer " + PdfTextString(std::string("Zorvik ") + zorvik::kVersion) +

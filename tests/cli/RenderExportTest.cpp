@@ -292,6 +292,48 @@ TEST(RenderFormats, StandardOutputGetsTheFileTheNameWouldGet) {
     fs::remove_all(dir);
 }
 
+// SOURCE_DATE_EPOCH stands for the moment of writing. A value that is no whole number of
+// seconds from 1970 up to the last second a PDF date can state is a usage error before anything
+// is written, not a file that silently states the time of writing; other formats ignore it.
+TEST(RenderFormats, SourceDateEpochIsAWholeNumberOfSecondsOrAUsageError) {
+    const fs::path dir = ExportFolder("epoch");
+    const std::string pdf = (dir / "a.pdf").string();
+    struct Case {
+        const char* value;
+        const char* date;  // nullptr: refused
+    } cases[] = {{"abc", nullptr},
+                 {"-1", nullptr},
+                 {"12x", nullptr},
+                 {" 12", nullptr},
+                 {"+12", nullptr},
+                 {"", nullptr},
+                 {"99999999999999999999", nullptr},
+                 {"253402300800", nullptr},  // the year 10000
+                 {"0", "D:19700101000000Z"},
+                 {"253402300799", "D:99991231235959Z"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.value + "'");
+        ASSERT_EQ(setenv("SOURCE_DATE_EPOCH", c.value, 1), 0);
+        const CommandResult r = RunRender({"-o", pdf, "--set", "depth=1"});
+        if (c.date == nullptr) {
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.err, std::string("zorvik-render: SOURCE_DATE_EPOCH is '") + c.value +
+                                 "': it must be a whole number of seconds since 1970 UTC, "
+                                 "before the year 10000 (see --help)\n");
+            EXPECT_TRUE(fs::is_empty(dir));
+            EXPECT_EQ(RunRender({"-o", (dir / "a.svg").string()}).status, 0) << "PDF only";
+            fs::remove(dir / "a.svg");
+        } else {
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_NE(ReadBytes(pdf).find(std::string("/CreationDate (") + c.date + ")"),
+                      std::string::npos);
+            fs::remove(pdf);
+        }
+    }
+    unsetenv("SOURCE_DATE_EPOCH");
+    fs::remove_all(dir);
+}
+
 TEST(RenderFormats, APngStatesItsDpiAndAPdfNamesItsDocument) {
     const fs::path dir = ExportFolder("dpi");
     const fs::path document = dir / "Снежинка.frc";

@@ -816,6 +816,30 @@ TEST(PdfExport, APenChangeStrokesWhatCameBeforeAndSetsColourAndWidth) {
     EXPECT_EQ(content.strokes[2].lines[0].x1, content.strokes[1].lines[1].x2);
 }
 
+// The window writes through the same writer: a SOURCE_DATE_EPOCH that cannot be a date is
+// refused before a byte is written, unless the page states the moment itself.
+TEST(PdfExport, ASourceDateEpochThatIsNoDateIsRefusedBeforeWriting) {
+    ASSERT_EQ(setenv("SOURCE_DATE_EPOCH", "1798000000x", 1), 0);
+    CLSystem picture;
+    PdfPage page;
+    page.dpi = 96;
+    std::string file;
+    std::string error;
+    const BitmapWriteFunction collect = [&file](const void* data, std::size_t size) {
+        file.append(static_cast<const char*>(data), size);
+        return true;
+    };
+    EXPECT_EQ(WritePdf(page, AreaOf(picture), collect, &error), 0);
+    EXPECT_EQ(error,
+              "SOURCE_DATE_EPOCH is '1798000000x': it must be a whole number of seconds since "
+              "1970 UTC, before the year 10000");
+    EXPECT_TRUE(file.empty());
+    page.creationTime = 0;
+    EXPECT_EQ(WritePdf(page, AreaOf(picture), collect, &error), 1) << error;
+    EXPECT_NE(file.find("/CreationDate (D:19700101000000Z)"), std::string::npos);
+    unsetenv("SOURCE_DATE_EPOCH");
+}
+
 TEST(PdfExport, TheInformationNamesProducerTitleAndDateAndQpdfFindsNoFault) {
     TempFolder folder;
     CLSystem picture;

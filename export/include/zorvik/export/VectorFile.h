@@ -43,11 +43,19 @@ struct PdfPage {
     // viewer shows the page at screen resolutions; a grid pixel of 1200 dpi would show grey.
     double lineWidthPt = 0.5;
     // The document information: the title (UTF-8; "Zorvik" when empty) and the moment of
-    // creation in seconds since 1970 UTC (when absent, SOURCE_DATE_EPOCH if it is set to a
-    // number, else the time of writing).
+    // creation in seconds since 1970 UTC (when absent, SOURCE_DATE_EPOCH if it is set, else the
+    // time of writing).
     std::string title;
     std::optional<std::int64_t> creationTime;
 };
+
+// SOURCE_DATE_EPOCH, the convention of reproducible builds: seconds since 1970 that stand for
+// the time of writing, so that one command gives one file. Nothing when it is not set; when it
+// is set to anything but digits of a second before the year 10000 (a PDF date has four digits
+// of the year), nothing and the reason in `error`: a value that cannot mean what was asked is
+// an error, not the time of writing. WritePdf refuses such a value unless the page gives the
+// moment.
+std::optional<std::int64_t> SourceDateEpoch(std::string* error);
 
 // The page sizes --page names, or nothing: "A4", "Letter" (case-insensitive), or WxHmm with two
 // positive numbers ("150x100mm").
