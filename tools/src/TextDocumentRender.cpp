@@ -175,9 +175,9 @@ std::optional<ViewDefinition> ChooseView(const RenderOptions& options, const Com
 }
 
 int ExportSystem(const RenderOptions& options, const CompiledSystem& system,
-                 const ViewDefinition& view, const std::string& documentPath,
-                 const std::string& outputPath) {
-    ImageExportRequest request = CommandLineExportRequest(options, documentPath);
+                 const std::string& systemName, const ViewDefinition& view,
+                 const std::string& documentPath, const std::string& outputPath) {
+    ImageExportRequest request = CommandLineExportRequest(options, documentPath, systemName);
     // A PDF's area is its page: a fitted view is fitted again to the page's grid.
     auto shown = std::make_shared<ViewDefinition>(view);
     std::optional<zorvik::engine::StepBounds> bounds;
@@ -277,8 +277,8 @@ int RenderSystem(const RenderOptions& options, LsysDocument& document, std::size
         }
     }
     if (options.outputPath) {
-        status =
-            ExportSystem(options, system, *view, path, ExpandOutputName(*options.outputPath, path));
+        status = ExportSystem(options, system, document.Systems()[index].name, *view, path,
+                              ExpandOutputName(*options.outputPath, path));
         if (status != kExitOk) {
             return status;
         }
@@ -335,6 +335,7 @@ TextDocumentOutcome RenderTextDocument(const RenderOptions& options, const std::
         }
         outcome.frcPicture = picture;
         outcome.frcText = document.Text();
+        outcome.systemName = document.Systems()[*index].name;
         return outcome;
     }
     if (std::optional<int> refused = RefuseFrcOptions(options, path)) {

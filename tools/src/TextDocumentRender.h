@@ -16,6 +16,7 @@ struct TextDocumentOutcome {
     int status = 0;
     std::optional<PictureFields> frcPicture;
     std::string frcText;
+    std::string systemName;  // of the system chosen, for the PDF's title
 };
 
 TextDocumentOutcome RenderTextDocument(const RenderOptions& options, const std::string& path);

@@ -54,8 +54,9 @@ struct DrawPassedMemoryBound {};
 // depth, in the format asked for: BMP and PNG drawn band by band, so that any size runs in the
 // memory of one band; SVG and PDF streamed. "-" sends the file's bytes to standard output.
 int ExportImage(CLSystem& picture, const RenderOptions& options, const std::string& path,
-                const std::string& documentPath, DrawContext& context, TerminalProgress& progress) {
-    ImageExportRequest request = CommandLineExportRequest(options, documentPath);
+                const std::string& documentPath, DrawContext& context, TerminalProgress& progress,
+                const std::string& systemName) {
+    ImageExportRequest request = CommandLineExportRequest(options, documentPath, systemName);
     request.pictureText = EncodePictureText(picture);
     request.picture.map = [&picture](CDC& dc, int width, int height) {
         MapPictureToArea(dc, picture.m_scale, width, height);
@@ -207,7 +208,8 @@ int RenderPicture(const RenderOptions& options, const std::string& documentPath)
     const std::string outputPath =
         options.outputPath ? ExpandOutputName(*options.outputPath, documentPath) : "";
     if (options.outputPath) {
-        if (int status = ExportImage(picture, options, outputPath, documentPath, context, progress);
+        if (int status = ExportImage(picture, options, outputPath, documentPath, context, progress,
+                                     text ? text->systemName : std::string());
             status != kExitOk) {
             return status;
         }
