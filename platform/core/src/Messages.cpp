@@ -222,6 +222,9 @@ constexpr std::pair<std::string_view, std::string_view> kRussian[] = {
     {"'%1' follows the end of the line's value", "«%1» стоит после конца значения строки"},
     {"'%1' is not a key of the format", "«%1» — не ключ формата"},
     {"the document has no system %1", "в документе нет системы %1"},
+    // The PNG's picture text re-saved compressed by another tool.
+    {"the PNG file is damaged (the text of chunk %1 does not inflate)",
+     "файл PNG повреждён (текст блока %1 не распаковывается)"},
 };
 
 std::string_view Pattern(std::string_view english) {
