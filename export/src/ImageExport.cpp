@@ -121,12 +121,13 @@ int WriteImage(const ImageExportRequest& request, const BitmapWriteFunction& wri
     return 0;
 }
 
-int WriteImageFile(const std::string& path, const ImageExportRequest& request, std::string* error) {
+int WriteImageFile(const std::string& path, const ImageExportRequest& request, std::string* error,
+                   zorvik::AtomicFileWriter::Devices devices) {
     if (std::string problem = CheckImageRequest(request); !problem.empty()) {
         SetExportError(error, "cannot export '" + path + "': " + problem);
         return 0;
     }
-    zorvik::AtomicFileWriter file(path);
+    zorvik::AtomicFileWriter file(path, devices);
     if (!file.Open()) {
         SetExportError(error, file.Error());
         return 0;

@@ -211,7 +211,8 @@ int ExportSystem(const RenderOptions& options, const CompiledSystem& system,
                 return RenderFailure("could not write the image to standard output" +
                                      (error.empty() ? "" : ": " + error));
             }
-        } else if (!WriteImageFile(outputPath, request, &error)) {
+        } else if (!WriteImageFile(outputPath, request, &error,
+                                   zorvik::AtomicFileWriter::Devices::WriteThrough)) {
             return RenderFailure(error);
         }
     } catch (const std::bad_alloc&) {

@@ -111,7 +111,8 @@ int ExportImage(CLSystem& picture, const RenderOptions& options, const std::stri
                              error.empty() ? "" : ": ", error.c_str());
                 return kExitFailure;
             }
-        } else if (!WriteImageFile(path, request, &error)) {
+        } else if (!WriteImageFile(path, request, &error,
+                                   zorvik::AtomicFileWriter::Devices::WriteThrough)) {
             progress.Clear();
             return RenderFailure(error);
         }

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "zorvik/core/AtomicFileWriter.h"
 #include "zorvik/export/BitmapFile.h"
 #include "zorvik/export/VectorFile.h"
 
@@ -43,6 +44,9 @@ int WriteImage(const ImageExportRequest& request, const BitmapWriteFunction& wri
                std::string* error = nullptr);
 
 // Writes the image to a temporary file beside path, renamed over it only when complete: a
-// failure or a cancel leaves what was there. The message names the file and the reason.
-int WriteImageFile(const std::string& path, const ImageExportRequest& request,
-                   std::string* error = nullptr);
+// failure or a cancel leaves what was there. The message names the file and the reason. With
+// Devices::WriteThrough a character device or a FIFO at path is written directly (the renderer's
+// -o /dev/null or a pipe the user named); the window refuses them.
+int WriteImageFile(
+    const std::string& path, const ImageExportRequest& request, std::string* error = nullptr,
+    zorvik::AtomicFileWriter::Devices devices = zorvik::AtomicFileWriter::Devices::Refuse);
