@@ -234,6 +234,44 @@ TEST(RenderTextDocument, ACollectionWithBadEntriesOpensWithTheGoodOnes) {
         << none.err;
 }
 
+// The PDF's title is the name of the system drawn: of a collection's entry, not the
+// collection's; a lone system without a name has the file's.
+TEST(RenderTextDocument, APdfIsTitledWithTheSystemDrawn) {
+    TempFolder folder;
+    const std::string lsys = Write(folder, "systems.lsys", kCollection);
+    const std::string l =
+        Write(folder, "two.l", "Dragon {\n Angle 4\n Axiom FX\n}\nLine {\n angle 4\n axiom F\n}\n");
+    // A picture of the fixed grammar in a collection is drawn as a .frc picture is.
+    const std::string pictures =
+        Write(folder, "pictures.lsys",
+              "lsys 1\nname: Line\nangle: 90\ndepth: 1\naxiom: F\nname: Snowflake\ndialect: "
+              "frc\naxiom: \"F++F++F\"\nangle: 60\nheading: 0\ndepth: 2\nstart: -37000 "
+              "21000\nscale: 133000\nF -> \"F-F++F-F\"\nX -> \"\"\nY -> \"\"\n");
+    const std::string lone =
+        Write(folder, "Single.lsys", "lsys 1\nangle: 90\ndepth: 1\naxiom: F\n");
+    struct Case {
+        std::vector<std::string> args;
+        const char* title;
+    } cases[] = {{{lsys, "--system", "koch island"}, "Koch Island"},
+                 {{lsys}, "Gaps"},
+                 {{l, "--system", "Line"}, "Line"},
+                 {{lone}, "Single"},
+                 {{pictures, "--system", "Snowflake"}, "Snowflake"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-o", folder.File("out.pdf")});
+        const CommandResult r = RunRender(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string utf16 = "/Title <FEFF";
+        for (const char ch : std::string(c.title)) {
+            static constexpr char kDigits[] = "0123456789ABCDEF";
+            utf16 += std::string("00") + kDigits[(ch >> 4) & 0xF] + kDigits[ch & 0xF];
+        }
+        EXPECT_NE(ReadBytes(folder.File("out.pdf")).find(utf16 + ">"), std::string::npos);
+    }
+}
+
 TEST(RenderTextDocument, AFaultOfTheFileNamesItsLineAndColumn) {
     TempFolder folder;
     const std::string path = Write(folder, "bad.lsys", "lsys 1\naxiom: F\nangle: 25,7\n");

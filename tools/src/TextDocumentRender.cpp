@@ -185,7 +185,7 @@ std::optional<ViewDefinition> ChooseView(const RenderOptions& options, const Com
 int ExportSystem(const RenderOptions& options, std::shared_ptr<const CompiledSystem> compiled,
                  const zorvik::engine::SystemDefinition& definition, const ViewDefinition& view,
                  const std::string& documentPath, const std::string& outputPath) {
-    ImageExportRequest request = CommandLineExportRequest(options, documentPath);
+    ImageExportRequest request = CommandLineExportRequest(options, documentPath, definition.name);
     const zorvik::engine::PictureChoice chosen =
         zorvik::engine::ChoosePicture(definition, compiled, view);
     if (chosen.error) {
@@ -323,6 +323,7 @@ TextDocumentOutcome RenderTextDocument(const RenderOptions& options, const std::
         }
         outcome.frcPicture = picture;
         outcome.frcText = document.Text();
+        outcome.systemName = document.Systems()[*index].name;
         return outcome;
     }
     if (std::optional<int> refused = RefuseFrcOptions(options, path)) {

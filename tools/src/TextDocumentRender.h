@@ -17,6 +17,7 @@ struct TextDocumentOutcome {
     int status = 0;
     std::optional<PictureFields> frcPicture;
     std::string frcText;
+    std::string systemName;  // of the system chosen, for the PDF's title
 };
 
 // The document's bytes were read already, and told to be `.lsys` text or a `.l` collection.

@@ -51,8 +51,9 @@ int MemoryFailure(const std::string& documentPath) {
 // depth, in the format asked for: BMP and PNG drawn band by band, so that any size runs in the
 // memory of one band; SVG and PDF streamed. "-" sends the file's bytes to standard output.
 int ExportImage(CLSystem& picture, const RenderOptions& options, const std::string& path,
-                const std::string& documentPath, DrawContext& context, TerminalProgress& progress) {
-    ImageExportRequest request = CommandLineExportRequest(options, documentPath);
+                const std::string& documentPath, DrawContext& context, TerminalProgress& progress,
+                const std::string& systemName) {
+    ImageExportRequest request = CommandLineExportRequest(options, documentPath, systemName);
     request.pictureText = EncodePictureText(picture);
     // --fit has fitted the picture's own fields to the --size area already, as the window's
     // command does, so a BMP, PNG or SVG of that size is what the window shows. A PDF's area is
@@ -199,7 +200,8 @@ int RenderPicture(const RenderOptions& options, const std::string& documentPath)
     const std::string outputPath =
         options.outputPath ? ExpandOutputName(*options.outputPath, documentPath) : "";
     if (options.outputPath) {
-        if (int status = ExportImage(picture, options, outputPath, documentPath, context, progress);
+        if (int status = ExportImage(picture, options, outputPath, documentPath, context, progress,
+                                     text ? text->systemName : std::string());
             status != kExitOk) {
             return status;
         }

@@ -245,6 +245,9 @@ constexpr std::pair<std::string_view, std::string_view> kRussian[] = {
      "«%1», строка %2, столбец %3: запись «%4» пропущена: %5"},
     {"left out (line %1, column %2: %3):", "пропущено (строка %1, столбец %2: %3):"},
     {"the entry '%1' has no %2 line", "в записи «%1» нет строки %2"},
+    // The PNG's picture text re-saved compressed by another tool.
+    {"the PNG file is damaged (the text of chunk %1 does not inflate)",
+     "файл PNG повреждён (текст блока %1 не распаковывается)"},
 };
 
 std::string_view Pattern(std::string_view english) {
