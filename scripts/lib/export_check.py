@@ -33,7 +33,8 @@ The measures, each inside the BMP's one-pixel frame (the SVG and the PDF do not 
   black) among the pixels with any ink, above the BMP's own (whose grey colours count too).
 
 A picture is axis-parallel when each of its segments (--segments) runs along x or y. For those,
-the inked pixels must match within --axis-tolerance, the colours within it too (points), the
+the inked pixels must match within --axis-tolerance (--pdf-axis-tolerance for the PDF's
+readers), the colours within it too (points), the
 width exactly and, in the SVG's readers, the blur within --blur (a PDF reader's blur is its own
 anti-aliasing of the PDF's line width, which the PDF sets; it is reported); for the others (anti-aliased diagonals cover up to 1.4
 pixels a step) the inked pixels within --tolerance, and the rest is reported. Exits 1 when a
@@ -47,6 +48,7 @@ import math
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -212,8 +214,11 @@ def render_mutool(pdf, out, width, height):
 
 
 def render_gs(pdf, out, width, height):
+    # Without anti-aliasing; a pixel is painted when its centre is covered, not when the line
+    # touches it at all (ghostscript's default widens a line of 3 pixels to 4), so that the
+    # figures are the PDF's geometry rather than that rule's.
     return run(["gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=png16m",
-                "-r%d" % SCREEN_DPI, "-o", out, pdf])
+                "-r%d" % SCREEN_DPI, "-o", out, "-c", "0 0 .setfilladjust2", "-f", pdf])
 
 
 RENDERERS = {
@@ -296,6 +301,10 @@ def main():
     parser.add_argument("--axis-tolerance", type=float,
                         help="the same for axis-parallel pictures, and their colours' "
                              "(points); --tolerance when not given")
+    parser.add_argument("--pdf-axis-tolerance", type=float,
+                        help="--axis-tolerance for the PDF's readers, which darken the pixels "
+                             "a line ends in each in their own way; --axis-tolerance when not "
+                             "given")
     parser.add_argument("--blur", type=float,
                         help="largest share of half-tone pixels above the BMP's (percent) in "
                              "the SVG of axis-parallel pictures; not checked when not given")
@@ -306,7 +315,11 @@ def main():
     parser.add_argument("--keep", help="write the files into this folder and keep them")
     parser.add_argument("--only", help="draw only the pictures whose label this regex finds")
     args = parser.parse_args()
+    # A run that is stopped still removes its folder (a poster's files are large).
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     axis_tolerance = args.tolerance if args.axis_tolerance is None else args.axis_tolerance
+    pdf_axis_tolerance = (axis_tolerance if args.pdf_axis_tolerance is None
+                          else args.pdf_axis_tolerance)
     sizes = []
     for size in args.size.split(","):
         try:
@@ -369,7 +382,6 @@ def main():
                         failures.append("%s: %s: %s" % (label, check[0], result.stdout.strip()))
                 reference = Measure(files["bmp"], inside)
                 axis = parallel[label]
-                tolerance = axis_tolerance if axis else args.tolerance
                 cells = []
                 for r in renderers:
                     source, render = RENDERERS[r]
@@ -381,6 +393,8 @@ def main():
                         cells.append("%s failed" % r)
                         continue
                     seen = Measure(out, on_page if source == "pdf" else inside)
+                    bound = pdf_axis_tolerance if source == "pdf" else axis_tolerance
+                    tolerance = bound if axis else args.tolerance
                     if r == "inkscape" and os.path.exists(base + ".rsvg.png"):
                         identical[1] += 1
                         rsvg = Image.open(base + ".rsvg.png").convert("RGB")
@@ -415,7 +429,7 @@ def main():
                     if abs(inked) > tolerance:
                         failures.append("%s has %d inked pixels, the BMP %d (%+.1f%%)" %
                                         (where, seen.inked, reference.inked, inked))
-                    if axis and colour > axis_tolerance:
+                    if axis and colour > bound:
                         failures.append("%s: the share of %s differs by %.1f points" %
                                         (where, which, colour))
                     if axis and seen.width != reference.width:
