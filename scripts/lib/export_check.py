@@ -360,7 +360,9 @@ def main():
             print("== %s (inked against the BMP, colour in points, width in pixels, blur "
                   "above the BMP's; * axis-parallel)" % size_name)
             for label, document, system in items:
-                system_args = ["--system", system] if system else []
+                # A text document's view is fitted to --size, whose default a PDF's page then
+                # scales; --fit fits each output to its own area, the PDF to its page's grid.
+                system_args = ["--system", system, "--fit"] if system else []
                 base = os.path.join(work, safe_name(label) + "." + size_name)
                 files = {"bmp": base + ".bmp", "svg": base + ".svg", "pdf": base + ".pdf"}
                 pdf_args = ["--page", page, "--dpi", str(SCREEN_DPI)]
