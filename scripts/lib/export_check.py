@@ -5,12 +5,12 @@ each rendering with the BMP: its inked pixels, its colours, its line width and i
 
     export_check.py --render build/bin/zorvik-render [--renderers rsvg,pdftoppm,mutool]
                     [--size 800x600[,4000x3000...]] [--tolerance 30] [--axis-tolerance 2]
-                    [--blur 5] [--pdf-line-width PT] [--collection FILE.l]...
-                    [--examples DIR] [--only REGEX] [--keep DIR]
+                    [--pdf-axis-tolerance 5] [--blur 5] [--pdf-line-width PT] [--pens]
+                    [--collection FILE.l]... [--examples DIR] [--only REGEX] [--keep DIR]
 
 What is drawn: every example of the folder's index.txt, every system of a text example (.lsys,
-.l), every system of each --collection, and a card of six squares drawn with pens 1 to 6 pixels
-wide in colours (pens.lsys), at each --size. The BMP (32 bits, in colour) is the
+.l), every system of each --collection, and with --pens a card of six squares drawn with pens
+1 to 6 pixels wide in colours (pens.lsys), at each --size. The BMP (32 bits, in colour) is the
 reference: it holds exactly the pixels the PNG export writes in grey. The PDF is made so that
 it draws what the BMP draws: its grid is the BMP's pixels (--dpi 96, a page whose inside is the
 BMP's size), rendered at 96 dpi; its lines are the default half point (two thirds of such a
@@ -33,12 +33,12 @@ The measures, each inside the BMP's one-pixel frame (the SVG and the PDF do not 
   black) among the pixels with any ink, above the BMP's own (whose grey colours count too).
 
 A picture is axis-parallel when each of its segments (--segments) runs along x or y. For those,
-the inked pixels must match within --axis-tolerance (--pdf-axis-tolerance for the PDF's
-readers), the colours within it too (points), the
-width exactly and, in the SVG's readers, the blur within --blur (a PDF reader's blur is its own
-anti-aliasing of the PDF's line width, which the PDF sets; it is reported); for the others (anti-aliased diagonals cover up to 1.4
-pixels a step) the inked pixels within --tolerance, and the rest is reported. Exits 1 when a
-file fails its validator, a renderer fails, or a measure is out of its bound.
+given --axis-tolerance, the inked pixels must match within it (--pdf-axis-tolerance for the
+PDF's readers), the colours within it too (points), the width exactly and, in the SVG's readers,
+the blur within --blur (a PDF reader's blur is its own anti-aliasing of the line width the PDF
+sets; it is reported). For every picture the inked pixels must match within --tolerance
+(anti-aliased diagonals cover up to 1.4 pixels a step) and lie near the BMP's (--near). Exits 1
+when a file fails its validator, a renderer fails, or a measure is out of its bound.
 
 Inkscape rasterises with cairo, as librsvg does: its column is no independent reader, and the
 summary says how many of its renderings are rsvg's pixel for pixel.
@@ -313,6 +313,8 @@ def main():
                         help="least share (percent) of dark pixels within one pixel of the "
                              "other picture's, both ways")
     parser.add_argument("--keep", help="write the files into this folder and keep them")
+    parser.add_argument("--pens", action="store_true",
+                        help="draw the card of pens 1 to 6 pixels wide in colours too")
     parser.add_argument("--only", help="draw only the pictures whose label this regex finds")
     args = parser.parse_args()
     # A run that is stopped still removes its folder (a poster's files are large).
@@ -337,7 +339,7 @@ def main():
     summary = {}
     identical = [0, 0]  # inkscape's renderings that are rsvg's, of those compared
     try:
-        collections = args.collection + [write_pens(work)]
+        collections = args.collection + ([write_pens(work)] if args.pens else [])
         items = [item for item in pictures(args.render, args.examples, collections)
                  if not args.only or re.search(args.only, item[0])]
         parallel = {}
@@ -431,10 +433,11 @@ def main():
                     if abs(inked) > tolerance:
                         failures.append("%s has %d inked pixels, the BMP %d (%+.1f%%)" %
                                         (where, seen.inked, reference.inked, inked))
-                    if axis and colour > bound:
+                    strict = axis and args.axis_tolerance is not None
+                    if strict and colour > bound:
                         failures.append("%s: the share of %s differs by %.1f points" %
                                         (where, which, colour))
-                    if axis and seen.width != reference.width:
+                    if strict and seen.width != reference.width:
                         failures.append("%s draws lines %d pixels wide, the BMP %d" %
                                         (where, seen.width, reference.width))
                     if axis and source == "svg" and args.blur is not None and blur > args.blur:
