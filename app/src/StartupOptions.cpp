@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "zorvik/core/TextExcerpt.h"
@@ -67,12 +68,14 @@ constexpr QtOption kQtOptions[] = {
 
 // The whole window is Russian, so its command line speaks Russian too.
 const char kHelpText[] =
-    "Использование: zorvik [ПАРАМЕТР]... [ФАЙЛ.frc]\n"
+    "Использование: zorvik [ПАРАМЕТР]... [ФАЙЛ]\n"
     "Zorvik рисует плоские фракталы, заданные L-системами, в окне.\n"
     "Без файла показывается картина из fract.ini в рабочей папке (если он есть)\n"
     "или встроенная снежинка; с файлом — картина этого документа.\n"
     "\n"
-    "  ФАЙЛ.frc       открыть этот документ\n"
+    "  ФАЙЛ           открыть этот документ: картину .frc, изображение .png,\n"
+    "                 записанное экспортом программы, текст L-систем .lsys\n"
+    "                 или сборник .l\n"
     "  -h, --help     показать эту справку и выйти\n"
     "  -v, --version  показать версию и выйти\n"
     "  --             дальше только документы\n"
@@ -83,12 +86,27 @@ const char kHelpText[] =
     "Окну нужен графический дисплей (X11 или Wayland). Без дисплея картины\n"
     "рисует и сохраняет zorvik-render (см. zorvik-render --help).\n";
 
+// The program's own options, as the help above names them.
+const StartupOption kOwnOptions[] = {
+    {"--help", "-h", false},
+    {"--version", "-v", false},
+};
+
 bool IsSet(const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
 }
 
 }  // namespace
+
+std::vector<StartupOption> StartupOptionTable() {
+    std::vector<StartupOption> table(std::begin(kOwnOptions), std::end(kOwnOptions));
+    for (const QtOption& option : kQtOptions) {
+        // Qt takes them with one dash or two; its own documentation writes one.
+        table.push_back({std::string("-") + option.name, "", option.takesValue});
+    }
+    return table;
+}
 
 std::optional<std::string> FindUnknownOption(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
