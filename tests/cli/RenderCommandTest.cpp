@@ -239,15 +239,35 @@ TEST(RenderOutput, AStandardOutputThatCannotBeWrittenIsAFailure) {
     const std::filesystem::path errPath =
         std::filesystem::path(ZORVIK_TEST_TMP) / ("full-err" + std::to_string(getpid()));
     std::filesystem::create_directories(errPath.parent_path());
+    const std::string text = errPath.string() + ".lsys";
+    std::ofstream(text) << "lsys 1\naxiom: F\nangle: 90\ndepth: 4\nF -> F+F-F-F+F\n";
+    const std::string image = "zorvik-render: could not write the image to standard output";
     struct Case {
-        std::string option;
-        std::string message;
+        std::vector<std::string> args;
+        std::string message;  // the whole of stderr, or its start when it ends in "..."
     } cases[] = {
-        {"--help", "zorvik-render: could not write to standard output: No space left on device\n"},
-        {"--stats", "zorvik-render: could not write to standard output: No space left on device\n"},
-        {"--segments", "zorvik-render: could not write the segments to standard output\n"}};
+        {{"--help"},
+         "zorvik-render: could not write to standard output: No space left on device\n"},
+        {{"--stats"},
+         "zorvik-render: could not write to standard output: No space left on device\n"},
+        // The segments of a picture and of a text document say why, as the other writes do.
+        {{"--segments"},
+         "zorvik-render: could not write the segments to standard output: No space left on "
+         "device\n"},
+        {{text, "--segments"},
+         "zorvik-render: could not write the segments to standard output: No space left on "
+         "device\n"},
+        // An image on standard output cannot be taken back: the run fails and says so.
+        {{"-o", "-", "--format", "png"}, image + "..."},
+        {{"-o", "-", "--format", "bmp"}, image + "..."},
+        {{"-o", "-", "--format", "svg"}, image + "..."},
+        {{"-o", "-", "--format", "pdf"}, "zorvik-render: could not write ..."},
+        {{text, "-o", "-", "--format", "pdf"}, "zorvik-render: could not write ..."},
+        {{text, "-o", "-", "--format", "png"}, "zorvik-render: could not write ..."},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.option);
+        SCOPED_TRACE(c.args.back());
+        SCOPED_TRACE(c.args.front());
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -255,15 +275,23 @@ TEST(RenderOutput, AStandardOutputThatCannotBeWrittenIsAFailure) {
             if (full < 0 || dup2(full, 1) < 0 || !std::freopen(errPath.c_str(), "wb", stderr)) {
                 _exit(126);
             }
-            ExecRender({c.option});
+            ExecRender(c.args);
         }
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 1);
-        EXPECT_EQ(ReadBytes(errPath), c.message);
+        const std::string err = ReadBytes(errPath);
+        if (c.message.ends_with("...")) {
+            const std::string start = c.message.substr(0, c.message.size() - 3);
+            EXPECT_EQ(err.substr(0, start.size()), start) << err;
+            EXPECT_EQ(Lines(err).size(), 1u) << err;
+        } else {
+            EXPECT_EQ(err, c.message);
+        }
     }
     std::filesystem::remove(errPath);
+    std::filesystem::remove(text);
 }
 
 }  // namespace

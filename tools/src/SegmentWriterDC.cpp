@@ -1,7 +1,9 @@
 #include "SegmentWriterDC.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 
 namespace {
 constexpr std::size_t kBufferSize = 1 << 16;
@@ -63,14 +65,32 @@ int SegmentWriterDC::GetClipBox64(CRect64* logical) const {
 }
 
 bool SegmentWriterDC::Flush() {
+    // The first failure's reason is the one to give: later writes fail because of it.
+    auto fail = [this] {
+        if (!m_failed) {
+            m_error = errno;
+        }
+        m_failed = true;
+    };
     if (m_out && m_used > 0) {
+        errno = 0;
         if (std::fwrite(m_buffer.data(), 1, m_used, m_out) != m_used) {
-            m_failed = true;
+            fail();
         }
         m_used = 0;
     }
+    errno = 0;
     if (m_out && std::fflush(m_out) != 0) {
-        m_failed = true;
+        fail();
     }
     return !m_failed;
+}
+
+std::string SegmentWriterDC::FailureMessage() const {
+    std::string message = "could not write the segments to standard output";
+    if (m_error != 0) {
+        message += ": ";
+        message += std::strerror(m_error);
+    }
+    return message;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "zorvik/core/Geometry.h"
@@ -22,6 +23,8 @@ public:
 
     // Writes what is still buffered; false if the stream reported an error.
     bool Flush();
+    // The line that says why the segments did not arrive, with the system's reason.
+    std::string FailureMessage() const;
 
     std::uint64_t SegmentCount() const { return m_segments; }
     bool HasPoints() const { return m_hasPoints; }
@@ -35,6 +38,7 @@ private:
     std::vector<char> m_buffer;
     std::size_t m_used = 0;
     bool m_failed = false;
+    int m_error = 0;  // errno of the first failed write
     std::uint64_t m_segments = 0;
     bool m_hasPoints = false;
     CRect64 m_bounds;

@@ -231,7 +231,7 @@ int PrintSegments(const RenderOptions& options, const CompiledSystem& system,
     const zorvik::engine::TextDrawResult result =
         zorvik::engine::DrawSystem(system, dc, view, context);
     if (!dc.Flush()) {
-        return RenderFailure("could not write the segments to standard output");
+        return RenderFailure(dc.FailureMessage());
     }
     if (result.error) {
         return RenderFailure(ErrorOf(path, *result.error));

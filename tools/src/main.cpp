@@ -235,9 +235,7 @@ int RenderPicture(const RenderOptions& options, const std::string& documentPath)
         peakBytes = context.Statistics().peakTableBytes;
         progress.Clear();
         if (!dc.Flush()) {
-            std::fprintf(stderr,
-                         "zorvik-render: could not write the segments to standard output\n");
-            return kExitFailure;
+            return RenderFailure(dc.FailureMessage());
         }
     }
     if (options.printStats) {
