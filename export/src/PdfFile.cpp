@@ -224,11 +224,12 @@ protected:
 
     void ContinuePolyline(CPoint64, CPoint64 device) override { Segment(device); }
 
-    // What is drawn so far is stroked with the old pen; the new one holds from here.
+    // What is drawn so far is stroked with the old pen; the new one holds from here, and is
+    // written when something is drawn with it (see WritePen).
     void ChangePen(const PenStyle& pen) override {
         Stroke();
         m_penDown = false;
-        m_out.Text() += PenOperators(m_page, pen);
+        m_pen = pen;
     }
 
 private:
@@ -253,6 +254,7 @@ private:
         std::string& text = m_out.Text();
         if (near) {
             if (!m_penDown) {
+                WritePen();
                 Point(m_last);
                 text += "m ";
             }
@@ -296,8 +298,20 @@ private:
         if (t0 > t1) {
             return;
         }
+        WritePen();
         m_out.Text() += Fixed(x0 + t0 * dx) + " " + Fixed(y0 + t0 * dy) + " m " +
                         Fixed(x0 + t1 * dx) + " " + Fixed(y0 + t1 * dy) + " l\n";
+    }
+
+    // The pen's operators before the first path drawn with it, unless the pen written last is
+    // the same. A pen that draws nothing (its detail inside one pixel) leaves nothing in the
+    // file, so that the file and its buffer follow what the page shows, not the pen changes.
+    // Paths are stroked before the pen changes, so this comes only between paths.
+    void WritePen() {
+        if (m_pen != m_writtenPen) {
+            m_out.Text() += PenOperators(m_page, m_pen);
+            m_writtenPen = m_pen;
+        }
     }
 
     void Point(CPoint64 p) {
@@ -309,6 +323,8 @@ private:
     }
 
     const PdfPage& m_page;
+    PenStyle m_pen;         // the pen in use
+    PenStyle m_writtenPen;  // the pen of the last operators in the file: the page's default
     CPoint64 m_last;
     bool m_penDown = false;
     VectorOutput m_out;
