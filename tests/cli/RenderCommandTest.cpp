@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -288,6 +289,52 @@ TEST(RenderOutput, AStandardOutputThatCannotBeWrittenIsAFailure) {
             EXPECT_EQ(Lines(err).size(), 1u) << err;
         } else {
             EXPECT_EQ(err, c.message);
+        }
+    }
+    std::filesystem::remove(errPath);
+    std::filesystem::remove(text);
+}
+
+// A reader that leaves (`| head`) closed the pipe: the write's signal ended the program
+// without a word (status 141), so a run whose output was cut looked like a finished one to a
+// script that checks for status 1. The write fails instead, and the run says so.
+TEST(RenderOutput, APipeClosedByItsReaderIsAFailureWithTheReason) {
+    const std::filesystem::path errPath =
+        std::filesystem::path(ZORVIK_TEST_TMP) / ("pipe-err" + std::to_string(getpid()));
+    std::filesystem::create_directories(errPath.parent_path());
+    const std::string text = errPath.string() + ".lsys";
+    std::ofstream(text) << "lsys 1\naxiom: F\nangle: 90\ndepth: 30\nF -> F+F-F\n";
+    // The draws of the first two take hours: the failed write stops them.
+    const std::vector<std::string> cases[] = {
+        {"--set", "depth=40", "--segments"},
+        {text, "--segments"},
+        {"--segments"},
+        {"-o", "-", "--format", "png", "--size", "2000x2000"},
+        {"--stats"},
+    };
+    for (const std::vector<std::string>& args : cases) {
+        SCOPED_TRACE(args.back());
+        SCOPED_TRACE(args.front());
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        close(fds[0]);  // nobody reads
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // As a shell starts a command: SIGPIPE at its default.
+            std::signal(SIGPIPE, SIG_DFL);
+            if (dup2(fds[1], 1) < 0 || !std::freopen(errPath.c_str(), "wb", stderr)) {
+                _exit(126);
+            }
+            ExecRender(args);
+        }
+        close(fds[1]);
+        EXPECT_EQ(WaitForExit(child), 1);
+        const std::string err = ReadBytes(errPath);
+        EXPECT_EQ(Lines(err).size(), 1u) << err;
+        EXPECT_EQ(err.rfind("zorvik-render: could not write ", 0), 0u) << err;
+        if (args.back() != "2000x2000") {
+            EXPECT_NE(err.find("Broken pipe"), std::string::npos) << err;
         }
     }
     std::filesystem::remove(errPath);

@@ -1,5 +1,7 @@
 #include "SegmentWriterDC.h"
 
+#include "zorvik/engine/DrawContext.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -10,7 +12,8 @@ constexpr std::size_t kBufferSize = 1 << 16;
 constexpr std::size_t kLineMax = 4 * 21;  // four 64-bit numbers with sign and separator
 }  // namespace
 
-SegmentWriterDC::SegmentWriterDC(std::FILE* out) : m_out(out) {
+SegmentWriterDC::SegmentWriterDC(std::FILE* out, DrawContext* stopOnFailure)
+    : m_out(out), m_stopOnFailure(stopOnFailure) {
     if (m_out) {
         m_buffer.resize(kBufferSize);
     }
@@ -40,9 +43,12 @@ CPoint64 SegmentWriterDC::MoveTo(std::int64_t x, std::int64_t y) {
 bool SegmentWriterDC::LineTo(std::int64_t x, std::int64_t y) {
     Include(x, y);
     ++m_segments;
-    if (m_out) {
-        if (m_used + kLineMax > m_buffer.size()) {
-            Flush();
+    if (m_out && !m_failed) {
+        if (m_used + kLineMax > m_buffer.size() && !Flush()) {
+            if (m_stopOnFailure) {
+                m_stopOnFailure->RequestCancel();
+            }
+            return CDC::LineTo(x, y);
         }
         const CPoint64 from = GetCurrentPosition();
         char* p = m_buffer.data() + m_used;

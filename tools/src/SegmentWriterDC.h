@@ -8,12 +8,15 @@
 #include "zorvik/core/Geometry.h"
 #include "zorvik/device/CDC.h"
 
+class DrawContext;
+
 // A device context that counts the segments of a draw, keeps the bounding box of every point
 // the turtle reaches, and optionally writes each segment as a text line "x1 y1 x2 y2" (64-bit
 // numbers). It has no clip box, so the draw sends it every segment.
 class SegmentWriterDC : public CDC {
 public:
-    explicit SegmentWriterDC(std::FILE* out = nullptr);
+    // A write that fails asks `stopOnFailure` to cancel the draw: nothing more can arrive.
+    explicit SegmentWriterDC(std::FILE* out = nullptr, DrawContext* stopOnFailure = nullptr);
     ~SegmentWriterDC() override;
 
     CPoint64 MoveTo(std::int64_t x, std::int64_t y) override;
@@ -35,6 +38,7 @@ private:
     void Include(std::int64_t x, std::int64_t y);
 
     std::FILE* m_out;
+    DrawContext* m_stopOnFailure;
     std::vector<char> m_buffer;
     std::size_t m_used = 0;
     bool m_failed = false;

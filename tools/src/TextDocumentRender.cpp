@@ -225,9 +225,9 @@ int ExportSystem(const RenderOptions& options, const CompiledSystem& system,
 
 int PrintSegments(const RenderOptions& options, const CompiledSystem& system,
                   const ViewDefinition& view, const std::string& path) {
-    SegmentWriterDC dc(stdout);
-    zorvik::engine::MapViewToArea(dc, view, options.exportWidth, options.exportHeight);
     DrawContext context;
+    SegmentWriterDC dc(stdout, &context);
+    zorvik::engine::MapViewToArea(dc, view, options.exportWidth, options.exportHeight);
     const zorvik::engine::TextDrawResult result =
         zorvik::engine::DrawSystem(system, dc, view, context);
     if (!dc.Flush()) {

@@ -119,6 +119,7 @@ void InstallInterruptCleanup(const char* program) {
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGXFSZ, &ignore, nullptr);
+    ::sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 void SetInterruptLineToClear(int columns) {

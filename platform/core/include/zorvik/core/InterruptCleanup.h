@@ -12,8 +12,9 @@ namespace zorvik {
 // handler does only what is safe inside a signal handler: it reads the registry of temporary
 // files (below), unlinks them and writes with write(2).
 //
-// SIGXFSZ (a file past `ulimit -f`) is ignored, so that the write fails with EFBIG and is
-// reported like a full disk instead of killing the program without a word.
+// SIGXFSZ (a file past `ulimit -f`) and SIGPIPE (a pipe its reader closed, as `| head` does)
+// are ignored, so that the write fails with EFBIG or EPIPE and is reported like a full disk
+// instead of killing the program without a word.
 //
 // program: the name that starts the line ("zorvik-render"); the pointer is kept, so it must
 // live as long as the process (a literal).
