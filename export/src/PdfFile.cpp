@@ -262,7 +262,10 @@ private:
             text += "l\n";
             m_penDown = true;
         } else {
-            WriteClipped(m_last, to);
+            // A line that misses the page adds no point: no stroke is left without a path.
+            if (!WriteClipped(m_last, to)) {
+                points = 0;
+            }
             m_penDown = false;
         }
         m_last = to;
@@ -271,8 +274,9 @@ private:
     }
 
     // The part of the line inside the grid area widened by two pixels (Liang-Barsky), as a
-    // path of its own; the clip path of the page cuts it exactly.
-    void WriteClipped(CPoint64 a, CPoint64 b) {
+    // path of its own; the clip path of the page cuts it exactly. False when nothing of it is
+    // there.
+    bool WriteClipped(CPoint64 a, CPoint64 b) {
         CRect area;
         GetTarget()->GetDeviceBounds(area);
         const double x0 = static_cast<double>(a.x), y0 = static_cast<double>(a.y);
@@ -284,7 +288,7 @@ private:
         for (int i = 0; i < 4; ++i) {
             if (p[i] == 0) {
                 if (q[i] < 0) {
-                    return;
+                    return false;
                 }
                 continue;
             }
@@ -296,11 +300,12 @@ private:
             }
         }
         if (t0 > t1) {
-            return;
+            return false;
         }
         WritePen();
         m_out.Text() += Fixed(x0 + t0 * dx) + " " + Fixed(y0 + t0 * dy) + " m " +
                         Fixed(x0 + t1 * dx) + " " + Fixed(y0 + t1 * dy) + " l\n";
+        return true;
     }
 
     // The pen's operators before the first path drawn with it, unless the pen written last is

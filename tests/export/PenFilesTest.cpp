@@ -198,13 +198,20 @@ TEST(PenFiles, BlackPensKeepThePngGreyAndTheWideLineIsThreePixels) {
 // page shows, as the SVG does.
 TEST(PenFiles, PensThatDrawNothingLeaveNothingInTheVectorFiles) {
     constexpr int kChanges = 100000;
-    const auto draw = [](CDC& dc) {
+    // farLines: lines far outside the page too, which the PDF cuts to the page (the SVG
+    // writes every line the draw sends: the engine leaves out those it cannot see).
+    const auto draw = [](CDC& dc, bool farLines) {
         for (int i = 0; i < kChanges; ++i) {
             dc.SetPen(i % 2 == 0 ? kRed : kWideBlue);
             dc.MoveTo(10, 10);
             dc.LineTo(10, 10);  // inside one pixel: nothing to draw
+            if (farLines) {
+                constexpr std::int64_t kFar = std::int64_t{1} << 40;
+                dc.MoveTo(-kFar, -kFar);
+                dc.LineTo(-kFar, -kFar + 1000);  // cut to nothing
+            }
         }
-        dc.SetPen(kRed);  // the pen in use already: no change
+        dc.SetPen(kRed);  // red once more, after a blue that drew nothing
         dc.MoveTo(2, 15);
         dc.LineTo(50, 15);
         dc.SetPen(PenStyle{});  // back to the default, and nothing drawn with it
@@ -215,7 +222,8 @@ TEST(PenFiles, PensThatDrawNothingLeaveNothingInTheVectorFiles) {
         request.format = format;
         request.width = kWidth;
         request.height = kHeight;
-        request.picture = {[](CDC&, int, int) {}, draw};
+        const bool farLines = format == ImageFormat::Pdf;
+        request.picture = {[](CDC&, int, int) {}, [&](CDC& dc) { draw(dc, farLines); }};
         std::string bytes;
         auto append = [&bytes](const void* data, std::size_t size) {
             bytes.append(static_cast<const char*>(data), size);
