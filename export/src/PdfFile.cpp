@@ -217,11 +217,12 @@ protected:
 
     void ContinuePolyline(CPoint64, CPoint64 device) override { Segment(device); }
 
-    // What is drawn so far is stroked with the old pen; the new one holds from here.
+    // What is drawn so far is stroked with the old pen; the new one holds from here, and is
+    // written when something is drawn with it (see WritePen).
     void ChangePen(const PenStyle& pen) override {
         Stroke();
         m_penDown = false;
-        m_out.Text() += PenOperators(m_page, pen);
+        m_pen = pen;
     }
 
 private:
@@ -238,6 +239,7 @@ private:
         std::string& text = m_out.Text();
         if (near) {
             if (!m_penDown) {
+                WritePen();
                 Point(m_last);
                 text += "m ";
             }
@@ -245,7 +247,10 @@ private:
             text += "l\n";
             m_penDown = true;
         } else {
-            WriteClipped(m_last, to);
+            // A line that misses the page adds no point: no stroke is left without a path.
+            if (!WriteClipped(m_last, to)) {
+                points = 0;
+            }
             m_penDown = false;
         }
         m_last = to;
@@ -254,12 +259,26 @@ private:
     }
 
     // The part of the line inside the grid area widened by two pixels, as a path of its own;
-    // the clip path of the page cuts it exactly.
-    void WriteClipped(CPoint64 a, CPoint64 b) {
+    // the clip path of the page cuts it exactly. False when nothing of it is there.
+    bool WriteClipped(CPoint64 a, CPoint64 b) {
         ClippedLine line{};
-        if (ClipToArea(a, b, 2, line)) {
-            m_out.Text() += Fixed(line.x1) + " " + Fixed(line.y1) + " m " + Fixed(line.x2) + " " +
-                            Fixed(line.y2) + " l\n";
+        if (!ClipToArea(a, b, 2, line)) {
+            return false;
+        }
+        WritePen();
+        m_out.Text() += Fixed(line.x1) + " " + Fixed(line.y1) + " m " + Fixed(line.x2) + " " +
+                        Fixed(line.y2) + " l\n";
+        return true;
+    }
+
+    // The pen's operators before the first path drawn with it, unless the pen written last is
+    // the same. A pen that draws nothing (its detail inside one pixel) leaves nothing in the
+    // file, so that the file and its buffer follow what the page shows, not the pen changes.
+    // Paths are stroked before the pen changes, so this comes only between paths.
+    void WritePen() {
+        if (m_pen != m_writtenPen) {
+            m_out.Text() += PenOperators(m_page, m_pen);
+            m_writtenPen = m_pen;
         }
     }
 
@@ -272,6 +291,8 @@ private:
     }
 
     const PdfPage& m_page;
+    PenStyle m_pen;         // the pen in use
+    PenStyle m_writtenPen;  // the pen of the last operators in the file: the page's default
     CPoint64 m_last;
     bool m_penDown = false;
     VectorOutput m_out;

@@ -218,13 +218,13 @@ int ExportSystem(const RenderOptions& options, std::shared_ptr<const CompiledSys
 
 int PrintSegments(const RenderOptions& options, const CompiledSystem& system,
                   const ViewDefinition& view, const std::string& path) {
-    SegmentWriterDC dc(stdout);
-    zorvik::engine::MapViewToArea(dc, view, options.exportWidth, options.exportHeight);
     DrawContext context;
+    SegmentWriterDC dc(stdout, &context);
+    zorvik::engine::MapViewToArea(dc, view, options.exportWidth, options.exportHeight);
     const zorvik::engine::TextDrawResult result =
         zorvik::engine::DrawSystem(system, dc, view, context);
     if (!dc.Flush()) {
-        return RenderFailure("could not write the segments to standard output");
+        return RenderFailure(dc.FailureMessage());
     }
     if (result.error) {
         return RenderFailure(ErrorOf(path, *result.error));

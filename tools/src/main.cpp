@@ -219,7 +219,7 @@ int RenderPicture(const RenderOptions& options, const std::string& documentPath)
     auto started = std::chrono::steady_clock::now();
     std::uint64_t peakBytes = 0;
     if (options.printSegments) {
-        SegmentWriterDC dc(stdout);
+        SegmentWriterDC dc(stdout, &context);
         progress.SetPhase(0.0, 1.0);
         picture.Draw(dc, context);
         if (context.Statistics().memoryExceeded) {
@@ -229,9 +229,7 @@ int RenderPicture(const RenderOptions& options, const std::string& documentPath)
         peakBytes = context.Statistics().peakTableBytes;
         progress.Clear();
         if (!dc.Flush()) {
-            std::fprintf(stderr,
-                         "zorvik-render: could not write the segments to standard output\n");
-            return kExitFailure;
+            return RenderFailure(dc.FailureMessage());
         }
     }
     if (options.printStats) {
