@@ -281,9 +281,9 @@ TEST(RenderTextDocument, AFaultOfTheFileNamesItsLineAndColumn) {
 }
 
 // zorvik-render in an address space of `limit` bytes: its status (-1 for a signal, as an
-// abort), and what it wrote on standard error.
-CommandResult RunRenderWithin(rlim_t limit, const std::vector<std::string>& args,
-                              const TempFolder& folder) {
+// abort), and what it wrote on standard error. Unused under AddressSanitizer (below).
+[[maybe_unused]] CommandResult RunRenderWithin(rlim_t limit, const std::vector<std::string>& args,
+                                               const TempFolder& folder) {
     const std::string errPath = folder.File("memory-err");
     const pid_t child = ::fork();
     if (child == 0) {
