@@ -44,6 +44,7 @@ void CZorvikView::EnsureTextPane() {
     if (!window) {
         return;
     }
+    InstallStopKey(window);
     m_textPane = new CTextPane(window);
     window->addDockWidget(Qt::RightDockWidgetArea, m_textPane);
     QObject::connect(m_textPane, &CTextPane::textEdited, m_textPane,

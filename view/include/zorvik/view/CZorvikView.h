@@ -204,6 +204,10 @@ private:
     bool ZoomAbout(CPoint pixel, bool zoomIn, PictureChange kind);
     // The keys with Ctrl held; false for a key that has no Ctrl form.
     bool OnControlKey(UINT nChar);
+    // Esc on the main window, wherever its focus is (the picture, the text, the list of
+    // systems), stops the draw under way; offered only while one runs, so that Esc keeps its
+    // other uses otherwise. Once per window.
+    void InstallStopKey(QWidget* window);
     // Ctrl with an arrow: the picture moves by a tenth of the window's side, to the pixel.
     void MoveByTenth(int columns, int rows);
     int m_wheelRest = 0;  // the part of a notch the wheel turned, not yet zoomed

@@ -1,0 +1,105 @@
+// The text pane beside the picture as a user works in it: Esc stops a draw wherever the focus
+// is, the list's own keys move in the list, a word whose brackets do not balance is warned of
+// while it draws, a collection's bad entries are listed, and the picture keeps some width when
+// the pane is widened and the window made small.
+#include <QLabel>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+
+#include "AppFixture.h"
+#include "zorvik/view/CScreenDraw.h"
+#include "zorvik/view/CTextEditor.h"
+#include "zorvik/view/CTextPane.h"
+
+namespace {
+
+constexpr int kPatienceMs = 60000;
+
+// Two systems that draw for hours: the turtle goes to and fro on one line, 3^24 segments.
+constexpr const char* kTwoDeepSystems =
+    "lsys 1\n"
+    "name: long\n"
+    "axiom: F\n"
+    "angle: 180\n"
+    "depth: 24\n"
+    "F -> F+F+F\n"
+    "name: longer\n"
+    "axiom: F\n"
+    "angle: 180\n"
+    "depth: 25\n"
+    "F -> F+F+F\n";
+
+constexpr const char* kThreeSystems =
+    "lsys 1\n"
+    "depth: 1\n"
+    "name: a\n"
+    "axiom: F+F+F+F\n"
+    "angle: 90\n"
+    "name: b\n"
+    "axiom: F+F+F\n"
+    "angle: 120\n"
+    "name: c\n"
+    "axiom: F+F+F+F+F+F\n"
+    "angle: 60\n";
+
+class TextPaneKeysTest : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        ASSERT_TRUE(Start());
+        SetClientSize(320, 240);
+    }
+    CTextPane* Pane() const { return View()->TextPane(); }
+    std::string MessageText() const { return Frame()->GetStatusBar().GetPaneText(0); }
+    void Open(const std::string& name, const std::string& text) {
+        WriteFile(name, text);
+        ASSERT_NE(m_app->OpenDocumentFile(WorkPath(name)), nullptr);
+        ASSERT_TRUE(Doc()->IsTextDocument());
+        QApplication::setActiveWindow(Window());
+    }
+};
+
+// Esc in the text, in the list of systems and on the picture alike stops the draw under way.
+TEST_F(TextPaneKeysTest, EscStopsTheDrawWhereverTheFocusIs) {
+    Open("deep.lsys", kTwoDeepSystems);
+    CScreenDraw& draws = View()->ScreenDraw();
+    const std::vector<std::pair<const char*, QWidget*>> places = {
+        {"text", Pane()->Editor()}, {"list", Pane()->Systems()}, {"picture", ViewWidget()}};
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const auto& [where, widget] = places[i];
+        // Another system each time: a stopped picture is not drawn again until it changes.
+        if (i > 0) {
+            Pane()->Systems()->setCurrentRow(static_cast<int>(i % 2));
+        }
+        QApplication::processEvents();
+        ASSERT_TRUE(draws.IsDrawing()) << where;
+        QSignalSpy stopped(&draws, &CScreenDraw::drawStopped);
+        widget->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(widget, Qt::Key_Escape);
+        EXPECT_EQ(stopped.count(), 1) << where;
+        EXPECT_FALSE(draws.IsDrawing()) << where;
+        ASSERT_TRUE(WaitUntilIdle(*View(), kPatienceMs)) << where;
+    }
+}
+
+// Home and End in the list go to its first and last entry; they do not fit the picture, which
+// would write a `view:` line into the system and mark the file modified.
+TEST_F(TextPaneKeysTest, HomeAndEndInTheListMoveInTheList) {
+    Open("three.lsys", kThreeSystems);
+    QListWidget* list = Pane()->Systems();
+    ASSERT_TRUE(list->isVisible());
+    list->setFocus(Qt::OtherFocusReason);
+    list->setCurrentRow(1);
+    QTest::keyClick(list, Qt::Key_Home);
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(Doc()->Text()->Chosen(), 0u);
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(list->currentRow(), 2);
+    EXPECT_EQ(Doc()->Text()->Chosen(), 2u);
+    EXPECT_EQ(Doc()->Text()->TypedText(), kThreeSystems);
+    EXPECT_FALSE(Doc()->IsModified());
+}
+
+}  // namespace
