@@ -102,4 +102,56 @@ TEST_F(TextPaneKeysTest, HomeAndEndInTheListMoveInTheList) {
     EXPECT_FALSE(Doc()->IsModified());
 }
 
+// Brackets that do not balance are drawn as they stand, with a warning under the text (not the
+// error's place); balanced again, the warning goes.
+TEST_F(TextPaneKeysTest, UnbalancedBracketsAreWarnedOfAndDrawn) {
+    const std::string text =
+        "lsys 1\nname: bush\naxiom: X\nangle: 25\ndepth: 3\nX -> F+[[X]-X-F[-FX]+X\nF -> FF\n";
+    Open("bush.lsys", text);
+    SettledImage(*View());
+    EXPECT_FALSE(Doc()->Text()->Error());
+    EXPECT_FALSE(Pane()->Message()->isVisible()) << "not an error";
+    ASSERT_NE(Pane()->Warning(), nullptr);
+    EXPECT_TRUE(Pane()->Warning()->isVisible());
+    const QString warning = Pane()->Warning()->text();
+    EXPECT_TRUE(warning.contains(QStringLiteral("1 «[» без «]»"))) << warning.toStdString();
+    EXPECT_TRUE(warning.contains(QStringLiteral("строка 6"))) << warning.toStdString();
+    EXPECT_EQ(Pane()->Editor()->MarkedLine(), 0);
+    ASSERT_NE(View()->ScreenDraw().ShownPicture(), nullptr) << "the system is drawn";
+
+    // The rule mended: "]" added at the end of line 6.
+    QTextCursor cursor(Pane()->Editor()->document()->findBlockByNumber(5));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    Pane()->Editor()->setTextCursor(cursor);
+    Pane()->Editor()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(Pane()->Editor(), QStringLiteral("]"));
+    EXPECT_FALSE(Pane()->Warning()->isVisible()) << Pane()->Warning()->text().toStdString();
+}
+
+// A collection with bad entries opens with the good ones; the status bar says how many were
+// left out and names the first, the pane lists each on a line of its own.
+TEST_F(TextPaneKeysTest, ACollectionsBadEntriesAreListedUnderTheText) {
+    Open("some.l",
+         "Bad {\n Angle 2\n Axiom F\n}\nGood {\n Angle 4\n Axiom F\n}\n"
+         "Worse {\n Axiom F\n Angle 60\n}\n");
+    ASSERT_EQ(Doc()->Text()->BadEntries().size(), 2u);
+    EXPECT_EQ(Doc()->Text()->SystemCount(), 1u);
+    const std::string status = MessageText();
+    EXPECT_NE(status.find("2"), std::string::npos) << status;
+    EXPECT_NE(status.find("«Bad»"), std::string::npos) << status;
+    EXPECT_NE(status.find("строка 2"), std::string::npos) << status;
+    const QStringList lines = Pane()->Warning()->text().split(QLatin1Char('\n'));
+    ASSERT_TRUE(Pane()->Warning()->isVisible());
+    ASSERT_EQ(lines.size(), 3) << Pane()->Warning()->text().toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("«Bad»")) && lines[1].contains("строка 2"))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].contains(QStringLiteral("«Worse»")) && lines[2].contains("строка 11"))
+        << lines[2].toStdString();
+
+    // Another document: its own status, no list.
+    Open("good.lsys", kThreeSystems);
+    EXPECT_FALSE(Pane()->Warning()->isVisible());
+    EXPECT_EQ(MessageText().find("«Bad»"), std::string::npos) << MessageText();
+}
+
 }  // namespace

@@ -234,6 +234,12 @@ private:
     // changes. Null when there is none or the fit did not end.
     std::shared_ptr<const zorvik::engine::Picture> PlacedPicture();
     void RepaintNow();
+    // A message about the picture shown (it does not fit whole, the collection's entries left
+    // out) in the status bar; it ends with that picture: EndPictureMessage takes it off when
+    // another document opens or the picture fits again, unless another message replaced it.
+    void ShowPictureMessage(const std::string& text);
+    void EndPictureMessage();
+    std::string m_pictureMessage;
     // The status bar's state pane: the depth, the segment count and the draw's progress.
     void ShowDrawState();
 
@@ -241,6 +247,9 @@ private:
     void EnsureTextPane();
     void RefreshText();
     void ShowTextFault();
+    // What the pane warns of under the text: the collection's entries left out, one a line,
+    // and the words of the chosen system whose brackets do not balance.
+    std::string TextWarning() const;
     void OnTextEdited(int position, int added, bool endsRun);
     void OnSystemChosen(int index);
     bool EditText(const zorvik::document::TypedTextDocument::KeyEdit& edit, int kind,
@@ -253,7 +262,8 @@ private:
     std::string m_compiledText;  // the reading it was compiled from
     std::size_t m_compiledChosen = 0;
     std::optional<zorvik::engine::TextSystemError> m_compileError;
-    std::string m_shownFault;  // the fault the pane shows
+    std::string m_shownFault;    // the fault the pane shows
+    std::string m_shownWarning;  // and its warning
 
     CScreenDraw m_screenDraw;
     bool m_drawStopped = false;   // the last draw was stopped with Esc
