@@ -154,4 +154,18 @@ TEST_F(TextPaneKeysTest, ACollectionsBadEntriesAreListedUnderTheText) {
     EXPECT_EQ(MessageText().find("«Bad»"), std::string::npos) << MessageText();
 }
 
+// The pane widened as far as it goes and the window made small: the picture keeps a width of
+// its own.
+TEST_F(TextPaneKeysTest, ThePictureKeepsAWidthWhenThePaneIsWidened) {
+    Open("three.lsys", kThreeSystems);
+    Window()->resize(900, 500);
+    QApplication::processEvents();
+    Window()->resizeDocks({Pane()}, {800}, Qt::Horizontal);
+    QApplication::processEvents();
+    Window()->resize(300, 500);
+    QApplication::processEvents();
+    EXPECT_GE(ViewWidget()->width(), 160) << "window " << Window()->width();
+    EXPECT_GE(Window()->width(), ViewWidget()->width() + Pane()->minimumSizeHint().width());
+}
+
 }  // namespace

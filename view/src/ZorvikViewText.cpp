@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMainWindow>
 #include <QUndoStack>
+#include <QWidget>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -26,6 +27,9 @@
 namespace {
 
 using zorvik::engine::ViewDefinition;
+
+// The narrowest the picture gets beside the text pane, pixels.
+constexpr int kPictureMinimumWidth = 160;
 
 std::string ExactCount(const zorvik::engine::ExactInteger& value) {
     return zorvik::GroupDigits(value.ToString(), " ");
@@ -75,6 +79,11 @@ void CZorvikView::EnsureTextPane() {
         return;
     }
     InstallStopKey(window);
+    // The dock gives way before the picture does: a pane widened and a window made small leave
+    // the picture this much room.
+    if (QWidget* picture = GetWidget()) {
+        picture->setMinimumWidth(kPictureMinimumWidth);
+    }
     m_textPane = new CTextPane(window);
     window->addDockWidget(Qt::RightDockWidgetArea, m_textPane);
     QObject::connect(m_textPane, &CTextPane::textEdited, m_textPane,
