@@ -1,7 +1,7 @@
 // The text pane beside the picture as a user works in it: Esc stops a draw wherever the focus
 // is, the list's own keys move in the list, a word whose brackets do not balance is warned of
 // while it draws, a collection's bad entries are listed, and the picture keeps some width when
-// the pane is widened and the window made small.
+// the pane is widened and the window made small; a system's PDF is titled by its name.
 #include <QLabel>
 #include <QListWidget>
 #include <QSignalSpy>
@@ -9,6 +9,7 @@
 #include <QTextBlock>
 
 #include "AppFixture.h"
+#include "FileBytes.h"
 #include "zorvik/view/CScreenDraw.h"
 #include "zorvik/view/CTextEditor.h"
 #include "zorvik/view/CTextPane.h"
@@ -166,6 +167,28 @@ TEST_F(TextPaneKeysTest, ThePictureKeepsAWidthWhenThePaneIsWidened) {
     QApplication::processEvents();
     EXPECT_GE(ViewWidget()->width(), 160) << "window " << Window()->width();
     EXPECT_GE(Window()->width(), ViewWidget()->width() + Pane()->minimumSizeHint().width());
+}
+
+// The PDF of a collection's system is titled by the system's name, as zorvik-render titles it.
+TEST_F(TextPaneKeysTest, APdfOfACollectionsSystemIsTitledByItsName) {
+    Open("shapes.lsys", kThreeSystems);
+    Pane()->Systems()->setCurrentRow(1);
+    std::string error;
+    ASSERT_TRUE(
+        View()->ExportImageToFile(WorkPath("b.pdf"), ImageFormat::Pdf, 200, 150, true, &error))
+        << error;
+    const std::string pdf = ReadBytes(WorkPath("b.pdf"));
+    const std::size_t at = pdf.find("/Title <");
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t end = pdf.find('>', at);
+    const QByteArray utf16 =
+        QByteArray::fromHex(QByteArray::fromStdString(pdf.substr(at + 8, end - at - 8)));
+    QString title;
+    for (qsizetype i = 2; i + 1 < utf16.size(); i += 2) {  // after the byte-order mark
+        title += QChar(static_cast<char16_t>((static_cast<unsigned char>(utf16[i]) << 8) |
+                                             static_cast<unsigned char>(utf16[i + 1])));
+    }
+    EXPECT_EQ(title, QStringLiteral("b"));
 }
 
 }  // namespace
