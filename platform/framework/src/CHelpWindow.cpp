@@ -53,15 +53,21 @@ void CHelpWindow::PlaceOver(QWidget* owner) {
         return;
     }
     const QRect area = screen->availableGeometry();
+    // The frame's margins, as the owner's frame has them: left and top, and in all.
+    const QPoint corner = owner != nullptr
+                              ? owner->geometry().topLeft() - owner->frameGeometry().topLeft()
+                              : QPoint();
     const QSize margins =
         owner != nullptr ? owner->frameGeometry().size() - owner->size() : QSize();
     const QSize inside = QSize(kWidth, kHeight).boundedTo(area.size() - margins);
-    resize(inside);
     QRect frame(QPoint(), inside + margins);
     frame.moveCenter(owner != nullptr ? owner->frameGeometry().center() : area.center());
     frame.moveLeft(std::clamp(frame.left(), area.left(), area.right() + 1 - frame.width()));
     frame.moveTop(std::clamp(frame.top(), area.top(), area.bottom() + 1 - frame.height()));
-    move(frame.topLeft());
+    // The window's own area inside that frame: before the first show a position given for the
+    // frame is taken by some window managers as the inside's, which would put the frame's
+    // bottom off the screen by its title bar.
+    setGeometry(QRect(frame.topLeft() + corner, inside));
 }
 
 // A window of its own that belongs to the owner: it stays above it, closes with it and is
