@@ -154,7 +154,8 @@ bool CZorvikDoc::OnSaveDocument(const std::string& path, std::string& error) {
     if (m_text && !ShowsFrcPicture()) {
         error = SaveRefusal(path, zorvik::LocalizedMessage(
                                       "only a picture of the F, X and Y grammar is saved as %1; "
-                                      "this system is saved as .lsys",
+                                      "this system is saved as .lsys, and its image is written "
+                                      "by \"Export image...\"",
                                       {format == DocumentFormat::Png ? ".png" : ".frc"}));
         return false;
     }
@@ -191,6 +192,14 @@ bool CZorvikDoc::SaveFrcFile(const std::string& path, std::string& error) {
     }
     m_readFromImage = false;
     return true;
+}
+
+bool CZorvikDoc::SavesAs(const std::string& extension) const {
+    if (extension == "l") {
+        return false;
+    }
+    // A text system of another grammar than F/X/Y has no .frc record nor PNG text.
+    return extension == "lsys" || !m_text || ShowsFrcPicture();
 }
 
 bool CZorvikDoc::SavesInPlace() const {

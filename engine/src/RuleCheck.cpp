@@ -2,6 +2,7 @@
 
 #include "BracketProfile.h"
 #include "FrcGrammar.h"
+#include "zorvik/engine/SystemDefinition.h"
 
 using zorvik::engine::BracketProfile;
 
@@ -48,4 +49,40 @@ RuleCheck CheckRules(const PictureFields& fields) {
     result.strings[kXString] = CheckString(grammar, fields.m_xString);
     result.strings[kYString] = CheckString(grammar, fields.m_yString);
     return result;
+}
+
+namespace {
+
+// '[' saves the turtle and ']' restores it in every text dialect; no other symbol touches the
+// stack.
+BracketProfile ProfileOf(std::u32string_view word) {
+    BracketProfile brackets;
+    for (const char32_t c : word) {
+        brackets.Append(c == U'[' ? Op::Push : (c == U']' ? Op::Pop : Op::None));
+    }
+    return brackets;
+}
+
+}  // namespace
+
+std::vector<WordBracketCheck> CheckBrackets(const zorvik::engine::SystemDefinition& system) {
+    std::vector<WordBracketCheck> faults;
+    const auto check = [&faults](std::u32string_view word, bool axiom, char32_t predecessor,
+                                 int line) {
+        const BracketProfile brackets = ProfileOf(word);
+        if (!brackets.Balanced()) {
+            WordBracketCheck where;
+            where.axiom = axiom;
+            where.predecessor = predecessor;
+            where.line = line;
+            where.unmatchedClose = brackets.UnmatchedCloses();
+            where.unclosedOpen = brackets.UnclosedOpens();
+            faults.push_back(where);
+        }
+    };
+    check(system.axiom, true, 0, 0);
+    for (const zorvik::engine::RuleDefinition& rule : system.rules) {
+        check(rule.successor, false, rule.predecessor, rule.line);
+    }
+    return faults;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <ostream>
+#include <tuple>
 
 #include "PlainInterpreter.h"
 #include "zorvik/device/CRecordingDC.h"
@@ -12,6 +13,7 @@
 #include "zorvik/engine/PictureMapping.h"
 #include "zorvik/engine/RuleCheck.h"
 #include "zorvik/engine/SegmentCount.h"
+#include "zorvik/engine/SystemDefinition.h"
 
 namespace {
 
@@ -267,6 +269,52 @@ TEST(LSystemDraw, EveryByteThatIsNoCommandDoesNothingAtAnyDepth) {
     EXPECT_EQ(sorted(check.strings[kFString].ignored), sorted(half1));
     EXPECT_EQ(sorted(check.strings[kYString].ignored), sorted(half1));
     EXPECT_TRUE(CheckRules(clean).Clean());
+}
+
+// A text system's words are checked one by one, as the editor checks the four strings: only
+// the words whose brackets do not balance are named, with the rule's line.
+TEST(TextBracketCheck, NamesEachWordWhoseBracketsDoNotBalance) {
+    struct Case {
+        const char32_t* word;
+        std::int64_t unmatchedClose;
+        std::int64_t unclosedOpen;
+    };
+    const Case cases[] = {
+        {U"F+[[X]-X-F[-FX]+X", 0, 1},
+        {U"F]X[", 1, 1},
+        {U"]]F", 2, 0},
+        {U"[[F]]", 0, 0},
+        {U"", 0, 0},
+        {U"F[+F][-F]", 0, 0},
+    };
+    for (const Case& c : cases) {
+        zorvik::engine::SystemDefinition system;
+        system.axiom = U"X";
+        for (const auto& [predecessor, successor, line] :
+             {std::tuple{U'X', c.word, 6}, std::tuple{U'F', U"FF", 7}}) {
+            zorvik::engine::RuleDefinition rule;
+            rule.predecessor = predecessor;
+            rule.successor = successor;
+            rule.line = line;
+            system.rules.push_back(rule);
+        }
+        const std::vector<WordBracketCheck> faults = CheckBrackets(system);
+        const bool balanced = c.unmatchedClose == 0 && c.unclosedOpen == 0;
+        ASSERT_EQ(faults.size(), balanced ? 0u : 1u);
+        if (!balanced) {
+            EXPECT_FALSE(faults[0].axiom);
+            EXPECT_EQ(faults[0].predecessor, U'X');
+            EXPECT_EQ(faults[0].line, 6);
+            EXPECT_EQ(faults[0].unmatchedClose, c.unmatchedClose);
+            EXPECT_EQ(faults[0].unclosedOpen, c.unclosedOpen);
+        }
+    }
+    zorvik::engine::SystemDefinition axiomOnly;
+    axiomOnly.axiom = U"F[+F";
+    const std::vector<WordBracketCheck> faults = CheckBrackets(axiomOnly);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_TRUE(faults[0].axiom);
+    EXPECT_EQ(faults[0].unclosedOpen, 1);
 }
 
 TEST(LSystemDraw, XAndYRulesExpandButDrawOnlyThroughF) {

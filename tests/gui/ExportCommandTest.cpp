@@ -388,7 +388,10 @@ TEST_F(ImageExportCommand, TheDialogsSizeAndFitGiveTheRenderersFile) {
         TypeFileName(dialog, folder.File("snow"));
     });
     ASSERT_TRUE(std::filesystem::exists(folder.File("snow.png")));
-    EXPECT_EQ(m_frame->GetWindowText(), "snow.png");
+    // The caption stays the document's; the status bar names the file written.
+    EXPECT_EQ(m_frame->GetWindowText(), m_title);
+    EXPECT_NE(m_frame->GetMessageText().find("snow.png"), std::string::npos)
+        << m_frame->GetMessageText();
     const std::string command = std::string(ZORVIK_RENDER_PATH) + " --fit --size 200x120 --bits " +
                                 std::to_string(m_view->GetScreenBitsPerPixel()) + " -o " +
                                 ShellQuote(folder.File("rendered.png"));

@@ -143,6 +143,24 @@ TEST_F(FitWindowTest, APictureTooLargeToFitIsSaidInTheStatusBar) {
     Action(ID_VIEW_FIT)->trigger();
     EXPECT_EQ(Picture().m_scale, INT32_MAX);
     EXPECT_NE(StatusText().find("не помещается"), std::string::npos) << StatusText();
+
+    // The message is of that picture: it ends when another document opens, or when the picture
+    // fits whole again.
+    Doc()->SetModifiedFlag(false);
+    ASSERT_NE(
+        m_app->OpenDocumentFile(std::string(ZORVIK_SOURCE_DIR) + "/examples/11-hilbert-curve.frc"),
+        nullptr);
+    Action(ID_VIEW_FIT)->trigger();
+    EXPECT_EQ(StatusText().find("не помещается"), std::string::npos) << StatusText();
+    Picture().SetAtom("[F]++++F");
+    Picture().SetFString("FFFFFFFFFF");
+    Picture().m_angle = 45;
+    Picture().m_depth = 7;
+    Action(ID_VIEW_FIT)->trigger();
+    ASSERT_NE(StatusText().find("не помещается"), std::string::npos) << StatusText();
+    Picture().m_depth = 2;
+    Action(ID_VIEW_FIT)->trigger();
+    EXPECT_EQ(StatusText().find("не помещается"), std::string::npos) << StatusText();
 }
 
 // Measuring the box of a picture whose rule's brackets do not balance walks every one of its

@@ -4,10 +4,12 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSet>
 #include <QTest>
 #include <QTextBrowser>
 #include <QUrl>
+#include <algorithm>
 
 #include "AppFixture.h"
 #include "zorvik/framework/CHelpWindow.h"
@@ -69,6 +71,32 @@ TEST_F(HelpWindowTest, F1AndTheHelpEntryShowTheManualInOneWindow) {
     ASSERT_EQ(HelpWindows().size(), 1u);
     EXPECT_EQ(HelpWindows().front(), help);
     EXPECT_EQ(help->Browser()->documentTitle(), kManualTitle);
+}
+
+// The help window opens whole on the screen of the main window, over it, also when the main
+// window stands low on the screen and the screen is smaller than the manual's page.
+TEST_F(HelpWindowTest, TheManualOpensWholeOnTheMainWindowsScreen) {
+    const QRect area = Window()->screen()->availableGeometry();
+    Window()->resize(area.width() / 2, area.height() / 3);
+    Window()->move(area.right() - Window()->frameGeometry().width(),
+                   area.bottom() - Window()->frameGeometry().height());
+    QApplication::processEvents();
+    QTest::keyClick(ViewWidget(), Qt::Key_F1);
+    ASSERT_EQ(HelpWindows().size(), 1u);
+    CHelpWindow* help = HelpWindows().front();
+    ASSERT_TRUE(zorvik::test::WaitUntilExposed(help));
+    EXPECT_EQ(help->screen(), Window()->screen());
+    EXPECT_TRUE(area.contains(help->frameGeometry()))
+        << "help " << help->frameGeometry().x() << "," << help->frameGeometry().y() << " "
+        << help->frameGeometry().width() << "x" << help->frameGeometry().height() << " on "
+        << area.width() << "x" << area.height();
+    // Centred over the main window, as far as the screen lets it.
+    QRect expected(QPoint(), help->frameGeometry().size());
+    expected.moveCenter(Window()->frameGeometry().center());
+    expected.moveLeft(
+        std::clamp(expected.left(), area.left(), area.right() + 1 - expected.width()));
+    expected.moveTop(std::clamp(expected.top(), area.top(), area.bottom() + 1 - expected.height()));
+    EXPECT_EQ(help->frameGeometry().topLeft(), expected.topLeft());
 }
 
 // Every picture the manual shows is there beside it and is an image the browser loads, and

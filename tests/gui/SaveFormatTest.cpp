@@ -153,6 +153,36 @@ TEST_F(SaveFormatTest, ANameOfAnotherKindIsRefusedAndNothingWritten) {
     }
 }
 
+// A text system of another grammar than F/X/Y saves only as text: Save As offers that alone
+// (a name typed without extension gets it), and a .png name typed all the same is refused
+// with a pointer to the image export.
+TEST_F(SaveFormatTest, SaveAsOffersATextDocumentOnlyWhatItSavesAs) {
+    Action(ID_FILE_NEW_TEXT)->trigger();
+    ASSERT_TRUE(Doc()->IsTextDocument());
+    ASSERT_FALSE(Doc()->ShowsFrcPicture());
+    WhenModal([this](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Тексты L-систем (*.lsys)")});
+        EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("lsys"));
+        zorvik::test::TypeFileName(dialog, WorkPath("island"));
+    });
+    Action(ID_FILE_SAVE_AS)->trigger();
+    EXPECT_TRUE(std::filesystem::exists(WorkPath("island.lsys")));
+
+    QString message;
+    WhenModal([&message, this](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        zorvik::test::AnswerMessageBox(&message);
+        zorvik::test::TypeFileName(dialog, WorkPath("island.png"));
+    });
+    Action(ID_FILE_SAVE_AS)->trigger();
+    EXPECT_TRUE(message.contains(QStringLiteral("«Экспорт изображения...»")))
+        << message.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(WorkPath("island.png")));
+}
+
 // An example reached by its installed path (an old recent-file entry, the open dialog, the
 // command line) opens unnamed and stays off the recent files; Ctrl+S asks, and a name inside
 // the examples' folder is refused, so the installed file keeps its bytes.

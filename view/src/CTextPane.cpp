@@ -1,5 +1,6 @@
 #include "zorvik/view/CTextPane.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollBar>
@@ -22,7 +23,8 @@ CTextPane::CTextPane(QWidget* parent)
     : QDockWidget(QStringLiteral("Текст L-системы"), parent),
       m_editor(new CTextEditor),
       m_systems(new QListWidget),
-      m_message(new QLabel) {
+      m_message(new QLabel),
+      m_warning(new QLabel) {
     setObjectName(QStringLiteral("textPane"));
     setAllowedAreas(Qt::AllDockWidgetAreas);
     m_systems->setObjectName(QStringLiteral("systemList"));
@@ -31,6 +33,10 @@ CTextPane::CTextPane(QWidget* parent)
     m_message->setWordWrap(true);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_message->setStyleSheet(QStringLiteral("color: #b00000"));
+    m_warning->setObjectName(QStringLiteral("textWarning"));
+    m_warning->setWordWrap(true);
+    m_warning->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_warning->setStyleSheet(QStringLiteral("color: #8a5a00"));
     auto* splitter = new QSplitter(Qt::Vertical);
     splitter->addWidget(m_systems);
     splitter->addWidget(m_editor);
@@ -40,12 +46,15 @@ CTextPane::CTextPane(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter, 1);
     layout->addWidget(m_message);
+    layout->addWidget(m_warning);
     setWidget(body);
     m_systems->setMaximumHeight(m_systems->sizeHintForRow(0) > 0
                                     ? m_systems->sizeHintForRow(0) * kListRows
                                     : m_systems->fontMetrics().height() * 2 * kListRows);
     m_systems->hide();
+    m_systems->installEventFilter(this);
     m_message->hide();
+    m_warning->hide();
     body->setMinimumWidth(kPaneWidth / 2);
     resize(kPaneWidth, height());
     connect(m_editor->document(), &QTextDocument::contentsChange, this,
@@ -65,6 +74,27 @@ CTextPane::CTextPane(QWidget* parent)
             emit systemChosen(row);
         }
     });
+}
+
+bool CTextPane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_systems && event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        switch (key->key()) {
+            case Qt::Key_Home:
+            case Qt::Key_End:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+                if (plain) {
+                    event->accept();
+                    return true;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return QDockWidget::eventFilter(watched, event);
 }
 
 void CTextPane::ShowText(const std::string& text) {
@@ -115,6 +145,11 @@ void CTextPane::ShowError(const std::string& message, int line, int column) {
     m_message->setText(QString::fromStdString(message));
     m_message->setVisible(!message.empty());
     m_editor->MarkError(message.empty() ? 0 : line, column);
+}
+
+void CTextPane::ShowWarning(const std::string& warning) {
+    m_warning->setText(QString::fromStdString(warning));
+    m_warning->setVisible(!warning.empty());
 }
 
 void CTextPane::GoToLine(int line) {

@@ -109,10 +109,27 @@ std::optional<zorvik::engine::PictureFitResult> CZorvikView::FitShownPicture(
         say(kNothingToFit);
         return std::nullopt;
     }
-    if (!fit.whole) {
-        say(kDoesNotFit);
+    if (fit.whole) {
+        EndPictureMessage();
+    } else {
+        ShowPictureMessage(kDoesNotFit);
     }
     return fit;
+}
+
+void CZorvikView::ShowPictureMessage(const std::string& text) {
+    if (CFrameWnd* frame = GetParentFrame()) {
+        frame->SetMessageText(text);
+        m_pictureMessage = text;
+    }
+}
+
+void CZorvikView::EndPictureMessage() {
+    CFrameWnd* frame = GetParentFrame();
+    if (frame && !m_pictureMessage.empty() && frame->GetMessageText() == m_pictureMessage) {
+        frame->SetMessageText(std::string());
+    }
+    m_pictureMessage.clear();
 }
 
 std::shared_ptr<const zorvik::engine::Picture> CZorvikView::PlacedPicture() {

@@ -204,8 +204,11 @@ void CZorvikView::OnExportImage() {
         }
         return;
     }
+    // The caption stays the document's (it is still the document being edited); the status
+    // bar names the file written.
     if (CFrameWnd* frame = GetParentFrame()) {
-        frame->SetWindowText(QFileInfo(QString::fromStdString(path)).fileName().toStdString());
+        frame->SetMessageText("Изображение сохранено: " +
+                              QFileInfo(QString::fromStdString(path)).fileName().toStdString());
     }
 }
 
@@ -247,8 +250,12 @@ bool CZorvikView::ExportImageToFile(const std::string& path, ImageFormat format,
     request.bitsPerPixel = GetScreenBitsPerPixel();
     request.logPixels = GetWidget() ? GetWidget()->logicalDpiX() : 96;
     request.page = PageOfPrinter();
-    // The PDF's title is the document's name without its extension, as zorvik-render's.
-    request.page.title = std::filesystem::path(document->GetTitle()).stem().string();
+    // The PDF's title is the system's name, or the document's without its extension, as
+    // zorvik-render's.
+    const zorvik::engine::SystemDefinition* system = document->ChosenSystem();
+    request.page.title = system && !system->name.empty()
+                             ? system->name
+                             : std::filesystem::path(document->GetTitle()).stem().string();
     request.page.lineWidthPt = pdfLineWidthPt;
     // The image of a text system carries no .frc record: its picture is the text's.
     const std::optional<PictureFields> record = shown.picture->RecordFields();

@@ -1,3 +1,7 @@
+#include <QKeySequence>
+#include <QShortcut>
+#include <QWidget>
+
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/engine/PictureMapping.h"
 #include "zorvik/framework/KeyCodes.h"
@@ -77,6 +81,24 @@ void CZorvikView::OnKeyDown(UINT nChar, UINT, UINT) {
     }
     ApplyEdit(edit, kind);
     Default();
+}
+
+void CZorvikView::InstallStopKey(QWidget* window) {
+    if (!window || window->findChild<QShortcut*>(QStringLiteral("stopDrawKey"))) {
+        return;
+    }
+    auto* stop = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    stop->setObjectName(QStringLiteral("stopDrawKey"));
+    stop->setContext(Qt::WindowShortcut);
+    stop->setEnabled(false);
+    QObject::connect(stop, &QShortcut::activated, &m_screenDraw, [this] { m_screenDraw.Stop(); });
+    const auto follow = [this, stop] { stop->setEnabled(m_screenDraw.IsDrawing()); };
+    QObject::connect(&m_screenDraw, &CScreenDraw::drawStarted, stop, follow);
+    QObject::connect(&m_screenDraw, &CScreenDraw::drawFinished, stop, follow);
+    QObject::connect(&m_screenDraw, &CScreenDraw::drawStopped, stop, follow);
+    QObject::connect(&m_screenDraw, &CScreenDraw::drawTooLarge, stop, follow);
+    QObject::connect(&m_screenDraw, &CScreenDraw::jobEnded, stop, follow);
+    QObject::connect(&m_screenDraw, &CScreenDraw::idle, stop, follow);
 }
 
 void CZorvikView::OnDepthUp() {

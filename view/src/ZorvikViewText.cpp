@@ -3,14 +3,18 @@
 #include <QAction>
 #include <QMainWindow>
 #include <QUndoStack>
+#include <QWidget>
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "zorvik/core/DigitGrouping.h"
 #include "zorvik/document/CZorvikDoc.h"
+#include "zorvik/document/LsysDocument.h"
 #include "zorvik/engine/DrawContext.h"
 #include "zorvik/engine/FitPicture.h"
 #include "zorvik/engine/PictureMapping.h"
+#include "zorvik/engine/RuleCheck.h"
 #include "zorvik/framework/CFrameWnd.h"
 #include "zorvik/resources/resource.h"
 #include "zorvik/view/CDrawJob.h"
@@ -24,8 +28,38 @@ namespace {
 
 using zorvik::engine::ViewDefinition;
 
+// The narrowest the picture gets beside the text pane, pixels.
+constexpr int kPictureMinimumWidth = 160;
+
 std::string ExactCount(const zorvik::engine::ExactInteger& value) {
     return zorvik::GroupDigits(value.ToString(), " ");
+}
+
+std::string Utf8(char32_t symbol) {
+    return QString::fromUcs4(&symbol, 1).toStdString();
+}
+
+// "1 «[» без «]»", as the editor dialog says it of the four strings.
+std::string BracketWarning(const WordBracketCheck& check) {
+    std::string where =
+        check.axiom
+            ? std::string("Аксиома")
+            : "Правило " + Utf8(check.predecessor) +
+                  (check.line > 0 ? " (строка " + std::to_string(check.line) + ")" : std::string());
+    std::string counts;
+    if (check.unmatchedClose > 0) {
+        counts = std::to_string(check.unmatchedClose) + " «]» без «[»";
+    }
+    if (check.unclosedOpen > 0) {
+        counts +=
+            (counts.empty() ? "" : ", ") + std::to_string(check.unclosedOpen) + " «[» без «]»";
+    }
+    return where + ": " + counts + ": скобки не сбалансированы, рисуется как есть.";
+}
+
+std::string BadEntryLine(const zorvik::document::LsysBadEntry& entry) {
+    return "строка " + std::to_string(entry.line) + ", столбец " + std::to_string(entry.column) +
+           ": «" + entry.name + "»: " + entry.reason;
 }
 
 }  // namespace
@@ -43,6 +77,12 @@ void CZorvikView::EnsureTextPane() {
     QMainWindow* window = frame ? frame->GetWidget() : nullptr;
     if (!window) {
         return;
+    }
+    InstallStopKey(window);
+    // The dock gives way before the picture does: a pane widened and a window made small leave
+    // the picture this much room.
+    if (QWidget* picture = GetWidget()) {
+        picture->setMinimumWidth(kPictureMinimumWidth);
     }
     m_textPane = new CTextPane(window);
     window->addDockWidget(Qt::RightDockWidgetArea, m_textPane);
@@ -78,6 +118,8 @@ void CZorvikView::UpdateTextPaneVisibility() {
 
 void CZorvikView::ShowDocumentText() {
     CZorvikDoc* document = GetDocument();
+    // Another document: what the status bar said of the picture before is over.
+    EndPictureMessage();
     EnsureTextPane();
     m_compiled.reset();
     m_pictureCache.reset();
@@ -93,6 +135,16 @@ void CZorvikView::ShowDocumentText() {
     m_textPane->show();
     RefreshText();
     m_textPane->GoToLine(std::max(1, document->Text()->ChosenNameLine()));
+    // The entries of a collection that were left out: named in the status bar, listed in the
+    // pane (TextWarning) until the text is typed over.
+    const std::vector<zorvik::document::LsysBadEntry>& bad = document->Text()->BadEntries();
+    if (!bad.empty()) {
+        const std::string first = zorvik::document::DescribeBadEntry(document->GetTitle(), bad[0]);
+        ShowPictureMessage(bad.size() == 1
+                               ? first
+                               : "Пропущено записей с ошибками: " + std::to_string(bad.size()) +
+                                     " (список под текстом); первая: " + first);
+    }
 }
 
 // After every change of the text or of the chosen system: the pane shows them, a changed
@@ -164,6 +216,38 @@ void CZorvikView::ShowTextFault() {
             frame->SetMessageText(message);
         }
     }
+    const std::string warning = TextWarning();
+    if (warning != m_shownWarning) {
+        m_shownWarning = warning;
+        m_textPane->ShowWarning(warning);
+    }
+}
+
+std::string CZorvikView::TextWarning() const {
+    const CZorvikDoc* document = GetDocument();
+    if (!document || !document->Text()) {
+        return {};
+    }
+    std::vector<std::string> lines;
+    const std::vector<zorvik::document::LsysBadEntry>& bad = document->Text()->BadEntries();
+    if (!bad.empty()) {
+        lines.push_back("Записи с ошибками пропущены (" + std::to_string(bad.size()) + "):");
+        for (const zorvik::document::LsysBadEntry& entry : bad) {
+            lines.push_back(BadEntryLine(entry));
+        }
+    }
+    // A text with an error shows that; its brackets are looked at once it reads.
+    const zorvik::engine::SystemDefinition* system = document->ChosenSystem();
+    if (system && !document->Text()->Error()) {
+        for (const WordBracketCheck& check : CheckBrackets(*system)) {
+            lines.push_back(BracketWarning(check));
+        }
+    }
+    std::string text;
+    for (const std::string& line : lines) {
+        text += (text.empty() ? "" : "\n") + line;
+    }
+    return text;
 }
 
 void CZorvikView::OnTextEdited(int position, int added, bool endsRun) {

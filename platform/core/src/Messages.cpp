@@ -28,9 +28,10 @@ constexpr std::pair<std::string_view, std::string_view> kRussian[] = {
     // Saving text documents.
     {"a document is saved as a .lsys text, a .frc file or, with its picture, as a .png image",
      "документ сохраняется как текст .lsys, в файл .frc или, вместе с изображением, в файл .png"},
-    {"only a picture of the F, X and Y grammar is saved as %1; this system is saved as .lsys",
+    {"only a picture of the F, X and Y grammar is saved as %1; this system is saved as .lsys, "
+     "and its image is written by \"Export image...\"",
      "как %1 сохраняется только изображение грамматики F, X и Y; эта система сохраняется как "
-     ".lsys"},
+     ".lsys, а её изображение записывает «Экспорт изображения...»"},
     {"a .l collection is only read; the document is saved as .lsys",
      "коллекция .l только читается; документ сохраняется как .lsys"},
     {"the text has an error at line %1: mend it first",

@@ -177,11 +177,28 @@ bool CDocTemplate::DoSave(bool askForName) {
     std::string path = m_document->GetPathName();
     if (askForName || path.empty() || !m_document->SavesInPlace()) {
         path = m_document->ProposedSaveName();
-        std::string filters = GetDocString(3);
-        for (const std::string& filter : m_saveFilters) {
-            filters += ";;" + filter;
+        // Only the kinds the document can be written as: a filter it would refuse is not
+        // offered (a filter of several kinds stays).
+        const auto offered = [this](const std::string& filter) {
+            const QString suffix = SingleSuffixOfFilter(Text(filter));
+            return suffix.isEmpty() || m_document->SavesAs(suffix.toLower().toStdString());
+        };
+        std::vector<std::string> all{GetDocString(3)};
+        all.insert(all.end(), m_saveFilters.begin(), m_saveFilters.end());
+        std::string filters;
+        std::string extension = GetDocString(4);
+        for (const std::string& filter : all) {
+            if (!offered(filter)) {
+                continue;
+            }
+            // A name typed without extension takes the first kind offered when the
+            // document's own is not.
+            if (filters.empty() && !offered(GetDocString(3))) {
+                extension = "." + SingleSuffixOfFilter(Text(filter)).toStdString();
+            }
+            filters += (filters.empty() ? "" : ";;") + filter;
         }
-        if (!AfxPromptFileName(path, false, filters, GetDocString(4))) {
+        if (!AfxPromptFileName(path, false, filters, extension)) {
             return false;
         }
     }

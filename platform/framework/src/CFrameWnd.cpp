@@ -341,6 +341,10 @@ void CFrameWnd::SetMessageText(const std::string& text) {
     }
 }
 
+std::string CFrameWnd::GetMessageText() const {
+    return m_messageBar ? m_messageBar->GetPaneText(0) : std::string();
+}
+
 void CFrameWnd::SetStateText(const std::string& text) {
     if (m_messageBar) {
         m_messageBar->SetStateText(text);

@@ -46,6 +46,9 @@ public:
     // and an unnamed text document is proposed as its title with .lsys.
     bool SavesInPlace() const override;
     std::string ProposedSaveName() const override;
+    // A text system of another grammar than F/X/Y saves only as .lsys; a picture also as .frc
+    // and .png. A .l collection is only read.
+    bool SavesAs(const std::string& extension) const override;
     // The .frc file whatever the name, for the command line's --save-frc.
     bool SaveFrcFile(const std::string& path, std::string& error);
 

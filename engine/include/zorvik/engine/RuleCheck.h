@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "zorvik/engine/PictureFields.h"
 
@@ -30,3 +32,19 @@ struct RuleCheck {
 // turtle acts on F, X, Y, '+', '-', '[' and ']' only; every other byte (lower-case letters,
 // blanks, digits, bytes from 128 up) is skipped.
 RuleCheck CheckRules(const PictureFields& fields);
+
+namespace zorvik::engine {
+struct SystemDefinition;
+}
+
+// The brackets of a text system, word by word as the editor checks the four strings: the
+// axiom, then each rule's successor in file order. Only the words whose brackets do not
+// balance are given; the system draws them all the same.
+struct WordBracketCheck {
+    bool axiom = false;  // the axiom; else the rule of predecessor
+    char32_t predecessor = 0;
+    int line = 0;  // the rule's line in its file (1-based); 0 for the axiom or no file
+    std::int64_t unmatchedClose = 0;  // ']' with no '[' before it in the same word
+    std::int64_t unclosedOpen = 0;    // '[' that the word never closes
+};
+std::vector<WordBracketCheck> CheckBrackets(const zorvik::engine::SystemDefinition& system);

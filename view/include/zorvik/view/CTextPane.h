@@ -25,12 +25,22 @@ public:
     void ShowSystems(const QStringList& names, int chosen);
     // The error's message under the text and its place underlined; an empty message clears.
     void ShowError(const std::string& message, int line, int column);
+    // A warning under the text, in a colour of its own: the text draws, but something in it is
+    // seldom meant (brackets that do not balance, entries of a collection left out). One line
+    // each; empty hides it.
+    void ShowWarning(const std::string& warning);
     // Puts the cursor at the start of a line (1-based) and shows it.
     void GoToLine(int line);
 
     CTextEditor* Editor() const { return m_editor; }
     QListWidget* Systems() const { return m_systems; }
     QLabel* Message() const { return m_message; }
+    QLabel* Warning() const { return m_warning; }
+
+protected:
+    // The list's own keys (Home, End, Page Up, Page Down) move in the list: the window's
+    // shortcuts on them ("По размеру окна" on Home) do not take them from it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     // The user changed the text: at position (in the editor's characters), removed and added
@@ -43,6 +53,7 @@ private:
     CTextEditor* m_editor;
     QListWidget* m_systems;
     QLabel* m_message;
+    QLabel* m_warning;
     bool m_showing = false;  // the pane is putting text in: not the user's edit
     bool m_crlf = false;     // the file's lines end with CR LF
 };

@@ -204,6 +204,10 @@ private:
     bool ZoomAbout(CPoint pixel, bool zoomIn, PictureChange kind);
     // The keys with Ctrl held; false for a key that has no Ctrl form.
     bool OnControlKey(UINT nChar);
+    // Esc on the main window, wherever its focus is (the picture, the text, the list of
+    // systems), stops the draw under way; offered only while one runs, so that Esc keeps its
+    // other uses otherwise. Once per window.
+    void InstallStopKey(QWidget* window);
     // Ctrl with an arrow: the picture moves by a tenth of the window's side, to the pixel.
     void MoveByTenth(int columns, int rows);
     int m_wheelRest = 0;  // the part of a notch the wheel turned, not yet zoomed
@@ -230,6 +234,12 @@ private:
     // changes. Null when there is none or the fit did not end.
     std::shared_ptr<const zorvik::engine::Picture> PlacedPicture();
     void RepaintNow();
+    // A message about the picture shown (it does not fit whole, the collection's entries left
+    // out) in the status bar; it ends with that picture: EndPictureMessage takes it off when
+    // another document opens or the picture fits again, unless another message replaced it.
+    void ShowPictureMessage(const std::string& text);
+    void EndPictureMessage();
+    std::string m_pictureMessage;
     // The status bar's state pane: the depth, the segment count and the draw's progress.
     void ShowDrawState();
 
@@ -237,6 +247,9 @@ private:
     void EnsureTextPane();
     void RefreshText();
     void ShowTextFault();
+    // What the pane warns of under the text: the collection's entries left out, one a line,
+    // and the words of the chosen system whose brackets do not balance.
+    std::string TextWarning() const;
     void OnTextEdited(int position, int added, bool endsRun);
     void OnSystemChosen(int index);
     bool EditText(const zorvik::document::TypedTextDocument::KeyEdit& edit, int kind,
@@ -249,7 +262,8 @@ private:
     std::string m_compiledText;  // the reading it was compiled from
     std::size_t m_compiledChosen = 0;
     std::optional<zorvik::engine::TextSystemError> m_compileError;
-    std::string m_shownFault;  // the fault the pane shows
+    std::string m_shownFault;    // the fault the pane shows
+    std::string m_shownWarning;  // and its warning
 
     CScreenDraw m_screenDraw;
     bool m_drawStopped = false;   // the last draw was stopped with Esc

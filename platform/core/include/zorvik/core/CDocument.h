@@ -29,6 +29,12 @@ public:
     // Whether Save may write the document back to its own file without asking. A document read
     // from a file of another kind than it is saved in says no, so that Save asks for a name.
     virtual bool SavesInPlace() const { return true; }
+    // Whether the document can be written as a file of extension (without its dot, "png"):
+    // the save dialog offers only the kinds it can.
+    virtual bool SavesAs(const std::string& extension) const {
+        (void)extension;
+        return true;
+    }
     // The name the save dialog starts from: the document's file, or its title when unnamed.
     virtual std::string ProposedSaveName() const {
         return m_pathName.empty() ? m_title : m_pathName;

@@ -120,6 +120,8 @@ public:
     void SetWindowText(const std::string& text);
     std::string GetWindowText() const;
     void SetMessageText(const std::string& text);
+    // What the message pane shows now; empty without a status bar.
+    std::string GetMessageText() const;
     // The status bar's pane of the view's state.
     void SetStateText(const std::string& text);
     void ShowWindow(int command);

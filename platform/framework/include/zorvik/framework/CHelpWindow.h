@@ -26,6 +26,8 @@ public:
 private:
     explicit CHelpWindow(QWidget* owner);
     void Load(const QString& manualFile);
+    // Puts the window, before its first show, whole on the owner's screen over the owner.
+    void PlaceOver(QWidget* owner);
 
     QTextBrowser* m_browser;
 };
