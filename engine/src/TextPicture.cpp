@@ -77,8 +77,14 @@ public:
     }
 
     TextPictureImpl(std::shared_ptr<const CompiledSystem> system, const TextValues& values,
+                    std::optional<ViewDefinition> view, std::shared_ptr<PictureCache> cache)
+        : m_system(std::move(system)), m_values(values), m_view(view), m_cache(std::move(cache)) {}
+    // The picture fitted anew to every area it is mapped onto, by its bounds. (A separate
+    // constructor: copying an empty optional of bounds given by default made GCC 12 warn, at
+    // -O2 with the thread sanitizer, that the bounds' integers may be used uninitialised.)
+    TextPictureImpl(std::shared_ptr<const CompiledSystem> system, const TextValues& values,
                     std::optional<ViewDefinition> view, std::shared_ptr<PictureCache> cache,
-                    const std::optional<StepBounds>& bounds = std::nullopt, int margin = 0)
+                    const StepBounds& bounds, int margin)
         : m_system(std::move(system)),
           m_values(values),
           m_view(view),
@@ -166,7 +172,7 @@ public:
             return result;
         }
         result.fitted = std::make_shared<TextPictureImpl>(m_system, m_values, m_view, m_cache,
-                                                          measure.bounds, margin);
+                                                          *measure.bounds, margin);
         return result;
     }
 
