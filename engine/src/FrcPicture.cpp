@@ -11,6 +11,7 @@
 #include "zorvik/engine/DrawContext.h"
 #include "zorvik/engine/FitPicture.h"
 #include "zorvik/engine/Picture.h"
+#include "zorvik/engine/PictureBounds.h"
 #include "zorvik/engine/SegmentCount.h"
 
 namespace zorvik::engine {
@@ -65,6 +66,21 @@ public:
             count.value, static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))));
         result.beyond = count.saturated;
         return result;
+    }
+
+    PictureMeasure Measure(DrawContext& context) const override {
+        CLSystem picture;
+        picture.SetFields(m_fields);
+        PictureBounds bounds;
+        PictureMeasure measure;
+        measure.keepsTables = true;
+        measure.outcome = OutcomeOfDraw(MeasurePicture(picture, context, bounds), context);
+        if (measure.outcome.IsCompleted() && bounds.hasPoints) {
+            measure.box =
+                std::array<std::string, 4>{bounds.exactMinX.get_str(), bounds.exactMaxX.get_str(),
+                                           bounds.exactMinY.get_str(), bounds.exactMaxY.get_str()};
+        }
+        return measure;
     }
 
     void Map(CDC& dc, PictureArea area) const override {

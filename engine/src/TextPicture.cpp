@@ -114,6 +114,24 @@ public:
         return count;
     }
 
+    PictureMeasure Measure(DrawContext& context) const override {
+        if (!m_system) {
+            return PictureMeasure{m_broken, {}, false, {}};
+        }
+        const TextMeasure measured = Measured(context);
+        PictureMeasure measure;
+        measure.outcome = OutcomeOf(TextDrawResult{measured.completed, measured.error});
+        if (measure.outcome.IsCompleted() && measured.bounds) {
+            measure.box = std::array<std::string, 4>{
+                FormatSteps(measured.bounds->minX), FormatSteps(measured.bounds->maxX),
+                FormatSteps(measured.bounds->minY), FormatSteps(measured.bounds->maxY)};
+        }
+        if (DescribeSystem(*m_system).contextSensitive) {
+            measure.wordLimit = kContextWordLimit;
+        }
+        return measure;
+    }
+
     void Map(CDC& dc, PictureArea area) const override {
         MapViewToArea(dc, ViewFor(area), area.width, area.height);
     }
@@ -140,7 +158,11 @@ public:
             return result;
         }
         if (!measure.bounds) {
+            // Nothing to fit: it stands where an empty picture stands, a step about the origin.
             result.nothing = true;
+            result.edit.view = ViewDefinition{0.0, 0.0, 1.0};
+            result.fitted =
+                std::make_shared<TextPictureImpl>(m_system, m_values, result.edit.view, m_cache);
             return result;
         }
         // As FitSystemToArea fits: the measure's box into the area.
