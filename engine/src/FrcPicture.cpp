@@ -57,7 +57,9 @@ public:
     bool Stochastic() const override { return false; }
     std::optional<PictureFields> RecordFields() const override { return m_fields; }
 
-    PictureCount Count(DrawContext&) const override {
+    PictureCount Count(DrawContext&) const override { return *CountAtOnce(); }
+
+    std::optional<PictureCount> CountAtOnce() const override {
         CLSystem picture;
         picture.SetFields(m_fields);
         const SegmentCount count = CountSegments(picture);
@@ -65,6 +67,7 @@ public:
         result.segments = ExactInteger(static_cast<std::int64_t>(std::min<std::uint64_t>(
             count.value, static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))));
         result.beyond = count.saturated;
+        result.moving = false;  // every step of F, X and Y draws
         return result;
     }
 

@@ -104,7 +104,7 @@ public:
 
     PictureCount Count(DrawContext& context) const override {
         if (!m_system) {
-            return PictureCount{m_broken, {}, {}, false};
+            return PictureCount{m_broken, {}, {}, false, true};
         }
         const TextMeasure measure = Measured(context);
         PictureCount count;
@@ -113,6 +113,8 @@ public:
         count.moves = measure.moves;
         return count;
     }
+
+    std::optional<PictureCount> CountAtOnce() const override { return std::nullopt; }
 
     PictureMeasure Measure(DrawContext& context) const override {
         if (!m_system) {

@@ -214,8 +214,7 @@ void CZorvikView::ShowDrawState() {
     if (!frame || !document) {
         return;
     }
-    std::string text =
-        ShowsTextSystem() ? DescribeTextState() : DescribePictureCost(document->m_lsystem);
+    std::string text = DescribeDrawCost();
     ShowTextFault();
     if (m_screenDraw.IsDrawing()) {
         text += " — Рисую... " + std::to_string(m_screenDraw.Percent()) + " %";

@@ -24,10 +24,6 @@ namespace {
 
 using zorvik::engine::ViewDefinition;
 
-std::string ExactCount(const zorvik::engine::ExactInteger& value) {
-    return zorvik::GroupDigits(value.ToString(), " ");
-}
-
 }  // namespace
 
 bool CZorvikView::ShowsTextSystem() const {
@@ -244,19 +240,18 @@ bool CZorvikView::CanTakeNewSeed() const {
     return picture && picture->Stochastic();
 }
 
-std::string CZorvikView::DescribeTextState() const {
-    const CZorvikDoc* document = GetDocument();
-    const zorvik::engine::SystemDefinition* system = document ? document->ChosenSystem() : nullptr;
-    if (!system) {
-        return {};
-    }
-    std::string text = "Глубина " + std::to_string(system->depth);
+std::string CZorvikView::DescribeDrawCost() const {
     bool fitted = false;
     const std::shared_ptr<const zorvik::engine::Picture> shown = DocumentPicture(fitted).picture;
-    const DrawReport* report = shown ? m_screenDraw.ShownReportOf(*shown) : nullptr;
-    if (report && report->measured) {
-        text +=
-            ", отрезков: " + ExactCount(report->segments) + ", ходов: " + ExactCount(report->moves);
+    if (!shown) {
+        return {};  // a text document without a system
     }
-    return text;
+    // Counts that take a measure are those of the last draw of this picture.
+    std::optional<zorvik::engine::PictureCount> measured;
+    const DrawReport* report = m_screenDraw.ShownReportOf(*shown);
+    if (report && report->measured) {
+        measured = zorvik::engine::PictureCount{DrawOutcome::Done(), report->segments,
+                                                report->moves, false, true};
+    }
+    return DescribePictureCost(*shown, measured);
 }

@@ -41,6 +41,7 @@ struct PictureCount {
     ExactInteger segments;  // every drawing step, overdraws included
     ExactInteger moves;     // every step moved without drawing
     bool beyond = false;    // more segments than the count tells apart: segments is that bound
+    bool moving = true;     // its grammar moves without drawing (the `.frc` turtle never does)
 };
 
 // The exact box of the whole picture as it stands, and what its measure tells of its draws
@@ -117,6 +118,9 @@ public:
 
     // Counts of the whole picture at its depth, exact; through context's cancel and progress.
     virtual PictureCount Count(DrawContext& context) const = 0;
+    // The counts when its rules tell them at once, without a measure (milliseconds at any
+    // depth); none when they take a measure, which its draw reports.
+    virtual std::optional<PictureCount> CountAtOnce() const = 0;
     // The box of the whole picture as it stands, exact; through context's cancel and progress.
     virtual PictureMeasure Measure(DrawContext& context) const = 0;
     // The mapping of the picture onto an area of device pixels whose top-left corner is the

@@ -241,7 +241,8 @@ private:
     void OnSystemChosen(int index);
     bool EditText(const zorvik::document::TypedTextDocument::KeyEdit& edit, int kind,
                   std::uint64_t gesture);
-    std::string DescribeTextState() const;
+    // The status bar's depth and counts of the picture shown.
+    std::string DescribeDrawCost() const;
 
     QPointer<CTextPane> m_textPane;  // owned by the frame's window, which may go first
     std::shared_ptr<const zorvik::engine::CompiledSystem> m_compiled;  // the chosen system
