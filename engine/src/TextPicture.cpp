@@ -346,6 +346,7 @@ PictureChoice ChoosePicture(const SystemDefinition& definition,
         }
         compiled = std::move(result.system);
     }
+    choice.compiled = compiled;
     choice.picture =
         std::make_shared<TextPictureImpl>(std::move(compiled), values, view, std::move(cache));
     return choice;

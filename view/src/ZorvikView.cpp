@@ -164,12 +164,12 @@ zorvik::engine::PictureChoice CZorvikView::DocumentPicture(bool& fitted) const {
         return {document->IsTextDocument()
                     ? nullptr
                     : zorvik::engine::FrcPicture(document->m_lsystem.Fields()),
-                std::nullopt};
+                std::nullopt, nullptr};
     }
     // The record's fields hold a system of the `frc` dialect while it is shown: the picture is
     // made of them, which the commands change, rather than of the text, which follows them.
     if (system->dialect == zorvik::engine::Dialect::Frc) {
-        return {zorvik::engine::FrcPicture(document->m_lsystem.Fields()), std::nullopt};
+        return {zorvik::engine::FrcPicture(document->m_lsystem.Fields()), std::nullopt, nullptr};
     }
     // Shown fitted, the picture has no view of its own: each draw fits it to the window.
     fitted = m_keepFitted || !system->view;

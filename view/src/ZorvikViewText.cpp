@@ -101,21 +101,23 @@ void CZorvikView::RefreshText() {
     }
     zorvik::document::TypedTextDocument& text = *document->Text();
     const zorvik::engine::SystemDefinition* system = text.ChosenSystem();
-    if (system && system->dialect != zorvik::engine::Dialect::Frc &&
-        (!m_compiled || m_compiledText != text.Reading().Text() ||
-         m_compiledChosen != text.Chosen())) {
-        zorvik::engine::CompileResult compiled = zorvik::engine::CompileSystem(*system);
-        m_compileError = compiled.error;
+    // The picture is chosen again when the text or the chosen system changed; what it
+    // compiled serves every draw of that system until then.
+    if (!system) {
+        m_compileError.reset();
+    } else if (!m_compiled || m_compiledText != text.Reading().Text() ||
+               m_compiledChosen != text.Chosen()) {
+        zorvik::engine::PictureChoice chosen =
+            zorvik::engine::ChoosePicture(*system, nullptr, system->view);
+        m_compileError = chosen.error;
         // An edit that does not compile keeps the picture before; another system chosen that
-        // does not compile shows none rather than the one before it.
-        if (compiled.system || m_compiledChosen != text.Chosen()) {
-            m_compiled = std::move(compiled.system);
+        // does not compile (or needs no compiling) shows none rather than the one before it.
+        if (chosen.compiled || m_compiledChosen != text.Chosen()) {
+            m_compiled = std::move(chosen.compiled);
             m_pictureCache = std::make_shared<zorvik::engine::PictureCache>();
         }
         m_compiledText = text.Reading().Text();
         m_compiledChosen = text.Chosen();
-    } else if (!system || system->dialect == zorvik::engine::Dialect::Frc) {
-        m_compileError.reset();
     }
     if (!m_textPane) {
         return;

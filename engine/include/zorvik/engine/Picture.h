@@ -178,6 +178,9 @@ inline constexpr std::int32_t kClickZoomStep = 10000;
 struct PictureChoice {
     std::shared_ptr<const Picture> picture;
     std::optional<DrawOutcome> error;  // Failed, with the message and its place
+    // What was compiled for it, which the next choice of the same system takes again (another
+    // view, the same text); none when it needs no compiling or does not compile.
+    std::shared_ptr<const CompiledSystem> compiled;
 };
 PictureChoice ChoosePicture(const SystemDefinition& definition,
                             std::shared_ptr<const CompiledSystem> compiled,

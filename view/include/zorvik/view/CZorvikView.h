@@ -249,8 +249,8 @@ private:
     std::shared_ptr<zorvik::engine::PictureCache> m_pictureCache;      // what its draws share
     std::string m_compiledText;  // the reading it was compiled from
     std::size_t m_compiledChosen = 0;
-    std::optional<zorvik::engine::TextSystemError> m_compileError;
-    std::string m_shownFault;  // the fault the pane shows
+    std::optional<DrawOutcome> m_compileError;  // the chosen system does not compile (Failed)
+    std::string m_shownFault;                   // the fault the pane shows
 
     CScreenDraw m_screenDraw;
     bool m_drawStopped = false;   // the last draw was stopped with Esc
