@@ -81,6 +81,17 @@ CZorvikView::CZorvikView() {
     // A draw that runs long shows what it has drawn so far.
     m_screenDraw.connect(&m_screenDraw, &CScreenDraw::drawnSoFarChanged, &m_screenDraw,
                          [this] { RedrawWindow(RDW_INVALIDATE); });
+    // The document keeps the tables the screen's draws of its picture share.
+    m_screenDraw.SetCacheHome(
+        [this] {
+            CZorvikDoc* document = GetDocument();
+            return document ? document->TakeDrawCache() : nullptr;
+        },
+        [this](std::shared_ptr<DrawCache> cache) {
+            if (CZorvikDoc* document = GetDocument()) {
+                document->KeepDrawCache(std::move(cache));
+            }
+        });
     CreateHistory();
 }
 // The history's signals reach the frame, which may be going already: they are cut first.
