@@ -99,7 +99,7 @@ public:
         // the picture stays immutable and draws on two threads share nothing.
         CLSystem picture;
         picture.SetFields(m_fields);
-        return OutcomeOfDraw(picture.Draw(dc, context), context);
+        return picture.Draw(dc, context);
     }
 
     PictureFitResult Fit(PictureArea area, int margin, DrawContext& context) const override {

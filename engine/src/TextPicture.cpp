@@ -108,7 +108,7 @@ public:
         }
         const TextMeasure measure = Measured(context);
         PictureCount count;
-        count.outcome = OutcomeOf(TextDrawResult{measure.completed, measure.error});
+        count.outcome = OutcomeOf(measure.completed, measure.error);
         count.segments = measure.segments;
         count.moves = measure.moves;
         return count;
@@ -122,7 +122,7 @@ public:
         }
         const TextMeasure measured = Measured(context);
         PictureMeasure measure;
-        measure.outcome = OutcomeOf(TextDrawResult{measured.completed, measured.error});
+        measure.outcome = OutcomeOf(measured.completed, measured.error);
         if (measure.outcome.IsCompleted() && measured.bounds) {
             measure.box = std::array<std::string, 4>{
                 FormatSteps(measured.bounds->minX), FormatSteps(measured.bounds->maxX),
@@ -146,7 +146,7 @@ public:
         if (!(view.width > 0.0)) {
             return DrawOutcome::Done();  // nothing to show: no view, or a box of nothing
         }
-        return OutcomeOf(DrawSystem(*m_system, dc, view, context));
+        return DrawSystem(*m_system, dc, view, context);
     }
 
     PictureFitResult Fit(PictureArea area, int margin, DrawContext& context) const override {
@@ -155,7 +155,7 @@ public:
         }
         const TextMeasure measure = Measured(context);
         PictureFitResult result;
-        result.outcome = OutcomeOf(TextDrawResult{measure.completed, measure.error});
+        result.outcome = OutcomeOf(measure.completed, measure.error);
         if (!result.outcome.IsCompleted()) {
             return result;
         }
@@ -181,7 +181,7 @@ public:
         }
         const TextMeasure measure = Measured(context);
         PictureFitResult result;
-        result.outcome = OutcomeOf(TextDrawResult{measure.completed, measure.error});
+        result.outcome = OutcomeOf(measure.completed, measure.error);
         if (!result.outcome.IsCompleted()) {
             return result;
         }
@@ -340,7 +340,7 @@ PictureChoice ChoosePicture(const SystemDefinition& definition,
     if (!compiled) {
         CompileResult result = CompileSystem(definition);
         if (result.error) {
-            choice.error = OutcomeOf(TextDrawResult{false, result.error});
+            choice.error = OutcomeOf(false, result.error);
             choice.picture = std::make_shared<TextPictureImpl>(*choice.error, values, view);
             return choice;
         }

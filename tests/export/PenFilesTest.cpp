@@ -108,7 +108,8 @@ std::string Write(ImageFormat format, int bits, void (*draw)(CDC&), const TempFo
         const auto both = [draw](CDC& dc) { draw(dc); };
         EXPECT_EQ(WritePngBands(image, both, {}, append, &error, {}, bandRows), 1) << error;
     } else {
-        EXPECT_EQ(WriteImage(request, append, &error), 1) << error;
+        const ImageExportOutcome exported = ExportImage(request, append);
+        EXPECT_TRUE(exported.written) << ExportMessage(exported, "the PNG");
     }
     WriteBytes(path, bytes);
     return path;

@@ -59,10 +59,3 @@ ImageExportOutcome ExportImage(const ImageExportRequest& request, const BitmapWr
 // drawn whole and every byte written: a failure, a stopped draw or a cancel leaves what was
 // there.
 ImageExportOutcome ExportImageFile(const std::string& path, const ImageExportRequest& request);
-
-// The same as 1 for written, else 0 with the reason in *error ("cancelled" for a cancel, the
-// outcome's sentence for a draw that stopped): for the tests of the writers.
-int WriteImage(const ImageExportRequest& request, const BitmapWriteFunction& write,
-               std::string* error = nullptr);
-int WriteImageFile(const std::string& path, const ImageExportRequest& request,
-                   std::string* error = nullptr);
