@@ -26,11 +26,6 @@ using zorvik::engine::ViewDefinition;
 
 }  // namespace
 
-bool CZorvikView::ShowsTextSystem() const {
-    const CZorvikDoc* document = GetDocument();
-    return document && document->IsTextDocument() && !document->ShowsFrcPicture();
-}
-
 void CZorvikView::EnsureTextPane() {
     if (m_textPane) {
         return;

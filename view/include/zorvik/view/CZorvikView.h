@@ -167,7 +167,6 @@ public:
     // Text documents (ZorvikViewText.cpp). The pane beside the picture shows the text, and
     // the list of a collection's systems; typing and the picture commands on a text system
     // edit the text, each a step of the one history.
-    bool ShowsTextSystem() const;
     CTextPane* TextPane() const { return m_textPane; }
     // A document was opened or started: the pane shows its text, or hides for a picture.
     void ShowDocumentText();
