@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
+#include "zorvik/core/TextExcerpt.h"
 #include "zorvik/core/Version.h"
 
 #ifdef ZORVIK_HAVE_X11
@@ -66,12 +68,14 @@ constexpr QtOption kQtOptions[] = {
 
 // The whole window is Russian, so its command line speaks Russian too.
 const char kHelpText[] =
-    "Использование: zorvik [ПАРАМЕТР]... [ФАЙЛ.frc]\n"
+    "Использование: zorvik [ПАРАМЕТР]... [ФАЙЛ]\n"
     "Zorvik рисует плоские фракталы, заданные L-системами, в окне.\n"
     "Без файла показывается картина из fract.ini в рабочей папке (если он есть)\n"
     "или встроенная снежинка; с файлом — картина этого документа.\n"
     "\n"
-    "  ФАЙЛ.frc       открыть этот документ\n"
+    "  ФАЙЛ           открыть этот документ: картину .frc, изображение .png,\n"
+    "                 записанное экспортом программы, текст L-систем .lsys\n"
+    "                 или сборник .l\n"
     "  -h, --help     показать эту справку и выйти\n"
     "  -v, --version  показать версию и выйти\n"
     "  --             дальше только документы\n"
@@ -82,12 +86,27 @@ const char kHelpText[] =
     "Окну нужен графический дисплей (X11 или Wayland). Без дисплея картины\n"
     "рисует и сохраняет zorvik-render (см. zorvik-render --help).\n";
 
+// The program's own options, as the help above names them.
+const StartupOption kOwnOptions[] = {
+    {"--help", "-h", false},
+    {"--version", "-v", false},
+};
+
 bool IsSet(const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
 }
 
 }  // namespace
+
+std::vector<StartupOption> StartupOptionTable() {
+    std::vector<StartupOption> table(std::begin(kOwnOptions), std::end(kOwnOptions));
+    for (const QtOption& option : kQtOptions) {
+        // Qt takes them with one dash or two; its own documentation writes one.
+        table.push_back({std::string("-") + option.name, "", option.takesValue});
+    }
+    return table;
+}
 
 std::optional<std::string> FindUnknownOption(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
@@ -187,8 +206,9 @@ std::optional<int> HandleStartupOptions(int argc, char** argv) {
         return kExitOk;
     }
     if (std::optional<std::string> unknown = FindUnknownOption(argc, argv)) {
+        // The option as typed, with nothing in it that would drive the terminal.
         std::fprintf(stderr, "zorvik: неизвестный параметр «%s» (см. zorvik --help)\n",
-                     unknown->c_str());
+                     zorvik::TerminalText(*unknown).c_str());
         return kExitUsage;
     }
     if (!HasDisplay(argc, argv)) {
@@ -199,10 +219,11 @@ std::optional<int> HandleStartupOptions(int argc, char** argv) {
         return kExitNoDisplay;
     }
     if (!X11DisplayReachable(argc, argv)) {
-        std::fprintf(stderr,
-                     "zorvik: не удаётся подключиться к графическому дисплею «%s» (без окна "
-                     "рисует zorvik-render)\n",
-                     std::getenv("DISPLAY"));
+        std::fprintf(
+            stderr,
+            "zorvik: не удаётся подключиться к графическому дисплею «%s» (без окна "
+            "рисует zorvik-render)\n",
+            zorvik::TerminalText(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "").c_str());
         return kExitNoDisplay;
     }
     return std::nullopt;

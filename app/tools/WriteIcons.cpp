@@ -1,5 +1,6 @@
-// Writes the program's two icons for the desktop's hicolor theme, from the same pixel data the
+// Writes the program's icons for the desktop's hicolor theme, from the same pixel data the
 // program shows: OUTPUT_DIR/SIZExSIZE/apps/zorvik.png and .../mimetypes/application-x-zorvik.png
+// (the document's icon, also under the names of the two text types, .lsys and .l collections)
 // at every size a desktop asks for, and OUTPUT_DIR/scalable/.../*.svg. Each file is written
 // whole beside its target and renamed over it (QSaveFile).
 #include <QDir>
@@ -123,6 +124,10 @@ int main(int argc, char** argv) {
     const bool ok =
         WriteIcon(IDR_MAINFRAME, QStringLiteral("zorvik"), QStringLiteral("apps"), outputDir) &&
         WriteIcon(IDR_ZORVIKTYPE, QStringLiteral("application-x-zorvik"),
+                  QStringLiteral("mimetypes"), outputDir) &&
+        WriteIcon(IDR_ZORVIKTYPE, QStringLiteral("text-x-zorvik-lsys"), QStringLiteral("mimetypes"),
+                  outputDir) &&
+        WriteIcon(IDR_ZORVIKTYPE, QStringLiteral("text-x-zorvik-collection"),
                   QStringLiteral("mimetypes"), outputDir);
     return ok ? 0 : 1;
 }

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "BenchPictures.h"
+#include "BenchTextReading.h"
 #include "BenchTextSystems.h"
 #include "ReferencePath.h"
 #include "zorvik/device/CRasterBitmap.h"
@@ -327,6 +328,7 @@ int main(int argc, char** argv) {
     }
     RegisterAll();
     RegisterTextSystemBenchmarks();
+    RegisterTextReadingBenchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 2;

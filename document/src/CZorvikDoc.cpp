@@ -2,6 +2,8 @@
 
 #include <bit>
 #include <cstdint>
+#include <new>
+#include <utility>
 
 #include "zorvik/core/AtomicFileWriter.h"
 #include "zorvik/core/CArchive.h"
@@ -68,7 +70,24 @@ bool CZorvikDoc::OnOpenDocument(const std::string& path, std::string& error) {
 }
 
 bool CZorvikDoc::ReadDocument(const std::string& bytes, const std::string& name,
-                              DocumentFormat format, std::string& error) {
+                              std::optional<DocumentFormat> format, std::string& error) {
+    if (!format) {
+        error = NoDocumentFormatMessage(name);
+        return false;
+    }
+    // Each format reads into its own objects and assigns them to the document only once read:
+    // a failed allocation leaves the open document as it was, and the caller shows the
+    // message.
+    try {
+        return ReadDocumentOfFormat(bytes, name, *format, error);
+    } catch (const std::bad_alloc&) {
+        error = zorvik::LocalizedMessage("not enough memory to read '%1'", {name});
+        return false;
+    }
+}
+
+bool CZorvikDoc::ReadDocumentOfFormat(const std::string& bytes, const std::string& name,
+                                      DocumentFormat format, std::string& error) {
     switch (format) {
         case DocumentFormat::Frc:
             if (!LoadFromBytes(bytes, name, error)) {
@@ -96,9 +115,15 @@ bool CZorvikDoc::ReadDocument(const std::string& bytes, const std::string& name,
                 error = problem->message;
                 return false;
             }
-            m_text = std::move(text);
+            std::optional<zorvik::document::TypedTextDocument> before =
+                std::exchange(m_text, std::move(text));
+            try {
+                TextChanged();
+            } catch (const std::bad_alloc&) {
+                m_text = std::move(before);
+                throw;
+            }
             m_readFromImage = false;
-            TextChanged();
             SetModifiedFlag(false);
             return true;
         }

@@ -4,7 +4,10 @@
 #include <cctype>
 #include <string>
 
+#include "zorvik/core/CArchive.h"
+#include "zorvik/core/Messages.h"
 #include "zorvik/document/PngPictureFile.h"
+#include "zorvik/engine/PictureFields.h"
 
 namespace {
 
@@ -56,6 +59,41 @@ bool LooksLikeLsysText(const std::string& bytes) {
     return false;
 }
 
+// A `.l` collection begins, after blank lines and `;` comments, with its first entry's
+// `NAME {` line.
+bool LooksLikeLCollection(const std::string& bytes) {
+    std::size_t at = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+    while (at < bytes.size()) {
+        const std::size_t end = std::min(bytes.find('\n', at), bytes.size());
+        std::string_view line(bytes.data() + at, end - at);
+        const std::size_t first = line.find_first_not_of(" \t\r");
+        if (first != std::string_view::npos && line[first] != ';') {
+            // A .frc begins with the length of its atom, a control byte in any picture of
+            // fewer than 32 symbols: a name holds none.
+            const std::size_t brace = line.find('{');
+            const auto control = [](char c) {
+                return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r';
+            };
+            return brace != std::string_view::npos && brace > first &&
+                   std::none_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(brace),
+                                control);
+        }
+        at = end + 1;
+    }
+    return false;
+}
+
+// A .frc has no signature: it is one when its ten fields read and end exactly at the file's
+// end, so that random bytes, or anything with more after the fields, is not taken for one.
+bool ReadsAsWholeFrc(const std::string& bytes) {
+    CArchive archive = CArchive::ForLoading(bytes);
+    PictureFields fields;
+    for (const PictureFieldInfo& field : kPictureFields) {
+        VisitPictureField(field, fields, [&archive](auto& value) { archive >> value; });
+    }
+    return !archive.Failed() && archive.Offset() == bytes.size();
+}
+
 }  // namespace
 
 std::optional<DocumentFormat> DocumentFormatFromName(std::string_view path) {
@@ -79,15 +117,32 @@ std::optional<DocumentFormat> DocumentFormatFromName(std::string_view path) {
     return std::nullopt;
 }
 
-DocumentFormat DocumentFormatFromContent(const std::string& bytes) {
+std::optional<DocumentFormat> DocumentFormatFromContent(const std::string& bytes) {
     if (HasPngSignature(bytes)) {
         return DocumentFormat::Png;
     }
-    return LooksLikeLsysText(bytes) ? DocumentFormat::LsysText : DocumentFormat::Frc;
+    if (LooksLikeLsysText(bytes)) {
+        return DocumentFormat::LsysText;
+    }
+    if (LooksLikeLCollection(bytes)) {
+        return DocumentFormat::LCollection;
+    }
+    if (ReadsAsWholeFrc(bytes)) {
+        return DocumentFormat::Frc;
+    }
+    return std::nullopt;
 }
 
-DocumentFormat DocumentFormatOf(std::string_view path, const std::string& bytes) {
-    return DocumentFormatFromName(path).value_or(DocumentFormatFromContent(bytes));
+std::optional<DocumentFormat> DocumentFormatOf(std::string_view path, const std::string& bytes) {
+    if (std::optional<DocumentFormat> named = DocumentFormatFromName(path)) {
+        return named;
+    }
+    return DocumentFormatFromContent(bytes);
+}
+
+std::string NoDocumentFormatMessage(const std::string& name) {
+    return zorvik::LocalizedMessage("'%1' is none of the document formats (.frc, .png, .lsys, .l)",
+                                    {name});
 }
 
 std::string WithFrcExtension(const std::string& path) {

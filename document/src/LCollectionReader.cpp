@@ -1,8 +1,11 @@
 // The `.l` collection reader: the file's entries become the `.lsys` text of systems of the
-// `fractint` dialect, which is then read as any `.lsys` text. Its own faults, and those the
-// `.lsys` reader finds in the text it wrote, name the `.l` file's lines and columns.
+// `fractint` dialect, which is then read as any `.lsys` text. An entry with a fault (its own, or
+// one the `.lsys` reader finds in the text written for it alone) is left out and its lines kept
+// as comments, as the programs these files come from skip it; the fault names the `.l` file's
+// line and column. A file with no good entry is refused.
 #include <charconv>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -39,7 +42,8 @@ struct Origin {
 
 struct Item {
     enum class Kind { Comment, Angle, Axiom, Rule } kind = Kind::Comment;
-    std::u32string value;  // the comment's text, the angle, the axiom or the successor
+    std::u32string value;    // the comment's text, the angle, the axiom or the successor
+    std::u32string written;  // the line's text as written, for a key a later one replaces
     char32_t predecessor = 0;
     std::u32string comment;  // a comment at the end of the item's line
     bool hasComment = false;
@@ -50,6 +54,7 @@ struct Entry {
     std::u32string name;
     Origin origin;
     std::vector<Item> items;
+    std::optional<detail::TextFault> fault;  // the first; the entry is then left out
 };
 
 std::vector<Token> SplitTokens(const std::u32string& cps, std::size_t begin, std::size_t end) {
@@ -94,7 +99,7 @@ void CheckKeepable(const Token& token, int line) {
         if (token.text[i] == U'#' || token.text[i] == U':') {
             Fault(line, token.column + static_cast<int>(i),
                   LocalizedMessage("'%1' cannot stand in a symbol of an L-system text document",
-                                   {detail::Utf8(std::u32string(1, token.text[i]))}));
+                                   {detail::Quoted(std::u32string(1, token.text[i]))}));
         }
     }
 }
@@ -109,15 +114,24 @@ public:
         const std::vector<TextLine> lines = detail::SplitTextLines(m_text, start, true);
         Emit("lsys 1", {1, 1});
         Emit("dialect: fractint", {1, 1});
+        m_lines = &lines;
         for (const TextLine& line : lines) {
+            m_lineNumber = line.number;
             ReadLine(line);
         }
         if (m_state == State::Entry) {
-            Fault(m_entry.origin.line, m_entry.origin.column,
-                  LocalizedMessage("the entry '%1' has no closing '}'",
-                                   {detail::Utf8(m_entry.name)}));
+            if (!m_entry.fault) {
+                m_entry.fault =
+                    detail::TextFault{m_entry.origin.line, m_entry.origin.column,
+                                      LocalizedMessage("the entry '%1' has no closing '}'",
+                                                       {detail::Quoted(m_entry.name)})};
+            }
+            LeaveOut();
         }
-        if (m_entries == 0) {
+        if (m_goodEntries == 0) {
+            if (!m_bad.empty()) {
+                Fault(m_bad.front().line, m_bad.front().column, m_bad.front().reason);
+            }
             Fault(lines.back().number, 1,
                   LocalizedMessage("the collection has no entry 'Name { ... }'"));
         }
@@ -135,12 +149,45 @@ public:
         return index < m_origins.size() ? m_origins[index] : Origin{1, 1};
     }
 
+    std::vector<LsysBadEntry> BadEntries() const { return m_bad; }
+
 private:
     enum class State { Outside, Skipped, Entry };
 
     void Emit(std::string line, Origin origin) {
         m_out.push_back(std::move(line));
         m_origins.push_back(origin);
+    }
+
+    // Runs one step of reading the current entry; a fault marks the entry bad (the first one
+    // found is kept) and the reading goes on to its closing brace.
+    template <typename Step>
+    void InEntry(Step step) {
+        if (m_entry.fault) {
+            return;
+        }
+        try {
+            step();
+        } catch (const detail::TextFault& fault) {
+            m_entry.fault = fault;
+        }
+    }
+
+    // The bad entry: reported, and each of its lines kept as a comment so that saving the
+    // collection as `.lsys` loses none of them.
+    void LeaveOut() {
+        const detail::TextFault& fault = *m_entry.fault;
+        m_bad.push_back({detail::Utf8(m_entry.name), fault.line, fault.column, fault.message});
+        const Origin origin = m_entry.origin;
+        Emit("", origin);
+        Emit("# " + LocalizedMessage(
+                        "left out (line %1, column %2: %3):",
+                        {std::to_string(fault.line), std::to_string(fault.column), fault.message}),
+             origin);
+        for (int number = origin.line; number <= m_lineNumber; ++number) {
+            const TextLine& line = (*m_lines)[static_cast<std::size_t>(number - 1)];
+            Emit("# " + detail::Utf8(line.cps), {number, 1});
+        }
     }
 
     void ReadLine(const TextLine& line) {
@@ -229,26 +276,33 @@ private:
             ++first;
         }
         const Origin origin{line.number, static_cast<int>(first) + 1};
-        CheckKeepable({name, origin.column}, line.number);
-        if (name.size() > kLongestName) {
-            Fault(origin.line, origin.column, LocalizedMessage("a name has 1 to 64 characters"));
-        }
-        for (const auto& [earlier, earlierLine] : m_names) {
-            if (detail::SameName(earlier, name)) {
-                Fault(origin.line, origin.column,
-                      LocalizedMessage("the name '%1' is taken by the system of line %2",
-                                       {detail::Utf8(name), std::to_string(earlierLine)}));
-            }
-        }
-        m_names.emplace_back(name, origin.line);
         m_entry = Entry{};
         m_entry.name = name;
         m_entry.origin = origin;
         m_state = State::Entry;
         m_lineOpenedEntry = true;
+        InEntry([&] {
+            CheckKeepable({name, origin.column}, line.number);
+            if (name.size() > kLongestName) {
+                Fault(origin.line, origin.column,
+                      LocalizedMessage("a name has 1 to 64 characters"));
+            }
+            // Only a good entry takes its name: a later entry of the same name may be the
+            // good one.
+            if (const std::optional<int> taken = m_names.Find(name)) {
+                Fault(origin.line, origin.column,
+                      LocalizedMessage("the name '%1' is taken by the system of line %2",
+                                       {detail::Quoted(name), std::to_string(*taken)}));
+            }
+        });
     }
 
     void ReadEntryText(const TextLine& line, std::size_t at, std::size_t end) {
+        InEntry([&] { ReadEntryLine(line, at, end); });
+    }
+
+    // Words after a value are ignored: `Angle 6 {` is `Angle 6`.
+    void ReadEntryLine(const TextLine& line, std::size_t at, std::size_t end) {
         const std::vector<Token> tokens = SplitTokens(line.cps, at, end);
         if (tokens.empty()) {
             return;
@@ -257,7 +311,7 @@ private:
         const std::u32string word = Lower(tokens[0].text);
         Item item;
         item.origin = {number, tokens[0].column};
-        std::size_t used = 2;
+        item.written = Trimmed(line.cps, at, end);
         if (word == U"angle") {
             item.kind = Item::Kind::Angle;
             std::int64_t turns = 0;
@@ -288,23 +342,54 @@ private:
         } else {
             Fault(number, tokens[0].column,
                   LocalizedMessage("'%1' is neither Angle, Axiom nor a rule of one symbol",
-                                   {detail::Utf8(tokens[0].text)}));
-        }
-        if (tokens.size() > used) {
-            Fault(number, tokens[used].column,
-                  LocalizedMessage("'%1' follows the end of the line's value",
-                                   {detail::Utf8(tokens[used].text)}));
+                                   {detail::Quoted(tokens[0].text)}));
         }
         m_entry.items.push_back(std::move(item));
         m_lineItem = &m_entry.items.back();
     }
 
     void CloseEntry() {
-        ++m_entries;
         m_state = State::Outside;
         m_lineItem = nullptr;
-        Emit("", m_entry.origin);
-        Emit("name: " + detail::Utf8(m_entry.name), m_entry.origin);
+        if (!m_entry.fault) {
+            WriteEntry();
+        }
+        if (m_entry.fault) {
+            LeaveOut();
+        }
+    }
+
+    // The entry's `.lsys` lines, read alone first: a fault there leaves the entry out.
+    void WriteEntry() {
+        std::vector<std::string> out;
+        std::vector<Origin> origins;
+        const auto emit = [&](std::string line, Origin origin) {
+            out.push_back(std::move(line));
+            origins.push_back(origin);
+        };
+        emit("", m_entry.origin);
+        emit("name: " + detail::Utf8(m_entry.name), m_entry.origin);
+        // A later Angle or Axiom replaces an earlier one, which stays as a comment.
+        std::size_t lastAngle = m_entry.items.size();
+        std::size_t lastAxiom = m_entry.items.size();
+        for (std::size_t i = 0; i < m_entry.items.size(); ++i) {
+            if (m_entry.items[i].kind == Item::Kind::Angle) {
+                lastAngle = i;
+            } else if (m_entry.items[i].kind == Item::Kind::Axiom) {
+                lastAxiom = i;
+            }
+        }
+        // Named in the `.l` file's words, not in those of the `.lsys` text.
+        for (const auto& [last, key] :
+             {std::pair{lastAngle, "Angle"}, std::pair{lastAxiom, "Axiom"}}) {
+            if (last == m_entry.items.size()) {
+                m_entry.fault =
+                    detail::TextFault{m_entry.origin.line, m_entry.origin.column,
+                                      LocalizedMessage("the entry '%1' has no %2 line",
+                                                       {detail::Quoted(m_entry.name), key})};
+                return;
+            }
+        }
         // Several rules of one symbol are written once, joined, where the first stood.
         std::vector<bool> joinedAway(m_entry.items.size(), false);
         for (std::size_t i = 0; i < m_entry.items.size(); ++i) {
@@ -329,10 +414,12 @@ private:
                     text = "#" + detail::Utf8(item.value);
                     break;
                 case Item::Kind::Angle:
-                    text = "angle: " + detail::Utf8(item.value);
+                    text = i == lastAngle ? "angle: " + detail::Utf8(item.value)
+                                          : "# " + detail::Utf8(item.written);
                     break;
                 case Item::Kind::Axiom:
-                    text = "axiom: " + detail::Utf8(item.value);
+                    text = i == lastAxiom ? "axiom: " + detail::Utf8(item.value)
+                                          : "# " + detail::Utf8(item.written);
                     break;
                 case Item::Kind::Rule:
                     if (!joinedAway[i]) {
@@ -346,9 +433,30 @@ private:
                 text += detail::Utf8(item.comment);
             }
             if (!text.empty() || item.kind != Item::Kind::Rule) {
-                Emit(std::move(text), item.origin);
+                emit(std::move(text), item.origin);
             }
         }
+        // The faults of the `.lsys` reader (no angle or axiom, a rule for a command, ...) on
+        // the entry alone, after the two header lines.
+        std::string alone = "lsys 1\ndialect: fractint\n";
+        for (const std::string& line : out) {
+            alone += line;
+            alone += '\n';
+        }
+        try {
+            detail::ParseLsysText(alone, std::string());
+        } catch (const detail::TextFault& fault) {
+            const auto index = static_cast<std::size_t>(fault.line - 3);
+            const Origin origin =
+                fault.line >= 3 && index < origins.size() ? origins[index] : m_entry.origin;
+            m_entry.fault = detail::TextFault{origin.line, origin.column, fault.message};
+            return;
+        }
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            Emit(std::move(out[i]), origins[i]);
+        }
+        m_names.Add(m_entry.name, m_entry.origin.line);
+        ++m_goodEntries;
     }
 
     std::string_view m_text;
@@ -358,8 +466,11 @@ private:
     Entry m_entry;
     Item* m_lineItem = nullptr;  // the item the current line holds, for its comment
     bool m_lineOpenedEntry = false;
-    std::vector<std::pair<std::u32string, int>> m_names;
-    int m_entries = 0;
+    detail::NameIndex m_names;  // of the good entries
+    int m_goodEntries = 0;
+    std::vector<LsysBadEntry> m_bad;
+    const std::vector<TextLine>* m_lines = nullptr;
+    int m_lineNumber = 0;  // of the line being read
 };
 
 }  // namespace
@@ -378,9 +489,13 @@ LsysReadResult ReadLCollectionText(std::string_view text, const std::string& fil
             throw;
         }
         result.fromCollection = true;
+        result.badEntries = reader.BadEntries();
     } catch (const detail::TextFault& fault) {
         result = LsysReadResult{};
         result.error = detail::MakeReadError(fileName, fault);
+    } catch (const std::bad_alloc&) {
+        result = LsysReadResult{};
+        result.error = detail::MemoryReadError(fileName);
     }
     return result;
 }

@@ -4,12 +4,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "LsysSyntax.h"
 #include "zorvik/core/AtomicFileWriter.h"
 #include "zorvik/core/FileBytes.h"
 #include "zorvik/core/Messages.h"
+#include "zorvik/document/DocumentFormat.h"
 
 namespace zorvik::document {
 
@@ -64,30 +66,70 @@ std::optional<LsysReadError> LsysDocument::Read(std::string_view text, const std
     if (result.error) {
         return result.error;
     }
+    // Everything that allocates comes before the first assignment: a read is whole or nothing.
+    std::string name;
+    try {
+        name = fileName;
+    } catch (const std::bad_alloc&) {
+        return detail::MemoryReadError(fileName);
+    }
     m_text = std::move(result.text);
-    m_fileName = fileName;
+    m_fileName = std::move(name);
     m_systems = std::move(result.systems);
     m_places = std::move(result.places);
     m_fromCollection = result.fromCollection;
+    m_badEntries = std::move(result.badEntries);
     return std::nullopt;
 }
 
+std::string DescribeBadEntry(const std::string& fileName, const LsysBadEntry& entry) {
+    return LocalizedMessage("'%1', line %2, column %3: the entry '%4' is left out: %5",
+                            {fileName, std::to_string(entry.line), std::to_string(entry.column),
+                             entry.name, entry.reason});
+}
+
+namespace {
+
+bool SameNameUtf8(std::string_view own, std::string_view name) {
+    return own.size() == name.size() &&
+           std::equal(own.begin(), own.end(), name.begin(), [](char a, char b) {
+               return detail::AsciiLower(static_cast<unsigned char>(a)) ==
+                      detail::AsciiLower(static_cast<unsigned char>(b));
+           });
+}
+
+}  // namespace
+
 std::optional<std::size_t> LsysDocument::FindSystem(std::string_view name) const {
     for (std::size_t i = 0; i < m_systems.size(); ++i) {
-        const std::string& own = m_systems[i].name;
-        if (own.size() == name.size() &&
-            std::equal(own.begin(), own.end(), name.begin(), [](char a, char b) {
-                return detail::AsciiLower(static_cast<unsigned char>(a)) ==
-                       detail::AsciiLower(static_cast<unsigned char>(b));
-            })) {
+        if (SameNameUtf8(m_systems[i].name, name)) {
             return i;
         }
     }
     return std::nullopt;
 }
 
+const LsysBadEntry* LsysDocument::FindBadEntry(std::string_view name) const {
+    for (const LsysBadEntry& entry : m_badEntries) {
+        if (SameNameUtf8(entry.name, name)) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
 std::optional<std::string> LsysDocument::SetKeyText(std::size_t system, LsysKey key,
                                                     const std::string& value) {
+    try {
+        return EditKeyText(system, key, value);
+    } catch (const std::bad_alloc&) {
+        // The edit works on a copy of the text: the document is as it was.
+        return detail::MemoryReadError(m_fileName).message;
+    }
+}
+
+std::optional<std::string> LsysDocument::EditKeyText(std::size_t system, LsysKey key,
+                                                     const std::string& value) {
     if (system >= m_systems.size()) {
         return LocalizedMessage("the document has no system %1", {std::to_string(system + 1)});
     }
@@ -157,8 +199,8 @@ bool ReadTextDocumentFile(const std::string& path, LsysDocument& document, std::
     if (!ReadFileBytes(path, bytes, error)) {
         return false;
     }
-    if (std::optional<LsysReadError> problem =
-            document.Read(bytes, path, IsLCollectionName(path))) {
+    if (std::optional<LsysReadError> problem = document.Read(
+            bytes, path, DocumentFormatOf(path, bytes) == DocumentFormat::LCollection)) {
         error = problem->message;
         return false;
     }

@@ -94,10 +94,6 @@ const char* DialectName(Dialect dialect) {
     return "abop";
 }
 
-std::string Quoted(std::u32string_view text) {
-    return Utf8(text);
-}
-
 Content CutComment(const TextLine& line, std::size_t begin, Dialect dialect) {
     Content content;
     content.line = &line;
@@ -180,8 +176,8 @@ std::optional<std::vector<KeyValue>> ParseKeyLine(const Content& content) {
         value.quoted.assign(content.quoted.begin() + static_cast<std::ptrdiff_t>(first),
                             content.quoted.begin() + static_cast<std::ptrdiff_t>(last));
         value.valueColumn = content.Column(first);
-        value.place.begin = content.line->bytes[first];
-        value.place.end = content.line->bytes[last];
+        value.place.begin = ByteAt(*content.line, first);
+        value.place.end = ByteAt(*content.line, last);
         value.place.line = content.line->number;
         keys.push_back(std::move(value));
         key = nextKey;

@@ -20,7 +20,6 @@ inline constexpr char32_t kBackslash = U'\\';
 const char* KeyName(LsysKey key);  // "axiom:", for messages
 const char* DialectName(engine::Dialect dialect);
 std::optional<engine::Dialect> DialectFromText(std::u32string_view text);
-std::string Quoted(std::u32string_view text);
 
 // A line with its comment cut off: the content is cps[begin, end).
 struct Content {

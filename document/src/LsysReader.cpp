@@ -1,5 +1,6 @@
 // The `.lsys` reader: the lines of the text, read into the parts of its systems.
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -45,6 +46,9 @@ public:
             m_text.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
         m_lines = detail::SplitTextLines(m_text, start, false);
         FindDialects();
+        // One region a name line and the shared one: reserved, since a region is large (a
+        // place for every key) and growing the vector would copy them and double its peak.
+        m_regions.reserve(m_dialects.size() + 1);
         m_regions.assign(1, Region{});
         m_regions[0].dialect = m_sharedDialect;
         for (const TextLine& line : m_lines) {
@@ -135,7 +139,7 @@ private:
                            word.find_first_not_of(U"0123456789", 1) == std::u32string::npos;
         if (!label && word.find_first_of(U"<>\u2192") == std::u32string::npos) {
             Fault(content.line->number, content.Column(first),
-                  LocalizedMessage("'%1' is not a key of the format", {detail::Utf8(word)}));
+                  LocalizedMessage("'%1' is not a key of the format", {detail::Quoted(word)}));
         }
     }
 
@@ -163,7 +167,7 @@ private:
             Fault(line, content.Column(i),
                   LocalizedMessage("the file is written in version %1 of the format; this "
                                    "program reads version 1",
-                                   {detail::Utf8(cps.substr(i, last - i))}));
+                                   {detail::Quoted(cps.substr(i, last - i))}));
         }
         m_headerSeen = true;
         m_regions[0].insertAt = content.line->next;
@@ -195,12 +199,10 @@ private:
         if (key.value.empty() || key.value.size() > kLongestName) {
             Fault(key.line, key.valueColumn, LocalizedMessage("a name has 1 to 64 characters"));
         }
-        for (std::size_t i = 1; i < m_regions.size(); ++i) {
-            if (detail::SameName(m_regions[i].name, key.value)) {
-                Fault(key.line, key.valueColumn,
-                      LocalizedMessage("the name '%1' is taken by the system of line %2",
-                                       {Quoted(key.value), std::to_string(m_regions[i].nameLine)}));
-            }
+        if (const std::optional<int> taken = m_names.Add(key.value, key.line)) {
+            Fault(key.line, key.valueColumn,
+                  LocalizedMessage("the name '%1' is taken by the system of line %2",
+                                   {Quoted(key.value), std::to_string(*taken)}));
         }
         Region region;
         region.name = key.value;
@@ -224,6 +226,8 @@ private:
                                    "system"));
         }
         const std::u32string loneName = LoneName(m_fileName);
+        result.systems.reserve(m_regions.size());
+        result.places.reserve(m_regions.size());
         for (std::size_t i = lone ? 0 : 1; i < m_regions.size(); ++i) {
             LsysSystemPlaces places;
             result.systems.push_back(BuildSystem(m_regions[i], lone ? nullptr : &m_regions[0],
@@ -238,6 +242,7 @@ private:
     const std::string& m_fileName;
     std::vector<TextLine> m_lines;
     std::vector<Region> m_regions;
+    detail::NameIndex m_names;  // of m_regions[1...]
     Dialect m_sharedDialect = Dialect::Abop;
     std::vector<Dialect> m_dialects;  // of the named systems, in order
     bool m_headerSeen = false;
@@ -255,6 +260,11 @@ LsysReadResult ReadLsysText(std::string_view text, const std::string& fileName) 
     } catch (const detail::TextFault& fault) {
         LsysReadResult result;
         result.error = detail::MakeReadError(fileName, fault);
+        return result;
+    } catch (const std::bad_alloc&) {
+        // What the read had built is freed by now: the message has the memory it needs.
+        LsysReadResult result;
+        result.error = detail::MemoryReadError(fileName);
         return result;
     }
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "zorvik/core/Messages.h"
+#include "zorvik/engine/Probability.h"
 
 namespace zorvik::document::detail {
 
@@ -176,13 +177,17 @@ void ReadProbability(const Content& content, std::size_t from, ParsedRule& parse
         --pEnd;
     }
     parsed.probabilityColumn = content.Column(p);
-    const std::optional<double> probability =
-        ParseProbabilityText(std::u32string_view(content.line->cps).substr(p, pEnd - p));
-    if (!probability || *probability > 1.0) {
+    const std::u32string_view written = std::u32string_view(content.line->cps).substr(p, pEnd - p);
+    const std::optional<double> probability = ParseProbabilityText(written);
+    const std::optional<std::uint64_t> units =
+        probability ? engine::ProbabilityUnitsFromText(Utf8(std::u32string(written)))
+                    : std::nullopt;
+    if (!probability || *probability > 1.0 || !units) {
         Fault(content.line->number, content.Column(p),
               LocalizedMessage("a probability is a decimal from 0 to 1, such as 0.33"));
     }
     parsed.rule.probability = probability;
+    parsed.rule.probabilityUnits = units;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "LsysNumbers.h"
 #include "zorvik/core/Decimal.h"
 #include "zorvik/core/Messages.h"
+#include "zorvik/engine/Probability.h"
 
 namespace zorvik::document::detail {
 
@@ -19,7 +20,6 @@ using engine::Dialect;
 using engine::RuleDefinition;
 using engine::SystemDefinition;
 
-constexpr double kProbabilitySlack = 0.01;
 constexpr double kAbopHeading = 90.0;
 constexpr std::int64_t kFractintDepth = 4;
 constexpr std::int64_t kFractintFewestTurns = 3;
@@ -118,7 +118,8 @@ private:
             return;
         }
         system.axiom = ParseSymbolValue(*value, dialect);
-        if (system.axiom.empty()) {
+        // A `.l` collection's empty axiom draws nothing, as in the programs it comes from.
+        if (system.axiom.empty() && dialect != Dialect::Fractint) {
             Fault(value->line, value->valueColumn,
                   LocalizedMessage("the axiom is empty: the system would draw nothing"));
         }
@@ -343,7 +344,7 @@ private:
 
     static void CheckGroup(const std::vector<const RuleDefinition*>& group) {
         const std::string symbol = Utf8(std::u32string(1, group[0]->predecessor));
-        double sum = 0.0;
+        std::vector<std::uint64_t> units;
         for (const RuleDefinition* rule : group) {
             if (!rule->probability && group.size() > 1) {
                 // The second rule is the one too many when the first has no probability.
@@ -353,13 +354,13 @@ private:
                                        "needs a probability, or only one may stay",
                                        {symbol}));
             }
-            sum += rule->probability.value_or(0.0);
+            units.push_back(rule->probabilityUnits.value_or(0));
         }
-        if (group[0]->probability && std::abs(sum - 1.0) > kProbabilitySlack) {
-            constexpr int kSumDigits = 4;
+        // The decimals as written, summed exactly: 3 x 0.33 is 0.99, within the tolerance.
+        if (group[0]->probability && !engine::ProbabilitiesAddUpToOne(units)) {
             Fault(group[0]->line, group[0]->column,
                   LocalizedMessage("the probabilities of the rules of '%1' add up to %2, not 1",
-                                   {symbol, GeneralDecimal(sum, kSumDigits)}));
+                                   {symbol, engine::ProbabilitySumText(units)}));
         }
     }
 

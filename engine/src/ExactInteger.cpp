@@ -3,8 +3,13 @@
 #include <gmpxx.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <new>
 #include <ostream>
+
+#include "zorvik/core/InterruptCleanup.h"
+#include "zorvik/engine/MemoryBound.h"
 
 namespace zorvik::engine {
 
@@ -13,6 +18,48 @@ struct ExactInteger::Big {
 };
 
 namespace {
+
+// GMP's own allocation functions abort when the memory runs out, and an exception thrown
+// through GMP leaves its numbers undefined. The products below are bounded before GMP makes
+// them; where the memory runs out all the same (a small number when the rest of the program
+// has taken the address space), the program ends with the memory message and status 1, its
+// temporary files removed.
+void* GmpAllocate(std::size_t size) {
+    void* block = std::malloc(size);
+    if (!block) {
+        ExitForLackOfMemory();
+    }
+    return block;
+}
+
+void* GmpReallocate(void* block, std::size_t, std::size_t size) {
+    void* moved = std::realloc(block, size);
+    if (!moved) {
+        ExitForLackOfMemory();
+    }
+    return moved;
+}
+
+void GmpFree(void* block, std::size_t) {
+    std::free(block);
+}
+
+// Installed before main, as the engine is linked: every GMP number of the program is made
+// with these.
+[[maybe_unused]] const bool kGmpMemoryInstalled = [] {
+    mp_set_memory_functions(GmpAllocate, GmpReallocate, GmpFree);
+    return true;
+}();
+
+// No exact number of the engine is larger than this: a product past it would pass the draw's
+// memory bound by itself. It is refused as a failed allocation before GMP is asked.
+constexpr std::size_t kMaxBits = std::size_t{8} * (kDrawMemoryBound / 4);
+
+void CheckProductBits(const mpz_class& a, const mpz_class& b) {
+    if (mpz_sizeinbase(a.get_mpz_t(), 2) + mpz_sizeinbase(b.get_mpz_t(), 2) > kMaxBits) {
+        throw std::bad_alloc();
+    }
+}
 
 mpz_class ToMpz(std::int64_t value) {
     // mpz_class has no constructor from a 64-bit long long on every platform: go through the
@@ -151,7 +198,10 @@ ExactInteger& ExactInteger::operator*=(const ExactInteger& other) {
             return *this;
         }
     }
-    mpz_class product = Value(m_small, m_big) * Value(other.m_small, other.m_big);
+    const mpz_class a = Value(m_small, m_big);
+    const mpz_class b = Value(other.m_small, other.m_big);
+    CheckProductBits(a, b);
+    mpz_class product = a * b;
     SetBig(new Big{std::move(product)});
     Normalise();
     return *this;

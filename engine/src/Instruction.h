@@ -28,8 +28,8 @@ enum class Op : std::uint8_t {
     ColourNext,      // the next colour of the palette
     ColourPrevious,  // the previous colour
     ColourSet,       // the colour `integer` (modulo 16)
-    ColourAdd,       // the colour plus `integer`
-    ColourSubtract,  // the colour minus `integer`
+    ColourAdd,       // `integer` colours up, round 1 to 15 (never 0)
+    ColourSubtract,  // `integer` colours down, round 1 to 15 (never 0)
     ScaleStep,       // the step length times `argument`; a factor of 0 or less gives 0
 };
 

@@ -5,16 +5,15 @@
 #include <numeric>
 
 #include "TextCommands.h"
-#include "zorvik/core/Decimal.h"
 #include "zorvik/core/Messages.h"
 #include "zorvik/core/Utf8.h"
+#include "zorvik/engine/Probability.h"
 
 namespace zorvik::engine {
 
 namespace {
 
 constexpr double kFullCircle = 360.0;
-constexpr double kProbabilityTolerance = 0.01;
 constexpr std::int64_t kFractintAngleMin = 3;
 constexpr std::int64_t kFractintAngleMax = 50;
 constexpr std::int32_t kFractintStartColour = 15;
@@ -25,12 +24,6 @@ constexpr char32_t kMinusSign = U'\u2212';
 TextSystemError Error(TextSystemError::Kind kind, std::string message, int line = 0,
                       int column = 0) {
     return TextSystemError{kind, std::move(message), line, column};
-}
-
-// A sum of probabilities as people write it: 0.98, not 0.980000; with a point in any locale.
-std::string ShortDecimal(double value) {
-    constexpr int kDigits = 6;
-    return GeneralDecimal(value, kDigits);
 }
 
 }  // namespace
@@ -305,12 +298,15 @@ std::optional<TextSystemError> TextCompiler::AddRules() {
             continue;
         }
         if (rule.probability) {
-            const double p01 = *rule.probability;
-            if (!(p01 >= 0.0 && p01 <= 1.0)) {
+            const std::optional<std::uint64_t> units = rule.probabilityUnits
+                                                           ? rule.probabilityUnits
+                                                           : ProbabilityUnitsOf(*rule.probability);
+            if (!units || *units > kProbabilityOne) {
                 return Error(TextSystemError::Kind::BadProbabilities,
                              LocalizedMessage("a probability is a number from 0 to 1"), rule.line,
                              rule.column);
             }
+            entry.units.push_back(*units);
             ++entry.withProbability;
         }
         entry.successors.push_back(std::move(successor));
@@ -340,11 +336,12 @@ std::optional<TextSystemError> TextCompiler::SetSuccessors(
     CompiledSystem& s = *m_system;
     for (auto& [id, entry] : contextFree) {
         const double sum = std::accumulate(entry.weights.begin(), entry.weights.end(), 0.0);
-        if (entry.withProbability > 0 && std::fabs(sum - 1.0) > kProbabilityTolerance) {
+        if (entry.withProbability > 0 && !ProbabilitiesAddUpToOne(entry.units)) {
             const RuleDefinition& first = *entry.rules.front();
             return Error(TextSystemError::Kind::BadProbabilities,
-                         LocalizedMessage("the probabilities of '%1' add up to %2, not 1",
-                                          {Utf8(s.symbols[id].text.front()), ShortDecimal(sum)}),
+                         LocalizedMessage(
+                             "the probabilities of '%1' add up to %2, not 1",
+                             {Utf8(s.symbols[id].text.front()), ProbabilitySumText(entry.units)}),
                          first.line, first.column);
         }
         CompiledSymbol& symbol = s.symbols[id];

@@ -26,6 +26,7 @@ private:
     struct ContextFree {
         std::vector<Word> successors;
         std::vector<double> weights;
+        std::vector<std::uint64_t> units;  // the probabilities as written, summed exactly
         std::vector<const RuleDefinition*> rules;
         int withProbability = 0;
     };

@@ -45,6 +45,14 @@ std::int32_t Colour(std::int64_t value) {
     return static_cast<std::int32_t>(((value % kPaletteSize) + kPaletteSize) % kPaletteSize);
 }
 
+// A colour step of the fractint dialect: round the colours 1 to 15, never 0 (the background of
+// the programs its files come from), from colour 0 by the same formula.
+std::int32_t StepColour(std::int64_t colour, std::int64_t by) {
+    constexpr std::int64_t kSteppedColours = kPaletteSize - 1;
+    const std::int64_t offset = (colour - 1 + by) % kSteppedColours;
+    return static_cast<std::int32_t>(1 + (offset < 0 ? offset + kSteppedColours : offset));
+}
+
 std::int64_t AddTurns(std::int64_t turns, std::int64_t by, std::int64_t period) {
     if (period > 0) {
         if (by > -period && by < period) {
@@ -157,11 +165,11 @@ void TextStatePass::ColourSet(const Instruction& instruction) {
 }
 
 void TextStatePass::ColourAdd(const Instruction& instruction) {
-    state.colour = Colour(state.colour + instruction.integer);
+    state.colour = StepColour(state.colour, instruction.integer);
 }
 
 void TextStatePass::ColourSubtract(const Instruction& instruction) {
-    state.colour = Colour(state.colour - instruction.integer);
+    state.colour = StepColour(state.colour, -instruction.integer);
 }
 
 void TextStatePass::ScaleStep(const Instruction& instruction) {

@@ -185,13 +185,14 @@ ImageExportOutcome ExportImage(const ImageExportRequest& request,
     return outcome;
 }
 
-ImageExportOutcome ExportImageFile(const std::string& path, const ImageExportRequest& request) {
+ImageExportOutcome ExportImageFile(const std::string& path, const ImageExportRequest& request,
+                                   zorvik::AtomicFileWriter::Devices devices) {
     ImageExportOutcome outcome;
     if (std::string problem = CheckImageRequest(request); !problem.empty()) {
         outcome.error = zorvik::LocalizedMessage("cannot export '%1': %2", {path, problem});
         return outcome;
     }
-    zorvik::AtomicFileWriter file(path);
+    zorvik::AtomicFileWriter file(path, devices);
     if (!file.Open()) {
         outcome.error = file.Error();
         return outcome;

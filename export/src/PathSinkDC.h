@@ -35,6 +35,21 @@ protected:
     // The pen changes (GetPen is still the old one): the file ends the path it is writing.
     virtual void ChangePen(const PenStyle& pen) = 0;
 
+    // A device point near enough to the area to be written as it is. The turtle may be anywhere
+    // and its device points far beyond what a reader keeps (PDF readers hold about 32 bits,
+    // cairo's fixed point 24), so a line with a point farther out is cut to the area first.
+    static bool Near(CPoint64 p) {
+        constexpr std::int64_t kNear = std::int64_t{1} << 22;
+        return p.x > -kNear && p.x < kNear && p.y > -kNear && p.y < kNear;
+    }
+    // The part of the device line from a to b inside the area widened by `margin` pixels on
+    // every side (Liang-Barsky), as its two ends; false when none of it is. A line across or
+    // down keeps its other coordinate exactly, so it stays on the grid.
+    struct ClippedLine {
+        double x1, y1, x2, y2;
+    };
+    bool ClipToArea(CPoint64 a, CPoint64 b, double margin, ClippedLine& line) const;
+
 private:
     class BoundsTarget : public CDrawTarget {
     public:

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "PathSinkDC.h"
 #include "VectorOutput.h"
 #include "zorvik/core/Messages.h"
+#include "zorvik/core/TextExcerpt.h"
 #include "zorvik/core/Version.h"
 #include "zorvik/device/CRasterTarget.h"
 #include "zorvik/export/VectorFile.h"
@@ -53,22 +55,12 @@ void AppendPadded(std::string& out, long value, int digits) {
     out.append(buffer, static_cast<std::size_t>(end - buffer));
 }
 
-// The moment the PDF states it was made: the page's, else SOURCE_DATE_EPOCH (the convention
-// of reproducible builds: seconds since 1970 that stand for the time of writing, so that one
-// command gives one file; anything but digits is ignored), else now.
-std::int64_t CreationTime(const PdfPage& page) {
+// The moment the PDF states it was made: the page's, else SOURCE_DATE_EPOCH, else now.
+std::int64_t CreationTime(const PdfPage& page, const std::optional<std::int64_t>& epoch) {
     if (page.creationTime) {
         return *page.creationTime;
     }
-    if (const char* value = std::getenv("SOURCE_DATE_EPOCH")) {
-        std::int64_t seconds = 0;
-        const char* end = value + std::strlen(value);
-        const auto [stop, problem] = std::from_chars(value, end, seconds);
-        if (problem == std::errc() && stop == end && stop != value && *value != '-') {
-            return seconds;
-        }
-    }
-    return std::time(nullptr);
+    return epoch ? *epoch : static_cast<std::int64_t>(std::time(nullptr));
 }
 
 // A PDF date of a moment in UTC: D:YYYYMMDDHHmmSSZ.
@@ -225,22 +217,15 @@ protected:
 
     void ContinuePolyline(CPoint64, CPoint64 device) override { Segment(device); }
 
-    // What is drawn so far is stroked with the old pen; the new one holds from here.
+    // What is drawn so far is stroked with the old pen; the new one holds from here, and is
+    // written when something is drawn with it (see WritePen).
     void ChangePen(const PenStyle& pen) override {
         Stroke();
         m_penDown = false;
-        m_out.Text() += PenOperators(m_page, pen);
+        m_pen = pen;
     }
 
 private:
-    // Device points this far out are cut to the page before they are written: a PDF reader
-    // keeps numbers to about 32 bits, and the turtle may be anywhere.
-    static constexpr std::int64_t kNear = std::int64_t{1} << 24;
-
-    bool Near(CPoint64 p) const {
-        return p.x > -kNear && p.x < kNear && p.y > -kNear && p.y < kNear;
-    }
-
     void Segment(CPoint64 to) {
         const bool near = Near(m_last) && Near(to);
         // Points this line adds to the path: its end, and its start unless the path goes on.
@@ -254,6 +239,7 @@ private:
         std::string& text = m_out.Text();
         if (near) {
             if (!m_penDown) {
+                WritePen();
                 Point(m_last);
                 text += "m ";
             }
@@ -261,7 +247,10 @@ private:
             text += "l\n";
             m_penDown = true;
         } else {
-            WriteClipped(m_last, to);
+            // A line that misses the page adds no point: no stroke is left without a path.
+            if (!WriteClipped(m_last, to)) {
+                points = 0;
+            }
             m_penDown = false;
         }
         m_last = to;
@@ -269,36 +258,28 @@ private:
         m_out.Pace();
     }
 
-    // The part of the line inside the grid area widened by two pixels (Liang-Barsky), as a
-    // path of its own; the clip path of the page cuts it exactly.
-    void WriteClipped(CPoint64 a, CPoint64 b) {
-        CRect area;
-        GetTarget()->GetDeviceBounds(area);
-        const double x0 = static_cast<double>(a.x), y0 = static_cast<double>(a.y);
-        const double dx = static_cast<double>(b.x) - x0, dy = static_cast<double>(b.y) - y0;
-        double t0 = 0, t1 = 1;
-        const double p[4] = {-dx, dx, -dy, dy};
-        const double q[4] = {x0 - (area.left - 2), (area.right + 2) - x0, y0 - (area.top - 2),
-                             (area.bottom + 2) - y0};
-        for (int i = 0; i < 4; ++i) {
-            if (p[i] == 0) {
-                if (q[i] < 0) {
-                    return;
-                }
-                continue;
-            }
-            const double t = q[i] / p[i];
-            if (p[i] < 0) {
-                t0 = std::max(t0, t);
-            } else {
-                t1 = std::min(t1, t);
-            }
+    // The part of the line inside the grid area widened by two pixels, as a path of its own;
+    // the clip path of the page cuts it exactly. False when nothing of it is there.
+    bool WriteClipped(CPoint64 a, CPoint64 b) {
+        ClippedLine line{};
+        if (!ClipToArea(a, b, 2, line)) {
+            return false;
         }
-        if (t0 > t1) {
-            return;
+        WritePen();
+        m_out.Text() += Fixed(line.x1) + " " + Fixed(line.y1) + " m " + Fixed(line.x2) + " " +
+                        Fixed(line.y2) + " l\n";
+        return true;
+    }
+
+    // The pen's operators before the first path drawn with it, unless the pen written last is
+    // the same. A pen that draws nothing (its detail inside one pixel) leaves nothing in the
+    // file, so that the file and its buffer follow what the page shows, not the pen changes.
+    // Paths are stroked before the pen changes, so this comes only between paths.
+    void WritePen() {
+        if (m_pen != m_writtenPen) {
+            m_out.Text() += PenOperators(m_page, m_pen);
+            m_writtenPen = m_pen;
         }
-        m_out.Text() += Fixed(x0 + t0 * dx) + " " + Fixed(y0 + t0 * dy) + " m " +
-                        Fixed(x0 + t1 * dx) + " " + Fixed(y0 + t1 * dy) + " l\n";
     }
 
     void Point(CPoint64 p) {
@@ -310,6 +291,8 @@ private:
     }
 
     const PdfPage& m_page;
+    PenStyle m_pen;         // the pen in use
+    PenStyle m_writtenPen;  // the pen of the last operators in the file: the page's default
     CPoint64 m_last;
     bool m_penDown = false;
     VectorOutput m_out;
@@ -365,8 +348,35 @@ void PdfGridArea(const PdfPage& page, int& width, int& height) {
     height = pixels(page.heightMm);
 }
 
+std::optional<std::int64_t> SourceDateEpoch(std::string* error) {
+    const char* value = std::getenv("SOURCE_DATE_EPOCH");
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    // The last second a PDF date's four digits of the year can state: 9999-12-31 23:59:59 UTC.
+    constexpr std::int64_t kLastSecond = 253402300799;
+    std::int64_t seconds = 0;
+    const char* end = value + std::strlen(value);
+    const auto [stop, problem] = std::from_chars(value, end, seconds);
+    if (problem == std::errc() && stop == end && stop != value && *value != '-' &&
+        seconds <= kLastSecond) {
+        return seconds;
+    }
+    SetExportError(error, "SOURCE_DATE_EPOCH is '" + zorvik::Excerpt(value) +
+                              "': it must be a whole number of seconds since 1970 UTC, before "
+                              "the year 10000");
+    return std::nullopt;
+}
+
 int WritePdf(const PdfPage& page, const AreaPicture& picture, const BitmapWriteFunction& write,
              std::string* error, const ExportProgress& progress) {
+    // A date that cannot be what was asked is refused before a byte is written.
+    std::string epochError;
+    const std::optional<std::int64_t> epoch = SourceDateEpoch(&epochError);
+    if (!page.creationTime && !epochError.empty()) {
+        SetExportError(error, epochError);
+        return 0;
+    }
     int width = 0;
     int height = 0;
     PdfGridArea(page, width, height);
@@ -421,7 +431,7 @@ int WritePdf(const PdfPage& page, const AreaPicture& picture, const BitmapWriteF
         return 0;
     }
     const std::size_t length = deflater.Written();
-    const std::int64_t created = CreationTime(page);
+    const std::int64_t created = CreationTime(page, epoch);
     const std::string title = page.title.empty() ? std::string("Zorvik") : page.title;
     ok = out.Put("\nendstream\nendobj\n") && object(std::to_string(length)) &&
          object("<< /Producer " + PdfTextString(std::string("Zorvik ") + zorvik::kVersion) +

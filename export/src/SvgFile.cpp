@@ -1,4 +1,3 @@
-#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -18,7 +17,6 @@ constexpr std::uint64_t kPointsPerLine = 12;
 // The screen's pixels per inch: the SVG's area is a screen's area, so its pens are as wide as
 // the window's.
 constexpr int kScreenPixelsPerInch = 96;
-constexpr double kHalfPixel = 0.5;
 
 std::string HexColour(const PenStyle& pen) {
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -36,14 +34,6 @@ public:
                const ExportProgress& progress)
         : CPathSinkDC(width, height), m_out(write, progress) {}
 
-    // SVG coordinates: the logical ones with each axis turned as the mapping turns it, so that
-    // the device point is the origin plus |unit| times the SVG point. unit is the device
-    // pixels of one logical unit, which gives the width of a pen in user units.
-    void SetAxes(int x, int y, double unit) {
-        m_signX = x;
-        m_signY = y;
-        m_unit = unit;
-    }
     VectorOutput& Out() { return m_out; }
 
     void ClosePath() {
@@ -51,61 +41,87 @@ public:
             m_out.Text() += "\"/>\n";
             m_inPath = false;
         }
+        m_penDown = false;
     }
 
 protected:
-    void StartPolyline(CPoint64 from, CPoint64, CPoint64 to, CPoint64) override {
-        if (m_inPath && m_pathPoints + 2 > kPointsPerPath) {
+    // The coordinates are the device pixels the raster sets for the points, as in the PDF, so
+    // that every vertex lies on the grid of the BMP whatever a logical unit measures.
+    void StartPolyline(CPoint64, CPoint64 from, CPoint64, CPoint64 to) override {
+        m_last = from;
+        m_penDown = false;
+        Segment(to);
+    }
+
+    void ContinuePolyline(CPoint64, CPoint64 device) override { Segment(device); }
+
+    void ChangePen(const PenStyle&) override { ClosePath(); }
+
+private:
+    void Segment(CPoint64 to) {
+        const bool near = Near(m_last) && Near(to);
+        // Points this line adds to the path: its end, and its start unless the path goes on.
+        std::uint64_t points = near && m_penDown ? 1 : 2;
+        if (m_inPath && m_pathPoints + points > kPointsPerPath) {
+            // A continuous curve goes on in a new element from the point where this one ends.
             ClosePath();
+            points = 2;
         }
+        if (near) {
+            if (!m_penDown) {
+                MoveThenLine();
+                Point(m_last);
+                m_out.Text() += 'L';
+            } else {
+                Separate();
+            }
+            Point(to);
+            m_penDown = true;
+            m_pathPoints += points;
+        } else {
+            // Cut to the area widened by the pen's reach, so that nothing it paints is lost.
+            ClippedLine line{};
+            const int reach = PenDeviceWidth(GetPen(), kScreenPixelsPerInch);
+            if (ClipToArea(m_last, to, 2 + reach, line)) {
+                MoveThenLine();
+                std::string& text = m_out.Text();
+                text += ShortestNumber(line.x1) + ' ' + ShortestNumber(line.y1) + 'L' +
+                        ShortestNumber(line.x2) + ' ' + ShortestNumber(line.y2);
+                m_pathPoints += 2;
+            }
+            m_penDown = false;
+        }
+        m_last = to;
+        m_out.Pace();
+    }
+
+    // A new subpath: its M, in a path opened for it when there is none.
+    void MoveThenLine() {
         if (!m_inPath) {
             OpenPath();
         } else {
             Separate();
         }
-        std::string& text = m_out.Text();
-        text += 'M';
-        Point(from);
-        text += 'L';
-        Point(to);
-        m_pathPoints += 2;
-        m_last = to;
-        m_out.Pace();
+        m_out.Text() += 'M';
     }
 
-    void ContinuePolyline(CPoint64 logical, CPoint64) override {
-        if (m_pathPoints >= kPointsPerPath) {
-            // The curve goes on in a new element from the point where this one ends.
-            ClosePath();
-            OpenPath();
-            m_out.Text() += 'M';
-            Point(m_last);
-            m_out.Text() += 'L';
-            ++m_pathPoints;
-        } else {
-            Separate();
-        }
-        Point(logical);
-        ++m_pathPoints;
-        m_last = logical;
-        m_out.Pace();
-    }
-
-    void ChangePen(const PenStyle&) override { ClosePath(); }
-
-private:
     // A path with the default pen takes the group's stroke; another names its own colour and
-    // width, with round ends as the raster's discs have.
+    // width, with round ends as the raster's discs have. The group's lines lie on the pixels'
+    // centres; a pen of even width covers the pixels on both sides of a pixel corner (the
+    // raster's disc reaches one pixel further right and down than left and up), so its path
+    // moves on by another half pixel.
     void OpenPath() {
         std::string& text = m_out.Text();
         text += "<path";
         const PenStyle& pen = GetPen();
         if (!pen.IsDefault()) {
             text += " stroke=\"" + HexColour(pen) + "\"";
-            if (pen.width > 1) {
-                const int pixels = PenDeviceWidth(pen, kScreenPixelsPerInch);
-                text += " stroke-width=\"" + ShortestNumber(pixels / m_unit) +
-                        "\" stroke-linecap=\"round\"";
+            const int pixels = PenDeviceWidth(pen, kScreenPixelsPerInch);
+            if (pixels > 1) {
+                text += " stroke-width=\"" + std::to_string(pixels) + "\" stroke-linecap=\"round\"";
+                if (pixels % 2 == 0) {
+                    text += " transform=\"translate(0.5 0.5)\"";
+                }
             }
         }
         text += " d=\"";
@@ -115,22 +131,18 @@ private:
 
     void Separate() { m_out.Text() += m_pathPoints % kPointsPerLine == 0 ? '\n' : ' '; }
 
-    // A sign turned over at the far end of the range stays in range: the turtle's positions
-    // keep well inside 64 bits.
     void Point(CPoint64 p) {
         std::string& text = m_out.Text();
-        AppendInteger(text, m_signX * p.x);
+        AppendInteger(text, p.x);
         text += ' ';
-        AppendInteger(text, m_signY * p.y);
+        AppendInteger(text, p.y);
     }
 
     VectorOutput m_out;
     bool m_inPath = false;
+    bool m_penDown = false;  // the path's data ends at m_last
     std::uint64_t m_pathPoints = 0;
-    CPoint64 m_last;  // logical: where the path's data ends
-    int m_signX = 1;
-    int m_signY = -1;
-    double m_unit = 1;
+    CPoint64 m_last;  // device: where the last line ended
 };
 
 }  // namespace
@@ -146,37 +158,23 @@ int WriteSvg(int width, int height, const AreaPicture& picture, const BitmapWrit
     }
     CSvgSinkDC dc(width, height, write, progress);
     picture.map(dc, width, height);
-    double left = 0;
-    double top = 0;
-    double unit = 1;
-    if (dc.GetMapMode() == MM_ISOTROPIC && dc.HasValidMapping()) {
-        const double kx = static_cast<double>(dc.GetViewportExt().cx) / dc.GetWindowExt().cx;
-        const double ky = static_cast<double>(dc.GetViewportExt().cy) / dc.GetWindowExt().cy;
-        unit = std::fabs(kx);  // the isotropic mode makes |kx| and |ky| one unit
-        dc.SetAxes(kx < 0 ? -1 : 1, ky < 0 ? -1 : 1, unit);
-        left = -dc.GetViewportOrg().x / unit;
-        top = -dc.GetViewportOrg().y / unit;
-    }
-    const std::string x = ShortestNumber(left);
-    const std::string y = ShortestNumber(top);
-    const std::string w = ShortestNumber(width / unit);
-    const std::string h = ShortestNumber(height / unit);
+    const std::string w = std::to_string(width);
+    const std::string h = std::to_string(height);
     dc.Out().Text() +=
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
-        std::to_string(width) + "\" height=\"" + std::to_string(height) + "\" viewBox=\"" + x +
-        " " + y + " " + w + " " + h + "\">\n<rect x=\"" + x + "\" y=\"" + y + "\" width=\"" + w +
-        "\" height=\"" + h +
+        w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
+        "\">\n<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h +
         "\" fill=\"white\"/>\n"
-        // One pixel of the area's grid in user units: every renderer draws that width the
-        // same way, one pixel at the file's own size and in proportion at any other. The
-        // raster sets the pixel whose square holds a line's point, so the lines are moved by
-        // half a pixel onto the pixels' centres: at the file's own size each line covers the
-        // pixels the BMP shows instead of half of two.
-        "<g fill=\"none\" stroke=\"black\" stroke-width=\"" +
-        ShortestNumber(1 / unit) +
-        "\" stroke-linecap=\"butt\" stroke-linejoin=\"round\" transform=\"translate(" +
-        ShortestNumber(kHalfPixel / unit) + " " + ShortestNumber(kHalfPixel / unit) + ")\">\n";
+        // User units are the area's pixels, pixel i the square from i to i + 1. The raster sets
+        // the pixel a line's point maps to, so the lines are moved by half a pixel onto the
+        // pixels' centres: at the file's own size each line covers the pixels the BMP shows
+        // instead of half of two, and in proportion at any other size. The width is a hair over
+        // one pixel: Chromium's Skia draws a stroke of exactly one device pixel as a hairline
+        // without joins, every corner pixel three quarters grey; 1 + 1/64 is exact in binary and
+        // spills nothing a reader shows.
+        "<g fill=\"none\" stroke=\"black\" stroke-width=\"1.015625\" stroke-linecap=\"butt\" "
+        "stroke-linejoin=\"round\" transform=\"translate(0.5 0.5)\">\n";
     picture.draw(dc);
     dc.ClosePath();
     dc.Out().Text() += "</g>\n</svg>\n";

@@ -41,10 +41,11 @@ ENGINE_FLOORS = [
     ("grammar", ["Instruction.h", "SystemDefinition.h", "TextSystemError.h", "PictureFields.h",
                  "PictureFields.cpp", "TextGrammar.h", "TextGrammar.cpp", "FrcGrammar.h",
                  "FrcGrammar.cpp", "RuleCheck.h", "RuleCheck.cpp", "BracketProfile.h", "TextCommands.h",
-                 "TextCommands.cpp", "TextCompiler.h", "TextCompiler.cpp"]),
+                 "TextCommands.cpp", "TextCompiler.h", "TextCompiler.cpp", "Probability.h",
+                 "Probability.cpp"]),
     # The turtles' state and arithmetic: the .frc step with its far rule and its headings, the
     # fixed-point step of the text dialects, exact integers, the saved-state stack.
-    ("turtle", ["PiConstants.h", "StepRule.h", "BinadeMath.h", "BinadeMath.cpp", "HeadingTable.h",
+    ("turtle", ["MemoryBound.h", "PiConstants.h", "StepRule.h", "BinadeMath.h", "BinadeMath.cpp", "HeadingTable.h",
                 "HeadingTable.cpp", "CTurtleState.h", "SavedStates.h", "ExactInteger.h",
                 "ExactInteger.cpp", "TextTurtle.h", "TextTurtle.cpp"]),
     # Leaving work out exactly: effects and their memos, boxes, compiled expansions, the tables a

@@ -22,6 +22,7 @@ ZORVIK_PACKAGES=(
     locales  # the sources from which the locale test makes a decimal-comma locale
     qt6-translations-l10n  # Qt's own dialogs and buttons in Russian
     desktop-file-utils appstream  # the desktop entry's and the metainfo's validators
+    shared-mime-info libglib2.0-bin  # update-mime-database and gio read the MIME types back
     man-db  # man reads the manual pages back for their markup check
     dpkg-dev lintian  # cpack -G DEB (dpkg-shlibdeps) and the check of the package
 )

@@ -14,7 +14,9 @@ ICONS = Path(sys.argv[1])
 SIZES = (16, 32, 48, 64, 128, 256)
 failures = []
 
-for context, name in (("apps", "zorvik"), ("mimetypes", "application-x-zorvik")):
+ICON_NAMES = (("apps", "zorvik"), ("mimetypes", "application-x-zorvik"),
+              ("mimetypes", "text-x-zorvik-lsys"), ("mimetypes", "text-x-zorvik-collection"))
+for context, name in ICON_NAMES:
     for size in SIZES:
         path = ICONS / f"{size}x{size}" / context / f"{name}.png"
         if not path.is_file():

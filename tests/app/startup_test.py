@@ -63,6 +63,14 @@ for args in (["--bogus"], ["-x", "picture.frc"], ["picture.frc", "--set=1"], ["-
     check(r.returncode == 2 and r.stdout == b"" and err.count("\n") == 1
           and f"«{args[0] if args[0].startswith('-') else args[1]}»" in err
           and err.startswith("zorvik: "), f"unknown option {args}", r)
+# An option or a display name as typed reaches the terminal with its controls as escapes.
+r = run(["--bogus\x1b]0;TITLE\x07"])
+check(r.returncode == 2 and b"\x1b" not in r.stderr and b"\x07" not in r.stderr
+      and "«--bogus\\x1B]0;TITLE\\x07»" in r.stderr.decode("utf-8", "replace"),
+      "an unknown option with controls", r)
+r = run([], {"DISPLAY": ":987\x1b[2J"})
+check(r.returncode == 1 and b"\x1b" not in r.stderr
+      and "«:987\\x1B[2J»" in r.stderr.decode("utf-8", "replace"), "a display with controls", r)
 for args in (["-style", "fusion"], ["--style=fusion", "a.frc"], ["-geometry", "-10+10"],
              ["-reverse"], ["--", "--bogus"], ["a.frc", "b.frc"]):
     r = run(args)

@@ -89,6 +89,10 @@ TEST(DocumentFormat, TheNameDecidesAndOnlyANameWithoutAKnownExtensionIsToldByIts
         {"plain", samples.png, samples.frc},
         {"plain.dat", samples.frc, samples.frc},
         {"folder.png.d/plain", samples.frc, samples.frc},
+        // Without a telling name, a .frc is taken only when its fields end at the file's end.
+        {"plain.dat", samples.frc + "x",
+         "error: '%' is none of the document formats (.frc, .png, .lsys, .l)"},
+        {"a.frc", samples.frc + "x", samples.frc},
         // A damaged PNG is a damaged PNG, never a .frc whose atom starts with odd bytes.
         {"a.png", flipped, "error: cannot open '%': it is not a PNG file"},
         {"a.png", samples.frc, "error: cannot open '%': it is not a PNG file"},
@@ -125,8 +129,67 @@ TEST(DocumentFormat, TextWithoutATellingNameIsReadAsText) {
         ASSERT_TRUE(document.OnOpenDocument(folder.File(name), error)) << error;
         EXPECT_TRUE(document.IsTextDocument());
     }
-    EXPECT_EQ(DocumentFormatFromContent("lsys\n"), DocumentFormat::Frc);
+    EXPECT_EQ(DocumentFormatFromContent("lsys\n"), std::nullopt);
     EXPECT_EQ(DocumentFormatFromContent("  LSYS\t1\n"), DocumentFormat::LsysText);
+}
+
+// zorvik-render tells a document without a telling name by its content too, and draws what the
+// content holds: a text document as its own systems (not the built-in picture), a .frc only
+// when its fields end at the file's end; anything else is refused with a message.
+TEST(DocumentFormat, TheRendererReadsADocumentOfAnotherNameByItsContent) {
+    TempFolder folder;
+    const Samples samples(folder);
+    const std::string plants =
+        "# two systems\nlsys 1\nname: Bush\naxiom: F\nangle: 90\ndepth: 2\nF -> F+F-F\n"
+        "name: Curve\naxiom: F\nangle: 60\ndepth: 1\nF -> FF\n";
+    const std::string entry = "Koch {\n Angle 6\n Axiom F\n F=F+F--F+F\n}\n";  // depth 4
+    std::string noise;
+    for (int i = 0; i < 100000; ++i) {
+        noise += static_cast<char>((i * 7919 + 13) % 251);
+    }
+    const std::string refused = "is none of the document formats (.frc, .png, .lsys, .l)";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> args;
+        int status;
+        std::string shown;  // the start of a line of stdout, or a part of stderr
+    } cases[] = {
+        {"x.txt", plants, {"--stats"}, 0, "system: Bush\nsegments: 9\n"},
+        {"xnoext", plants, {"--stats"}, 0, "system: Bush\nsegments: 9\n"},
+        {"x.txt", plants, {"--list"}, 0, "Bush\nCurve\n"},
+        {"k.txt", entry, {"--stats"}, 0, "system: Koch\nsegments: 256\n"},
+        {"x.txt", plants, {"--save-frc", folder.File("out.frc")}, 2, "--save-frc"},
+        {"f.dat", samples.frc, {"--save-frc", folder.File("same.frc")}, 0, ""},
+        {"f.dat", samples.frc + "x", {"--stats"}, 1, refused},
+        {"f.frc", samples.frc + "x", {"--save-frc", folder.File("kept.frc")}, 0, ""},
+        {"rand.bin", noise, {"--stats"}, 1, refused},
+        {"empty", "", {"--stats"}, 1, refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.args[0]);
+        const std::string path = folder.File(c.name);
+        WriteFile(path, c.bytes);
+        std::vector<std::string> args = {path};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CommandResult r = RunRender(args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE((r.out + r.err).find(c.shown), std::string::npos) << r.out << r.err;
+        if (c.status == 1) {
+            EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+            EXPECT_NE(r.err.find("'" + path + "'"), std::string::npos) << r.err;
+        }
+    }
+    EXPECT_FALSE(fs::exists(folder.File("out.frc")));
+    EXPECT_EQ(ReadBytes(folder.File("same.frc")), samples.frc);
+    EXPECT_EQ(ReadBytes(folder.File("kept.frc")), samples.frc);
+    // Standard input: the same content rule.
+    const CommandResult entryIn = RunRender({"-", "--stats"}, {}, entry);
+    EXPECT_EQ(entryIn.status, 0) << entryIn.err;
+    EXPECT_NE(entryIn.out.find("segments: 256\n"), std::string::npos) << entryIn.out;
+    const CommandResult noiseIn = RunRender({"-", "--stats"}, {}, noise);
+    EXPECT_EQ(noiseIn.status, 1);
+    EXPECT_NE(noiseIn.err.find("'standard input' " + refused), std::string::npos) << noiseIn.err;
 }
 
 TEST(DocumentFormat, AFrcNamedSoIsReadAsOneEvenWhenItsAtomStartsLikeAPng) {
@@ -195,8 +258,8 @@ TEST(TextExcerpt, AFilesTextIsCutAndItsControlBytesReplaced) {
     } cases[] = {
         {"plain", "plain"},
         {"", ""},
-        {"\x1b]0;title\x07", "?]0;title?"},
-        {std::string("a\0b\r\n\x7f", 6), "a?b???"},
+        {"\x1b]0;title\x07", "\\x1B]0;title\\x07"},
+        {std::string("a\0b\r\n\x7f", 6), "a\\x00b\\x0D\\x0A\\x7F"},
         {std::string(40, 'x'), std::string(40, 'x')},
         {std::string(41, 'x'), std::string(40, 'x') + "..."},
         {"\xd0\x96", "\xd0\x96"},  // the bytes of a UTF-8 letter are not control bytes
@@ -228,7 +291,7 @@ TEST(TextExcerpt, EveryReaderQuotesABadLineAsABoundedPrintableExcerpt) {
             const auto byte = static_cast<unsigned char>(r->err[i]);
             EXPECT_TRUE(byte >= 0x20 && byte != 0x7F) << "byte " << i << " of " << r->err;
         }
-        EXPECT_NE(r->err.find("?[2J?]0;owned?AAAA"), std::string::npos) << r->err;
+        EXPECT_NE(r->err.find("\\x1B[2J\\x1B]0;owned\\x07AAAA"), std::string::npos) << r->err;
     }
 }
 

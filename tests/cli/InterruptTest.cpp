@@ -30,16 +30,17 @@ struct Child {
 };
 
 // Starts zorvik-render with stderr into a file; the signals and limits are those a shell gives
-// a program it starts: SIGINT, SIGTERM and SIGXFSZ at their defaults.
+// a program it starts: SIGHUP, SIGINT, SIGTERM and SIGXFSZ at their defaults, or ignored
+// (as nohup leaves SIGHUP) when ignoredSignal names one.
 // Standard output goes to outputFd when one is given, else to /dev/null.
 Child Start(const std::vector<std::string>& args, const fs::path& errPath,
-            rlim_t fileSizeLimit = RLIM_INFINITY, int outputFd = -1) {
+            rlim_t fileSizeLimit = RLIM_INFINITY, int outputFd = -1, int ignoredSignal = 0) {
     Child child;
     child.errPath = errPath;
     child.pid = ::fork();
     if (child.pid == 0) {
-        for (int signal : {SIGINT, SIGTERM, SIGXFSZ}) {
-            std::signal(signal, SIG_DFL);
+        for (int signal : {SIGHUP, SIGINT, SIGTERM, SIGXFSZ}) {
+            std::signal(signal, signal == ignoredSignal ? SIG_IGN : SIG_DFL);
         }
         rlimit limit{};
         ::getrlimit(RLIMIT_FSIZE, &limit);
@@ -105,6 +106,9 @@ TEST(Interrupt, ASignalDuringAnExportRemovesTheTemporaryFileAndEndsWithTheShells
          "picture.bmp"},
         {SIGINT, 130, "zorvik-render: interrupted (SIGINT); the unfinished file was removed",
          "picture.svg"},
+        // The terminal closed.
+        {SIGHUP, 129, "zorvik-render: hung up (SIGHUP); the unfinished file was removed",
+         "picture.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
@@ -126,6 +130,26 @@ TEST(Interrupt, ASignalDuringAnExportRemovesTheTemporaryFileAndEndsWithTheShells
         EXPECT_EQ(FolderContents(out.Path()), std::vector<std::string>{c.target});
         EXPECT_EQ(ReadBytes(target), "the old picture");
     }
+}
+
+TEST(Interrupt, ASignalIgnoredByTheParentStaysIgnored) {
+    // Under nohup SIGHUP is ignored: the export goes on. The SIGTERM sent after it ends the
+    // program; had SIGHUP been handled, it would have ended it first with its own status.
+    TempFolder out;
+    TempFolder logs;
+    const fs::path target = out.Path() / "picture.png";
+    CreationWatch watch(out.Path());
+    ASSERT_TRUE(watch.Ready());
+    std::vector<std::string> args = kLongExport;
+    args.insert(args.end(), {"-o", target.string()});
+    const Child child = Start(args, logs.Path() / "err", RLIM_INFINITY, -1, SIGHUP);
+    EXPECT_NE(watch.NextCreated().find(".tmp-"), std::string::npos);
+    ASSERT_EQ(::kill(child.pid, SIGHUP), 0);
+    ASSERT_EQ(::kill(child.pid, SIGTERM), 0);
+    EXPECT_EQ(WaitForExit(child.pid), 143);
+    EXPECT_EQ(ReadBytes(child.errPath),
+              "zorvik-render: terminated (SIGTERM); the unfinished file was removed\n");
+    EXPECT_TRUE(FolderContents(out.Path()).empty());
 }
 
 TEST(Interrupt, ASignalWithNoFileOpenSaysSoAndEndsWithTheShellsStatus) {

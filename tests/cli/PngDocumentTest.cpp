@@ -195,6 +195,68 @@ TEST(PngDocument, AnyOtherPngIsRefusedInTheProgramsLanguageAndChangesNothing) {
     fs::remove_all(dir);
 }
 
+// Another tool that saves the image again may store the picture's text compressed (zTXt) or
+// as international text (iTXt, compressed or not), as Pillow does: each opens as the picture.
+// A compressed text that does not inflate is damaged.
+TEST(PngDocument, ThePictureTextReSavedAsZtxtOrItxtOpens) {
+    const fs::path dir = Folder("resaved");
+    CLSystem picture = OddPictures()[1];
+    const fs::path ours = dir / "ours.png";
+    const std::string text = WritePng(picture, ours);
+    // Pillow: the text again as zTXt, as iTXt compressed and not; then a zTXt whose data is no
+    // zlib stream, with its CRC right, so that the fault is the text's.
+    static const char* script =
+        "import sys, struct, zlib\n"
+        "from PIL import Image, PngImagePlugin\n"
+        "src, out = sys.argv[1], sys.argv[2]\n"
+        "text = open(sys.argv[3], 'rb').read().decode('latin-1')\n"
+        "im = Image.open(src)\n"
+        "for name, add in (('ztxt', lambda i: i.add_text('Zorvik', text, zip=True)),\n"
+        "                  ('itxt-zip', lambda i: i.add_itxt('Zorvik', text, zip=True)),\n"
+        "                  ('itxt', lambda i: i.add_itxt('Zorvik', text, 'ru', 'Zorvik'))):\n"
+        "    info = PngImagePlugin.PngInfo()\n"
+        "    add(info)\n"
+        "    im.save(out + '/' + name + '.png', pnginfo=info)\n"
+        "png = open(src, 'rb').read()\n"
+        "at = png.index(b'tEXtZorvik')\n"
+        "n = struct.unpack('>I', png[at - 4:at])[0]\n"
+        "data = b'Zorvik\\0\\0' + b'not zlib'\n"
+        "chunk = struct.pack('>I', len(data)) + b'zTXt' + data\n"
+        "chunk += struct.pack('>I', zlib.crc32(b'zTXt' + data))\n"
+        "open(out + '/bad-ztxt.png', 'wb').write(png[:at - 4] + chunk + png[at + 4 + n + 4:])\n";
+    const fs::path textFile = dir / "text";
+    std::ofstream(textFile, std::ios::binary) << text;
+    int status = 0;
+    const std::string out =
+        RunAndCapture("/usr/bin/python3 -c " + ShellQuote(script) + " " + ShellQuote(ours) + " " +
+                          ShellQuote(dir) + " " + ShellQuote(textFile) + " 2>&1",
+                      status);
+    ASSERT_EQ(status, 0) << out;
+    struct Case {
+        const char* file;
+        const char* chunk;  // the type that holds the text, as the file has it
+    } cases[] = {{"ztxt.png", "zTXt"}, {"itxt-zip.png", "iTXt"}, {"itxt.png", "iTXt"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string bytes = ReadBytes(dir / c.file);
+        EXPECT_NE(bytes.find(std::string(c.chunk) + "Zorvik"), std::string::npos);
+        EXPECT_EQ(bytes.find("tEXtZorvik"), std::string::npos);
+        CZorvikDoc doc;
+        std::string error;
+        ASSERT_TRUE(doc.OnOpenDocument((dir / c.file).string(), error)) << error;
+        EXPECT_EQ(Stored(doc.m_lsystem), Stored(picture));
+    }
+    CZorvikDoc doc;
+    doc.m_lsystem.m_depth = 7;
+    std::string error;
+    EXPECT_FALSE(doc.OnOpenDocument((dir / "bad-ztxt.png").string(), error));
+    EXPECT_NE(error.find("the PNG file is damaged (the text of chunk zTXt does not inflate)"),
+              std::string::npos)
+        << error;
+    EXPECT_EQ(doc.m_lsystem.m_depth, 7);
+    fs::remove_all(dir);
+}
+
 TEST(PngDocument, ZorvikRenderReadsThePictureOfItsOwnPng) {
     const fs::path dir = Folder("renderpng");
     const std::string png = (dir / "tree.png").string();

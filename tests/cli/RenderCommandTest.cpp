@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -251,15 +252,35 @@ TEST(RenderOutput, AStandardOutputThatCannotBeWrittenIsAFailure) {
     const std::filesystem::path errPath =
         std::filesystem::path(ZORVIK_TEST_TMP) / ("full-err" + std::to_string(getpid()));
     std::filesystem::create_directories(errPath.parent_path());
+    const std::string text = errPath.string() + ".lsys";
+    std::ofstream(text) << "lsys 1\naxiom: F\nangle: 90\ndepth: 4\nF -> F+F-F-F+F\n";
+    const std::string image = "zorvik-render: could not write the image to standard output";
     struct Case {
-        std::string option;
-        std::string message;
+        std::vector<std::string> args;
+        std::string message;  // the whole of stderr, or its start when it ends in "..."
     } cases[] = {
-        {"--help", "zorvik-render: could not write to standard output: No space left on device\n"},
-        {"--stats", "zorvik-render: could not write to standard output: No space left on device\n"},
-        {"--segments", "zorvik-render: could not write the segments to standard output\n"}};
+        {{"--help"},
+         "zorvik-render: could not write to standard output: No space left on device\n"},
+        {{"--stats"},
+         "zorvik-render: could not write to standard output: No space left on device\n"},
+        // The segments of a picture and of a text document say why, as the other writes do.
+        {{"--segments"},
+         "zorvik-render: could not write the segments to standard output: No space left on "
+         "device\n"},
+        {{text, "--segments"},
+         "zorvik-render: could not write the segments to standard output: No space left on "
+         "device\n"},
+        // An image on standard output cannot be taken back: the run fails and says so.
+        {{"-o", "-", "--format", "png"}, image + "..."},
+        {{"-o", "-", "--format", "bmp"}, image + "..."},
+        {{"-o", "-", "--format", "svg"}, image + "..."},
+        {{"-o", "-", "--format", "pdf"}, "zorvik-render: could not write ..."},
+        {{text, "-o", "-", "--format", "pdf"}, "zorvik-render: could not write ..."},
+        {{text, "-o", "-", "--format", "png"}, "zorvik-render: could not write ..."},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.option);
+        SCOPED_TRACE(c.args.back());
+        SCOPED_TRACE(c.args.front());
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -267,15 +288,69 @@ TEST(RenderOutput, AStandardOutputThatCannotBeWrittenIsAFailure) {
             if (full < 0 || dup2(full, 1) < 0 || !std::freopen(errPath.c_str(), "wb", stderr)) {
                 _exit(126);
             }
-            ExecRender({c.option});
+            ExecRender(c.args);
         }
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 1);
-        EXPECT_EQ(ReadBytes(errPath), c.message);
+        const std::string err = ReadBytes(errPath);
+        if (c.message.ends_with("...")) {
+            const std::string start = c.message.substr(0, c.message.size() - 3);
+            EXPECT_EQ(err.substr(0, start.size()), start) << err;
+            EXPECT_EQ(Lines(err).size(), 1u) << err;
+        } else {
+            EXPECT_EQ(err, c.message);
+        }
     }
     std::filesystem::remove(errPath);
+    std::filesystem::remove(text);
+}
+
+// A reader that leaves (`| head`) closed the pipe: the write's signal ended the program
+// without a word (status 141), so a run whose output was cut looked like a finished one to a
+// script that checks for status 1. The write fails instead, and the run says so.
+TEST(RenderOutput, APipeClosedByItsReaderIsAFailureWithTheReason) {
+    const std::filesystem::path errPath =
+        std::filesystem::path(ZORVIK_TEST_TMP) / ("pipe-err" + std::to_string(getpid()));
+    std::filesystem::create_directories(errPath.parent_path());
+    const std::string text = errPath.string() + ".lsys";
+    std::ofstream(text) << "lsys 1\naxiom: F\nangle: 90\ndepth: 30\nF -> F+F-F\n";
+    // The draws of the first two take hours: the failed write stops them.
+    const std::vector<std::string> cases[] = {
+        {"--set", "depth=40", "--segments"},
+        {text, "--segments"},
+        {"--segments"},
+        {"-o", "-", "--format", "png", "--size", "2000x2000"},
+        {"--stats"},
+    };
+    for (const std::vector<std::string>& args : cases) {
+        SCOPED_TRACE(args.back());
+        SCOPED_TRACE(args.front());
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        close(fds[0]);  // nobody reads
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // As a shell starts a command: SIGPIPE at its default.
+            std::signal(SIGPIPE, SIG_DFL);
+            if (dup2(fds[1], 1) < 0 || !std::freopen(errPath.c_str(), "wb", stderr)) {
+                _exit(126);
+            }
+            ExecRender(args);
+        }
+        close(fds[1]);
+        EXPECT_EQ(WaitForExit(child), 1);
+        const std::string err = ReadBytes(errPath);
+        EXPECT_EQ(Lines(err).size(), 1u) << err;
+        EXPECT_EQ(err.rfind("zorvik-render: could not write ", 0), 0u) << err;
+        if (args.back() != "2000x2000") {
+            EXPECT_NE(err.find("Broken pipe"), std::string::npos) << err;
+        }
+    }
+    std::filesystem::remove(errPath);
+    std::filesystem::remove(text);
 }
 
 }  // namespace

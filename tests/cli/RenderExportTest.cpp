@@ -4,9 +4,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "CommandRunner.h"
 #include "FileSizeLimit.h"
@@ -289,6 +295,147 @@ TEST(RenderFormats, StandardOutputGetsTheFileTheNameWouldGet) {
     EXPECT_NE(ReadBytes(dir / "a.pdf").find("/CreationDate (D:20261223042640Z)"),
               std::string::npos);
     unsetenv("SOURCE_DATE_EPOCH");
+    fs::remove_all(dir);
+}
+
+// SOURCE_DATE_EPOCH stands for the moment of writing. A value that is no whole number of
+// seconds from 1970 up to the last second a PDF date can state is a usage error before anything
+// is written, not a file that silently states the time of writing; other formats ignore it.
+TEST(RenderFormats, SourceDateEpochIsAWholeNumberOfSecondsOrAUsageError) {
+    const fs::path dir = ExportFolder("epoch");
+    const std::string pdf = (dir / "a.pdf").string();
+    struct Case {
+        const char* value;
+        const char* date;  // nullptr: refused
+    } cases[] = {{"abc", nullptr},
+                 {"-1", nullptr},
+                 {"12x", nullptr},
+                 {" 12", nullptr},
+                 {"+12", nullptr},
+                 {"", nullptr},
+                 {"99999999999999999999", nullptr},
+                 {"253402300800", nullptr},  // the year 10000
+                 {"0", "D:19700101000000Z"},
+                 {"253402300799", "D:99991231235959Z"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.value + "'");
+        ASSERT_EQ(setenv("SOURCE_DATE_EPOCH", c.value, 1), 0);
+        const CommandResult r = RunRender({"-o", pdf, "--set", "depth=1"});
+        if (c.date == nullptr) {
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.err, std::string("zorvik-render: SOURCE_DATE_EPOCH is '") + c.value +
+                                 "': it must be a whole number of seconds since 1970 UTC, "
+                                 "before the year 10000 (see --help)\n");
+            EXPECT_TRUE(fs::is_empty(dir));
+            EXPECT_EQ(RunRender({"-o", (dir / "a.svg").string()}).status, 0) << "PDF only";
+            fs::remove(dir / "a.svg");
+        } else {
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_NE(ReadBytes(pdf).find(std::string("/CreationDate (") + c.date + ")"),
+                      std::string::npos);
+            fs::remove(pdf);
+        }
+    }
+    unsetenv("SOURCE_DATE_EPOCH");
+    fs::remove_all(dir);
+}
+
+// The bytes a reader of a FIFO got, read on a thread of its own while the renderer writes.
+// `limit` bytes at most: the reader then closes its end, as `head -c` would.
+class FifoReader {
+public:
+    FifoReader(const fs::path& fifo, std::size_t limit)
+        : m_fifo(fifo), m_thread([this, limit] {
+              const int fd = ::open(m_fifo.c_str(), O_RDONLY | O_CLOEXEC);
+              char buffer[1 << 14];
+              while (fd >= 0 && m_bytes.size() < limit) {
+                  const ssize_t got =
+                      ::read(fd, buffer, std::min(sizeof buffer, limit - m_bytes.size()));
+                  if (got <= 0) {
+                      break;
+                  }
+                  m_bytes.append(buffer, static_cast<std::size_t>(got));
+              }
+              if (fd >= 0) {
+                  ::close(fd);
+              }
+          }) {}
+
+    // Waits for the reader; a writer that never opened the FIFO is stood in for, so that the
+    // reader's open returns.
+    std::string Bytes() {
+        const int fd = ::open(m_fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        m_thread.join();
+        return m_bytes;
+    }
+
+private:
+    fs::path m_fifo;
+    std::string m_bytes;
+    std::thread m_thread;
+};
+
+// -o names a character device or a FIFO: the renderer writes straight to it, as to standard
+// output, with no temporary file beside it (the FIFO's reader gets the bytes -o - gives). A
+// failure on the way is exit 1 with the device's reason; what was sent stays sent.
+TEST(RenderFormats, ADeviceOrAFifoIsWrittenStraightThrough) {
+    const fs::path dir = ExportFolder("devices");
+    ASSERT_EQ(setenv("SOURCE_DATE_EPOCH", "1798000000", 1), 0);
+    const fs::path fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path link = dir / "null";
+    fs::create_symlink("/dev/null", link);
+    for (const char* format : {"bmp", "png", "svg", "pdf"}) {
+        SCOPED_TRACE(format);
+        const std::vector<std::string> args = {"--set", "depth=3", "--format", format};
+        auto with = [&args](const std::string& out) {
+            std::vector<std::string> all = {"-o", out};
+            all.insert(all.end(), args.begin(), args.end());
+            return all;
+        };
+        for (const std::string& device : {std::string("/dev/null"), link.string()}) {
+            const CommandResult r = RunRender(with(device));
+            EXPECT_EQ(r.status, 0) << device << ": " << r.err;
+        }
+        const CommandResult piped = RunRender(with("-"));
+        ASSERT_EQ(piped.status, 0) << piped.err;
+        FifoReader reader(fifo, std::string::npos);
+        const CommandResult r = RunRender(with(fifo.string()));
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::string got = reader.Bytes();
+        EXPECT_EQ(got.size(), piped.out.size());
+        EXPECT_TRUE(got == piped.out) << "the bytes -o - gives";
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"fifo", "null"})) << "no temporary file";
+    }
+    unsetenv("SOURCE_DATE_EPOCH");
+    struct Failure {
+        std::string target;
+        std::size_t readerTakes;  // a FIFO's reader closes after this many bytes
+        const char* reason;
+    } failures[] = {{"/dev/full", 0, "No space left on device"},
+                    {fifo.string(), 100, "Broken pipe"}};
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.target);
+        std::optional<FifoReader> reader;
+        if (f.readerTakes > 0) {
+            reader.emplace(fifo, f.readerTakes);
+        }
+        const CommandResult r =
+            RunRender({"-o", f.target, "--format", "bmp", "--size", "2000x2000"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "zorvik-render: cannot write '" + f.target + "': " + f.reason + "\n");
+        if (reader) {
+            EXPECT_EQ(reader->Bytes().size(), f.readerTakes);
+        }
+    }
     fs::remove_all(dir);
 }
 

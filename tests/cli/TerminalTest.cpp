@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,76 @@ TEST(Terminal, AnImageIsNotWrittenIntoATerminal) {
     EXPECT_EQ(Lines(err).size(), 1u) << err;
     EXPECT_NE(err.find("-o -"), std::string::npos) << err;
     EXPECT_NE(err.find("terminal"), std::string::npos) << err;
+}
+
+// What a terminal would obey in the program's output: a C0 control other than the line end, DEL,
+// a C1 control written in UTF-8 (C2 80 to C2 9F), a bidi embedding, override or isolate (E2 80
+// AA to AE, E2 81 A6 to A9). The offset of the first one, or npos.
+std::size_t FirstControl(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto b = [&](std::size_t k) {
+            return k < text.size() ? static_cast<unsigned char>(text[k]) : 0;
+        };
+        if ((b(i) < 0x20 && b(i) != '\n') || b(i) == 0x7F ||
+            (b(i) == 0xC2 && b(i + 1) < 0xA0 && b(i + 1) >= 0x80) ||
+            (b(i) == 0xE2 && b(i + 1) == 0x80 && b(i + 2) >= 0xAA && b(i + 2) <= 0xAE) ||
+            (b(i) == 0xE2 && b(i + 1) == 0x81 && b(i + 2) >= 0xA6 && b(i + 2) <= 0xA9)) {
+            return i;
+        }
+    }
+    return std::string::npos;
+}
+
+// A document's name and the names and values in it reach standard output and standard error
+// with their controls shown as escapes, and a long value is quoted in part.
+TEST(Terminal, TextFromAFileOrItsNameDrivesNoTerminal) {
+    TempFolder folder;
+    auto write = [&folder](const std::string& name, const std::string& bytes) {
+        std::ofstream(folder.File(name), std::ios::binary) << bytes;
+        return folder.File(name);
+    };
+    const std::string evil = write("evil\x1b]0;TITLE\x07\x1b[2J.lsys",
+                                   "lsys 1\naxiom: F\nangle: 90\ndepth: x\nF -> F\n");
+    const std::string c1 = write("c1.lsys",
+                                 "lsys 1\nname: a\xc2\x9b"
+                                 "2Jb\xe2\x80\xae"
+                                 "evil\naxiom: F\n"
+                                 "angle: 90\ndepth: 1\nF -> F\n");
+    const std::string latin1 = write("c1.l",
+                                     "Na\x9b"
+                                     "2Jme {\n Angle 6\n Axiom F\n}\n");
+    const std::string big =
+        write("bigangle.lsys",
+              "lsys 1\naxiom: F\nangle: " + std::string(1'000'000, '9') + "x\ndepth: 1\nF -> F\n");
+    const std::string taken = write("taken.l",
+                                    "A\x9b {\n Angle 6\n Axiom F\n}\n"
+                                    "a\x9b {\n Angle 6\n Axiom F\n}\n");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string shown;  // in stdout or stderr
+    } cases[] = {
+        {{evil, "--stats"}, 1, "evil\\x1B]0;TITLE\\x07\\x1B[2J.lsys', line 4"},
+        {{evil, folder.File("missing\x1b[2J.lsys"), "--stats"}, 1, "missing\\x1B[2J.lsys"},
+        {{c1, "--list"}, 0, "a\\x9B2Jb\\u{202E}evil\n"},
+        {{c1, "--stats"}, 0, "system: a\\x9B2Jb\\u{202E}evil\n"},
+        {{latin1, "--list"}, 0, "Na\\x9B2Jme\n"},
+        {{big, "--stats"}, 1, "'" + std::string(40, '9') + "...'"},
+        // The later entry of a taken name is left out, and the line that says so is escaped.
+        {{taken, "--list"}, 0, "'a\\x9B' is taken"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const CommandResult r = RunRender(c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(FirstControl(r.out), std::string::npos) << r.out.substr(0, 300);
+        EXPECT_EQ(FirstControl(r.err), std::string::npos) << r.err.substr(0, 300);
+        EXPECT_NE((r.out + r.err).find(c.shown), std::string::npos)
+            << r.out << r.err.substr(0, 300);
+        for (const std::string& line : Lines(r.err)) {
+            EXPECT_LT(line.size(), 400u) << line.substr(0, 300);
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // zorvik-render on text documents: listing and choosing systems, --set depth and seed, the
 // counts of --stats, and --save-lsys, whose text of a .frc picture draws the same pixels.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <string>
@@ -179,12 +180,166 @@ TEST(RenderTextDocument, ACollectionFileDrawsItsEntries) {
                              again.out.substr(again.out.find("time:")));
 }
 
+// A bad entry of a collection is named on standard error, one line each, and left out; the
+// rest draws. A file of bad entries only fails.
+TEST(RenderTextDocument, ACollectionWithBadEntriesOpensWithTheGoodOnes) {
+    TempFolder folder;
+    const std::string path = Write(folder, "mixed.l",
+                                   "Wide {\n Angle 99\n Axiom F\n}\n"
+                                   "Good {\n Angle 4\n Axiom F+F\n}\n"
+                                   "Junk {\n Angle 4\n Axiom F\n Hello\n}\n"
+                                   "Line {\n Angle 4\n Axiom FF\n}\n");
+    const std::string wide = "zorvik-render: '" + path +
+                             "', line 2, column 8: the entry 'Wide' is left out: Angle is "
+                             "followed by a whole number from 3 to 50\n";
+    const std::string junk = "zorvik-render: '" + path +
+                             "', line 12, column 2: the entry 'Junk' is left out: 'Hello' is "
+                             "neither Angle, Axiom nor a rule of one symbol\n";
+    CommandResult list = RunRender({path, "--list"});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.out, "Good\nLine\n");
+    EXPECT_EQ(list.err, wide + junk);
+    // Without --system the first good entry draws.
+    CommandResult first = RunRender({path, "--stats"});
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_NE(first.out.find("system: Good\nsegments: 2\n"), std::string::npos) << first.out;
+    EXPECT_EQ(first.err, wide + junk);
+    CommandResult line = RunRender({path, "--system", "LINE", "--stats"});
+    EXPECT_EQ(line.status, 0) << line.err;
+    EXPECT_NE(line.out.find("segments: 2\n"), std::string::npos) << line.out;
+    // A bad entry asked for by name fails with its reason.
+    CommandResult bad = RunRender({path, "--system", "junk", "--stats"});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_NE(bad.err.find("the entry 'Junk' is left out: 'Hello' is neither"), std::string::npos)
+        << bad.err;
+    EXPECT_NE(bad.err.find("--system junk"), std::string::npos) << bad.err;
+    // Saved as `.lsys`, the bad entries stay as comments and the text reads strictly.
+    CommandResult saved = RunRender({path, "--save-lsys", folder.File("mixed.lsys")});
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    const std::string text = ReadBytes(folder.File("mixed.lsys"));
+    for (const char* kept : {"# Wide {\n", "#  Angle 99\n", "# Junk {\n", "#  Hello\n"}) {
+        EXPECT_NE(text.find(kept), std::string::npos) << kept << " in\n" << text;
+    }
+    CommandResult again = RunRender({folder.File("mixed.lsys"), "--list"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, "Good\nLine\n");
+    EXPECT_EQ(again.err, "");
+
+    const std::string allBad = Write(folder, "allbad.l", "Bad {\n  Angle 99\n  Axiom F\n}\n");
+    CommandResult none = RunRender({allBad, "--list"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_NE(none.err.find("allbad.l', line 2, column 9: Angle is followed"), std::string::npos)
+        << none.err;
+}
+
+// The PDF's title is the name of the system drawn: of a collection's entry, not the
+// collection's; a lone system without a name has the file's.
+TEST(RenderTextDocument, APdfIsTitledWithTheSystemDrawn) {
+    TempFolder folder;
+    const std::string lsys = Write(folder, "systems.lsys", kCollection);
+    const std::string l =
+        Write(folder, "two.l", "Dragon {\n Angle 4\n Axiom FX\n}\nLine {\n angle 4\n axiom F\n}\n");
+    // A picture of the fixed grammar in a collection is drawn as a .frc picture is.
+    const std::string pictures =
+        Write(folder, "pictures.lsys",
+              "lsys 1\nname: Line\nangle: 90\ndepth: 1\naxiom: F\nname: Snowflake\ndialect: "
+              "frc\naxiom: \"F++F++F\"\nangle: 60\nheading: 0\ndepth: 2\nstart: -37000 "
+              "21000\nscale: 133000\nF -> \"F-F++F-F\"\nX -> \"\"\nY -> \"\"\n");
+    const std::string lone =
+        Write(folder, "Single.lsys", "lsys 1\nangle: 90\ndepth: 1\naxiom: F\n");
+    struct Case {
+        std::vector<std::string> args;
+        const char* title;
+    } cases[] = {{{lsys, "--system", "koch island"}, "Koch Island"},
+                 {{lsys}, "Gaps"},
+                 {{l, "--system", "Line"}, "Line"},
+                 {{lone}, "Single"},
+                 {{pictures, "--system", "Snowflake"}, "Snowflake"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-o", folder.File("out.pdf")});
+        const CommandResult r = RunRender(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string utf16 = "/Title <FEFF";
+        for (const char ch : std::string(c.title)) {
+            static constexpr char kDigits[] = "0123456789ABCDEF";
+            utf16 += std::string("00") + kDigits[(ch >> 4) & 0xF] + kDigits[ch & 0xF];
+        }
+        EXPECT_NE(ReadBytes(folder.File("out.pdf")).find(utf16 + ">"), std::string::npos);
+    }
+}
+
 TEST(RenderTextDocument, AFaultOfTheFileNamesItsLineAndColumn) {
     TempFolder folder;
     const std::string path = Write(folder, "bad.lsys", "lsys 1\naxiom: F\nangle: 25,7\n");
     CommandResult r = RunRender({path, "--stats"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("bad.lsys', line 3, column 10: "), std::string::npos) << r.err;
+}
+
+// zorvik-render in an address space of `limit` bytes: its status (-1 for a signal, as an
+// abort), and what it wrote on standard error.
+CommandResult RunRenderWithin(rlim_t limit, const std::vector<std::string>& args,
+                              const TempFolder& folder) {
+    const std::string errPath = folder.File("memory-err");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit within{limit, limit};
+        if (!std::freopen(errPath.c_str(), "wb", stderr) ||
+            !std::freopen("/dev/null", "wb", stdout) || ::setrlimit(RLIMIT_AS, &within) != 0) {
+            ::_exit(126);
+        }
+        ExecRender(args);
+    }
+    CommandResult result;
+    result.status = WaitForExit(child);
+    result.err = ReadBytes(errPath);
+    return result;
+}
+
+// A document too large for the memory is a message and status 1, whether the reader, the
+// file's bytes or the exact numbers of a deep picture run out: never an abort. (Not under
+// AddressSanitizer, whose shadow memory needs far more address space.)
+TEST(RenderTextDocument, ADocumentLargerThanTheMemoryIsAMessageNotAnAbort) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer cannot run in a limited address space";
+#else
+    TempFolder folder;
+    const std::string brackets =
+        Write(folder, "brackets.lsys",
+              "lsys 1\nangle: 90\ndepth: 1\naxiom: " + std::string(2'000'000, '[') + "\n");
+    std::string line;
+    for (int i = 0; i < 5'000'000; ++i) {
+        line += "F+";
+    }
+    const std::string collection =
+        Write(folder, "long.l", "Long {\n  Angle 4\n  Axiom " + line + "\n  F=F\n}\n");
+    const rlim_t limit = rlim_t{48} << 20;
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{brackets, "--list"}, "zorvik-render: not enough memory to read '" + brackets + "'\n"},
+        {{brackets, "--stats"}, "zorvik-render: not enough memory to read '" + brackets + "'\n"},
+        {{collection, "--list"}, "zorvik-render: not enough memory to read '" + collection + "'\n"},
+        // The exact numbers of the bounds: GMP's allocations are where this one runs out, or
+        // the draw's tables first (which of them is the machine's), each a line and status 1.
+        {{std::string(ZORVIK_EXAMPLES_DIR) + "/02-koch-snowflake.frc", "--set", "depth=3000000",
+          "--stats"},
+         "zorvik-render: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        const CommandResult r = RunRenderWithin(limit, c.args, folder);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("terminate"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("GNU MP"), std::string::npos) << r.err;
+    }
+#endif
 }
 
 }  // namespace

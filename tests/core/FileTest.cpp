@@ -1,10 +1,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <future>
 #include <string>
@@ -220,6 +223,36 @@ TEST(AtomicFileWriter, RefusesDevicesAndFifosAndLeavesThemInPlace) {
         EXPECT_EQ(after.st_ino, before.st_ino);
     }
     EXPECT_EQ(EntryCount(folder.Path()), ownDevice ? 3 : 2);
+}
+
+// The renderer's writer goes straight to a character device (here one that takes every byte
+// and one that is always full) and leaves the folder as it was; a socket is refused still.
+TEST(AtomicFileWriter, WritesThroughToADeviceWhenAskedButNeverToASocket) {
+    TempFolder folder;
+    struct Case {
+        std::string target;
+        bool written;
+        std::string error;
+    } cases[] = {{"/dev/null", true, ""},
+                 {"/dev/full", false, "cannot write '/dev/full': No space left on device"},
+                 {folder.File("socket"), false,
+                  "cannot write '" + folder.File("socket") + "': not a regular file"}};
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = folder.File("socket");
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        AtomicFileWriter writer(c.target, AtomicFileWriter::Devices::WriteThrough);
+        EXPECT_EQ(WriteAll(writer, std::string(100000, 'x')), c.written);
+        EXPECT_EQ(writer.Error(), c.error);
+    }
+    ::close(listener);
+    EXPECT_EQ(EntryCount(folder.Path()), 1) << "the socket only: no temporary file";
 }
 
 // Saving through a link replaced the link with a new file and left the file it points to

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "zorvik/document/DocumentFormat.h"
 
 namespace {
@@ -34,6 +39,57 @@ TEST(DocumentFormatTest, TheNamesExtensionDecidesTheFormat) {
     for (const Case& c : cases) {
         EXPECT_EQ(DocumentFormatFromName(c.path), c.format) << c.path;
     }
+}
+
+std::string ExampleBytes(const char* name) {
+    std::ifstream in(std::filesystem::path(ZORVIK_SOURCE_DIR) / "examples" / name,
+                     std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A file without a telling name is told by its content, in this order: the PNG signature, the
+// text of L-systems (its `lsys N` line), a `.l` collection (its first entry's `NAME {`), then
+// the ten fields of a .frc that end exactly at the file's end. Anything else is none of them.
+TEST(DocumentFormatTest, ANameWithoutAKnownExtensionIsToldByItsContentOrRefused) {
+    const std::string frc = ExampleBytes("02-koch-snowflake.frc");
+    const std::string lsys = ExampleBytes("23-plants-and-curves.lsys");
+    ASSERT_FALSE(frc.empty());
+    ASSERT_FALSE(lsys.empty());
+    std::string noise;
+    for (int i = 0; i < 4096; ++i) {
+        noise += static_cast<char>((i * 7919 + 13) % 251);
+    }
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::optional<DocumentFormat> format;
+    };
+    const Case cases[] = {
+        {"a PNG signature", std::string("\x89PNG\r\n\x1a\n", 8) + "rest", DocumentFormat::Png},
+        {"an .lsys", lsys, DocumentFormat::LsysText},
+        {"an .lsys after a BOM and comments", "\xEF\xBB\xBF# c\n\n  lsys 1\n",
+         DocumentFormat::LsysText},
+        {"a .l entry", "Koch {\n Angle 6\n Axiom F\n}\n", DocumentFormat::LCollection},
+        {"a .l entry after comments", "; old\n\n  ;more\r\nKoch1 { ; c\n Angle 6\n}\n",
+         DocumentFormat::LCollection},
+        {"a .l entry named with blanks", "Two Words {\n}\n", DocumentFormat::LCollection},
+        {"a .frc", frc, DocumentFormat::Frc},
+        {"a .frc and one byte more", frc + "x", std::nullopt},
+        {"a .frc cut short", frc.substr(0, frc.size() - 1), std::nullopt},
+        {"noise", noise, std::nullopt},
+        {"an empty file", "", std::nullopt},
+        {"blank lines", "\n\n  \n", std::nullopt},
+        {"a word", "lsys\n", std::nullopt},
+        {"a brace alone", "{\n", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DocumentFormatFromContent(c.bytes), c.format) << c.what;
+        EXPECT_EQ(DocumentFormatOf("plain.txt", c.bytes), c.format) << c.what;
+    }
+    // A name that tells the format decides, whatever follows the fields.
+    EXPECT_EQ(DocumentFormatOf("a.frc", frc + "x"), DocumentFormat::Frc);
+    EXPECT_EQ(DocumentFormatOf("a.FRC", noise), DocumentFormat::Frc);
+    EXPECT_EQ(DocumentFormatOf("a.lsys", frc), DocumentFormat::LsysText);
 }
 
 TEST(DocumentFormatTest, TheFrcNameOfAnImageReplacesOnlyTheLastExtension) {

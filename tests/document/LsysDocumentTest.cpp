@@ -2,6 +2,7 @@
 // a `.frc` picture goes to text and back bit for bit, and `.l` collections open as they are.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -287,21 +288,21 @@ TEST(LCollection, AnOldLatin1FileWithCrLfKeepsItsCommentsInUtf8) {
     EXPECT_EQ(document.Text().find('\r'), std::string::npos);
 }
 
-TEST(LCollection, NamesTheLinesAndColumnsOfTheCollectionInItsFaults) {
+// A collection with no good entry is an error at its first bad entry's fault.
+TEST(LCollection, ACollectionOfBadEntriesOnlyNamesTheLineAndColumnOfTheFault) {
     struct Case {
         const char* text;
         int line;
         int column;
     };
     const Case cases[] = {
-        {"A {\n Angle 60\n Axiom F\n}\n", 2, 8},           // past 50 turns
-        {"A {\n Angle 6\n Axiom F\n FF=F\n}\n", 4, 2},     // a rule of two symbols
-        {"A {\n Angle 6\n Axiom F\n F=F G\n}\n", 4, 6},    // text after the value
-        {"A {\n Angle 6\n Axiom F\n +=F\n}\n", 7 - 3, 2},  // a rule of a command
-        {"A {\n Angle 6\n Axiom F#\n}\n", 3, 9},           // what `.lsys` cannot hold
-        {"A {\n Angle 6\n Axiom F\n}\na {\n Angle 6\n Axiom F\n}\n", 5, 1},
-        {"A {\n Axiom F\n}\n", 1, 1},  // no angle
-        {"A {\n Angle 6\n Axiom F\n", 1, 1},
+        {"A {\n Angle 60\n Axiom F\n}\n", 2, 8},          // past 50 turns
+        {"A {\n Angle 6\n Axiom F\n FF=F\n}\n", 4, 2},    // a rule of two symbols
+        {"A {\n Angle 6\n Axiom F\n +=F\n}\n", 4, 2},     // a rule of a command
+        {"A {\n Angle 6\n Axiom F#\n}\n", 3, 9},          // what `.lsys` cannot hold
+        {"A {\n Axiom F\n}\n", 1, 1},                     // no angle
+        {"A {\n Angle 6\n Axiom F\n", 1, 1},              // no closing brace
+        {"A {\n Angle 99\n}\nB {\n Angle 7\n}\n", 2, 8},  // the first of two
         {"; nothing\n", 1, 1},
     };
     for (const Case& c : cases) {
@@ -311,6 +312,8 @@ TEST(LCollection, NamesTheLinesAndColumnsOfTheCollectionInItsFaults) {
         EXPECT_EQ(result.error->line, c.line) << result.error->message;
         EXPECT_EQ(result.error->column, c.column) << result.error->message;
         EXPECT_NE(result.error->message.find("'bad.l', line "), std::string::npos);
+        LsysDocument document;
+        EXPECT_TRUE(document.Read(c.text, "bad.l", true));
         zorvik::SetMessageLanguage(zorvik::MessageLanguage::Russian);
         const auto russian = ReadLCollectionText(c.text, "bad.l");
         zorvik::SetMessageLanguage(zorvik::MessageLanguage::English);
@@ -319,6 +322,152 @@ TEST(LCollection, NamesTheLinesAndColumnsOfTheCollectionInItsFaults) {
         EXPECT_EQ(russian.error->message.find(english), std::string::npos)
             << russian.error->message;
     }
+}
+
+// A bad entry is left out and named with its line, column and reason; the good ones open, and
+// the text keeps every line of the bad one as a comment, so saving it loses nothing.
+TEST(LCollection, ABadEntryIsLeftOutWithItsLineAndTheRestOpen) {
+    struct Bad {
+        const char* name;
+        int line;
+        int column;
+        const char* reason;  // a piece of the reason
+        int from;            // the entry's first and last lines
+        int to;
+    };
+    struct Case {
+        const char* label;
+        const char* text;  // "Good { Angle 4  Axiom F }" follows each
+        std::vector<const char*> good;
+        std::vector<Bad> bad;
+    };
+    const Case cases[] = {
+        {"a later axiom", "Two {\n Angle 6\n Axiom F\n Axiom F++F++F\n}\n", {"Two", "Good"}, {}},
+        {"an entry with no angle and an empty axiom",
+         "README {\n  Axiom\n}\n",
+         {"Good"},
+         {{"README", 1, 1, "no Angle line", 1, 3}}},
+        {"words after the angle", "Angled { Angle 6 {\n Axiom F\n}\n", {"Angled", "Good"}, {}},
+        {"words after a rule", "R {\n Angle 6\n Axiom F\n F=F+F G\n}\n", {"R", "Good"}, {}},
+        {"an empty axiom", "E {\n Angle 4\n Axiom\n}\n", {"E", "Good"}, {}},
+        {"an angle out of range",
+         "Wide {\n Angle 99\n Axiom F\n}\n",
+         {"Good"},
+         {{"Wide", 2, 8, "3 to 50", 1, 4}}},
+        {"an unknown line",
+         "U {\n Angle 6\n Axiom F\n FF=F\n}\n",
+         {"Good"},
+         {{"U", 4, 2, "neither Angle", 1, 5}}},
+        {"no axiom", "N {\n Angle 6\n F=FF\n}\n", {"Good"}, {{"N", 1, 1, "no Axiom line", 1, 4}}},
+        {"a rule for a command",
+         "P {\n Angle 6\n Axiom F\n +=F\n}\n",
+         {"Good"},
+         {{"P", 4, 2, "+", 1, 5}}},
+        {"a name taken by an earlier entry",
+         "Good {\n Angle 6\n Axiom FF\n}\n",
+         {"Good"},
+         {{"Good", 5, 1, "taken", 5, 8}}},
+        {"a name taken by a bad entry only",
+         "Good {\n Angle 2\n Axiom FF\n}\n",
+         {"Good"},
+         {{"Good", 2, 8, "3 to 50", 1, 4}}},
+        {"a character a name cannot hold",
+         "Ha#sh {\n Angle 6\n Axiom F\n}\n",
+         {"Good"},
+         {{"Ha#sh", 1, 3, "#", 1, 4}}},
+        {"two bad entries and a comment",
+         "; first\nA { Angle 1\n Axiom F }\nB {\n Angle 6\n Axiom F\n QQ=F\n}\n",
+         {"Good"},
+         {{"A", 2, 11, "3 to 50", 2, 3}, {"B", 7, 2, "neither", 4, 8}}},
+    };
+    const std::string good = "Good {\n Angle 4\n Axiom F\n}\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        // The good entry comes last; an entry left unclosed is tried on its own below.
+        const std::string text = c.text + good;
+        LsysDocument document;
+        const auto error = document.Read(text, "some.l", true);
+        ASSERT_FALSE(error) << error->message;
+        std::vector<std::string> names;
+        for (const auto& system : document.Systems()) {
+            names.push_back(system.name);
+        }
+        EXPECT_EQ(names, std::vector<std::string>(c.good.begin(), c.good.end()));
+        ASSERT_EQ(document.BadEntries().size(), c.bad.size());
+        for (std::size_t i = 0; i < c.bad.size(); ++i) {
+            const auto& bad = document.BadEntries()[i];
+            EXPECT_EQ(bad.name, c.bad[i].name);
+            EXPECT_EQ(bad.line, c.bad[i].line) << bad.reason;
+            EXPECT_EQ(bad.column, c.bad[i].column) << bad.reason;
+            EXPECT_NE(bad.reason.find(c.bad[i].reason), std::string::npos) << bad.reason;
+        }
+        // Every line of a bad entry stays, as a comment; the text reads as `.lsys` to the same
+        // systems and no bad entry.
+        if (!c.bad.empty()) {
+            std::size_t from = 0;
+            for (int number = 1; from < text.size(); ++number) {
+                const std::size_t end = text.find('\n', from);
+                const std::string line = text.substr(from, end - from);
+                from = end + 1;
+                const bool inBad = std::any_of(c.bad.begin(), c.bad.end(), [&](const Bad& bad) {
+                    return number >= bad.from && number <= bad.to;
+                });
+                if (inBad) {
+                    EXPECT_NE(document.Text().find("# " + line + "\n"), std::string::npos)
+                        << line << " in\n"
+                        << document.Text();
+                }
+            }
+        }
+        LsysDocument again;
+        ASSERT_FALSE(again.Read(document.Text(), "some.lsys")) << document.Text();
+        EXPECT_EQ(again.Systems().size(), names.size());
+        EXPECT_TRUE(again.BadEntries().empty());
+    }
+}
+
+TEST(LCollection, AnUnclosedLastEntryIsLeftOutAndItsLinesKept) {
+    LsysDocument document;
+    ASSERT_FALSE(document.Read("Good {\n Angle 4\n Axiom F\n}\nOpen {\n Angle 6\n Axiom F+F\n",
+                               "open.l", true));
+    ASSERT_EQ(document.Systems().size(), 1u);
+    ASSERT_EQ(document.BadEntries().size(), 1u);
+    const auto& bad = document.BadEntries()[0];
+    EXPECT_EQ(bad.name, "Open");
+    EXPECT_EQ(bad.line, 5);
+    EXPECT_EQ(bad.column, 1);
+    EXPECT_NE(bad.reason.find("closing"), std::string::npos) << bad.reason;
+    for (const char* kept : {"# Open {\n", "#  Angle 6\n", "#  Axiom F+F\n"}) {
+        EXPECT_NE(document.Text().find(kept), std::string::npos) << kept << " in\n"
+                                                                 << document.Text();
+    }
+    const std::string described = zorvik::document::DescribeBadEntry("open.l", bad);
+    EXPECT_NE(described.find("'open.l', line 5, column 1"), std::string::npos) << described;
+    EXPECT_NE(described.find("'Open'"), std::string::npos) << described;
+    EXPECT_NE(described.find(bad.reason), std::string::npos) << described;
+}
+
+// A second Angle or Axiom in one entry replaces the first, which stays as a comment.
+TEST(LCollection, TheLaterOfTwoKeysCountsAndTheEarlierStaysAsAComment) {
+    LsysDocument document;
+    ASSERT_FALSE(document.Read("A {\nAngle 4\nAxiom F\nAxiom G ; the second\nF=F+F\nAngle 6\n}\n",
+                               "dupkey.l", true));
+    ASSERT_EQ(document.Systems().size(), 1u);
+    EXPECT_TRUE(document.BadEntries().empty());
+    const auto& system = document.Systems()[0];
+    EXPECT_EQ(system.axiom, U"G");
+    EXPECT_EQ(system.angle, 6.0);
+    const std::string& text = document.Text();
+    for (const char* kept :
+         {"# Angle 4\n", "# Axiom F\n", "axiom: G # the second\n", "angle: 6\n"}) {
+        EXPECT_NE(text.find(kept), std::string::npos) << kept << " in\n" << text;
+    }
+    const auto again = ReadLsysText(text, "dupkey.lsys");
+    ASSERT_FALSE(again.error) << again.error->message;
+    EXPECT_EQ(again.systems[0].axiom, U"G");
+    // The window's change of the depth edits the text as any `.lsys` text.
+    ASSERT_FALSE(document.SetDepth(0, 2));
+    EXPECT_EQ(document.Systems()[0].depth, 2);
 }
 
 // The public collections beside the project (never copied into it).
@@ -337,6 +486,7 @@ TEST(LCollection, EveryEntryOfThePublicCollectionsOpens) {
         ASSERT_TRUE(zorvik::document::ReadTextDocumentFile(path.string(), document, error))
             << error;
         EXPECT_EQ(document.Systems().size(), entries);
+        EXPECT_TRUE(document.BadEntries().empty());
         for (std::size_t i = 0; i < document.Systems().size(); ++i) {
             SCOPED_TRACE(document.Systems()[i].name);
             // Drawn at depth 3, every entry draws what its plain expansion draws.

@@ -184,7 +184,9 @@ TEST(LsysReader, RefusesEveryFaultWithItsLineAndColumn) {
         {"a name after a string with a '#'",
          "lsys 1\ndialect: frc\nname: A\naxiom: \"#\", name: B\n", 4, 8, "quotes"},
         {"text that is not UTF-8", "lsys 1\naxiom: F\xFF\n", 2, 9, "UTF-8"},
-        {"a control character", "lsys 1\naxiom: F\rF\n", 2, 9, "control"},
+        {"a control character", "lsys 1\naxiom: F\x01F\n", 2, 9, "control"},
+        {"a bare CR", "lsys 1\naxiom: F\rF\n", 2, 9, "CR alone"},
+        {"a bare CR at the end", "lsys 1\raxiom: F\n", 1, 7, "CR alone"},
         {"an empty axiom", "lsys 1\naxiom:\nangle: 1\ndepth: 1\n", 2, 7, "empty"},
     };
     for (const FaultCase& c : cases) {
@@ -211,6 +213,109 @@ TEST(LsysReader, RefusesEveryFaultWithItsLineAndColumn) {
         EXPECT_EQ(russian.error->message.find(english), std::string::npos)
             << russian.error->message;
     }
+}
+
+// A name is compared with every earlier one, ASCII letters without case and nothing else
+// folded, however many systems come before it; the message names the first one's line.
+TEST(LsysReader, ADuplicateNameIsFoundAmongManySystems) {
+    constexpr int kSystems = 20000;
+    struct Case {
+        std::string last;  // a last system's name after S0 ... S19999 and "Caf\u00e9"
+        int repeats;       // the system it repeats, -1 when it is new
+    };
+    const Case cases[] = {
+        {"S7", 7},
+        {"s19999", kSystems - 1},
+        {"CAF\xC3\xA9", kSystems},  // the same letters, é written alike
+        {"CAF\xC3\x89", -1},        // É is not é: only ASCII letters are compared without case
+        {"S20000", -1},
+    };
+    for (const bool collection : {false, true}) {
+        auto entry = [collection](const std::string& name) {
+            return collection ? name + " {\n  Angle 6\n  Axiom F\n}\n" : "name: " + name + "\n";
+        };
+        std::string many = collection ? "" : "lsys 1\naxiom: F\nangle: 90\ndepth: 1\n";
+        for (int i = 0; i < kSystems; ++i) {
+            many += entry("S" + std::to_string(i));
+        }
+        many += entry("Caf\xC3\xA9");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.last + (collection ? " in a .l" : " in a .lsys"));
+            const std::string text = many + entry(c.last);
+            const LsysReadResult result = collection
+                                              ? zorvik::document::ReadLCollectionText(text, "m.l")
+                                              : ReadLsysText(text, "m.lsys");
+            if (c.repeats < 0) {
+                EXPECT_FALSE(result.error) << result.error->message;
+                EXPECT_EQ(result.systems.size(), static_cast<std::size_t>(kSystems + 2));
+                continue;
+            }
+            // System i's name is on line 5 + i of the .lsys text, on line 1 + 4 i of the .l.
+            const int line = collection ? 1 + 4 * c.repeats : 5 + c.repeats;
+            // A .lsys file is refused; in a .l collection the later entry is left out.
+            const std::string message =
+                collection ? (result.error || result.badEntries.size() != 1
+                                  ? std::string()
+                                  : result.badEntries.front().reason)
+                           : (result.error ? result.error->message : std::string());
+            if (collection) {
+                EXPECT_FALSE(result.error);
+                EXPECT_EQ(result.systems.size(), static_cast<std::size_t>(kSystems + 1));
+            }
+            EXPECT_NE(message.find("is taken by the system of line " + std::to_string(line)),
+                      std::string::npos)
+                << message;
+        }
+    }
+}
+
+// The probabilities of a symbol's rules must add up to 1 within 0.01, the sum taken of the
+// decimals as written: three rules of 0.33 add up to 0.99 exactly, which is within, though
+// their doubles add up to a little less.
+TEST(LsysReader, ProbabilitiesAddUpAsWrittenWithinTheFormatsTolerance) {
+    struct Case {
+        std::vector<std::string> probabilities;
+        const char* refusedSum;  // nullptr: accepted
+    };
+    const std::string third = "0.33333333333333333333";
+    const Case cases[] = {
+        {{"0.33", "0.33", "0.33"}, nullptr},
+        {{"0.5", "0.51"}, nullptr},
+        {{"0.5", "0.49"}, nullptr},
+        {{"0.5", "0.489"}, "0.989"},
+        {{"0.5", "0.511"}, "1.011"},
+        {{".1", ".1", ".1", ".1", ".1", ".1", ".1", ".1", ".1", ".1"}, nullptr},
+        {{third, third, third}, nullptr},
+        {{"0.3", "0.3", "0.3"}, "0.9"},
+        {{"1", "0.010000000000000001"}, "1.010000000000000001"},
+    };
+    for (const Case& c : cases) {
+        std::string text = "lsys 1\naxiom: F\nangle: 90\ndepth: 2\n";
+        for (const std::string& p : c.probabilities) {
+            text += "F -> FF : " + p + "\n";
+        }
+        SCOPED_TRACE(text);
+        const LsysReadResult result = ReadLsysText(text, "p.lsys");
+        if (!c.refusedSum) {
+            EXPECT_FALSE(result.error) << result.error->message;
+            continue;
+        }
+        ASSERT_TRUE(result.error);
+        EXPECT_NE(result.error->message.find(std::string("add up to ") + c.refusedSum + ", not 1"),
+                  std::string::npos)
+            << result.error->message;
+    }
+}
+
+// A `.l` collection is split into lines by the same rule: a CR alone is a line end it does not
+// take, said as such, not as a control character.
+TEST(LsysReader, ACollectionSaysThatACrAloneIsNoLineEnd) {
+    const auto result =
+        zorvik::document::ReadLCollectionText("A {\r Angle 6\n Axiom F\n}\n", "bad.l");
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->line, 1);
+    EXPECT_EQ(result.error->column, 4);
+    EXPECT_NE(result.error->message.find("CR alone"), std::string::npos) << result.error->message;
 }
 
 TEST(LsysReader, AFaultChangesNothingOfTheOpenDocument) {

@@ -101,6 +101,27 @@ TEST(TypedTextDocumentTest, KeyEditsAreWholeOrRefused) {
     EXPECT_EQ(document.TypedText(), before + "F -> (\n");
 }
 
+// The window lists a collection's bad entries after opening it: a key edit keeps them (their
+// lines are still the text's comments), a text typed and read as `.lsys` has none.
+TEST(TypedTextDocumentTest, ACollectionsBadEntriesLastUntilTheTextIsRetyped) {
+    TypedTextDocument document;
+    ASSERT_FALSE(document.Open("Bad {\n Angle 2\n Axiom F\n}\nGood {\n Angle 4\n Axiom F\n}\n",
+                               "some.l", true));
+    ASSERT_EQ(document.SystemCount(), 1u);
+    ASSERT_EQ(document.BadEntries().size(), 1u);
+    EXPECT_EQ(document.BadEntries()[0].name, "Bad");
+    EXPECT_EQ(document.BadEntries()[0].line, 2);
+    EXPECT_EQ(document.BadEntries()[0].column, 8);
+    EXPECT_FALSE(document.BadEntries()[0].reason.empty());
+    EXPECT_FALSE(document.EditChosen(
+        [](LsysDocument& text, std::size_t system) { return text.SetDepth(system, 2); }));
+    EXPECT_EQ(document.BadEntries().size(), 1u);
+    document.SetTypedText(document.TypedText() + "# a note\n");
+    ASSERT_FALSE(document.Error());
+    EXPECT_TRUE(document.BadEntries().empty());
+    EXPECT_EQ(document.SystemCount(), 1u);
+}
+
 TEST(DocumentFilesTest, TheNameDecidesWhatATextDocumentSaves) {
     TempFolder folder;
     const std::string source = folder.File("two.lsys");

@@ -481,6 +481,64 @@ struct ErrorCase {
     int line;
 };
 
+// The colour steps of the fractint dialect go round 1 to 15 and never reach 0, the background
+// of the programs the `.l` files come from; `C` keeps its number modulo 16. Colours 0 and 15
+// are both black, so each case ends on a colour that tells the two rules apart where it can.
+TEST(TextSystemColour, FractintColourStepsGoThroughOneToFifteen) {
+    // The palette of the format, by index.
+    const PenStyle palette[16] = {
+        {0, 0, 0, 1},     {0, 0, 170, 1},    {0, 170, 0, 1},    {0, 170, 170, 1},
+        {170, 0, 0, 1},   {170, 0, 170, 1},  {170, 85, 0, 1},   {170, 170, 170, 1},
+        {85, 85, 85, 1},  {85, 85, 255, 1},  {85, 255, 85, 1},  {85, 255, 255, 1},
+        {255, 85, 85, 1}, {255, 85, 255, 1}, {255, 255, 85, 1}, {0, 0, 0, 1},
+    };
+    struct Case {
+        const char* axiom;
+        std::vector<int> colours;  // of the segments drawn, in order
+    };
+    const Case cases[] = {
+        {"<1F", {1}},                // from the start colour 15 up to 1, not 0
+        {"C1>2F", {14}},             // down past 1 to 14
+        {"C1>1>1F", {14}},           // 1, 15, 14
+        {"C0<1F", {1}},              // from 0 by the same formula
+        {"C0>1F", {14}},             // ((0 - 1 - 1) mod 15) + 1
+        {"C0>F>1F", {15, 14}},       // an empty argument is 0: 0 gives 15, then 14
+        {"<15F", {15}},              // a whole round
+        {"<16F", {1}},               //
+        {">30F", {15}},              // two rounds down
+        {"<1000000000F", {10}},      // a large argument: 10^9 mod 15 is 10
+        {"C17F", {1}},               // C keeps its number modulo 16
+        {"C16F<1F", {0, 1}},         // colour 0 from C16, then 1
+        {"[<1F]F>1F", {1, 15, 14}},  // the colour comes back with the bracket
+    };
+    const ViewDefinition view{0.0, 0.0, 32.0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.axiom);
+        const SystemDefinition system = Fractint(c.axiom, {}, 4, 0);
+        const auto compiled = Compile(system);
+        ASSERT_TRUE(compiled);
+        PenRecorder recorder;
+        MapViewToArea(recorder, view, 200, 200);
+        DrawContext context;
+        ASSERT_TRUE(DrawSystem(*compiled, recorder, view, context).IsCompleted());
+        const auto rgb = [](const PenStyle& pen) {
+            return std::to_string(pen.red) + "," + std::to_string(pen.green) + "," +
+                   std::to_string(pen.blue);
+        };
+        std::vector<std::string> expected;
+        for (const int colour : c.colours) {
+            expected.push_back(rgb(palette[colour]));
+        }
+        std::vector<std::string> pens;
+        for (const auto& drawn : recorder.Drawn_()) {
+            pens.push_back(rgb(drawn.pen));
+        }
+        EXPECT_EQ(pens, expected);
+        // The plain expander, written from the format's text, agrees.
+        ExpectSameDrawing(recorder.Drawn_(), PlainDrawing(system, view));
+    }
+}
+
 TEST(TextSystemCompile, ErrorsAreValuesWithTheirPlace) {
     std::vector<ErrorCase> cases;
     cases.push_back({"mixed probabilities", Abop("F", {"F->FF:0.5", "F->F"}, 90, 1),
@@ -530,6 +588,25 @@ TEST(TextSystemCompile, ErrorsAreValuesWithTheirPlace) {
         EXPECT_EQ(r.error->line, c.line);
         EXPECT_EQ(r.error->column, c.line == 0 ? 0 : 1);
         EXPECT_FALSE(r.error->message.empty());
+    }
+    // The sum is that of the decimals the rules hold, compared with 0.01 exactly: 3 x 0.33
+    // is 0.99, within, though the doubles add up to a little less.
+    const std::pair<std::vector<std::string>, bool> sums[] = {
+        {{"F->F:0.33", "F->FF:0.33", "F->FFF:0.33"}, true},
+        {{"F->F:0.5", "F->FF:0.51"}, true},
+        {{"F->F:0.5", "F->FF:0.489"}, false},
+        {{"F->F:0.5", "F->FF:0.511"}, false},
+        {{"F->F:0.1", "F->F:0.1", "F->F:0.1", "F->F:0.1", "F->F:0.1", "F->F:0.1", "F->F:0.1",
+          "F->F:0.1", "F->F:0.1", "F->F:0.1"},
+         true},
+        {{"F->F:0.33333333333333333333", "F->FF:0.33333333333333333333",
+          "F->FFF:0.33333333333333333333"},
+         true},
+    };
+    for (const auto& [rules, accepted] : sums) {
+        SCOPED_TRACE(rules[1]);
+        const CompileResult r = CompileSystem(Abop("F", rules, 90, 1));
+        EXPECT_EQ(static_cast<bool>(r.system), accepted) << (r.error ? r.error->message : "");
     }
     // The message names the sum as written and comes in the messages' language.
     const SystemDefinition off = Abop("F", {"F->FF:0.5", "F->F:0.48"}, 90, 1);

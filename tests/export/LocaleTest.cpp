@@ -68,13 +68,11 @@ TEST(Locale, EveryWriterPrintsAPointUnderADecimalCommaLocale) {
         RunAndCapture("qpdf --check " + ShellQuote(pdfPath) + " 2>&1", status);
     EXPECT_EQ(status, 0) << check;
 
-    // SVG: the viewBox and the stroke width.
+    // SVG: the stroke width and the half-pixel move onto the pixels' centres.
     const std::string svg =
         Collect([&](const BitmapWriteFunction& write) { return WriteSvg(800, 600, area, write); });
-    EXPECT_NE(svg.find("viewBox=\"-88666.66666666666 -66500 177333.3333333333 133000\""),
-              std::string::npos)
-        << svg.substr(0, 300);
-    EXPECT_NE(svg.find("stroke-width=\"221.66666666666666\""), std::string::npos);
+    EXPECT_NE(svg.find("stroke-width=\"1.015625\""), std::string::npos) << svg.substr(0, 400);
+    EXPECT_NE(svg.find("translate(0.5 0.5)"), std::string::npos);
     EXPECT_EQ(svg.find(','), std::string::npos);
 
     // The settings file and the picture's text in a PNG.

@@ -7,6 +7,7 @@
 
 #include "ExportTestSupport.h"
 #include "IndependentBmpReader.h"
+#include "PdfContent.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/export/ImageExport.h"
 #include "zorvik/export/PngFile.h"
@@ -192,6 +193,70 @@ TEST(PenFiles, BlackPensKeepThePngGreyAndTheWideLineIsThreePixels) {
         EXPECT_EQ(seen.mode, "L");
         const std::vector<Rgb> expected = {kBlack, kWhite, kBlack, kBlack, kBlack, kWhite};
         EXPECT_EQ(seen.pixels, expected);
+    }
+}
+
+// A pen that changes where nothing is drawn (the detail inside one pixel of the grid, as a
+// deep system with colour commands gives) once put its operators into the PDF at every change
+// and kept them in memory until the end: 100,000 changes made a file, and a buffer, of their
+// size. A pen is written only when something is drawn with it, so the file follows what the
+// page shows, as the SVG does.
+TEST(PenFiles, PensThatDrawNothingLeaveNothingInTheVectorFiles) {
+    constexpr int kChanges = 100000;
+    // farLines: lines far outside the page too, which the PDF cuts to the page (the SVG
+    // writes every line the draw sends: the engine leaves out those it cannot see).
+    const auto draw = [](CDC& dc, bool farLines) {
+        for (int i = 0; i < kChanges; ++i) {
+            dc.SetPen(i % 2 == 0 ? kRed : kWideBlue);
+            dc.MoveTo(10, 10);
+            dc.LineTo(10, 10);  // inside one pixel: nothing to draw
+            if (farLines) {
+                constexpr std::int64_t kFar = std::int64_t{1} << 40;
+                dc.MoveTo(-kFar, -kFar);
+                dc.LineTo(-kFar, -kFar + 1000);  // cut to nothing
+            }
+        }
+        dc.SetPen(kRed);  // red once more, after a blue that drew nothing
+        dc.MoveTo(2, 15);
+        dc.LineTo(50, 15);
+        dc.SetPen(PenStyle{});  // back to the default, and nothing drawn with it
+    };
+    for (const ImageFormat format : {ImageFormat::Pdf, ImageFormat::Svg}) {
+        SCOPED_TRACE(format == ImageFormat::Pdf ? "pdf" : "svg");
+        ImageExportRequest request;
+        request.format = format;
+        request.width = kWidth;
+        request.height = kHeight;
+        const bool farLines = format == ImageFormat::Pdf;
+        request.picture = {[](CDC&, int, int) {},
+                           [&](CDC& dc) {
+                               draw(dc, farLines);
+                               return DrawOutcome::Done();
+                           }};
+        std::string bytes;
+        auto append = [&bytes](const void* data, std::size_t size) {
+            bytes.append(static_cast<const char*>(data), size);
+            return true;
+        };
+        const ImageExportOutcome exported = ExportImage(request, append);
+        ASSERT_TRUE(exported.written) << ExportMessage(exported, "the picture");
+        const std::string text = format == ImageFormat::Pdf ? ReadPdfContent(bytes).text : bytes;
+        ASSERT_FALSE(text.empty());
+        EXPECT_LT(text.size(), 2000u);
+        // The red line, and in the PDF the page's default pen before it: nothing else.
+        std::size_t pens = 0;
+        const std::string pen = format == ImageFormat::Pdf ? " RG" : "<path";
+        for (std::size_t at = text.find(pen); at != std::string::npos;
+             at = text.find(pen, at + 1)) {
+            ++pens;
+        }
+        EXPECT_EQ(pens, format == ImageFormat::Pdf ? 2u : 1u) << text.substr(0, 400);
+        if (format == ImageFormat::Pdf) {
+            const PdfContent content = ReadPdfContent(bytes);
+            ASSERT_EQ(content.strokes.size(), 1u);
+            EXPECT_NEAR(content.strokes[0].rgb[0], kRed.red / 255.0, 1e-3);
+            EXPECT_EQ(content.strokes[0].lines.size(), 1u);
+        }
     }
 }
 

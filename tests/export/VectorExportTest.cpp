@@ -133,7 +133,7 @@ bool ReadXml(const std::string& text, std::vector<Element>& elements, std::strin
 }
 
 struct ParsedSvg {
-    std::vector<CRecordingDC::Segment> segments;  // logical units, y upward again, with pens
+    std::vector<CRecordingDC::Segment> segments;  // device pixels, with pens
     int polylines = 0;
     int paths = 0;
     std::size_t mostPointsInAPath = 0;
@@ -142,8 +142,9 @@ struct ParsedSvg {
 };
 
 // The pen of a path from its stroke attributes: the group's black unless it names a colour,
-// its width in pixels of the area (unitsPerPixel user units each).
-PenStyle PathPen(const Element& path, double unitsPerPixel) {
+// its width in pixels of the area. The group moves the lines onto the pixels' centres; a path
+// of even width moves by another half pixel onto the corners its pixels share.
+PenStyle PathPen(const Element& path) {
     PenStyle pen;
     if (const auto stroke = path.attributes.find("stroke"); stroke != path.attributes.end()) {
         EXPECT_EQ(stroke->second.size(), 7u) << stroke->second;
@@ -153,13 +154,21 @@ PenStyle PathPen(const Element& path, double unitsPerPixel) {
         pen.blue = static_cast<std::uint8_t>(rgb);
     }
     if (const auto width = path.attributes.find("stroke-width"); width != path.attributes.end()) {
-        pen.width =
-            static_cast<std::int32_t>(std::lround(std::stod(width->second) / unitsPerPixel));
+        pen.width = std::stoi(width->second);
+        EXPECT_EQ(std::to_string(pen.width), width->second) << "whole pixels";
+    }
+    const auto transform = path.attributes.find("transform");
+    if (pen.width % 2 == 0) {
+        EXPECT_TRUE(transform != path.attributes.end() &&
+                    transform->second == "translate(0.5 0.5)");
+    } else {
+        EXPECT_TRUE(transform == path.attributes.end()) << transform->second;
     }
     return pen;
 }
 
-// The segments of the paths' M and L commands, the coordinates read back into logical units.
+// The segments of the paths' M and L commands. Every coordinate of a picture in view is a
+// whole device pixel: the one the raster sets for that point.
 ParsedSvg ParseSvg(const std::string& text) {
     ParsedSvg svg;
     std::vector<Element> elements;
@@ -179,12 +188,13 @@ ParsedSvg ParseSvg(const std::string& text) {
         }
         if (e.name == "g") {
             svg.groupStrokeWidth = std::stod(e.attributes.at("stroke-width"));
+            EXPECT_EQ(e.attributes.at("transform"), "translate(0.5 0.5)");
         }
         if (e.name != "path") {
             continue;
         }
         ++svg.paths;
-        const PenStyle pen = PathPen(e, svg.groupStrokeWidth);
+        const PenStyle pen = PathPen(e);
         std::size_t points = 0;
         std::string spaced;
         for (char c : e.attributes.at("d")) {
@@ -200,11 +210,16 @@ ParsedSvg ParseSvg(const std::string& text) {
         std::string token;
         CPoint current{};
         bool haveCurrent = false;
+        auto pixel = [](const std::string& text) {
+            const long long value = std::stoll(text);
+            EXPECT_EQ(std::to_string(value), text) << "a whole pixel";
+            return static_cast<std::int32_t>(value);
+        };
         while (in >> token) {
             if (token == "M") {
-                long long x, y;
+                std::string x, y;
                 in >> x >> y;
-                current = {static_cast<std::int32_t>(x), static_cast<std::int32_t>(-y)};
+                current = {pixel(x), pixel(y)};
                 haveCurrent = true;
                 ++svg.polylines;
                 ++points;
@@ -212,9 +227,9 @@ ParsedSvg ParseSvg(const std::string& text) {
                 continue;
             } else {
                 EXPECT_TRUE(haveCurrent);
-                long long x = std::stoll(token), y;
+                std::string y;
                 in >> y;
-                const CPoint next{static_cast<std::int32_t>(x), static_cast<std::int32_t>(-y)};
+                const CPoint next{pixel(token), pixel(y)};
                 svg.segments.push_back({current, next, pen});
                 current = next;
                 ++points;
@@ -251,6 +266,24 @@ std::vector<CRecordingDC::Segment> AllSegments(CLSystem picture) {
     return dc.Segments();
 }
 
+// The segments' ends as the raster maps them onto an area of width by height pixels.
+std::vector<CRecordingDC::Segment> OnTheGrid(std::vector<CRecordingDC::Segment> segments,
+                                             const AreaPicture& area, int width, int height) {
+    CDC grid;
+    area.map(grid, width, height);
+    for (auto& s : segments) {
+        const CPoint64 from = grid.LPtoDP64(s.from);
+        const CPoint64 to = grid.LPtoDP64(s.to);
+        s.from = {static_cast<std::int32_t>(from.x), static_cast<std::int32_t>(from.y)};
+        s.to = {static_cast<std::int32_t>(to.x), static_cast<std::int32_t>(to.y)};
+    }
+    return segments;
+}
+
+std::vector<CRecordingDC::Segment> AllSegmentsOnTheGrid(CLSystem& picture, int width, int height) {
+    return OnTheGrid(AllSegments(picture), AreaOf(picture), width, height);
+}
+
 CLSystem Tree() {
     CLSystem tree;
     tree.SetAtom("F");
@@ -271,23 +304,19 @@ TEST(SvgExport, APictureInViewGivesEverySegmentMergedIntoPolylines) {
         SCOPED_TRACE(c.name);
         const ParsedSvg svg = ParseSvg(SvgOf(c.picture, 800, 600));
         const auto all = AllSegments(c.picture);
-        EXPECT_EQ(svg.segments, all);
+        EXPECT_EQ(svg.segments, AllSegmentsOnTheGrid(c.picture, 800, 600));
         // A segment that goes on from where the last one ended continues its polyline.
         int starts = 0;
         for (std::size_t i = 0; i < all.size(); ++i) {
             starts += i == 0 || !(all[i].from == all[i - 1].to);
         }
         EXPECT_EQ(svg.polylines, starts);
-        // The viewBox is the area's logical rectangle: 133000 units across the shorter side.
-        ASSERT_EQ(svg.viewBox.size(), 4u);
-        EXPECT_DOUBLE_EQ(svg.viewBox[3], 133000);
-        EXPECT_DOUBLE_EQ(svg.viewBox[2], 133000 * 800.0 / 600);
-        EXPECT_DOUBLE_EQ(svg.viewBox[0], -svg.viewBox[2] / 2);
-        EXPECT_DOUBLE_EQ(svg.viewBox[1], -66500);
+        // The viewBox is the area in pixels.
+        EXPECT_EQ(svg.viewBox, (std::vector<double>{0, 0, 800, 600}));
     }
 }
 
-// The polylines drawn back through the same mapping and rasteriser give the picture's pixels:
+// The polylines drawn back through the same rasteriser give the picture's pixels:
 // what was left out lay inside one pixel, and what lay outside the area was never written.
 TEST(SvgExport, DetailInsideOnePixelCollapsesWithoutChangingAPixel) {
     struct Case {
@@ -315,7 +344,6 @@ TEST(SvgExport, DetailInsideOnePixelCollapsesWithoutChangingAPixel) {
             CRasterTarget target(drawn);
             CDC dc(&target);
             dc.Rectangle(0, 0, c.width, c.height);
-            MapPictureToArea(dc, c.picture.m_scale, c.width, c.height);
             for (const auto& s : svg.segments) {
                 dc.MoveTo(s.from.x, s.from.y);
                 dc.LineTo(s.to.x, s.to.y);
@@ -342,6 +370,28 @@ TEST(SvgExport, NothingInViewIsStillAWellFormedPicture) {
         EXPECT_EQ(svg.viewBox.size(), 4u);
         EXPECT_NE(text.find("fill=\"white\""), std::string::npos);
     }
+}
+
+// A line whose ends lie far beyond what a reader keeps is cut to the area widened by the
+// pen's reach, and a line across stays on its row of pixels.
+TEST(SvgExport, AFarLineIsCutToTheAreaOnItsRow) {
+    constexpr std::int64_t kFar = std::int64_t{1} << 50;
+    const AreaPicture far{[](CDC& dc, int w, int h) { MapPictureToArea(dc, 1000, w, h); },
+                          [](CDC& dc) {
+                              dc.MoveTo(-kFar, 0);
+                              dc.LineTo(kFar, 0);
+                              dc.MoveTo(-kFar, -kFar);
+                              dc.LineTo(kFar, kFar);
+                              return DrawOutcome::Done();
+                          }};
+    std::string text;
+    ASSERT_EQ(WriteSvg(800, 600, far,
+                       [&text](const void* data, std::size_t size) {
+                           text.append(static_cast<const char*>(data), size);
+                           return true;
+                       }),
+              1);
+    EXPECT_NE(text.find("d=\"M-3 300L803 300 M97 603L703 -3\""), std::string::npos) << text;
 }
 
 TEST(SvgExport, RsvgDrawsWhatTheBmpShows) {
@@ -374,6 +424,78 @@ TEST(SvgExport, RsvgDrawsWhatTheBmpShows) {
     }
     EXPECT_GT(dark, black / 2) << "lines one pixel wide, not hairlines";
     EXPECT_LT(dark, black * 2) << "and not wider";
+}
+
+// A meander of lines across and down whose steps are no whole number of pixels (18.78, as the
+// Hilbert example's at 800 by 600), from a start between pixels, with a pen of some width.
+AreaPicture Meander(int penWidth) {
+    constexpr int kStep = 18780;  // units, 1000 a pixel on a 300-pixel side
+    return {[](CDC& dc, int w, int h) { MapPictureToArea(dc, 300000, w, h); },
+            [penWidth](CDC& dc) {
+                if (penWidth > 1) {
+                    dc.SetPen(PenStyle{0, 0, 0, penWidth});
+                }
+                std::int64_t x = -170333, y = -120417;
+                dc.MoveTo(x, y);
+                for (int row = 0; row < 13; ++row) {
+                    x = row % 2 == 0 ? x + 17 * kStep : x - 17 * kStep;
+                    dc.LineTo(x, y);
+                    y += kStep;
+                    dc.LineTo(x, y);
+                }
+                return DrawOutcome::Done();
+            }};
+}
+
+// At the file's own size each line covers the pixels the BMP sets, whole: not half of two rows
+// (a line between pixel centres), nor a pen of even width five pixels and two halves.
+TEST(SvgExport, RsvgSetsThePixelsTheBmpSetsWithFewHalfTones) {
+    for (const int penWidth : {1, 3, 6}) {
+        SCOPED_TRACE("pen " + std::to_string(penWidth));
+        TempFolder folder;
+        const AreaPicture picture = Meander(penWidth);
+        std::string text;
+        ASSERT_EQ(WriteSvg(400, 300, picture,
+                           [&text](const void* data, std::size_t size) {
+                               text.append(static_cast<const char*>(data), size);
+                               return true;
+                           }),
+                  1);
+        CRecordingDC recorder;
+        picture.draw(recorder);
+        EXPECT_EQ(ParseSvg(text).segments, OnTheGrid(recorder.Segments(), picture, 400, 300));
+        const std::string path = folder.File("meander.svg");
+        WriteBytes(path, text);
+        int status = 0;
+        const std::string out = RunAndCapture("rsvg-convert -b white " + ShellQuote(path) + " -o " +
+                                                  ShellQuote(folder.File("drawn.png")) + " 2>&1",
+                                              status);
+        ASSERT_EQ(status, 0) << out;
+        // Inked: darker than half; half-tones: between 32 and 224, a share of all that is not
+        // near white; inside the BMP's frame.
+        static const char* script =
+            "import sys\nfrom PIL import Image\n"
+            "im = Image.open(sys.argv[1]).convert('L')\n"
+            "h = im.crop((1, 1, im.size[0] - 1, im.size[1] - 1)).histogram()\n"
+            "print(sum(h[:128]), sum(h[32:225]), sum(h[:225]))\n";
+        const std::string seen = RunAndCapture("/usr/bin/python3 -c " + ShellQuote(script) + " " +
+                                                   ShellQuote(folder.File("drawn.png")),
+                                               status);
+        int inked = 0, half = 0, any = 0;
+        ASSERT_EQ(std::sscanf(seen.c_str(), "%d %d %d", &inked, &half, &any), 3) << seen;
+        const CRasterBitmap bitmap = DrawOffScreen(400, 300, 32, [&picture](CDC& dc) {
+            picture.map(dc, 400, 300);
+            picture.draw(dc);
+        });
+        int black = 0;
+        for (int y = 1; y < 299; ++y) {
+            for (int x = 1; x < 399; ++x) {
+                black += bitmap.IsBlack(x, y);
+            }
+        }
+        EXPECT_NEAR(inked, black, black * 0.02) << "the BMP's pixels, within 2 %";
+        EXPECT_LT(half, any * 0.05) << "under 5 % half-tones";
+    }
 }
 
 // Renders the PDF with poppler at 72 dpi (one pixel a point) and finds the dark pixels' box.
@@ -533,14 +655,15 @@ TEST(SvgExport, AContinuousCurveIsSplitEvery4096PointsOnShortLines) {
     const ParsedSvg svg = ParseSvg(text);
     const auto all = AllSegments(koch);
     ASSERT_EQ(all.size(), 16384u);
-    EXPECT_EQ(svg.segments, all) << "each path goes on from where the last one ended";
+    EXPECT_EQ(svg.segments, AllSegmentsOnTheGrid(koch, 6000, 1500))
+        << "each path goes on from where the last one ended";
     EXPECT_LE(svg.mostPointsInAPath, 4096u);
     EXPECT_GE(svg.paths, 5);
     EXPECT_EQ(svg.polylines, svg.paths);
     EXPECT_LE(LongestLine(text), 300u);
-    // One pixel of the area in user units: the viewBox's width over the pixels.
-    ASSERT_EQ(svg.viewBox.size(), 4u);
-    EXPECT_DOUBLE_EQ(svg.groupStrokeWidth, svg.viewBox[2] / 6000);
+    // User units are the area's pixels, the lines a hair over one wide.
+    EXPECT_EQ(svg.viewBox, (std::vector<double>{0, 0, 6000, 1500}));
+    EXPECT_DOUBLE_EQ(svg.groupStrokeWidth, 1.015625);
     const std::string path = folder.File("koch.svg");
     WriteBytes(path, text);
     int status = 0;
@@ -600,7 +723,7 @@ TEST(SvgExport, EachPenHasPathsOfItsOwnColourAndWidth) {
                        }),
               1);
     const ParsedSvg svg = ParseSvg(text);
-    EXPECT_EQ(svg.segments, pens.Recorded());
+    EXPECT_EQ(svg.segments, OnTheGrid(pens.Recorded(), pens.area, 400, 300));
     EXPECT_EQ(svg.paths, 4) << "default, red (twice set), wide blue, default";
     EXPECT_NE(text.find("stroke=\"#c81e28\" d="), std::string::npos) << "width 1: the group's";
 }
@@ -694,6 +817,30 @@ TEST(PdfExport, APenChangeStrokesWhatCameBeforeAndSetsColourAndWidth) {
     // Each new pen's path starts where the last line ended.
     EXPECT_EQ(content.strokes[1].lines[0].x1, content.strokes[0].lines[0].x2);
     EXPECT_EQ(content.strokes[2].lines[0].x1, content.strokes[1].lines[1].x2);
+}
+
+// The window writes through the same writer: a SOURCE_DATE_EPOCH that cannot be a date is
+// refused before a byte is written, unless the page states the moment itself.
+TEST(PdfExport, ASourceDateEpochThatIsNoDateIsRefusedBeforeWriting) {
+    ASSERT_EQ(setenv("SOURCE_DATE_EPOCH", "1798000000x", 1), 0);
+    CLSystem picture;
+    PdfPage page;
+    page.dpi = 96;
+    std::string file;
+    std::string error;
+    const BitmapWriteFunction collect = [&file](const void* data, std::size_t size) {
+        file.append(static_cast<const char*>(data), size);
+        return true;
+    };
+    EXPECT_EQ(WritePdf(page, AreaOf(picture), collect, &error), 0);
+    EXPECT_EQ(error,
+              "SOURCE_DATE_EPOCH is '1798000000x': it must be a whole number of seconds since "
+              "1970 UTC, before the year 10000");
+    EXPECT_TRUE(file.empty());
+    page.creationTime = 0;
+    EXPECT_EQ(WritePdf(page, AreaOf(picture), collect, &error), 1) << error;
+    EXPECT_NE(file.find("/CreationDate (D:19700101000000Z)"), std::string::npos);
+    unsetenv("SOURCE_DATE_EPOCH");
 }
 
 TEST(PdfExport, TheInformationNamesProducerTitleAndDateAndQpdfFindsNoFault) {

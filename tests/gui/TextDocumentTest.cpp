@@ -18,6 +18,7 @@
 
 #include "AppFixture.h"
 #include "CommaDecimalLocale.h"
+#include "FailingAllocations.h"
 #include "zorvik/document/LsysDocument.h"
 #include "zorvik/export/ImageExport.h"
 #include "zorvik/resources/resource.h"
@@ -160,6 +161,29 @@ TEST_F(TextDocumentTest, ASystemTypedIntoThePaneIsDrawn) {
 
 // An error typed into the text: its message under the text and in the status bar, its line
 // marked, and the picture the one before; mended, the picture follows again.
+// A document too large for the memory: the reader's allocations of 4 MiB and more fail (the
+// bytes of the file are 2 MB, its line of code points 8 MB), as in an address space that has
+// run out. A message box says so and the open document stays as it was.
+TEST_F(TextDocumentTest, ADocumentTooLargeForTheMemoryIsAMessageAndTheOpenOneStays) {
+    Open("plant.lsys", kPlantText);
+    const std::string before = Doc()->Text()->TypedText();
+    WriteFile("brackets.lsys",
+              "lsys 1\nangle: 90\ndepth: 1\naxiom: " + std::string(2'000'000, '[') + "\n");
+    QString message;
+    zorvik::test::AnswerMessageBox(&message);
+    {
+        const auto failing = zorvik::test::FailingAllocations::OfAtLeast(std::size_t{4} << 20);
+        EXPECT_EQ(m_app->OpenDocumentFile(WorkPath("brackets.lsys")), nullptr);
+        EXPECT_TRUE(failing.Failed());
+    }
+    EXPECT_EQ(message.toStdString(),
+              "не хватает памяти, чтобы прочитать «" + WorkPath("brackets.lsys") + "»");
+    EXPECT_EQ(Frame()->GetWindowText(), "plant.lsys - Zorvik");
+    ASSERT_TRUE(Doc()->IsTextDocument());
+    EXPECT_EQ(Doc()->Text()->TypedText(), before);
+    EXPECT_EQ(Editor()->toPlainText().toStdString(), before);
+}
+
 TEST_F(TextDocumentTest, AnErrorIsMarkedAtItsLineAndThePictureStays) {
     Open("plant.lsys", kPlantText);
     const QImage before = Settled();

@@ -243,6 +243,11 @@ int Wrap(long long c) {
     return static_cast<int>(((c % 16) + 16) % 16);
 }
 
+// `<n` and `>n`: ((c - 1 + n) mod 15) + 1 with a mod that is never negative.
+int StepThroughFifteen(long long c, long long n) {
+    return static_cast<int>((((c - 1 + n) % 15) + 15) % 15 + 1);
+}
+
 }  // namespace
 
 std::u32string RewritePlainly(const SystemDefinition& system, std::size_t maxSymbols) {
@@ -365,10 +370,12 @@ PlainTextResult ExpandPlainly(const SystemDefinition& s, std::size_t maxSymbols,
                     t.colour = Wrap(static_cast<long long>(Argument(symbol, 1)));
                     break;
                 case U'<':
-                    t.colour = Wrap(t.colour + static_cast<long long>(Argument(symbol, 1)));
+                    t.colour =
+                        StepThroughFifteen(t.colour, static_cast<long long>(Argument(symbol, 1)));
                     break;
                 case U'>':
-                    t.colour = Wrap(t.colour - static_cast<long long>(Argument(symbol, 1)));
+                    t.colour =
+                        StepThroughFifteen(t.colour, -static_cast<long long>(Argument(symbol, 1)));
                     break;
                 case U'[':
                     saved.push_back(t);

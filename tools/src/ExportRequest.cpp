@@ -6,15 +6,18 @@
 #include "RenderStatus.h"
 
 ImageExportRequest CommandLineExportRequest(const RenderOptions& options,
-                                            const std::string& documentPath) {
+                                            const std::string& documentPath,
+                                            const std::string& systemName) {
     ImageExportRequest request;
     request.format = options.format;
     request.width = options.exportWidth;
     request.height = options.exportHeight;
     request.bitsPerPixel = options.exportBits;
     request.page = options.page;
-    // The PDF's title is the document's name; the built-in picture has none.
-    if (!documentPath.empty()) {
+    // The PDF's title is the system's or the document's name; the built-in picture has none.
+    if (!systemName.empty()) {
+        request.page.title = systemName;
+    } else if (!documentPath.empty()) {
         request.page.title = std::filesystem::path(documentPath).stem().string();
     }
     // A PNG's --dpi is its stated density, and its wide pens are as wide at that resolution.
@@ -32,7 +35,8 @@ ImageExportOutcome WriteRequestedImage(const ImageExportRequest& request, const 
         };
         return ExportImage(request, toStandardOutput);
     }
-    return ExportImageFile(path, request);
+    // The renderer writes straight to a device or a pipe the user names (-o /dev/null).
+    return ExportImageFile(path, request, zorvik::AtomicFileWriter::Devices::WriteThrough);
 }
 
 int ExportFailure(const ImageExportOutcome& exported, const std::string& path,

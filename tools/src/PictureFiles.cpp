@@ -21,30 +21,48 @@ const std::string* StandardInputDocument(std::string& error) {
     return &bytes;
 }
 
-bool IsTextOnStandardInput(const std::string& path) {
-    if (path != kStandardInputDocument) {
-        return false;
+std::optional<DocumentInput> ReadDocumentInput(const std::string& path, std::string& storage,
+                                               std::string& error) {
+    DocumentInput input;
+    if (path == kStandardInputDocument) {
+        // A pipe has no name to tell the format by: its content tells it.
+        input.name = "standard input";
+        input.bytes = StandardInputDocument(error);
+    } else {
+        input.name = path;
+        if (zorvik::ReadFileBytes(path, storage, error)) {
+            input.bytes = &storage;
+        }
     }
-    std::string error;
-    const std::string* bytes = StandardInputDocument(error);
-    return bytes && DocumentFormatFromContent(*bytes) == DocumentFormat::LsysText;
+    if (!input.bytes) {
+        return std::nullopt;
+    }
+    const std::optional<DocumentFormat> format = path == kStandardInputDocument
+                                                     ? DocumentFormatFromContent(*input.bytes)
+                                                     : DocumentFormatOf(path, *input.bytes);
+    if (!format) {
+        error = NoDocumentFormatMessage(input.name);
+        return std::nullopt;
+    }
+    input.format = *format;
+    return input;
 }
 
 std::optional<std::string> LoadPictureFiles(const PictureFiles& files, CZorvikDoc& document,
                                             ViewSteps& steps) {
     std::string error;
-    if (files.documentPath == kStandardInputDocument) {
-        // A pipe has no name to tell the format by: its content tells it.
-        const std::string* bytes = StandardInputDocument(error);
-        if (!bytes || !document.ReadDocument(*bytes, "standard input",
-                                             DocumentFormatFromContent(*bytes), error)) {
+    if (!files.documentPath.empty()) {
+        std::string storage;
+        std::optional<DocumentInput> input = files.document;
+        if (!input) {
+            input = ReadDocumentInput(files.documentPath, storage, error);
+        }
+        if (!input || !document.ReadDocument(*input->bytes, input->name, input->format, error)) {
             return error;
         }
-    } else if (!files.documentPath.empty()) {
-        if (!document.OnOpenDocument(files.documentPath, error)) {
-            return error;
+        if (files.documentPath != kStandardInputDocument) {
+            document.SetPathName(files.documentPath);
         }
-        document.SetPathName(files.documentPath);
     }
     if (!files.settingsPath.empty()) {
         SettingsReadResult settings = ReadSettingsFile(files.settingsPath);

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "zorvik/document/DocumentFormat.h"
+
 class CZorvikDoc;
 
 // The document name that stands for standard input.
@@ -13,12 +15,22 @@ inline constexpr const char* kStandardInputDocument = "-";
 // names "-" once and both the format's test and the reader need them; null with the reason in
 // error when it cannot be read.
 const std::string* StandardInputDocument(std::string& error);
-// True when path is "-" and standard input holds the text of L-systems.
-bool IsTextOnStandardInput(const std::string& path);
+// The bytes of a document and the format they are in, read once: the file's (or standard
+// input's) bytes, told by the name first, then by the content (DocumentFormat.h). The message
+// names the document when it cannot be read or is none of the formats.
+struct DocumentInput {
+    std::string name;  // what the messages call it: the path, or "standard input"
+    const std::string* bytes = nullptr;
+    DocumentFormat format = DocumentFormat::Frc;
+};
+std::optional<DocumentInput> ReadDocumentInput(const std::string& path, std::string& storage,
+                                               std::string& error);
 
 // The files zorvik-render reads the picture from and writes it to.
 struct PictureFiles {
-    std::string documentPath;      // FILE.frc (or "-"), read over the built-in picture
+    std::string documentPath;  // FILE.frc (or "-"), read over the built-in picture
+    // Its bytes and format, when the caller read them already (ReadDocumentInput).
+    std::optional<DocumentInput> document;
     std::string settingsPath;      // --ini FILE, applied as the view's first paint does
     std::string saveDocumentPath;  // --save-frc OUT, written as Save does
     std::string saveSettingsPath;  // --save-ini OUT, the picture and the steps

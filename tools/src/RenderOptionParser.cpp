@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "zorvik/export/VectorFile.h"
+
 namespace {
 
 const RenderOption* FindOption(std::string_view name) {
@@ -167,6 +169,9 @@ std::optional<UsageError> ResolveImageFormat(RenderOptions& options) {
     }
     const bool pdf = options.format == ImageFormat::Pdf;
     const bool vector = pdf || options.format == ImageFormat::Svg;
+    if (std::string epochError; pdf && !SourceDateEpoch(&epochError) && !epochError.empty()) {
+        return UsageError{epochError};
+    }
     if (pdf && options.exportSizeGiven) {
         return UsageError{"--size does not apply to PDF: the page gives the size (--page)"};
     }

@@ -2,8 +2,11 @@
 
 #include <cstdio>
 
+#include "zorvik/core/TextExcerpt.h"
+
 void RenderWarning(const std::string& message) {
-    std::fprintf(stderr, "zorvik-render: %s\n", message.c_str());
+    // A message carries file names and file text: nothing in it may drive the terminal.
+    std::fprintf(stderr, "zorvik-render: %s\n", zorvik::TerminalText(message).c_str());
 }
 
 int RenderFailure(const std::string& message) {
@@ -12,6 +15,6 @@ int RenderFailure(const std::string& message) {
 }
 
 int UsageFailure(const std::string& message) {
-    std::fprintf(stderr, "zorvik-render: %s (see --help)\n", message.c_str());
+    std::fprintf(stderr, "zorvik-render: %s (see --help)\n", zorvik::TerminalText(message).c_str());
     return kExitUsage;
 }

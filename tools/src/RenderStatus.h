@@ -12,7 +12,8 @@ constexpr int kExitUsage = 2;    // the command line is wrong
 // The output name that stands for standard output.
 constexpr const char* kStandardOutput = "-";
 
-// One line "zorvik-render: MESSAGE" that does not end the work.
+// One line "zorvik-render: MESSAGE" that does not end the work. The message is shown as
+// zorvik::TerminalText shows it, so that a file's name or text in it cannot drive a terminal.
 void RenderWarning(const std::string& message);
 // The same line for a failure of the work; kExitFailure.
 int RenderFailure(const std::string& message);

@@ -12,6 +12,7 @@
 #include "SegmentWriterDC.h"
 #include "TerminalProgress.h"
 #include "zorvik/core/Decimal.h"
+#include "zorvik/core/TextExcerpt.h"
 #include "zorvik/document/PictureText.h"
 #include "zorvik/engine/DrawContext.h"
 #include "zorvik/export/ExportPicture.h"
@@ -68,10 +69,9 @@ int FitToArea(Run& run) {
         }
     }
     if (!fit.whole) {
-        std::fprintf(stderr,
-                     "zorvik-render: --fit: %s does not fit %dx%d whole at this depth; drawn at "
-                     "the largest scale\n",
-                     named.c_str(), options.exportWidth, options.exportHeight);
+        RenderWarning("--fit: " + named + " does not fit " + std::to_string(options.exportWidth) +
+                      "x" + std::to_string(options.exportHeight) +
+                      " whole at this depth; drawn at the largest scale");
     }
     return kExitOk;
 }
@@ -81,7 +81,8 @@ int FitToArea(Run& run) {
 // memory of one band; SVG and PDF streamed. "-" sends the file's bytes to standard output.
 int ExportImage(Run& run, const std::string& path) {
     const RenderOptions& options = run.options;
-    ImageExportRequest request = CommandLineExportRequest(options, run.subject.documentPath);
+    ImageExportRequest request =
+        CommandLineExportRequest(options, run.subject.documentPath, run.subject.titleSystemName);
     // A PNG of a `.frc` record carries its fields, which the program reads back.
     if (const std::optional<PictureFields> fields = run.picture->RecordFields()) {
         request.pictureText = EncodePictureText(*fields);
@@ -124,28 +125,27 @@ int ExportImage(Run& run, const std::string& path) {
         }
     } catch (const std::bad_alloc&) {
         run.progress.Clear();
-        std::fprintf(stderr,
-                     "zorvik-render: cannot export '%s': not enough memory for an image of %d by "
-                     "%d pixels\n",
-                     path.c_str(), options.exportWidth, options.exportHeight);
-        return kExitFailure;
+        return RenderFailure("cannot export '" + path + "': not enough memory for an image of " +
+                             std::to_string(options.exportWidth) + " by " +
+                             std::to_string(options.exportHeight) + " pixels");
     }
     return kExitOk;
 }
 
-// Every segment of the picture on the --size area, to standard output.
+// Every segment of the picture on the --size area, to standard output. A write that fails
+// cancels the draw (the context is made before the writer): that failure is then the reason.
 int PrintSegments(Run& run) {
-    SegmentWriterDC dc(stdout);
+    SegmentWriterDC dc(stdout, &run.context);
     run.picture->Map(dc, run.Area());
     run.progress.SetPhase(0.0, 1.0);
     const DrawOutcome drawn = run.picture->Draw(dc, run.Area(), run.context);
     const bool flushed = dc.Flush();
     run.progress.Clear();
+    if (!flushed && (drawn.IsCompleted() || drawn.kind == DrawOutcome::Kind::Cancelled)) {
+        return RenderFailure(dc.FailureMessage());
+    }
     if (!drawn.IsCompleted()) {
         return run.Failure(drawn);
-    }
-    if (!flushed) {
-        return RenderFailure("could not write the segments to standard output");
     }
     return kExitOk;
 }
@@ -172,10 +172,10 @@ int PrintStats(Run& run, std::chrono::steady_clock::time_point started, std::uin
     // holds nothing but the segments or the image.
     std::FILE* out = options.printSegments || options.WritesToStandardOutput() ? stderr : stdout;
     if (options.documents.size() > 1) {
-        std::fprintf(out, "document: %s\n", run.subject.documentPath.c_str());
+        std::fprintf(out, "document: %s\n", zorvik::TerminalText(run.subject.documentPath).c_str());
     }
     if (!run.subject.systemName.empty()) {
-        std::fprintf(out, "system: %s\n", run.subject.systemName.c_str());
+        std::fprintf(out, "system: %s\n", zorvik::TerminalText(run.subject.systemName).c_str());
     }
     std::fprintf(out, "segments: %s%s\n", count.beyond ? "more than " : "",
                  count.segments.ToString().c_str());

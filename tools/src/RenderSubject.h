@@ -16,6 +16,9 @@ struct RenderSubject {
     std::shared_ptr<const zorvik::engine::Picture> picture;
     std::string documentPath;  // names what is drawn; empty for the built-in picture
     std::string systemName;    // the system a text document's statistics name; empty: none
+    // The system a PDF is titled with (a collection's entry is not the collection); empty: the
+    // document's name. A text document's chosen system, also when it is a .frc picture in text.
+    std::string titleSystemName;
     // Stores where --fit put the picture in the document, so that the files written keep it.
     // The message on failure.
     std::function<std::optional<std::string>(const zorvik::engine::PictureEdit&)> storeFit;

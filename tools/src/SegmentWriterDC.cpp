@@ -1,14 +1,19 @@
 #include "SegmentWriterDC.h"
 
+#include "zorvik/engine/DrawContext.h"
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 
 namespace {
 constexpr std::size_t kBufferSize = 1 << 16;
 constexpr std::size_t kLineMax = 4 * 21;  // four 64-bit numbers with sign and separator
 }  // namespace
 
-SegmentWriterDC::SegmentWriterDC(std::FILE* out) : m_out(out) {
+SegmentWriterDC::SegmentWriterDC(std::FILE* out, DrawContext* stopOnFailure)
+    : m_out(out), m_stopOnFailure(stopOnFailure) {
     if (m_out) {
         m_buffer.resize(kBufferSize);
     }
@@ -38,9 +43,12 @@ CPoint64 SegmentWriterDC::MoveTo(std::int64_t x, std::int64_t y) {
 bool SegmentWriterDC::LineTo(std::int64_t x, std::int64_t y) {
     Include(x, y);
     ++m_segments;
-    if (m_out) {
-        if (m_used + kLineMax > m_buffer.size()) {
-            Flush();
+    if (m_out && !m_failed) {
+        if (m_used + kLineMax > m_buffer.size() && !Flush()) {
+            if (m_stopOnFailure) {
+                m_stopOnFailure->RequestCancel();
+            }
+            return CDC::LineTo(x, y);
         }
         const CPoint64 from = GetCurrentPosition();
         char* p = m_buffer.data() + m_used;
@@ -63,14 +71,32 @@ int SegmentWriterDC::GetClipBox64(CRect64* logical) const {
 }
 
 bool SegmentWriterDC::Flush() {
+    // The first failure's reason is the one to give: later writes fail because of it.
+    auto fail = [this] {
+        if (!m_failed) {
+            m_error = errno;
+        }
+        m_failed = true;
+    };
     if (m_out && m_used > 0) {
+        errno = 0;
         if (std::fwrite(m_buffer.data(), 1, m_used, m_out) != m_used) {
-            m_failed = true;
+            fail();
         }
         m_used = 0;
     }
+    errno = 0;
     if (m_out && std::fflush(m_out) != 0) {
-        m_failed = true;
+        fail();
     }
     return !m_failed;
+}
+
+std::string SegmentWriterDC::FailureMessage() const {
+    std::string message = "could not write the segments to standard output";
+    if (m_error != 0) {
+        message += ": ";
+        message += std::strerror(m_error);
+    }
+    return message;
 }

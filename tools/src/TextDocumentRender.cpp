@@ -11,6 +11,7 @@
 #include "RenderStatus.h"
 #include "RenderSubject.h"
 #include "zorvik/core/AtomicFileWriter.h"
+#include "zorvik/core/TextExcerpt.h"
 #include "zorvik/document/LsysDocument.h"
 #include "zorvik/engine/Picture.h"
 
@@ -40,6 +41,11 @@ std::optional<std::size_t> ChooseSystem(const RenderOptions& options, const Lsys
     }
     if (std::optional<std::size_t> index = document.FindSystem(options.systemName)) {
         return index;
+    }
+    if (const auto* bad = document.FindBadEntry(options.systemName)) {
+        status = RenderFailure("--system " + options.systemName + ": " +
+                               zorvik::document::DescribeBadEntry(document.FileName(), *bad));
+        return std::nullopt;
     }
     status = RenderFailure(Named(path) + " has no system named '" + options.systemName +
                            "' (--list prints the names)");
@@ -88,7 +94,7 @@ std::optional<int> RefuseFrcOptions(const RenderOptions& options, const std::str
 
 int PrintList(const LsysDocument& document) {
     for (const auto& system : document.Systems()) {
-        std::printf("%s\n", system.name.c_str());
+        std::printf("%s\n", zorvik::TerminalText(system.name).c_str());
     }
     return kExitOk;
 }
@@ -118,6 +124,7 @@ int RenderSystem(const RenderOptions& options, LsysDocument& document, std::size
     subject.picture = chosen.picture;
     subject.documentPath = path;
     subject.systemName = definition.name;
+    subject.titleSystemName = definition.name;
     subject.storeFit = [&document, index](const zorvik::engine::PictureEdit& edit) {
         return edit.view ? document.SetView(index, *edit.view) : std::nullopt;
     };
@@ -131,23 +138,18 @@ int RenderSystem(const RenderOptions& options, LsysDocument& document, std::size
 
 }  // namespace
 
-TextDocumentOutcome RenderTextDocument(const RenderOptions& options, const std::string& path) {
+TextDocumentOutcome RenderTextDocument(const RenderOptions& options, const std::string& path,
+                                       const DocumentInput& input) {
     TextDocumentOutcome outcome;
     LsysDocument document;
-    std::string error;
-    if (path == kStandardInputDocument) {
-        const std::string* bytes = StandardInputDocument(error);
-        std::optional<zorvik::document::LsysReadError> problem;
-        if (bytes) {
-            problem = document.Read(*bytes, "standard input");
-        }
-        if (!bytes || problem) {
-            outcome.status = RenderFailure(bytes ? problem->message : error);
-            return outcome;
-        }
-    } else if (!zorvik::document::ReadTextDocumentFile(path, document, error)) {
-        outcome.status = RenderFailure(error);
+    if (std::optional<zorvik::document::LsysReadError> problem =
+            document.Read(*input.bytes, input.name, input.format == DocumentFormat::LCollection)) {
+        outcome.status = RenderFailure(problem->message);
         return outcome;
+    }
+    // A collection's bad entries are left out: each is named, and the rest is drawn.
+    for (const zorvik::document::LsysBadEntry& bad : document.BadEntries()) {
+        RenderWarning(zorvik::document::DescribeBadEntry(document.FileName(), bad));
     }
     if (options.listSystems) {
         outcome.status = PrintList(document);
@@ -169,6 +171,7 @@ TextDocumentOutcome RenderTextDocument(const RenderOptions& options, const std::
         }
         outcome.frcPicture = picture;
         outcome.frcText = document.Text();
+        outcome.systemName = document.Systems()[*index].name;
         return outcome;
     }
     if (std::optional<int> refused = RefuseFrcOptions(options, path)) {
@@ -190,7 +193,7 @@ std::optional<int> HandleFrcDocumentOptions(const RenderOptions& options,
         const std::string name = documentPath.empty()
                                      ? std::string("built-in")
                                      : std::filesystem::path(documentPath).stem().string();
-        std::printf("%s\n", name.c_str());
+        std::printf("%s\n", zorvik::TerminalText(name).c_str());
         return kExitOk;
     }
     if (!options.systemName.empty()) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "PictureFiles.h"
 #include "RenderOptions.h"
 #include "zorvik/engine/PictureFields.h"
 
@@ -17,9 +18,12 @@ struct TextDocumentOutcome {
     int status = 0;
     std::optional<PictureFields> frcPicture;
     std::string frcText;
+    std::string systemName;  // of the system chosen, for the PDF's title
 };
 
-TextDocumentOutcome RenderTextDocument(const RenderOptions& options, const std::string& path);
+// The document's bytes were read already, and told to be `.lsys` text or a `.l` collection.
+TextDocumentOutcome RenderTextDocument(const RenderOptions& options, const std::string& path,
+                                       const DocumentInput& input);
 
 // The options that only text documents take, for a `.frc` document (or none): --list prints
 // the document's one name and ends its work, --system and --set seed are refused. The exit

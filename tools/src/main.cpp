@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "RenderSubject.h"
 #include "TextDocumentRender.h"
 #include "zorvik/core/InterruptCleanup.h"
+#include "zorvik/core/Messages.h"
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/document/LsysDocument.h"
 #include "zorvik/engine/CLSystem.h"
@@ -39,14 +41,26 @@ int RenderPicture(const RenderOptions& options, const std::string& documentPath)
     CZorvikDoc document;
     CLSystem& picture = document.m_lsystem;
     ViewSteps steps;
+    // The document is read once and its format told by its name, else by its content. A text
+    // document is drawn by its own path, unless its system is a .frc picture in text.
     std::optional<TextDocumentOutcome> text;
-    if (zorvik::document::IsTextDocumentName(documentPath) || IsTextOnStandardInput(documentPath)) {
-        text = RenderTextDocument(options, documentPath);
+    std::string documentBytes;
+    if (!documentPath.empty()) {
+        std::string error;
+        files.document = ReadDocumentInput(documentPath, documentBytes, error);
+        if (!files.document) {
+            return RenderFailure(error);
+        }
+    }
+    if (files.document && (files.document->format == DocumentFormat::LsysText ||
+                           files.document->format == DocumentFormat::LCollection)) {
+        text = RenderTextDocument(options, documentPath, *files.document);
         if (!text->frcPicture) {
             return text->status;
         }
         picture.SetFields(*text->frcPicture);
         files.documentPath.clear();
+        files.document.reset();
     } else if (std::optional<int> status = HandleFrcDocumentOptions(options, documentPath)) {
         return *status;
     }
@@ -60,6 +74,8 @@ int RenderPicture(const RenderOptions& options, const std::string& documentPath)
     RenderSubject subject;
     subject.picture = zorvik::engine::FrcPicture(picture.Fields());
     subject.documentPath = documentPath;
+    // A .frc picture in text is titled with its system's name, as a text system is.
+    subject.titleSystemName = text ? text->systemName : std::string();
     // The record keeps the fitted start point and scale, which its files then hold.
     subject.storeFit = [&picture](const zorvik::engine::PictureEdit& edit) {
         if (edit.fields) {
@@ -129,5 +145,17 @@ int FinishOutput(int status) {
 
 int main(int argc, char** argv) {
     zorvik::InstallInterruptCleanup("zorvik-render");
-    return FinishOutput(Run(argc, argv));
+    // The readers, the compilers and the writers report a failed allocation themselves; this
+    // is the last resort, so that no run ends in an abort. An unfinished file is removed by
+    // its writer's destructor on the way here.
+    try {
+        return FinishOutput(Run(argc, argv));
+    } catch (const std::bad_alloc&) {
+        try {
+            return RenderFailure(zorvik::LocalizedMessage("not enough memory"));
+        } catch (const std::bad_alloc&) {
+            std::fputs("zorvik-render: not enough memory\n", stderr);
+            return kExitFailure;
+        }
+    }
 }

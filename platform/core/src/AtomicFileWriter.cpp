@@ -1,12 +1,16 @@
 #include "zorvik/core/AtomicFileWriter.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <optional>
 #include <vector>
 
 #include "zorvik/core/InterruptCleanup.h"
@@ -41,7 +45,41 @@ mode_t ModeForTarget(const std::string& target) {
 
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(std::string targetPath) : m_target(std::move(targetPath)) {}
+// A write to a FIFO whose reader has gone raises SIGPIPE, which would end the program without
+// a word. It is held back while the writer writes, and one it raised is taken away, so that the
+// write fails with EPIPE and the caller reports it.
+class HoldBrokenPipe {
+public:
+    HoldBrokenPipe() {
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        sigset_t pending;
+        sigpending(&pending);
+        m_wasPending = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &pipe, &m_old);
+    }
+    ~HoldBrokenPipe() {
+        if (!m_wasPending) {
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            const timespec now{0, 0};
+            while (sigtimedwait(&pipe, nullptr, &now) == SIGPIPE) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &m_old, nullptr);
+    }
+    HoldBrokenPipe(const HoldBrokenPipe&) = delete;
+    HoldBrokenPipe& operator=(const HoldBrokenPipe&) = delete;
+
+private:
+    sigset_t m_old{};
+    bool m_wasPending = false;
+};
+
+AtomicFileWriter::AtomicFileWriter(std::string targetPath, Devices devices)
+    : m_target(std::move(targetPath)), m_devices(devices) {}
 
 AtomicFileWriter::~AtomicFileWriter() {
     Discard();
@@ -72,6 +110,21 @@ bool AtomicFileWriter::Open() {
     if (::stat(m_destination.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
         if (S_ISDIR(existing.st_mode)) {
             return Fail("cannot replace '%1': %2", EISDIR);
+        }
+        if (m_devices == Devices::WriteThrough &&
+            (S_ISCHR(existing.st_mode) || S_ISFIFO(existing.st_mode))) {
+            // Opened as it is: no file is created or cut short. A FIFO's open waits for its
+            // reader, as a shell's redirection does.
+            int fd = -1;
+            do {
+                fd = ::open(m_destination.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+            } while (fd < 0 && errno == EINTR);
+            if (fd < 0) {
+                return Fail("cannot write '%1': %2", errno);
+            }
+            m_fd = fd;
+            m_direct = true;
+            return true;
         }
         if (m_error.empty()) {
             m_error = LocalizedMessage("cannot write '%1': not a regular file", {m_target});
@@ -108,6 +161,10 @@ bool AtomicFileWriter::Write(const void* data, std::size_t size) {
         return Fail("cannot write '%1': %2", m_error.empty() ? EBADF : EIO);
     }
     const char* bytes = static_cast<const char*>(data);
+    std::optional<HoldBrokenPipe> held;
+    if (m_direct) {
+        held.emplace();
+    }
     while (size > 0) {
         ssize_t done = ::write(m_fd, bytes, size);
         if (done < 0) {
@@ -126,13 +183,17 @@ bool AtomicFileWriter::Commit() {
     if (m_fd < 0) {
         return Fail("cannot write '%1': %2", m_error.empty() ? EBADF : EIO);
     }
-    if (::fsync(m_fd) != 0) {
+    // A device or a pipe has nothing to flush to a disk (fsync fails there with EINVAL).
+    if (!m_direct && ::fsync(m_fd) != 0) {
         return Fail("cannot write '%1': %2", errno);
     }
     int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0) {
         return Fail("cannot write '%1': %2", errno);
+    }
+    if (m_direct) {
+        return true;
     }
     BlockInterrupts blocked;
     if (::rename(m_temporary.c_str(), m_destination.c_str()) != 0) {

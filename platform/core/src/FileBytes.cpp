@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "zorvik/core/Messages.h"
 
@@ -22,10 +24,16 @@ std::string Message(const char* pattern, const std::string& path, int error) {
     return LocalizedMessage(pattern, {path, std::strerror(error)});
 }
 
-}  // namespace
+struct FileCloser {
+    explicit FileCloser(int descriptor) : fd(descriptor) {}
+    int fd;
+    FileCloser(const FileCloser&) = delete;
+    FileCloser& operator=(const FileCloser&) = delete;
+    ~FileCloser() { ::close(fd); }
+};
 
-bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error,
-                   std::size_t maxBytes) {
+bool ReadFileUnguarded(const std::string& path, std::string& bytes, std::string& error,
+                       std::size_t maxBytes) {
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer forever. The
     // flag is taken off again once the file is known to be a regular one.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -33,20 +41,19 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& err
         error = Message("cannot open '%1': %2", path, errno);
         return false;
     }
+    // Closed on every way out, a failed allocation's too.
+    const FileCloser closer{fd};
     struct stat info;
     if (::fstat(fd, &info) != 0) {
         error = Message("cannot read '%1': %2", path, errno);
-        ::close(fd);
         return false;
     }
     if (S_ISDIR(info.st_mode)) {
         error = Message("cannot read '%1': %2", path, EISDIR);
-        ::close(fd);
         return false;
     }
     if (!S_ISREG(info.st_mode)) {
         error = LocalizedMessage("cannot read '%1': not a regular file", {path});
-        ::close(fd);
         return false;
     }
     const int flags = ::fcntl(fd, F_GETFL);
@@ -59,22 +66,20 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& err
     };
     if (info.st_size > 0 && static_cast<std::uint64_t>(info.st_size) > maxBytes) {
         error = TooLarge();
-        ::close(fd);
         return false;
     }
     std::string data;
     if (info.st_size > 0) {
         data.reserve(static_cast<std::size_t>(info.st_size));
     }
-    char chunk[kChunk];
+    std::array<char, kChunk> chunk;
     for (;;) {
-        ssize_t got = ::read(fd, chunk, sizeof chunk);
+        ssize_t got = ::read(fd, chunk.data(), chunk.size());
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
             }
             error = Message("cannot read '%1': %2", path, errno);
-            ::close(fd);
             return false;
         }
         if (got == 0) {
@@ -83,17 +88,15 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& err
         // A file can grow while it is read (or claim no size, as many in /proc do).
         if (static_cast<std::size_t>(got) > maxBytes - data.size()) {
             error = TooLarge();
-            ::close(fd);
             return false;
         }
-        data.append(chunk, static_cast<std::size_t>(got));
+        data.append(chunk.data(), static_cast<std::size_t>(got));
     }
-    ::close(fd);
     bytes = std::move(data);
     return true;
 }
 
-bool ReadStandardInputBytes(std::string& bytes, std::string& error, std::size_t maxBytes) {
+bool ReadStandardInputUnguarded(std::string& bytes, std::string& error, std::size_t maxBytes) {
     std::string data;
     char chunk[kChunk];
     for (;;) {
@@ -117,6 +120,28 @@ bool ReadStandardInputBytes(std::string& bytes, std::string& error, std::size_t 
     }
     bytes = std::move(data);
     return true;
+}
+
+}  // namespace
+
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error,
+                   std::size_t maxBytes) {
+    try {
+        return ReadFileUnguarded(path, bytes, error, maxBytes);
+    } catch (const std::bad_alloc&) {
+        // What was read is freed by now: the message has the memory it needs.
+        error = LocalizedMessage("not enough memory to read '%1'", {path});
+        return false;
+    }
+}
+
+bool ReadStandardInputBytes(std::string& bytes, std::string& error, std::size_t maxBytes) {
+    try {
+        return ReadStandardInputUnguarded(bytes, error, maxBytes);
+    } catch (const std::bad_alloc&) {
+        error = LocalizedMessage("not enough memory to read standard input");
+        return false;
+    }
 }
 
 }  // namespace zorvik

@@ -72,10 +72,14 @@ extern "C" void OnInterrupt(int signal) {
     const bool russian = GetMessageLanguage() == MessageLanguage::Russian;
     WriteAll(g_program);
     if (russian) {
-        WriteAll(signal == SIGINT ? ": прервано (SIGINT)" : ": остановлено (SIGTERM)");
+        WriteAll(signal == SIGINT   ? ": прервано (SIGINT)"
+                 : signal == SIGHUP ? ": терминал закрыт (SIGHUP)"
+                                    : ": остановлено (SIGTERM)");
         WriteAll(removed ? "; недописанный файл удалён\n" : "\n");
     } else {
-        WriteAll(signal == SIGINT ? ": interrupted (SIGINT)" : ": terminated (SIGTERM)");
+        WriteAll(signal == SIGINT   ? ": interrupted (SIGINT)"
+                 : signal == SIGHUP ? ": hung up (SIGHUP)"
+                                    : ": terminated (SIGTERM)");
         WriteAll(removed ? "; the unfinished file was removed\n" : "\n");
     }
     // The status a shell gives a program that a signal ended.
@@ -83,22 +87,59 @@ extern "C" void OnInterrupt(int signal) {
     ::_exit(kSignalStatusBase + signal);
 }
 
+// The signals that end the program with its unfinished files removed: ^C, kill, and the
+// terminal closing.
+constexpr int kCleanedSignals[] = {SIGHUP, SIGINT, SIGTERM};
+
+void AddCleanedSignals(sigset_t& set) {
+    for (const int signal : kCleanedSignals) {
+        sigaddset(&set, signal);
+    }
+}
+
 }  // namespace
+
+void ExitForLackOfMemory() {
+    bool removed = false;
+    for (Slot& slot : g_slots) {
+        if (slot.state.load() == kPublished && ::unlink(slot.path) == 0) {
+            removed = true;
+        }
+    }
+    // Fixed texts, as in the handler: no memory is left to make one.
+    const bool russian = GetMessageLanguage() == MessageLanguage::Russian;
+    WriteAll(g_program);
+    if (russian) {
+        WriteAll(": не хватает памяти");
+        WriteAll(removed ? "; недописанный файл удалён\n" : "\n");
+    } else {
+        WriteAll(": not enough memory");
+        WriteAll(removed ? "; the unfinished file was removed\n" : "\n");
+    }
+    ::_exit(1);
+}
 
 void InstallInterruptCleanup(const char* program) {
     g_program = program;
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
-    // The other signal waits while the handler runs: one line and one status.
-    sigaddset(&action.sa_mask, SIGINT);
-    sigaddset(&action.sa_mask, SIGTERM);
-    ::sigaction(SIGINT, &action, nullptr);
-    ::sigaction(SIGTERM, &action, nullptr);
+    // The other signals wait while the handler runs: one line and one status.
+    AddCleanedSignals(action.sa_mask);
+    for (const int signal : kCleanedSignals) {
+        // A signal the parent ignores stays ignored: under nohup a closed terminal does not
+        // stop the export, and a shell's background job is not stopped by ^C.
+        struct sigaction old {};
+        if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) {
+            continue;
+        }
+        ::sigaction(signal, &action, nullptr);
+    }
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGXFSZ, &ignore, nullptr);
+    ::sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 void SetInterruptLineToClear(int columns) {
@@ -130,8 +171,7 @@ void UnregisterTemporaryFile(int slot) {
 BlockInterrupts::BlockInterrupts() {
     sigset_t blocked;
     sigemptyset(&blocked);
-    sigaddset(&blocked, SIGINT);
-    sigaddset(&blocked, SIGTERM);
+    AddCleanedSignals(blocked);
     ::pthread_sigmask(SIG_BLOCK, &blocked, &m_previous);
 }
 

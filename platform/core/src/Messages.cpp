@@ -67,6 +67,10 @@ constexpr std::pair<std::string_view, std::string_view> kRussian[] = {
     {"cannot open '%1': L-system text documents (.lsys, .l) cannot be read yet",
      "не удалось открыть «%1»: текстовые документы L-систем (.lsys, .l) пока не читаются"},
     {"cannot read standard input: %1", "не удалось прочитать стандартный ввод: %1"},
+    {"not enough memory to read '%1'", "не хватает памяти, чтобы прочитать «%1»"},
+    {"not enough memory", "не хватает памяти"},
+    {"not enough memory to read standard input",
+     "не хватает памяти, чтобы прочитать стандартный ввод"},
     {"cannot read standard input: it holds more than %1 bytes",
      "не удалось прочитать стандартный ввод: в нём больше %1 байт"},
     // A document in a PNG file.
@@ -138,10 +142,14 @@ constexpr std::pair<std::string_view, std::string_view> kRussian[] = {
     {"the bitmap's pixels could not be read", "не удалось прочитать пиксели изображения"},
     {"not enough memory for the image's %1 bytes of pixels",
      "не хватает памяти на %1 байт пикселей изображения"},
+    {"'%1' is none of the document formats (.frc, .png, .lsys, .l)",
+     "«%1» не относится ни к одному из форматов документа (.frc, .png, .lsys, .l)"},
     // Text documents: the .lsys and .l readers.
     {"'%1', line %2, column %3: %4", "«%1», строка %2, столбец %3: %4"},
     {"the text is not UTF-8 here (save the file as UTF-8)",
      "здесь текст не в UTF-8 (сохраните файл в UTF-8)"},
+    {"a line ends with CR alone; lines end with LF or CR LF",
+     "строка кончается одним CR; строки кончаются LF или CR LF"},
     {"a control character (code %1) cannot stand in the text",
      "управляющий символ (код %1) не может стоять в тексте"},
     {"the string that starts here is not closed with '\"'",
@@ -230,9 +238,16 @@ constexpr std::pair<std::string_view, std::string_view> kRussian[] = {
     {"Angle is followed by a whole number from 3 to 50", "после Angle идёт целое число от 3 до 50"},
     {"'%1' is neither Angle, Axiom nor a rule of one symbol",
      "«%1» — не Angle, не Axiom и не правило одного символа"},
-    {"'%1' follows the end of the line's value", "«%1» стоит после конца значения строки"},
     {"'%1' is not a key of the format", "«%1» — не ключ формата"},
     {"the document has no system %1", "в документе нет системы %1"},
+    // `.l` collections: entries left out.
+    {"'%1', line %2, column %3: the entry '%4' is left out: %5",
+     "«%1», строка %2, столбец %3: запись «%4» пропущена: %5"},
+    {"left out (line %1, column %2: %3):", "пропущено (строка %1, столбец %2: %3):"},
+    {"the entry '%1' has no %2 line", "в записи «%1» нет строки %2"},
+    // The PNG's picture text re-saved compressed by another tool.
+    {"the PNG file is damaged (the text of chunk %1 does not inflate)",
+     "файл PNG повреждён (текст блока %1 не распаковывается)"},
 };
 
 std::string_view Pattern(std::string_view english) {

@@ -1,23 +1,117 @@
 #include "zorvik/core/TextExcerpt.h"
 
+#include <cstdio>
+
 namespace zorvik {
 
 namespace {
 
 constexpr unsigned char kFirstPrintable = 0x20;
 constexpr unsigned char kDelete = 0x7F;
+constexpr char32_t kFirstC1 = 0x80;
+constexpr char32_t kLastC1 = 0x9F;
+
+bool IsBidiControl(char32_t c) {
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+bool IsContinuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+// The length of the UTF-8 sequence at text[i] and its code point; 0 when it is not one
+// (overlong, a surrogate, past U+10FFFF, cut short).
+std::size_t DecodeAt(std::string_view text, std::size_t i, char32_t& c) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    char32_t minimum = 0;
+    if (lead < 0x80) {
+        c = lead;
+        return 1;
+    }
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        c = lead & 0x1F;
+        minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        c = lead & 0x0F;
+        minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        c = lead & 0x07;
+        minimum = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size()) {
+        return 0;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto byte = static_cast<unsigned char>(text[i + k]);
+        if (!IsContinuation(byte)) {
+            return 0;
+        }
+        c = c << 6 | (byte & 0x3F);
+    }
+    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        return 0;
+    }
+    return length;
+}
+
+void AppendHexByte(std::string& out, unsigned value) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "\\x%02X", value);
+    out += buffer;
+}
 
 }  // namespace
 
+std::string TerminalText(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = 0;
+        const std::size_t length = DecodeAt(text, i, c);
+        if (length == 0) {
+            AppendHexByte(shown, static_cast<unsigned char>(text[i]));
+            ++i;
+            continue;
+        }
+        if (c < kFirstPrintable || c == kDelete || (c >= kFirstC1 && c <= kLastC1)) {
+            AppendHexByte(shown, static_cast<unsigned>(c));
+        } else if (IsBidiControl(c)) {
+            char buffer[16];
+            std::snprintf(buffer, sizeof buffer, "\\u{%04X}", static_cast<unsigned>(c));
+            shown += buffer;
+        } else {
+            shown.append(text.substr(i, length));
+        }
+        i += length;
+    }
+    return shown;
+}
+
 std::string Excerpt(std::string_view text, std::size_t limit) {
-    std::string excerpt(text.substr(0, limit));
-    for (char& c : excerpt) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < kFirstPrintable || byte == kDelete) {
-            c = '?';
+    if (text.size() <= limit) {
+        return TerminalText(text);
+    }
+    // Back to the start of a character cut by the limit: a UTF-8 sequence has at most three
+    // continuation bytes, and a run of stray ones is cut anywhere.
+    std::size_t cut = limit;
+    for (int back = 0; back < 3 && cut > 0 && IsContinuation(static_cast<unsigned char>(text[cut]));
+         ++back) {
+        --cut;
+    }
+    char32_t c = 0;
+    if (cut < limit) {
+        const std::size_t length = DecodeAt(text, cut, c);
+        if (length == 0 || cut + length <= limit) {
+            cut = limit;  // no character that the limit cuts: stray bytes, each shown alone
         }
     }
-    return excerpt + (text.size() > limit ? "..." : "");
+    return TerminalText(text.substr(0, cut)) + "...";
 }
 
 }  // namespace zorvik

@@ -5,9 +5,11 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <new>
 
 #include "FileDialogSetup.h"
 #include "zorvik/core/CDocument.h"
+#include "zorvik/core/Messages.h"
 #include "zorvik/framework/CAppContext.h"
 #include "zorvik/framework/CFrameWnd.h"
 #include "zorvik/framework/CView.h"
@@ -107,7 +109,15 @@ CDocument* CDocTemplate::OpenDocumentFile(const std::string& path) {
         }
     } else {
         std::string error;
-        if (!m_document->OnOpenDocument(path, error)) {
+        bool opened = false;
+        try {
+            opened = m_document->OnOpenDocument(path, error);
+        } catch (const std::bad_alloc&) {
+            // A document reads into its own objects first (CZorvikDoc reports this itself):
+            // the last resort, so that the program does not abort.
+            error = zorvik::LocalizedMessage("not enough memory to read '%1'", {path});
+        }
+        if (!opened) {
             AfxMessageBox(error);
             if (created) {
                 // The first document could not be made: the program has no document to show.

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // What the program does before it opens a window: --help and --version are answered on
 // standard output, and a session without a display is told so in one line on standard error
@@ -21,3 +22,13 @@ std::optional<std::string> FindUnknownOption(int argc, char** argv);
 // Whether this process has somewhere to show a window: an X11 or Wayland display, or a Qt
 // platform chosen explicitly (QT_QPA_PLATFORM or -platform, as the tests do with offscreen).
 bool HasDisplay(int argc, char** argv);
+
+// One word of the window's command line: the program's own options (--help, --version) and
+// Qt's that it passes on (-platform, -style ...), whether it takes a value. The shell's
+// completion of zorvik is written from this table (zorvik-write-completion).
+struct StartupOption {
+    std::string name;   // "--help", "-platform"
+    std::string alias;  // "-h", or empty
+    bool takesValue = false;
+};
+std::vector<StartupOption> StartupOptionTable();

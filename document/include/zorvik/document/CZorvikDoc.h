@@ -32,9 +32,10 @@ public:
     // format is told as DocumentFormat.h says: by the name, else by the content.
     bool OnOpenDocument(const std::string& path, std::string& error) override;
     // A document's bytes in the given format (read from standard input, for one); name is what
-    // the messages call it. Unchanged on failure.
-    bool ReadDocument(const std::string& bytes, const std::string& name, DocumentFormat format,
-                      std::string& error);
+    // the messages call it. Unchanged on failure, a failed allocation's too (the memory
+    // message). No format (the bytes are none of them) is refused with the message that says so.
+    bool ReadDocument(const std::string& bytes, const std::string& name,
+                      std::optional<DocumentFormat> format, std::string& error);
     // The name's extension decides what is written (DocumentFormat.h): a .frc file, or for a
     // .png name the image writer's PNG with the picture's text, or for a .lsys name the text
     // (a picture's as a system of dialect `frc`). A text system of another grammar is refused
@@ -99,6 +100,8 @@ public:
     void KeepDrawCache(std::shared_ptr<DrawCache> cache) { m_drawCache = std::move(cache); }
 
 private:
+    bool ReadDocumentOfFormat(const std::string& bytes, const std::string& name,
+                              DocumentFormat format, std::string& error);
     ImageWriter m_imageWriter;
     bool m_readFromImage = false;  // the document's file is a PNG it was read from
     std::optional<zorvik::document::TypedTextDocument> m_text;

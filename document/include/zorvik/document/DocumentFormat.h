@@ -12,8 +12,10 @@
 // refused with that format's own error, never read as another (a damaged PNG is a damaged PNG,
 // not a .frc whose atom starts with odd bytes), and a save writes the format its name asks for,
 // so that no file ever receives another format's bytes. A name without one of these extensions
-// (and standard input) is told by its content: the PNG signature, the text of L-systems, else
-// a .frc, which has no signature of its own.
+// (and standard input) is told by its content, in this order: the PNG signature, the text of
+// L-systems (its `lsys N` line), a `.l` collection (its first `NAME {` line), then a .frc,
+// which has no signature of its own and is taken only when its ten fields end exactly at the
+// end of the bytes. Anything else is none of the formats, and refused.
 enum class DocumentFormat {
     Frc,          // the ten fields of the .frc file
     Png,          // a PNG the image export wrote, its picture in a text chunk
@@ -23,10 +25,12 @@ enum class DocumentFormat {
 
 // The format that the file name's extension (any case) names, or nothing.
 std::optional<DocumentFormat> DocumentFormatFromName(std::string_view path);
-// The format of a document without a telling name, from its bytes.
-DocumentFormat DocumentFormatFromContent(const std::string& bytes);
+// The format of a document without a telling name, from its bytes; none when it is none.
+std::optional<DocumentFormat> DocumentFormatFromContent(const std::string& bytes);
 // The name first, then the content.
-DocumentFormat DocumentFormatOf(std::string_view path, const std::string& bytes);
+std::optional<DocumentFormat> DocumentFormatOf(std::string_view path, const std::string& bytes);
+// The refusal of a document that is none of the formats, in the user's language.
+std::string NoDocumentFormatMessage(const std::string& name);
 
 // The name with its extension (the part of its last component from the last dot on) replaced
 // by ".frc", or ".frc" added when it has none: where a picture opened from an image is saved

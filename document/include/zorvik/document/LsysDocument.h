@@ -33,6 +33,12 @@ public:
     const std::string& FileName() const { return m_fileName; }
     const std::vector<zorvik::engine::SystemDefinition>& Systems() const { return m_systems; }
     bool FromCollection() const { return m_fromCollection; }
+    // The entries of the `.l` collection last read that were left out, in file order; none for
+    // `.lsys` text (which is strict: any error refuses it). The window's changes of key lines
+    // keep them: their lines are still the text's comments.
+    const std::vector<LsysBadEntry>& BadEntries() const { return m_badEntries; }
+    // The bad entry of that name, compared as FindSystem does; none when there is none.
+    const LsysBadEntry* FindBadEntry(std::string_view name) const;
 
     // The index of the system of that name, ASCII letters compared without case; none when
     // the file has no such system.
@@ -50,22 +56,30 @@ public:
     std::optional<std::string> SetScale(std::size_t system, std::int32_t scale);
 
 private:
+    // A failed allocation is the memory message, with the document unchanged.
     std::optional<std::string> SetKeyText(std::size_t system, LsysKey key,
                                           const std::string& value);
+    std::optional<std::string> EditKeyText(std::size_t system, LsysKey key,
+                                           const std::string& value);
 
     std::string m_text;
     std::string m_fileName;
     std::vector<zorvik::engine::SystemDefinition> m_systems;
     std::vector<LsysSystemPlaces> m_places;
     bool m_fromCollection = false;
+    std::vector<LsysBadEntry> m_badEntries;
 };
+
+// "'FILE', line L, column C: the entry 'NAME' is left out: REASON" in the user's language.
+std::string DescribeBadEntry(const std::string& fileName, const LsysBadEntry& entry);
 
 // Whether a file name is that of a `.l` collection (the extension in any case).
 bool IsLCollectionName(const std::string& path);
 // Whether a file name is that of a text document: `.lsys` or `.l`, in any case.
 bool IsTextDocumentName(const std::string& path);
 
-// Reads a file as a text document (`.l` by its name, `.lsys` otherwise). False with the
+// Reads a file as a text document (`.l` by its name or, under another name, by its content;
+// `.lsys` otherwise). False with the
 // message, which names the file; the document is then unchanged.
 bool ReadTextDocumentFile(const std::string& path, LsysDocument& document, std::string& error);
 // Writes the document's text atomically.

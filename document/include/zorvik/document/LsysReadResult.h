@@ -56,12 +56,23 @@ struct LsysReadError {
     int column = 0;
 };
 
+// An entry of a `.l` collection that was left out (an unknown line, a missing axiom, a missing
+// or out-of-range angle, a rule for a command, a name already taken, no closing brace): the
+// collection opens with the others, and the entry's lines stay in the text as comments.
+struct LsysBadEntry {
+    std::string name;  // as written in the file, in UTF-8
+    int line = 0;      // where the fault is, 1-based, in the `.l` file
+    int column = 0;
+    std::string reason;  // in the user's language, without the file's name and place
+};
+
 struct LsysReadResult {
     std::optional<LsysReadError> error;  // empty: document holds what was read
     std::vector<zorvik::engine::SystemDefinition> systems;
     std::vector<LsysSystemPlaces> places;
-    std::string text;             // the `.lsys` text (for a `.l` file, its conversion)
-    bool fromCollection = false;  // read from a `.l` collection
+    std::string text;                      // the `.lsys` text (for a `.l` file, its conversion)
+    bool fromCollection = false;           // read from a `.l` collection
+    std::vector<LsysBadEntry> badEntries;  // of a `.l` collection, in file order
 };
 
 // The readers behind LsysDocument::Read; nothing is kept between calls.

@@ -31,6 +31,9 @@ public:
     const std::optional<LsysReadError>& Error() const { return m_error; }
     // The last good reading.
     const LsysDocument& Reading() const { return m_reading; }
+    // The entries of the opened `.l` collection that were left out (name, line, column,
+    // reason); none once the typed text has been read as `.lsys`.
+    const std::vector<LsysBadEntry>& BadEntries() const { return m_reading.BadEntries(); }
     std::size_t SystemCount() const { return m_reading.Systems().size(); }
 
     std::size_t Chosen() const { return m_chosen; }
@@ -49,7 +52,8 @@ public:
 private:
     void KeepChosenByName(const std::string& name);
     // The `name:` lines of the systems of the last good reading.
-    void FindNameLines();
+    // The line of each system's `name:`; throws std::bad_alloc.
+    static std::vector<int> NameLines(const LsysDocument& reading);
 
     LsysDocument m_reading;
     std::vector<int> m_nameLines;

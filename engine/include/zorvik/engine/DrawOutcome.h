@@ -4,10 +4,7 @@
 #include <string>
 #include <utility>
 
-// What one draw may keep in memory at most, its frames and tables together, whatever the
-// picture. A draw whose picture would need more stops, and its statistics say so
-// (DrawStatistics::memoryExceeded); so does one whose allocation fails.
-inline constexpr std::uint64_t kDrawMemoryBound = std::uint64_t{320} << 20;
+#include "zorvik/engine/MemoryBound.h"
 
 // How one draw ended, the same for every grammar: the value every draw returns and every
 // surface (the window's status bar, the exports, printing, zorvik-render) turns into what the

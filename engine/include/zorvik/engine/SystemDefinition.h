@@ -19,6 +19,9 @@ struct RuleDefinition {
     std::optional<char32_t> rightContext;  // none written, or '*'
     std::u32string successor;              // empty: the symbol is erased
     std::optional<double> probability;     // context-free rules only
+    // The probability as its file wrote it, in units of 10^-18 (see Probability.h): the sum is
+    // checked on these. None for a rule not read from a file: its double's shortest decimal.
+    std::optional<std::uint64_t> probabilityUnits;
     // Where the rule's predecessor stands in its file (1-based), so that the compiler's
     // errors can name the place; 0 when the rule has no file.
     int line = 0;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "zorvik/core/AtomicFileWriter.h"
 #include "zorvik/export/BitmapFile.h"
 #include "zorvik/export/VectorFile.h"
 
@@ -57,5 +58,8 @@ std::string ExportMessage(const ImageExportOutcome& outcome, const std::string& 
 ImageExportOutcome ExportImage(const ImageExportRequest& request, const BitmapWriteFunction& write);
 // Writes the image to a temporary file beside path, renamed over it only when the picture was
 // drawn whole and every byte written: a failure, a stopped draw or a cancel leaves what was
-// there.
-ImageExportOutcome ExportImageFile(const std::string& path, const ImageExportRequest& request);
+// there. With Devices::WriteThrough a character device or a FIFO at path is written directly
+// (the renderer's -o /dev/null or a pipe the user named); the window refuses them.
+ImageExportOutcome ExportImageFile(
+    const std::string& path, const ImageExportRequest& request,
+    zorvik::AtomicFileWriter::Devices devices = zorvik::AtomicFileWriter::Devices::Refuse);

@@ -15,10 +15,15 @@ namespace zorvik {
 // A target that is a link to an existing file is written through the link: the file it points
 // to is replaced (beside itself, in its own folder) and the link stays. A target that exists
 // and is neither a regular file nor a folder (a device such as /dev/null, a FIFO, a socket) is
-// refused by Open: renaming over it would put a plain file in place of the device.
+// refused by Open: renaming over it would put a plain file in place of the device. A writer
+// made with Devices::WriteThrough writes to a character device or a FIFO directly instead (the
+// bytes are the device's as they go, so a failure cannot take back what was sent); a socket is
+// still refused.
 class AtomicFileWriter {
 public:
-    explicit AtomicFileWriter(std::string targetPath);
+    enum class Devices { Refuse, WriteThrough };
+
+    explicit AtomicFileWriter(std::string targetPath, Devices devices = Devices::Refuse);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -41,6 +46,8 @@ private:
     std::string m_target;
     std::string m_destination;  // the target, or the file a link target points to
     std::string m_temporary;
+    Devices m_devices;
+    bool m_direct = false;  // writing to the device itself: no temporary file, nothing to rename
     int m_fd = -1;
     int m_registrySlot = -1;  // the temporary file's place in the interrupt handler's registry
     std::string m_error;

@@ -1,0 +1,29 @@
+// Writes the window's bash completion to standard output, from the table of the options the
+// program and Qt take (StartupOptionTable), which the start-up check reads as well.
+#include <cstdio>
+#include <string>
+
+#include "zorvik/app/StartupOptions.h"
+#include "zorvik/core/BashCompletion.h"
+
+int main() {
+    zorvik::CompletionSpec spec;
+    spec.program = "zorvik";
+    for (const StartupOption& option : StartupOptionTable()) {
+        zorvik::CompletedOption completed;
+        completed.names.push_back(option.name);
+        if (!option.alias.empty()) {
+            completed.names.push_back(option.alias);
+        }
+        // Qt's values (a platform, a style, a geometry) are Qt's to list.
+        completed.value = option.takesValue ? zorvik::CompletedOption::Value::Any
+                                            : zorvik::CompletedOption::Value::None;
+        spec.options.push_back(completed);
+    }
+    spec.documentGlobs = {"*.frc", "*.png", "*.lsys", "*.l"};
+    const std::string script = zorvik::BashCompletionScript(spec);
+    return std::fwrite(script.data(), 1, script.size(), stdout) == script.size() &&
+                   std::fflush(stdout) == 0
+               ? 0
+               : 1;
+}
