@@ -14,10 +14,10 @@ using zorvik::engine::StepVectorOf;
 
 DrawOutcome CLSystem::Draw(CDC& dc) {
     DrawContext context;
-    return OutcomeOfDraw(Draw(dc, context), context);
+    return Draw(dc, context);
 }
 
-bool CLSystem::Draw(CDC& dc, DrawContext& context) {
+DrawOutcome CLSystem::Draw(CDC& dc, DrawContext& context) {
     const std::int32_t x0 = m_x0;
     const std::int32_t y0 = m_y0;
     const double startAngle = m_startAngle;
@@ -29,7 +29,7 @@ bool CLSystem::Draw(CDC& dc, DrawContext& context) {
     m_startAngle = startAngle;
     m_x0 = x0;
     m_y0 = y0;
-    return finished;
+    return OutcomeOfDraw(finished, context);
 }
 
 void CLSystem::Interpret(const CString& s, std::int32_t depth, CDC& dc) {

@@ -11,6 +11,7 @@
 #include "zorvik/engine/DrawContext.h"
 #include "zorvik/engine/FitPicture.h"
 #include "zorvik/engine/Picture.h"
+#include "zorvik/engine/PictureBounds.h"
 #include "zorvik/engine/SegmentCount.h"
 
 namespace zorvik::engine {
@@ -56,7 +57,9 @@ public:
     bool Stochastic() const override { return false; }
     std::optional<PictureFields> RecordFields() const override { return m_fields; }
 
-    PictureCount Count(DrawContext&) const override {
+    PictureCount Count(DrawContext&) const override { return *CountAtOnce(); }
+
+    std::optional<PictureCount> CountAtOnce() const override {
         CLSystem picture;
         picture.SetFields(m_fields);
         const SegmentCount count = CountSegments(picture);
@@ -64,7 +67,23 @@ public:
         result.segments = ExactInteger(static_cast<std::int64_t>(std::min<std::uint64_t>(
             count.value, static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))));
         result.beyond = count.saturated;
+        result.moving = false;  // every step of F, X and Y draws
         return result;
+    }
+
+    PictureMeasure Measure(DrawContext& context) const override {
+        CLSystem picture;
+        picture.SetFields(m_fields);
+        PictureBounds bounds;
+        PictureMeasure measure;
+        measure.keepsTables = true;
+        measure.outcome = OutcomeOfDraw(MeasurePicture(picture, context, bounds), context);
+        if (measure.outcome.IsCompleted() && bounds.hasPoints) {
+            measure.box =
+                std::array<std::string, 4>{bounds.exactMinX.get_str(), bounds.exactMaxX.get_str(),
+                                           bounds.exactMinY.get_str(), bounds.exactMaxY.get_str()};
+        }
+        return measure;
     }
 
     void Map(CDC& dc, PictureArea area) const override {
@@ -80,7 +99,7 @@ public:
         // the picture stays immutable and draws on two threads share nothing.
         CLSystem picture;
         picture.SetFields(m_fields);
-        return OutcomeOfDraw(picture.Draw(dc, context), context);
+        return picture.Draw(dc, context);
     }
 
     PictureFitResult Fit(PictureArea area, int margin, DrawContext& context) const override {

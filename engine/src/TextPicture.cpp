@@ -110,14 +110,34 @@ public:
 
     PictureCount Count(DrawContext& context) const override {
         if (!m_system) {
-            return PictureCount{m_broken, {}, {}, false};
+            return PictureCount{m_broken, {}, {}, false, true};
         }
         const TextMeasure measure = Measured(context);
         PictureCount count;
-        count.outcome = OutcomeOf(TextDrawResult{measure.completed, measure.error});
+        count.outcome = OutcomeOf(measure.completed, measure.error);
         count.segments = measure.segments;
         count.moves = measure.moves;
         return count;
+    }
+
+    std::optional<PictureCount> CountAtOnce() const override { return std::nullopt; }
+
+    PictureMeasure Measure(DrawContext& context) const override {
+        if (!m_system) {
+            return PictureMeasure{m_broken, {}, false, {}};
+        }
+        const TextMeasure measured = Measured(context);
+        PictureMeasure measure;
+        measure.outcome = OutcomeOf(measured.completed, measured.error);
+        if (measure.outcome.IsCompleted() && measured.bounds) {
+            measure.box = std::array<std::string, 4>{
+                FormatSteps(measured.bounds->minX), FormatSteps(measured.bounds->maxX),
+                FormatSteps(measured.bounds->minY), FormatSteps(measured.bounds->maxY)};
+        }
+        if (DescribeSystem(*m_system).contextSensitive) {
+            measure.wordLimit = kContextWordLimit;
+        }
+        return measure;
     }
 
     void Map(CDC& dc, PictureArea area) const override {
@@ -132,7 +152,7 @@ public:
         if (!(view.width > 0.0)) {
             return DrawOutcome::Done();  // nothing to show: no view, or a box of nothing
         }
-        return OutcomeOf(DrawSystem(*m_system, dc, view, context));
+        return DrawSystem(*m_system, dc, view, context);
     }
 
     PictureFitResult Fit(PictureArea area, int margin, DrawContext& context) const override {
@@ -141,12 +161,16 @@ public:
         }
         const TextMeasure measure = Measured(context);
         PictureFitResult result;
-        result.outcome = OutcomeOf(TextDrawResult{measure.completed, measure.error});
+        result.outcome = OutcomeOf(measure.completed, measure.error);
         if (!result.outcome.IsCompleted()) {
             return result;
         }
         if (!measure.bounds) {
+            // Nothing to fit: it stands where an empty picture stands, a step about the origin.
             result.nothing = true;
+            result.edit.view = ViewDefinition{0.0, 0.0, 1.0};
+            result.fitted =
+                std::make_shared<TextPictureImpl>(m_system, m_values, result.edit.view, m_cache);
             return result;
         }
         // As FitSystemToArea fits: the measure's box into the area.
@@ -163,7 +187,7 @@ public:
         }
         const TextMeasure measure = Measured(context);
         PictureFitResult result;
-        result.outcome = OutcomeOf(TextDrawResult{measure.completed, measure.error});
+        result.outcome = OutcomeOf(measure.completed, measure.error);
         if (!result.outcome.IsCompleted()) {
             return result;
         }
@@ -322,12 +346,13 @@ PictureChoice ChoosePicture(const SystemDefinition& definition,
     if (!compiled) {
         CompileResult result = CompileSystem(definition);
         if (result.error) {
-            choice.error = OutcomeOf(TextDrawResult{false, result.error});
+            choice.error = OutcomeOf(false, result.error);
             choice.picture = std::make_shared<TextPictureImpl>(*choice.error, values, view);
             return choice;
         }
         compiled = std::move(result.system);
     }
+    choice.compiled = compiled;
     choice.picture =
         std::make_shared<TextPictureImpl>(std::move(compiled), values, view, std::move(cache));
     return choice;

@@ -179,35 +179,29 @@ void MapViewToArea(CDC& dc, const ViewDefinition& view, std::int32_t width, std:
     dc.SetViewportOrg(width / 2, height / 2);
 }
 
-TextDrawResult DrawSystem(const CompiledSystem& system, CDC& dc, const ViewDefinition& view,
-                          DrawContext& context) {
-    TextDrawResult result;
+DrawOutcome DrawSystem(const CompiledSystem& system, CDC& dc, const ViewDefinition& view,
+                       DrawContext& context) {
     if (!(view.width > 0.0) || !std::isfinite(view.width) || !std::isfinite(view.centreX) ||
         !std::isfinite(view.centreY)) {
-        result.error = TextSystemError{TextSystemError::Kind::BadKey,
-                                       LocalizedMessage("the view's width must be a positive "
-                                                        "number of steps"),
-                                       0, 0};
-        return result;
+        return DrawOutcome::Failure(
+            LocalizedMessage("the view's width must be a positive number of steps"));
     }
     try {
         Expansion e = StartRun(system, context);
         if (!e.completed) {
-            result.error = std::move(e.error);
-            return result;
+            return OutcomeOf(false, e.error);
         }
         DeviceView device = MakeDeviceView(dc, view);
         TextTurtle turtle(system);
         TextEffectMemo memo;
         BracketProfiles profiles(system);
         TextRun run(system, turtle, memo, profiles, &context, &device);
-        result.completed = run.Run(*e.word, e.depth, turtle.Start());
-        Finish(context, run, memo, turtle, result.completed, device.clipKnown);
+        const bool completed = run.Run(*e.word, e.depth, turtle.Start());
+        Finish(context, run, memo, turtle, completed, device.clipKnown);
+        return OutcomeOf(completed, std::nullopt);
     } catch (const std::bad_alloc&) {
-        result = TextDrawResult{};
-        result.error = OutOfMemory();
+        return OutcomeOf(false, OutOfMemory());
     }
-    return result;
 }
 
 ViewDefinition FitBoundsToArea(const StepBounds& bounds, std::int32_t width, std::int32_t height,
@@ -247,13 +241,11 @@ TextFit FitSystemToArea(const CompiledSystem& system, std::int32_t width, std::i
     return fit;
 }
 
-DrawOutcome OutcomeOf(const TextDrawResult& result) {
-    if (result.error) {
-        return DrawOutcome::Failure(result.error->message, result.error->line,
-                                    result.error->column);
+DrawOutcome OutcomeOf(bool completed, const std::optional<TextSystemError>& error) {
+    if (error) {
+        return DrawOutcome::Failure(error->message, error->line, error->column);
     }
-    return result.completed ? DrawOutcome::Done()
-                            : DrawOutcome::Stopped(DrawOutcome::Kind::Cancelled);
+    return completed ? DrawOutcome::Done() : DrawOutcome::Stopped(DrawOutcome::Kind::Cancelled);
 }
 
 }  // namespace zorvik::engine

@@ -20,7 +20,8 @@ PlacedPicture PlaceForExport(std::shared_ptr<const zorvik::engine::Picture> pict
             ? picture->FitMapping(margin, context)
             : picture->Fit(PictureArea{request.width, request.height}, margin, context);
     placed.outcome = fit.outcome;
-    if (fit.fitted) {
+    // A picture with nothing to fit stays as it stands.
+    if (fit.fitted && !fit.nothing) {
         placed.picture = fit.fitted;
         placed.edit = fit.edit;
     }

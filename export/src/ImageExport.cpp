@@ -226,30 +226,3 @@ std::string ExportMessage(const ImageExportOutcome& outcome, const std::string& 
     }
     return outcome.error;
 }
-
-namespace {
-
-int Legacy(const ImageExportOutcome& outcome, std::string* error) {
-    if (outcome.written) {
-        return 1;
-    }
-    if (outcome.drawn.kind == DrawOutcome::Kind::Cancelled) {
-        SetExportError(error, "cancelled");
-    } else if (!outcome.drawn.IsCompleted()) {
-        SetExportError(error, DescribeOutcome(outcome.drawn, {}));
-    } else if (!outcome.error.empty()) {
-        SetExportError(error, outcome.error);
-    }
-    return 0;
-}
-
-}  // namespace
-
-int WriteImage(const ImageExportRequest& request, const BitmapWriteFunction& write,
-               std::string* error) {
-    return Legacy(ExportImage(request, write), error);
-}
-
-int WriteImageFile(const std::string& path, const ImageExportRequest& request, std::string* error) {
-    return Legacy(ExportImageFile(path, request), error);
-}

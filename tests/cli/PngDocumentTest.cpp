@@ -84,8 +84,8 @@ std::string WritePng(const CLSystem& source, const fs::path& path) {
         shallow.SetXString("");
         return shallow.Draw(dc);
     };
-    std::string error;
-    EXPECT_EQ(WriteImageFile(path.string(), request, &error), 1) << error;
+    const ImageExportOutcome exported = ExportImageFile(path.string(), request);
+    EXPECT_TRUE(exported.written) << ExportMessage(exported, path.string());
     return request.pictureText;
 }
 

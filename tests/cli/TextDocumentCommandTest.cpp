@@ -349,6 +349,24 @@ namespace {
 // A system that fails while it is drawn (its context-sensitive word passes the bound at depth
 // 30) writes no image in any format: the file that was there stays, and the one line names
 // the fault.
+// --fit of a system that draws nothing says so, as for a .frc picture, and stores the view
+// an empty picture stands in: a step about the origin.
+TEST(RenderTextDocument, AFitOfNothingSaysSoAndStoresTheEmptyView) {
+    TempFolder folder;
+    const std::string path =
+        Write(folder, "moves.lsys", "lsys 1\nangle: 90\ndepth: 2\naxiom: f+f\n");
+    const std::string saved = folder.File("saved.lsys");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{path, "--fit", "--stats"},
+          std::vector<std::string>{path, "--fit", "--save-lsys", saved}}) {
+        const CommandResult r = RunRender(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("--fit: '" + path + "' has no segment to fit"), std::string::npos)
+            << r.err;
+    }
+    EXPECT_NE(ReadBytes(saved).find("view: 0 0 1\n"), std::string::npos) << ReadBytes(saved);
+}
+
 TEST(RenderTextDocument, ADrawThatFailsWritesNoImage) {
     TempFolder folder;
     const std::string path = Write(folder, "growing.lsys",
@@ -361,6 +379,8 @@ TEST(RenderTextDocument, ADrawThatFailsWritesNoImage) {
         CommandResult r = RunRender({path, "-o", out});
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find("symbols at depth"), std::string::npos) << r.err;
+        // The fault is the document's, named as every other fault of its text is.
+        EXPECT_EQ(r.err.rfind("zorvik-render: '" + path + "': ", 0), 0u) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_TRUE(ReadBytes(out) == "the old picture");
     }

@@ -76,7 +76,7 @@ Picture Draw(const TextCase& c) {
     const ViewDefinition view{0.0, 0.0, 64.0};
     CRecordingDC recorder;
     MapViewToArea(recorder, view, 256, 256);
-    EXPECT_TRUE(DrawSystem(*compiled.system, recorder, view, context).completed);
+    EXPECT_TRUE(DrawSystem(*compiled.system, recorder, view, context).IsCompleted());
     picture.segments = recorder.Segments();
     return picture;
 }

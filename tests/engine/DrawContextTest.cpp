@@ -68,7 +68,7 @@ TEST(DrawContext, ACancelStopsTheDrawSoonAndRestoresTheFields) {
         DrawContext context;
         ProbeDC dc(context, c.cancelAt);
         const CLSystem before = c.picture;
-        EXPECT_FALSE(c.picture.Draw(dc, context));
+        EXPECT_EQ(c.picture.Draw(dc, context), DrawOutcome::Stopped(DrawOutcome::Kind::Cancelled));
         EXPECT_TRUE(context.Statistics().cancelled);
         // The flag is looked at every few thousand units of work.
         EXPECT_LT(dc.segments, c.cancelAt + 20000) << c.picture.GetFString().Bytes();
@@ -81,12 +81,13 @@ TEST(DrawContext, ACancelStopsTheDrawSoonAndRestoresTheFields) {
         // Still cancelled: the next draw stops at once; after a reset it runs to the end (at a
         // depth that keeps the test short), every segment of the picture.
         ProbeDC again(context, 0);
-        EXPECT_FALSE(c.picture.Draw(again, context));
+        EXPECT_EQ(c.picture.Draw(again, context),
+                  DrawOutcome::Stopped(DrawOutcome::Kind::Cancelled));
         EXPECT_EQ(again.segments, 0u);
         context.ResetCancel();
         c.picture.m_depth = 5;
         ProbeDC full(context, 0);
-        EXPECT_TRUE(c.picture.Draw(full, context));
+        EXPECT_EQ(c.picture.Draw(full, context), DrawOutcome::Done());
         EXPECT_FALSE(context.Statistics().cancelled);
         EXPECT_EQ(full.segments, CountSegments(c.picture).value) << c.picture.GetFString().Bytes();
         EXPECT_EQ(context.Progress(), 1.0);
@@ -102,8 +103,7 @@ TEST(DrawContext, ADrawFollowingAJobsCancelStopsInsideAndSaysHowItEnded) {
     band.FollowCancelOf(job);
     CLSystem picture = Picture("F++F++F", "F-F++F-F", "", 60, 12);
     ProbeDC dc(job, 1000);
-    EXPECT_EQ(picture.Draw(dc, band), false);
-    EXPECT_EQ(OutcomeOfDraw(false, band), DrawOutcome::Stopped(DrawOutcome::Kind::Cancelled));
+    EXPECT_EQ(picture.Draw(dc, band), DrawOutcome::Stopped(DrawOutcome::Kind::Cancelled));
     EXPECT_LT(dc.segments, 1000u + 20000);
     EXPECT_FALSE(band.Statistics().memoryExceeded);
 
@@ -111,8 +111,7 @@ TEST(DrawContext, ADrawFollowingAJobsCancelStopsInsideAndSaysHowItEnded) {
     chain.SetYString("XF");
     ProbeDC quiet(band, 0);
     DrawContext alone;
-    EXPECT_EQ(chain.Draw(quiet, alone), false);
-    EXPECT_EQ(OutcomeOfDraw(false, alone), DrawOutcome::Stopped(DrawOutcome::Kind::MemoryBound));
+    EXPECT_EQ(chain.Draw(quiet, alone), DrawOutcome::Stopped(DrawOutcome::Kind::MemoryBound));
     EXPECT_EQ(chain.Draw(quiet), DrawOutcome::Stopped(DrawOutcome::Kind::MemoryBound));
     picture.m_depth = 3;
     EXPECT_EQ(picture.Draw(quiet), DrawOutcome::Done());
@@ -159,12 +158,12 @@ TEST(DrawContext, ACancelFromAnotherThreadEndsALongDraw) {
     CLSystem picture = Picture("F++F++F", "F-F++F-F", "", 60, 13);
     DrawContext context;
     std::future<void> started = dc.started.get_future();
-    bool finished = true;
+    DrawOutcome finished;
     std::thread draw([&] { finished = picture.Draw(dc, context); });
     started.wait();
     context.RequestCancel();
     draw.join();
-    EXPECT_FALSE(finished);
+    EXPECT_EQ(finished, DrawOutcome::Stopped(DrawOutcome::Kind::Cancelled));
     EXPECT_LT(dc.segments, 201326592u);
     EXPECT_EQ(picture.m_x0, -37000);
 }

@@ -33,7 +33,7 @@ std::vector<CRecordingDC::Segment> Drawn(const SystemDefinition& system) {
     CRecordingDC recorder;
     MapViewToArea(recorder, view, 256, 256);
     DrawContext context;
-    EXPECT_TRUE(DrawSystem(*compiled.system, recorder, view, context).completed);
+    EXPECT_TRUE(DrawSystem(*compiled.system, recorder, view, context).IsCompleted());
     return recorder.Segments();
 }
 

@@ -197,7 +197,7 @@ TEST(TextCollections, EveryEntryDrawsWhatThePlainExpansionDraws) {
             const ViewDefinition view{0.0, 0.0, 64.0};
             CRecordingDC recorder;
             MapViewToArea(recorder, view, 256, 256);
-            ASSERT_TRUE(DrawSystem(*compiled.system, recorder, view, context).completed);
+            ASSERT_TRUE(DrawSystem(*compiled.system, recorder, view, context).IsCompleted());
             const std::vector<CRecordingDC::Segment> drawn = recorder.Segments();
             ASSERT_EQ(drawn.size(), plain.drawn.size());
             // Colours first: the counts of each say at once which colours went astray.

@@ -183,7 +183,7 @@ TEST(TextSystemAgainstPlain, SegmentsAndPensSentToTheDevice) {
         PenRecorder recorder;
         MapViewToArea(recorder, view, 400, 300);
         DrawContext context;
-        ASSERT_TRUE(DrawSystem(*compiled, recorder, view, context).completed);
+        ASSERT_TRUE(DrawSystem(*compiled, recorder, view, context).IsCompleted());
         ExpectSameDrawing(recorder.Drawn_(), PlainDrawing(n.system, view));
     }
 }
@@ -296,9 +296,9 @@ TEST(TextSystemContext, WordPastTheBoundIsRefused) {
     s.depth = 1;
     EXPECT_TRUE(MeasureSystem(*Compile(s), context).completed);
     PenRecorder recorder;
-    const TextDrawResult d = DrawSystem(*compiled, recorder, {0, 0, 10}, context);
-    EXPECT_FALSE(d.completed);
-    ASSERT_TRUE(d.error);
+    const DrawOutcome d = DrawSystem(*compiled, recorder, {0, 0, 10}, context);
+    EXPECT_EQ(d.kind, DrawOutcome::Kind::Failed);
+    EXPECT_FALSE(d.message.empty());
     EXPECT_TRUE(recorder.Drawn_().empty());
 }
 
@@ -327,7 +327,7 @@ TEST(TextSystemStochastic, EachSeedDrawsThePlainExpandersChoicesForItEveryTime) 
             SCOPED_TRACE("seed " + std::to_string(seed) + ", draw " + std::to_string(draw));
             PenRecorder recorder;
             MapViewToArea(recorder, view, 200, 200);
-            ASSERT_TRUE(DrawSystem(*compiled, recorder, view, context).completed);
+            ASSERT_TRUE(DrawSystem(*compiled, recorder, view, context).IsCompleted());
             ExpectSameDrawing(recorder.Drawn_(), expected);
         }
     }
@@ -400,11 +400,11 @@ TEST(TextSystemSkipping, SegmentsInTheClipBoxAndTheirPensAreThoseOfTheFullDraw) 
         PenRecorder full;
         MapViewToArea(full, view, 256, 256);
         DrawContext context;
-        ASSERT_TRUE(DrawSystem(*compiled, full, view, context).completed);
+        ASSERT_TRUE(DrawSystem(*compiled, full, view, context).IsCompleted());
         for (const CRect64& box : boxes) {
             ClippedPenRecorder clipped(box);
             MapViewToArea(clipped, view, 256, 256);
-            ASSERT_TRUE(DrawSystem(*compiled, clipped, view, context).completed);
+            ASSERT_TRUE(DrawSystem(*compiled, clipped, view, context).IsCompleted());
             EXPECT_EQ(Touching(clipped.Drawn_(), box), Touching(full.Drawn_(), box));
             // A wide pen reaches past its line: a segment that comes within its pen's width of
             // the box is sent too.
@@ -446,7 +446,7 @@ TEST(TextSystemSkipping, PixelsWithAndWithoutSkippingAndCollapse) {
             CDC skippingDC(&skippedTarget);
             MapViewToArea(skippingDC, view, kSize, kSize);
             DrawContext context;
-            ASSERT_TRUE(DrawSystem(*compiled, skippingDC, view, context).completed);
+            ASSERT_TRUE(DrawSystem(*compiled, skippingDC, view, context).IsCompleted());
             const DrawStatistics statistics = context.Statistics();
 
             CRasterBitmap plain(kSize, kSize);
@@ -454,7 +454,7 @@ TEST(TextSystemSkipping, PixelsWithAndWithoutSkippingAndCollapse) {
             CRasterTarget plainTarget(plain);
             UnskippingDC plainDC(&plainTarget);
             MapViewToArea(plainDC, view, kSize, kSize);
-            ASSERT_TRUE(DrawSystem(*compiled, plainDC, view, context).completed);
+            ASSERT_TRUE(DrawSystem(*compiled, plainDC, view, context).IsCompleted());
             int differing = 0;
             int black = 0;
             for (int y = 0; y < kSize; ++y) {
@@ -520,7 +520,7 @@ TEST(TextSystemColour, FractintColourStepsGoThroughOneToFifteen) {
         PenRecorder recorder;
         MapViewToArea(recorder, view, 200, 200);
         DrawContext context;
-        ASSERT_TRUE(DrawSystem(*compiled, recorder, view, context).completed);
+        ASSERT_TRUE(DrawSystem(*compiled, recorder, view, context).IsCompleted());
         const auto rgb = [](const PenStyle& pen) {
             return std::to_string(pen.red) + "," + std::to_string(pen.green) + "," +
                    std::to_string(pen.blue);
@@ -643,7 +643,7 @@ TEST(TextSystemExact, PositionsAndCountsPast64Bits) {
     ClippedPenRecorder recorder(
         {-kViewLogicalWidth, -kViewLogicalWidth, kViewLogicalWidth, kViewLogicalWidth});
     MapViewToArea(recorder, view, 100, 100);
-    ASSERT_TRUE(DrawSystem(*Compile(line), recorder, view, context).completed);
+    ASSERT_TRUE(DrawSystem(*Compile(line), recorder, view, context).IsCompleted());
     const auto near =
         Touching(recorder.Drawn_(), {-kViewLogicalWidth / 2, -1, kViewLogicalWidth / 2, 1});
     // The ten steps that reach the 8 steps around the centre, edges included: the last one
@@ -699,9 +699,8 @@ TEST(TextSystemDraw, CancelledDrawSaysSoAndSendsLittle) {
     PenRecorder recorder;
     DrawContext context;
     context.RequestCancel();
-    const TextDrawResult r = DrawSystem(*compiled, recorder, {0, 0, 100}, context);
-    EXPECT_FALSE(r.completed);
-    EXPECT_FALSE(r.error);
+    const DrawOutcome r = DrawSystem(*compiled, recorder, {0, 0, 100}, context);
+    EXPECT_EQ(r, DrawOutcome::Stopped(DrawOutcome::Kind::Cancelled));
     EXPECT_TRUE(context.Statistics().cancelled);
     EXPECT_LT(recorder.Drawn_().size(), 5000u);
 }
@@ -731,7 +730,7 @@ TEST(TextSystemDraw, ProgressRisesFromZeroToOneInEveryDraw) {
         DrawContext context;
         for (int draw = 0; draw < 2; ++draw) {
             ProgressRecorder recorder(context);
-            ASSERT_TRUE(DrawSystem(*compiled, recorder, {0, 0, 100}, context).completed);
+            ASSERT_TRUE(DrawSystem(*compiled, recorder, {0, 0, 100}, context).IsCompleted());
             ASSERT_FALSE(recorder.seen.empty());
             EXPECT_LT(recorder.seen.front(), 0.5);
             EXPECT_TRUE(std::is_sorted(recorder.seen.begin(), recorder.seen.end()));
@@ -764,7 +763,7 @@ void DrawOnTwoThreads(const std::shared_ptr<const CompiledSystem>& compiled) {
         CDC dc(&target);
         MapViewToArea(dc, view, kSize, kSize);
         DrawContext context;
-        return DrawSystem(*compiled, dc, view, context).completed;
+        return DrawSystem(*compiled, dc, view, context).IsCompleted();
     };
     CRasterBitmap alone(kSize, kSize);
     ASSERT_TRUE(draw(alone));
@@ -797,7 +796,7 @@ TEST(TextSystemFit, WholePictureInsideTheMargin) {
         ASSERT_TRUE(fit.measured);
         PenRecorder recorder;
         MapViewToArea(recorder, fit.view, kWidth, kHeight);
-        ASSERT_TRUE(DrawSystem(*compiled, recorder, fit.view, context).completed);
+        ASSERT_TRUE(DrawSystem(*compiled, recorder, fit.view, context).IsCompleted());
         std::int64_t left = INT64_MAX, right = INT64_MIN, top = INT64_MAX, bottom = INT64_MIN;
         for (const auto& s : recorder.Drawn_()) {
             for (const CPoint64 p : {s.from, s.to}) {

@@ -43,9 +43,7 @@ ImageExportRequest RequestFor(ImageFormat format, CLSystem& picture, DrawContext
     request.picture.map = [&picture](CDC& dc, int w, int h) {
         MapPictureToArea(dc, picture.m_scale, w, h);
     };
-    request.picture.draw = [&picture, &context](CDC& dc) {
-        return OutcomeOfDraw(picture.Draw(dc, context), context);
-    };
+    request.picture.draw = [&picture, &context](CDC& dc) { return picture.Draw(dc, context); };
     return request;
 }
 

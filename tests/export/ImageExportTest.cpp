@@ -157,8 +157,8 @@ TEST(PngExport, PillowSeesTheBitmapsPixels) {
                 };
                 request.picture.draw = [&p](CDC& dc) { return p.picture.Draw(dc); };
                 const std::string path = folder.File("picture.png");
-                std::string error;
-                ASSERT_EQ(WriteImageFile(path, request, &error), 1) << error;
+                const ImageExportOutcome exported = ExportImageFile(path, request);
+                ASSERT_TRUE(exported.written) << ExportMessage(exported, path);
                 const ReaderView view = ReadWithPillow(path);
                 ASSERT_TRUE(view.ok) << view.failure;
                 EXPECT_EQ(view.mode, bits == 1 ? "1" : "L");

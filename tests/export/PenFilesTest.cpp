@@ -109,7 +109,8 @@ std::string Write(ImageFormat format, int bits, void (*draw)(CDC&), const TempFo
         const auto both = [draw](CDC& dc) { draw(dc); };
         EXPECT_EQ(WritePngBands(image, both, {}, append, &error, {}, bandRows), 1) << error;
     } else {
-        EXPECT_EQ(WriteImage(request, append, &error), 1) << error;
+        const ImageExportOutcome exported = ExportImage(request, append);
+        EXPECT_TRUE(exported.written) << ExportMessage(exported, "the PNG");
     }
     WriteBytes(path, bytes);
     return path;
@@ -237,8 +238,8 @@ TEST(PenFiles, PensThatDrawNothingLeaveNothingInTheVectorFiles) {
             bytes.append(static_cast<const char*>(data), size);
             return true;
         };
-        std::string error;
-        ASSERT_EQ(WriteImage(request, append, &error), 1) << error;
+        const ImageExportOutcome exported = ExportImage(request, append);
+        ASSERT_TRUE(exported.written) << ExportMessage(exported, "the picture");
         const std::string text = format == ImageFormat::Pdf ? ReadPdfContent(bytes).text : bytes;
         ASSERT_FALSE(text.empty());
         EXPECT_LT(text.size(), 2000u);

@@ -565,8 +565,8 @@ TEST(PdfExport, OnePageOfTheSizeAskedWithThePictureCentredInsideTheMargins) {
         request.format = ImageFormat::Pdf;
         request.page = page;
         request.picture = AreaOf(square);
-        std::string error;
-        ASSERT_EQ(WriteImageFile(path, request, &error), 1) << error;
+        const ImageExportOutcome exported = ExportImageFile(path, request);
+        ASSERT_TRUE(exported.written) << ExportMessage(exported, path);
         const PdfView view = ReadPdf(path, folder.Path().string());
         EXPECT_EQ(view.pages, 1);
         EXPECT_NEAR(view.pageWidth, c.widthPt, 0.01);
@@ -598,8 +598,8 @@ TEST(PdfExport, APictureLargerThanThePageIsClippedToTheMargins) {
     square.SetFString(std::string(200, 'F'));
     square.m_depth = 1;
     const std::string path = folder.File("cross.pdf");
-    std::string error;
-    ASSERT_EQ(WriteImageFile(path, request, &error), 1) << error;
+    const ImageExportOutcome exported = ExportImageFile(path, request);
+    ASSERT_TRUE(exported.written) << ExportMessage(exported, path);
     const PdfView view = ReadPdf(path, folder.Path().string());
     const double margin = 10 / 25.4 * 72;
     ASSERT_GE(view.right, view.left) << "something is drawn";
@@ -853,8 +853,8 @@ TEST(PdfExport, TheInformationNamesProducerTitleAndDateAndQpdfFindsNoFault) {
     request.page.creationTime = 1798000000;  // 2026-12-23 04:26:40 UTC
     request.picture = AreaOf(picture);
     const std::string path = folder.File("info.pdf");
-    std::string error;
-    ASSERT_EQ(WriteImageFile(path, request, &error), 1) << error;
+    const ImageExportOutcome exported = ExportImageFile(path, request);
+    ASSERT_TRUE(exported.written) << ExportMessage(exported, path);
     const std::string file = ReadBytes(path);
     EXPECT_NE(file.find("/CreationDate (D:20261223042640Z)"), std::string::npos);
     // UTF-16BE with its mark; the stray byte is U+FFFD.

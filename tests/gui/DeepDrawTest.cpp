@@ -12,6 +12,7 @@
 
 #include "AppFixture.h"
 #include "zorvik/device/CRasterBitmap.h"
+#include "zorvik/engine/DrawCache.h"
 #include "zorvik/engine/DrawContext.h"
 #include "zorvik/resources/resource.h"
 #include "zorvik/view/CDrawJob.h"
@@ -230,6 +231,21 @@ TEST_F(DeepDrawTest, TenPressesOfZGiveTheDepthTenPicture) {
     EXPECT_NE(StateText().find("Глубина 10, отрезков: 3 145 728"), std::string::npos)
         << StateText();
     EXPECT_EQ(StateText().find("Рисую"), std::string::npos) << StateText();
+}
+
+// The document keeps the tables of the screen's draws: a draw that completed leaves its cache
+// there, and the next draw of the window takes that cache and gives it back.
+TEST_F(DeepDrawTest, TheDocumentKeepsTheTablesFromOneDrawToTheNext) {
+    StartWith(Snowflake(6));
+    ASSERT_TRUE(WaitUntilIdle(*View(), kPatienceMs));
+    const std::shared_ptr<DrawCache> cache = Doc()->TakeDrawCache();
+    ASSERT_NE(cache, nullptr);
+    Doc()->KeepDrawCache(cache);
+    QSignalSpy started(&Draws(), &CScreenDraw::drawStarted);
+    Press(Qt::Key_Z);
+    ASSERT_EQ(started.count(), 1);
+    ASSERT_TRUE(WaitUntilIdle(*View(), kPatienceMs));
+    EXPECT_EQ(Doc()->TakeDrawCache(), cache);
 }
 
 // A picture whose draw would pass the engine's memory bound (a frame for each of 2^31 levels):

@@ -306,8 +306,8 @@ void WritePng(const std::string& path, CLSystem picture, bool withText) {
         MapPictureToArea(dc, picture.m_scale, w, h);
     };
     request.picture.draw = [&picture](CDC& dc) { return picture.Draw(dc); };
-    std::string error;
-    ASSERT_EQ(WriteImageFile(path, request, &error), 1) << error;
+    const ImageExportOutcome exported = ExportImageFile(path, request);
+    ASSERT_TRUE(exported.written) << ExportMessage(exported, path);
 }
 
 TEST_F(DocumentFilesTest, OpenReadsThePictureOfAZorvikPngAndRefusesAnyOtherPng) {

@@ -402,12 +402,35 @@ TEST(PictureCost, TheStatusBarTellsDepthAndSegments) {
         std::int32_t depth;
         std::string text;
     };
+    // A `.frc` picture's count comes from its rules, whatever a draw measured.
+    const zorvik::engine::PictureCount measured{DrawOutcome::Done(),
+                                                zorvik::engine::ExactInteger(std::int64_t{5}),
+                                                zorvik::engine::ExactInteger(std::int64_t{6})};
     for (const Case& c :
          {Case{4, "Глубина 4, отрезков: 768"}, Case{10, "Глубина 10, отрезков: 3 145 728"},
           Case{40, "Глубина 40, отрезков: более 10^18"}, Case{-2, "Глубина -2, отрезков: 3"}}) {
         snowflake.m_depth = c.depth;
-        EXPECT_EQ(DescribePictureCost(snowflake), c.text);
+        const auto picture = zorvik::engine::FrcPicture(snowflake.Fields());
+        EXPECT_EQ(DescribePictureCost(*picture, std::nullopt), c.text);
+        EXPECT_EQ(DescribePictureCost(*picture, measured), c.text);
     }
+}
+
+// A text system's counts take a measure: the depth alone until a draw has measured them.
+TEST(PictureCost, ATextSystemTellsItsCountsOnceMeasured) {
+    zorvik::engine::SystemDefinition system;
+    system.name = "line";
+    system.axiom.push_back(U'F');
+    system.depth = 7;
+    const zorvik::engine::PictureChoice chosen =
+        zorvik::engine::ChoosePicture(system, nullptr, std::nullopt);
+    ASSERT_FALSE(chosen.error);
+    EXPECT_EQ(DescribePictureCost(*chosen.picture, std::nullopt), "Глубина 7");
+    const zorvik::engine::PictureCount measured{DrawOutcome::Done(),
+                                                zorvik::engine::ExactInteger(std::int64_t{1234567}),
+                                                zorvik::engine::ExactInteger(std::int64_t{1000})};
+    EXPECT_EQ(DescribePictureCost(*chosen.picture, measured),
+              "Глубина 7, отрезков: 1 234 567, ходов: 1 000");
 }
 
 }  // namespace

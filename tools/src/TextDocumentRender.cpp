@@ -1,34 +1,23 @@
 #include "TextDocumentRender.h"
 
 #include <charconv>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <system_error>
 
-#include "ExportRequest.h"
 #include "PictureFiles.h"
 #include "RenderStatus.h"
-#include "SegmentWriterDC.h"
+#include "RenderSubject.h"
 #include "zorvik/core/AtomicFileWriter.h"
-#include "zorvik/core/Decimal.h"
 #include "zorvik/core/TextExcerpt.h"
-#include "zorvik/device/CDC.h"
 #include "zorvik/document/LsysDocument.h"
-#include "zorvik/engine/DrawContext.h"
 #include "zorvik/engine/Picture.h"
-#include "zorvik/engine/TextSystem.h"
-#include "zorvik/export/ExportPicture.h"
-#include "zorvik/export/ImageExport.h"
 
 namespace {
 
 using zorvik::document::LsysDocument;
-using zorvik::engine::CompiledSystem;
-using zorvik::engine::ViewDefinition;
 
 std::string Named(const std::string& path) {
     return "'" + path + "'";
@@ -110,182 +99,41 @@ int PrintList(const LsysDocument& document) {
     return kExitOk;
 }
 
-std::string ErrorOf(const std::string& path, const zorvik::engine::TextSystemError& error) {
-    std::string where = Named(path);
-    if (error.line > 0) {
-        where +=
-            ", line " + std::to_string(error.line) + ", column " + std::to_string(error.column);
-    }
-    return where + ": " + error.message;
-}
-
-std::FILE* StatsStream(const RenderOptions& options) {
-    const bool standardOutputTaken = options.printSegments || options.WritesToStandardOutput();
-    return standardOutputTaken ? stderr : stdout;
-}
-
-int PrintStats(const RenderOptions& options, const CompiledSystem& system,
-               const zorvik::engine::SystemDefinition& definition, const std::string& path) {
-    const auto started = std::chrono::steady_clock::now();
-    DrawContext context;
-    const zorvik::engine::TextMeasure measure = zorvik::engine::MeasureSystem(system, context);
-    if (measure.error) {
-        return RenderFailure(ErrorOf(path, *measure.error));
-    }
-    const double milliseconds =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
-            .count();
-    std::FILE* out = StatsStream(options);
-    if (options.documents.size() > 1) {
-        std::fprintf(out, "document: %s\n", zorvik::TerminalText(path).c_str());
-    }
-    std::fprintf(out, "system: %s\n", zorvik::TerminalText(definition.name).c_str());
-    std::fprintf(out, "segments: %s\n", measure.segments.ToString().c_str());
-    std::fprintf(out, "moves: %s\n", measure.moves.ToString().c_str());
-    if (measure.bounds) {
-        using zorvik::engine::FormatSteps;
-        std::fprintf(out, "bounds: x %s..%s, y %s..%s\n", FormatSteps(measure.bounds->minX).c_str(),
-                     FormatSteps(measure.bounds->maxX).c_str(),
-                     FormatSteps(measure.bounds->minY).c_str(),
-                     FormatSteps(measure.bounds->maxY).c_str());
-    } else {
-        std::fprintf(out, "bounds: none\n");
-    }
-    if (zorvik::engine::DescribeSystem(system).contextSensitive) {
-        std::fprintf(out, "word limit: %zu symbols\n", zorvik::engine::kContextWordLimit);
-    }
-    std::fprintf(out, "time: %s ms\n", zorvik::FixedDecimal(milliseconds, 3).c_str());
-    return kExitOk;
-}
-
-// The view the picture is drawn in: the document's `view:`, or (without one, or with --fit)
-// the whole picture fitted to the --size area.
-std::optional<ViewDefinition> ChooseView(const RenderOptions& options, const CompiledSystem& system,
-                                         const zorvik::engine::SystemDefinition& definition,
-                                         const std::string& path, int& status) {
-    if (definition.view && !options.fit) {
-        return definition.view;
-    }
-    DrawContext context;
-    const zorvik::engine::TextFit fit = zorvik::engine::FitSystemToArea(
-        system, options.exportWidth, options.exportHeight, options.fitMargin, context);
-    if (fit.error) {
-        status = RenderFailure(ErrorOf(path, *fit.error));
-        return std::nullopt;
-    }
-    if (!fit.measured) {
-        if (options.fit) {
-            RenderWarning("--fit: " + Named(path) + " has no segment to fit");
-        }
-        return ViewDefinition{0.0, 0.0, 1.0};
-    }
-    return fit.view;
-}
-
-int ExportSystem(const RenderOptions& options, std::shared_ptr<const CompiledSystem> compiled,
-                 const zorvik::engine::SystemDefinition& definition, const ViewDefinition& view,
-                 const std::string& documentPath, const std::string& outputPath) {
-    ImageExportRequest request = CommandLineExportRequest(options, documentPath, definition.name);
-    const zorvik::engine::PictureChoice chosen =
-        zorvik::engine::ChoosePicture(definition, compiled, view);
-    if (chosen.error) {
-        return RenderFailure(DescribeOutcome(*chosen.error, Named(documentPath)));
-    }
-    // A PDF's area is its page: a fitted view is fitted again to the page's grid.
-    DrawContext context;
-    const PlacedPicture placed = PlaceForExport(chosen.picture, request,
-                                                options.format == ImageFormat::Pdf && options.fit
-                                                    ? ExportPlacement::Fitted
-                                                    : ExportPlacement::AsItStands,
-                                                options.fitMargin, context);
-    // The draws (a band after the other, or the whole vector file) with one context; one that
-    // fails stops the export before the file is in place.
-    if (!placed.outcome.IsCompleted()) {
-        return ExportFailure(ImageExportOutcome{false, placed.outcome, {}}, outputPath,
-                             Named(outputPath));
-    }
-    request.picture = AreaPictureOf(placed.picture, context);
-    try {
-        const ImageExportOutcome exported = WriteRequestedImage(request, outputPath);
-        if (!exported.written) {
-            return ExportFailure(exported, outputPath, Named(outputPath));
-        }
-    } catch (const std::bad_alloc&) {
-        return RenderFailure("cannot export " + Named(outputPath) + ": not enough memory");
-    }
-    return kExitOk;
-}
-
-int PrintSegments(const RenderOptions& options, const CompiledSystem& system,
-                  const ViewDefinition& view, const std::string& path) {
-    DrawContext context;
-    SegmentWriterDC dc(stdout, &context);
-    zorvik::engine::MapViewToArea(dc, view, options.exportWidth, options.exportHeight);
-    const zorvik::engine::TextDrawResult result =
-        zorvik::engine::DrawSystem(system, dc, view, context);
-    if (!dc.Flush()) {
-        return RenderFailure(dc.FailureMessage());
-    }
-    if (result.error) {
-        return RenderFailure(ErrorOf(path, *result.error));
-    }
-    return kExitOk;
-}
-
-int WriteText(const std::string& path, const std::string& text) {
+// The message on failure.
+std::optional<std::string> WriteText(const std::string& path, const std::string& text) {
     zorvik::AtomicFileWriter writer(path);
     if (!writer.Open() || !writer.Write(text.data(), text.size()) || !writer.Commit()) {
-        return RenderFailure(writer.Error());
+        return writer.Error();
     }
-    return kExitOk;
+    return std::nullopt;
 }
 
+// The chosen system's picture, in the document's `view:` (or fitted to the --size area
+// without one), drawn by the one path of every picture. --fit sets the view, as the window's
+// fit command does: the text written keeps it.
 int RenderSystem(const RenderOptions& options, LsysDocument& document, std::size_t index,
                  const std::string& path) {
-    const zorvik::engine::CompileResult compiled =
-        zorvik::engine::CompileSystem(document.Systems()[index]);
-    if (compiled.error) {
-        return RenderFailure(ErrorOf(path, *compiled.error));
+    const zorvik::engine::SystemDefinition& definition = document.Systems()[index];
+    // The system's measure, taken once for its fit and its statistics.
+    const zorvik::engine::PictureChoice chosen = zorvik::engine::ChoosePicture(
+        definition, nullptr, definition.view, std::make_shared<zorvik::engine::PictureCache>());
+    if (chosen.error) {
+        return RenderFailure(DescribeOutcome(*chosen.error, Named(path)));
     }
-    const CompiledSystem& system = *compiled.system;
-    const bool draws = options.outputPath || options.printSegments;
-    int status = kExitOk;
-    std::optional<ViewDefinition> view;
-    if (draws || (options.fit && !options.saveLsysPath.empty())) {
-        view = ChooseView(options, system, document.Systems()[index], path, status);
-        if (!view) {
-            return status;
-        }
-    }
-    // --fit sets the view, as the window's fit command does: the text written keeps it.
-    if (options.fit && view) {
-        if (std::optional<std::string> problem = document.SetView(index, *view)) {
-            return RenderFailure(*problem);
-        }
-    }
+    RenderSubject subject;
+    subject.picture = chosen.picture;
+    subject.documentPath = path;
+    subject.systemName = definition.name;
+    subject.titleSystemName = definition.name;
+    subject.storeFit = [&document, index](const zorvik::engine::PictureEdit& edit) {
+        return edit.view ? document.SetView(index, *edit.view) : std::nullopt;
+    };
     if (!options.saveLsysPath.empty()) {
-        const std::string name = ExpandOutputName(options.saveLsysPath, path);
-        if (int written = WriteText(name, document.Text()); written != kExitOk) {
-            return written;
-        }
+        subject.saveFiles = [&options, &document, &path]() {
+            return WriteText(ExpandOutputName(options.saveLsysPath, path), document.Text());
+        };
     }
-    if (options.outputPath) {
-        status = ExportSystem(options, compiled.system, document.Systems()[index], *view, path,
-                              ExpandOutputName(*options.outputPath, path));
-        if (status != kExitOk) {
-            return status;
-        }
-    }
-    if (options.printSegments) {
-        status = PrintSegments(options, system, *view, path);
-        if (status != kExitOk) {
-            return status;
-        }
-    }
-    if (options.printStats) {
-        return PrintStats(options, system, document.Systems()[index], path);
-    }
-    return kExitOk;
+    return DrawSubject(options, subject);
 }
 
 }  // namespace

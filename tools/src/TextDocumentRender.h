@@ -8,7 +8,8 @@
 #include "zorvik/engine/PictureFields.h"
 
 // zorvik-render's work on text documents (`.lsys` and `.l`): listing, choosing a system,
-// --set depth and seed, counting, drawing, exporting and writing the text with --save-lsys.
+// --set depth and seed, the view --fit stores and the text --save-lsys writes. The chosen
+// system's picture is then drawn by the path of every picture (DrawSubject).
 
 // How a text document was dealt with. A system of dialect `frc` is a `.frc` picture in text:
 // it comes back as the picture's fields, for the caller to treat as it treats a `.frc`

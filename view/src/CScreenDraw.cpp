@@ -67,7 +67,7 @@ bool CScreenDraw::Request(const DrawSnapshot& snapshot) {
                  report = m_jobReport](DrawContext& context) {
         return RenderSnapshot(snapshot, *bitmap, context, report.get(), growing.get());
     };
-    m_job = std::make_unique<CDrawJob>(std::move(work), std::move(m_spareCache));
+    m_job = std::make_unique<CDrawJob>(std::move(work), m_takeCache ? m_takeCache() : nullptr);
     CDrawJob* job = m_job.get();
     connect(job, &CDrawJob::finished, this, [this, job] { OnJobFinished(job); });
     m_percent = 0;
@@ -76,6 +76,11 @@ bool CScreenDraw::Request(const DrawSnapshot& snapshot) {
     emit drawStarted();
     emit progressChanged(0);
     return true;
+}
+
+void CScreenDraw::SetCacheHome(TakeCache take, KeepCache keep) {
+    m_takeCache = std::move(take);
+    m_keepCache = std::move(keep);
 }
 
 void CScreenDraw::WaitBriefly(int milliseconds) {
@@ -157,7 +162,9 @@ void CScreenDraw::Adopt() {
         m_shownSnapshot = m_jobSnapshot;
         m_shownReport = std::move(m_jobReport);
         m_haveShown = true;
-        m_spareCache = job->Cache();
+        if (m_keepCache) {
+            m_keepCache(job->Cache());
+        }
         m_drawError.reset();
     }
     const bool tooLarge = outcome.kind == DrawOutcome::Kind::MemoryBound;

@@ -39,7 +39,7 @@ DrawOutcome DrawPicture(const std::shared_ptr<const zorvik::engine::Picture>& pi
     std::shared_ptr<const zorvik::engine::Picture> placed = picture;
     if (fitted) {
         const zorvik::engine::PictureFitResult fit = picture->Fit(area, kDefaultFitMargin, context);
-        if (!fit.outcome.IsCompleted() || !fit.fitted) {
+        if (!fit.outcome.IsCompleted() || fit.nothing || !fit.fitted) {
             return finish(fit.outcome);  // stopped, or nothing to draw
         }
         placed = fit.fitted;

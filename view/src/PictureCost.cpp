@@ -1,12 +1,22 @@
 #include "zorvik/view/PictureCost.h"
 
 #include "zorvik/core/DigitGrouping.h"
-#include "zorvik/engine/CLSystem.h"
-#include "zorvik/engine/SegmentCount.h"
 
-std::string DescribePictureCost(const CLSystem& picture) {
-    const SegmentCount count = CountSegments(picture);
-    const std::string segments =
-        count.saturated ? "более 10^18" : zorvik::GroupDigits(std::to_string(count.value), " ");
-    return "Глубина " + std::to_string(picture.m_depth) + ", отрезков: " + segments;
+std::string DescribePictureCost(const zorvik::engine::Picture& picture,
+                                const std::optional<zorvik::engine::PictureCount>& measured) {
+    std::string text = "Глубина " + std::to_string(picture.Depth());
+    std::optional<zorvik::engine::PictureCount> count = picture.CountAtOnce();
+    if (!count) {
+        count = measured;
+    }
+    if (!count) {
+        return text;
+    }
+    // A count is beyond only past 10^18 (SegmentCount::kLimit).
+    text += ", отрезков: " + (count->beyond ? std::string("более 10^18")
+                                            : zorvik::GroupDigits(count->segments.ToString(), " "));
+    if (count->moving) {
+        text += ", ходов: " + zorvik::GroupDigits(count->moves.ToString(), " ");
+    }
+    return text;
 }

@@ -81,6 +81,17 @@ CZorvikView::CZorvikView() {
     // A draw that runs long shows what it has drawn so far.
     m_screenDraw.connect(&m_screenDraw, &CScreenDraw::drawnSoFarChanged, &m_screenDraw,
                          [this] { RedrawWindow(RDW_INVALIDATE); });
+    // The document keeps the tables the screen's draws of its picture share.
+    m_screenDraw.SetCacheHome(
+        [this] {
+            CZorvikDoc* document = GetDocument();
+            return document ? document->TakeDrawCache() : nullptr;
+        },
+        [this](std::shared_ptr<DrawCache> cache) {
+            if (CZorvikDoc* document = GetDocument()) {
+                document->KeepDrawCache(std::move(cache));
+            }
+        });
     CreateHistory();
 }
 // The history's signals reach the frame, which may be going already: they are cut first.
@@ -164,12 +175,12 @@ zorvik::engine::PictureChoice CZorvikView::DocumentPicture(bool& fitted) const {
         return {document->IsTextDocument()
                     ? nullptr
                     : zorvik::engine::FrcPicture(document->m_lsystem.Fields()),
-                std::nullopt};
+                std::nullopt, nullptr};
     }
     // The record's fields hold a system of the `frc` dialect while it is shown: the picture is
     // made of them, which the commands change, rather than of the text, which follows them.
     if (system->dialect == zorvik::engine::Dialect::Frc) {
-        return {zorvik::engine::FrcPicture(document->m_lsystem.Fields()), std::nullopt};
+        return {zorvik::engine::FrcPicture(document->m_lsystem.Fields()), std::nullopt, nullptr};
     }
     // Shown fitted, the picture has no view of its own: each draw fits it to the window.
     fitted = m_keepFitted || !system->view;
@@ -214,8 +225,7 @@ void CZorvikView::ShowDrawState() {
     if (!frame || !document) {
         return;
     }
-    std::string text =
-        ShowsTextSystem() ? DescribeTextState() : DescribePictureCost(document->m_lsystem);
+    std::string text = DescribeDrawCost();
     ShowTextFault();
     if (m_screenDraw.IsDrawing()) {
         text += " — Рисую... " + std::to_string(m_screenDraw.Percent()) + " %";

@@ -31,10 +31,6 @@ using zorvik::engine::ViewDefinition;
 // The narrowest the picture gets beside the text pane, pixels.
 constexpr int kPictureMinimumWidth = 160;
 
-std::string ExactCount(const zorvik::engine::ExactInteger& value) {
-    return zorvik::GroupDigits(value.ToString(), " ");
-}
-
 std::string Utf8(char32_t symbol) {
     return QString::fromUcs4(&symbol, 1).toStdString();
 }
@@ -63,11 +59,6 @@ std::string BadEntryLine(const zorvik::document::LsysBadEntry& entry) {
 }
 
 }  // namespace
-
-bool CZorvikView::ShowsTextSystem() const {
-    const CZorvikDoc* document = GetDocument();
-    return document && document->IsTextDocument() && !document->ShowsFrcPicture();
-}
 
 void CZorvikView::EnsureTextPane() {
     if (m_textPane) {
@@ -157,21 +148,23 @@ void CZorvikView::RefreshText() {
     }
     zorvik::document::TypedTextDocument& text = *document->Text();
     const zorvik::engine::SystemDefinition* system = text.ChosenSystem();
-    if (system && system->dialect != zorvik::engine::Dialect::Frc &&
-        (!m_compiled || m_compiledText != text.Reading().Text() ||
-         m_compiledChosen != text.Chosen())) {
-        zorvik::engine::CompileResult compiled = zorvik::engine::CompileSystem(*system);
-        m_compileError = compiled.error;
+    // The picture is chosen again when the text or the chosen system changed; what it
+    // compiled serves every draw of that system until then.
+    if (!system) {
+        m_compileError.reset();
+    } else if (!m_compiled || m_compiledText != text.Reading().Text() ||
+               m_compiledChosen != text.Chosen()) {
+        zorvik::engine::PictureChoice chosen =
+            zorvik::engine::ChoosePicture(*system, nullptr, system->view);
+        m_compileError = chosen.error;
         // An edit that does not compile keeps the picture before; another system chosen that
-        // does not compile shows none rather than the one before it.
-        if (compiled.system || m_compiledChosen != text.Chosen()) {
-            m_compiled = std::move(compiled.system);
+        // does not compile (or needs no compiling) shows none rather than the one before it.
+        if (chosen.compiled || m_compiledChosen != text.Chosen()) {
+            m_compiled = std::move(chosen.compiled);
             m_pictureCache = std::make_shared<zorvik::engine::PictureCache>();
         }
         m_compiledText = text.Reading().Text();
         m_compiledChosen = text.Chosen();
-    } else if (!system || system->dialect == zorvik::engine::Dialect::Frc) {
-        m_compileError.reset();
     }
     if (!m_textPane) {
         return;
@@ -328,19 +321,18 @@ bool CZorvikView::CanTakeNewSeed() const {
     return picture && picture->Stochastic();
 }
 
-std::string CZorvikView::DescribeTextState() const {
-    const CZorvikDoc* document = GetDocument();
-    const zorvik::engine::SystemDefinition* system = document ? document->ChosenSystem() : nullptr;
-    if (!system) {
-        return {};
-    }
-    std::string text = "Глубина " + std::to_string(system->depth);
+std::string CZorvikView::DescribeDrawCost() const {
     bool fitted = false;
     const std::shared_ptr<const zorvik::engine::Picture> shown = DocumentPicture(fitted).picture;
-    const DrawReport* report = shown ? m_screenDraw.ShownReportOf(*shown) : nullptr;
-    if (report && report->measured) {
-        text +=
-            ", отрезков: " + ExactCount(report->segments) + ", ходов: " + ExactCount(report->moves);
+    if (!shown) {
+        return {};  // a text document without a system
     }
-    return text;
+    // Counts that take a measure are those of the last draw of this picture.
+    std::optional<zorvik::engine::PictureCount> measured;
+    const DrawReport* report = m_screenDraw.ShownReportOf(*shown);
+    if (report && report->measured) {
+        measured = zorvik::engine::PictureCount{DrawOutcome::Done(), report->segments,
+                                                report->moves, false, true};
+    }
+    return DescribePictureCost(*shown, measured);
 }

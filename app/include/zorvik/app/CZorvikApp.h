@@ -24,7 +24,6 @@ public:
     // One of "Примеры": the example's picture fitted to the window, in a document without a
     // file name (Save asks for one, so the installed example stays as it is), titled by it.
     void OpenExample(std::size_t index);
-    const std::vector<Example>& GetExamples() const { return m_examples; }
 
 private:
     // The template's document made new and unnamed (the picture it held stays until the

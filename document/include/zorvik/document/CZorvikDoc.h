@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -8,6 +9,8 @@
 #include "zorvik/document/DocumentFormat.h"
 #include "zorvik/document/TypedTextDocument.h"
 #include "zorvik/engine/CLSystem.h"
+
+class DrawCache;
 
 // The program's one document: the owner of the picture and its file. A picture of the .frc
 // record, or a text document (`.lsys`, `.l`) of one or more L-systems: then m_text holds it,
@@ -93,10 +96,17 @@ public:
     // Puts the document back as it was in state (what undo and redo do).
     void Restore(const State& state);
 
+    // The tables the draws of this document's picture share, used by one job at a time: the
+    // screen's draw takes them (none left here while it runs) and keeps them here again when it
+    // completes; a job beside it (an export, a print) takes an empty cache of its own.
+    std::shared_ptr<DrawCache> TakeDrawCache() { return std::move(m_drawCache); }
+    void KeepDrawCache(std::shared_ptr<DrawCache> cache) { m_drawCache = std::move(cache); }
+
 private:
     bool ReadDocumentOfFormat(const std::string& bytes, const std::string& name,
                               DocumentFormat format, std::string& error);
     ImageWriter m_imageWriter;
     bool m_readFromImage = false;  // the document's file is a PNG it was read from
     std::optional<zorvik::document::TypedTextDocument> m_text;
+    std::shared_ptr<DrawCache> m_drawCache;  // none: the next draw builds its tables
 };

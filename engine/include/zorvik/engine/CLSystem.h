@@ -36,9 +36,10 @@ public:
     // With a context of its own: nothing is kept from one such draw to the next. How it ended:
     // completed, or stopped at the engine's memory bound.
     DrawOutcome Draw(CDC& dc);
-    // The same with the context's tables, statistics, cancel flag and progress; false when the
-    // context's cancel flag stopped it. The turtle's fields are restored either way.
-    bool Draw(CDC& dc, DrawContext& context);
+    // The same with the context's tables, statistics, cancel flag and progress: completed,
+    // cancelled by the context's cancel flag, or stopped at the memory bound. The turtle's
+    // fields are restored either way.
+    DrawOutcome Draw(CDC& dc, DrawContext& context);
     // Acts on every byte of s at depth d. The strings are read in place: nothing changes them
     // while a draw runs, so a copy per level would only cost time. While it runs the turtle's
     // position is kept in 64 bits; the fields get it narrowed (saturated) to 32.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -39,6 +41,22 @@ struct PictureCount {
     ExactInteger segments;  // every drawing step, overdraws included
     ExactInteger moves;     // every step moved without drawing
     bool beyond = false;    // more segments than the count tells apart: segments is that bound
+    bool moving = true;     // its grammar moves without drawing (the `.frc` turtle never does)
+};
+
+// The exact box of the whole picture as it stands, and what its measure tells of its draws
+// besides: what zorvik-render's statistics print, whatever the grammar.
+struct PictureMeasure {
+    DrawOutcome outcome;  // Completed: the values below hold
+    // The box's edges written out whole, in the units the picture counts in (the `.frc`
+    // turtle's device units, a text system's steps): min x, max x, min y, max y. None when
+    // nothing is drawn.
+    std::optional<std::array<std::string, 4>> box;
+    // Its draws keep tables: their peak bytes (DrawStatistics::peakTableBytes) tell what a
+    // draw costs.
+    bool keepsTables = false;
+    // It is rewritten word by word, up to this many symbols.
+    std::optional<std::size_t> wordLimit;
 };
 
 // What a change gives the document to store: exactly the values that changed are set. A
@@ -57,8 +75,10 @@ struct PictureFitResult {
     DrawOutcome outcome;   // how its measure ended
     bool nothing = false;  // Completed, but the picture has no segment: nothing to fit
     bool whole = true;     // false: it does not fit whole (drawn at the largest scale)
-    PictureEdit edit;      // where the fitted picture stands (empty unless fitted)
-    std::shared_ptr<const Picture> fitted;  // the picture fitted; null unless fitted
+    // Where the fitted picture stands, and that picture: null unless fitted, or unless it has
+    // nothing to fit and its grammar places an empty picture somewhere of its own.
+    PictureEdit edit;
+    std::shared_ptr<const Picture> fitted;
 };
 
 // What the pictures of one system share from one draw to the next, kept by whoever keeps the
@@ -98,6 +118,11 @@ public:
 
     // Counts of the whole picture at its depth, exact; through context's cancel and progress.
     virtual PictureCount Count(DrawContext& context) const = 0;
+    // The counts when its rules tell them at once, without a measure (milliseconds at any
+    // depth); none when they take a measure, which its draw reports.
+    virtual std::optional<PictureCount> CountAtOnce() const = 0;
+    // The box of the whole picture as it stands, exact; through context's cancel and progress.
+    virtual PictureMeasure Measure(DrawContext& context) const = 0;
     // The mapping of the picture onto an area of device pixels whose top-left corner is the
     // device point (0, 0).
     virtual void Map(CDC& dc, PictureArea area) const = 0;
@@ -153,6 +178,9 @@ inline constexpr std::int32_t kClickZoomStep = 10000;
 struct PictureChoice {
     std::shared_ptr<const Picture> picture;
     std::optional<DrawOutcome> error;  // Failed, with the message and its place
+    // What was compiled for it, which the next choice of the same system takes again (another
+    // view, the same text); none when it needs no compiling or does not compile.
+    std::shared_ptr<const CompiledSystem> compiled;
 };
 PictureChoice ChoosePicture(const SystemDefinition& definition,
                             std::shared_ptr<const CompiledSystem> compiled,

@@ -73,13 +73,9 @@ TextMeasure MeasureSystem(const CompiledSystem& system, DrawContext& context);
 // height * view.width / width steps from top to bottom.
 void MapViewToArea(CDC& dc, const ViewDefinition& view, std::int32_t width, std::int32_t height);
 
-struct TextDrawResult {
-    bool completed = false;  // false: cancelled through the context, or error set
-    std::optional<TextSystemError> error;
-};
-// The draw's outcome as every grammar's draw tells it: an error is Failed with its message and
-// place, a stop without one a cancel.
-DrawOutcome OutcomeOf(const TextDrawResult& result);
+// A run's end as every grammar's draw tells it: an error is Failed with its message and place,
+// a stop without one a cancel.
+DrawOutcome OutcomeOf(bool completed, const std::optional<TextSystemError>& error);
 // Draws the picture into dc, mapped as MapViewToArea maps this view (the dc's mapping must be
 // that one for the clip box and the sub-pixel collapse to be right). Every segment sent goes
 // through dc.SetPen (only when the pen changes) and dc.MoveTo / dc.LineTo. Where the device
@@ -87,9 +83,10 @@ DrawOutcome OutcomeOf(const TextDrawResult& result);
 // wholly inside one device pixel with a pen one pixel wide, are left out and the turtle moved
 // by their exact effect, so the pixels are those of a draw of every segment; a device that
 // allows nothing (a recorder) gets every segment. The context's statistics, cancel flag and
-// progress serve as they do for the pictures of CLSystem.
-TextDrawResult DrawSystem(const CompiledSystem& system, CDC& dc, const ViewDefinition& view,
-                          DrawContext& context);
+// progress serve as they do for the pictures of CLSystem. How it ended: completed, cancelled, or
+// Failed with the error's message and place (the memory bound among them).
+DrawOutcome DrawSystem(const CompiledSystem& system, CDC& dc, const ViewDefinition& view,
+                       DrawContext& context);
 
 // The view that shows the whole picture in an area of width by height pixels, centred, with
 // margin pixels free on every side (none when the area is too small for it): the view's width

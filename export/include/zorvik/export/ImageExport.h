@@ -63,10 +63,3 @@ ImageExportOutcome ExportImage(const ImageExportRequest& request, const BitmapWr
 ImageExportOutcome ExportImageFile(
     const std::string& path, const ImageExportRequest& request,
     zorvik::AtomicFileWriter::Devices devices = zorvik::AtomicFileWriter::Devices::Refuse);
-
-// The same as 1 for written, else 0 with the reason in *error ("cancelled" for a cancel, the
-// outcome's sentence for a draw that stopped): for the tests of the writers.
-int WriteImage(const ImageExportRequest& request, const BitmapWriteFunction& write,
-               std::string* error = nullptr);
-int WriteImageFile(const std::string& path, const ImageExportRequest& request,
-                   std::string* error = nullptr);

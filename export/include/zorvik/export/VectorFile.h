@@ -13,7 +13,7 @@ class CDC;
 // The picture on an area of width by height device pixels, in two steps, so that a vector file
 // can write what the mapping gives (its viewBox) before the first segment: the mapping onto the
 // area (MapPictureToArea, or one that fits the picture's box), then the picture. The draw tells
-// how it ended: an image whose draw did not complete is not written (WriteImage).
+// how it ended: an image whose draw did not complete is not written (ExportImage).
 struct AreaPicture {
     std::function<void(CDC& dc, int width, int height)> map;
     std::function<DrawOutcome(CDC& dc)> draw;

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,12 @@ public:
     // Waits at most milliseconds for the running draw; if it finished, its picture is shown
     // from now on.
     void WaitBriefly(int milliseconds);
+    // Where the tables a draw builds are kept between draws (the document's cache): take
+    // hands them to the next draw, keep takes back those of a draw that completed (a cancelled
+    // draw's are not reused). Without a home every draw builds its tables anew.
+    using TakeCache = std::function<std::shared_ptr<DrawCache>()>;
+    using KeepCache = std::function<void(std::shared_ptr<DrawCache>)>;
+    void SetCacheHome(TakeCache take, KeepCache keep);
     // Cancels the running draw and keeps the picture shown (Esc). False when none ran.
     bool Stop();
 
@@ -102,9 +109,8 @@ private:
     // What Stop cancelled: a paint of the same picture does not draw it again.
     DrawSnapshot m_stoppedSnapshot;
     bool m_haveStopped = false;
-    // The tables of the last completed draw, handed to the next one; a cancelled draw's are
-    // not reused.
-    std::shared_ptr<DrawCache> m_spareCache;
+    TakeCache m_takeCache;
+    KeepCache m_keepCache;
     QTimer m_progressTimer;
     int m_percent = 0;
 };

@@ -167,7 +167,6 @@ public:
     // Text documents (ZorvikViewText.cpp). The pane beside the picture shows the text, and
     // the list of a collection's systems; typing and the picture commands on a text system
     // edit the text, each a step of the one history.
-    bool ShowsTextSystem() const;
     CTextPane* TextPane() const { return m_textPane; }
     // A document was opened or started: the pane shows its text, or hides for a picture.
     void ShowDocumentText();
@@ -254,16 +253,17 @@ private:
     void OnSystemChosen(int index);
     bool EditText(const zorvik::document::TypedTextDocument::KeyEdit& edit, int kind,
                   std::uint64_t gesture);
-    std::string DescribeTextState() const;
+    // The status bar's depth and counts of the picture shown.
+    std::string DescribeDrawCost() const;
 
     QPointer<CTextPane> m_textPane;  // owned by the frame's window, which may go first
     std::shared_ptr<const zorvik::engine::CompiledSystem> m_compiled;  // the chosen system
     std::shared_ptr<zorvik::engine::PictureCache> m_pictureCache;      // what its draws share
     std::string m_compiledText;  // the reading it was compiled from
     std::size_t m_compiledChosen = 0;
-    std::optional<zorvik::engine::TextSystemError> m_compileError;
-    std::string m_shownFault;    // the fault the pane shows
-    std::string m_shownWarning;  // and its warning
+    std::optional<DrawOutcome> m_compileError;  // the chosen system does not compile (Failed)
+    std::string m_shownFault;                   // the fault the pane shows
+    std::string m_shownWarning;                 // and its warning
 
     CScreenDraw m_screenDraw;
     bool m_drawStopped = false;   // the last draw was stopped with Esc

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
-class CLSystem;
+#include "zorvik/engine/Picture.h"
 
-// The status bar's words for what a draw of the picture costs: its depth and its number of
-// segments, counted from the rules, e.g. "Глубина 10, отрезков: 3 145 728"; a count beyond
-// 10^18 reads "более 10^18".
-std::string DescribePictureCost(const CLSystem& picture);
+// The status bar's words for what a draw of the picture costs, whatever its grammar: its depth
+// and its counts, "Глубина 10, отрезков: 3 145 728" (a count beyond 10^18 reads "более 10^18"),
+// with ", ходов: 12" for a grammar that moves without drawing. The counts are those the
+// picture tells at once or, when they take a measure, measured (the last draw's); without
+// either only the depth.
+std::string DescribePictureCost(const zorvik::engine::Picture& picture,
+                                const std::optional<zorvik::engine::PictureCount>& measured);
