@@ -165,6 +165,9 @@ TEST_F(TextDocumentTest, ASystemTypedIntoThePaneIsDrawn) {
 // bytes of the file are 2 MB, its line of code points 8 MB), as in an address space that has
 // run out. A message box says so and the open document stays as it was.
 TEST_F(TextDocumentTest, ADocumentTooLargeForTheMemoryIsAMessageAndTheOpenOneStays) {
+    if (!zorvik::test::FailingAllocations::kAvailable) {
+        GTEST_SKIP() << "allocations are not made to fail under ThreadSanitizer";
+    }
     Open("plant.lsys", kPlantText);
     const std::string before = Doc()->Text()->TypedText();
     WriteFile("brackets.lsys",

@@ -11,7 +11,7 @@ std::atomic<long> g_left{-1};
 std::atomic<std::size_t> g_atLeast{0};  // 0: no size fails
 std::atomic<bool> g_failed{false};
 
-void* Allocate(std::size_t size) {
+[[maybe_unused]] void* Allocate(std::size_t size) {
     const long left = g_left.load(std::memory_order_relaxed);
     if (left >= 0 && g_left.fetch_sub(1, std::memory_order_relaxed) == 0) {
         g_failed.store(true);
@@ -30,6 +30,7 @@ void* Allocate(std::size_t size) {
 
 }  // namespace
 
+#if !defined(__SANITIZE_THREAD__)
 // Both halves are replaced, so that a sanitizer sees malloc and free paired.
 void* operator new(std::size_t size) {
     return Allocate(size);
@@ -49,6 +50,7 @@ void operator delete(void* block, std::size_t) noexcept {
 void operator delete[](void* block, std::size_t) noexcept {
     std::free(block);
 }
+#endif
 
 namespace zorvik::test {
 

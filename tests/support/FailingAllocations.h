@@ -20,6 +20,15 @@ public:
     // Whether an allocation was made to fail since the object was made.
     bool Failed() const;
 
+    // Under ThreadSanitizer operator new is left as it is: the sanitizer's allocator must see
+    // Qt's own allocations as made inside Qt, whose threads' synchronisation it cannot see, and
+    // a replacement of ours would stand between them. The tests that need it skip there.
+#if defined(__SANITIZE_THREAD__)
+    static constexpr bool kAvailable = false;
+#else
+    static constexpr bool kAvailable = true;
+#endif
+
 private:
     FailingAllocations() = default;
 };
