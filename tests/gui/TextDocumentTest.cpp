@@ -12,7 +12,6 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QToolBar>
-#include <QUndoStack>
 #include <filesystem>
 #include <map>
 
@@ -22,6 +21,7 @@
 #include "zorvik/document/LsysDocument.h"
 #include "zorvik/export/ImageExport.h"
 #include "zorvik/resources/resource.h"
+#include "zorvik/view/CHistory.h"
 #include "zorvik/view/CTextEditor.h"
 #include "zorvik/view/CTextPane.h"
 

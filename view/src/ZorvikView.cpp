@@ -1,5 +1,4 @@
 #include <QStringList>
-#include <QUndoStack>
 #include <QWidget>
 #include <algorithm>
 
@@ -14,6 +13,7 @@
 #include "zorvik/framework/CHelpWindow.h"
 #include "zorvik/resources/resource.h"
 #include "zorvik/view/CDrawJob.h"
+#include "zorvik/view/CHistory.h"
 #include "zorvik/view/CZorvikView.h"
 #include "zorvik/view/JobProgress.h"
 #include "zorvik/view/PictureCost.h"

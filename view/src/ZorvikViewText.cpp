@@ -2,7 +2,6 @@
 // commands on a text system (they edit its key lines), the collection's list and a new seed.
 #include <QAction>
 #include <QMainWindow>
-#include <QUndoStack>
 #include <cmath>
 #include <random>
 
@@ -14,6 +13,7 @@
 #include "zorvik/framework/CFrameWnd.h"
 #include "zorvik/resources/resource.h"
 #include "zorvik/view/CDrawJob.h"
+#include "zorvik/view/CHistory.h"
 #include "zorvik/view/CTextPane.h"
 #include "zorvik/view/CZorvikView.h"
 #include "zorvik/view/JobProgress.h"

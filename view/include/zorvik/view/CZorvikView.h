@@ -21,7 +21,7 @@
 #include "zorvik/view/DrawSnapshot.h"
 
 class CZorvikDoc;
-class QUndoStack;
+class CHistory;
 enum class PictureChange : int;
 struct PictureFields;
 struct SettingsValues;
@@ -157,12 +157,13 @@ public:
     // step; the document is modified exactly while the history is away from its clean step.
     void OnEditUndo();
     void OnEditRedo();
-    QUndoStack& GetUndoStack() { return *m_undoStack; }
+    CHistory& GetUndoStack() { return *m_undoStack; }
     // Records the change from before to the fields as they are now as one step; nothing when
     // they did not change. Called by every handler that changes the picture, after the change.
     void RecordChange(PictureChange kind, const PictureFields& before);
-    // Puts the document back into state and repaints: what undo and redo do.
-    void ShowState(const CZorvikDoc::State& state);
+    // Puts the document at the step's end (forward) or start and repaints: what redo and
+    // undo do.
+    void ShowStep(const CZorvikDoc::Step& step, bool forward);
 
     // Text documents (ZorvikViewText.cpp). The pane beside the picture shows the text, and
     // the list of a collection's systems; typing and the picture commands on a text system
@@ -194,7 +195,7 @@ private:
     void OnCleanChanged(bool clean);
     void UpdateFrameCommands();
 
-    std::unique_ptr<QUndoStack> m_undoStack;
+    std::unique_ptr<CHistory> m_undoStack;
     std::uint64_t m_dragGesture = 0;     // counts the drags, so that each is a step of its own
     DragCarry m_dragCarry;               // the drag's movement not yet taken by whole units
     bool m_settingsAppliedOnce = false;  // LoadSettings has run since the view was made
