@@ -14,6 +14,7 @@
 #include "zorvik/resources/resource.h"
 #include "zorvik/view/CDrawJob.h"
 #include "zorvik/view/CHistory.h"
+#include "zorvik/view/CTextReadJob.h"
 #include "zorvik/view/CZorvikView.h"
 #include "zorvik/view/JobProgress.h"
 #include "zorvik/view/PictureCost.h"
@@ -82,10 +83,15 @@ CZorvikView::CZorvikView() {
     m_screenDraw.connect(&m_screenDraw, &CScreenDraw::drawnSoFarChanged, &m_screenDraw,
                          [this] { RedrawWindow(RDW_INVALIDATE); });
     CreateHistory();
+    m_textReads = std::make_unique<CTextReadJob>(
+        [this](zorvik::document::TypedTextDocument::TextReading&& reading) {
+            return ApplyTextReading(std::move(reading));
+        });
 }
 // The history's signals reach the frame, which may be going already: they are cut first.
 CZorvikView::~CZorvikView() {
     m_undoStack->disconnect();
+    m_textReads.reset();  // its worker ends before the view's members go
     if (m_textPane) {
         m_textPane->disconnect();
     }

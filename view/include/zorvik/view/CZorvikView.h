@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "zorvik/view/CTextPane.h"
 
@@ -22,6 +23,7 @@
 
 class CZorvikDoc;
 class CHistory;
+class CTextReadJob;
 enum class PictureChange : int;
 struct PictureFields;
 struct SettingsValues;
@@ -170,6 +172,9 @@ public:
     // edit the text, each a step of the one history.
     bool ShowsTextSystem() const;
     CTextPane* TextPane() const { return m_textPane; }
+    // The reads of the text as typed, off the GUI thread: a key is echoed at once, and the
+    // status bar, the error mark and the picture follow when the newest read is applied.
+    CTextReadJob& TextReads() { return *m_textReads; }
     // A document was opened or started: the pane shows its text, or hides for a picture.
     void ShowDocumentText();
     // The pane shows for a text document and hides for a picture.
@@ -247,7 +252,13 @@ private:
     QPointer<CTextPane> m_textPane;  // owned by the frame's window, which may go first
     std::shared_ptr<const zorvik::engine::CompiledSystem> m_compiled;  // the chosen system
     std::shared_ptr<zorvik::engine::PictureCache> m_pictureCache;      // what its draws share
-    std::string m_compiledText;  // the reading it was compiled from
+    // The chosen system as it was compiled: a change that leaves it as it was (a comment,
+    // another system) neither compiles nor draws it again.
+    std::optional<zorvik::engine::SystemDefinition> m_compiledDefinition;
+    std::vector<std::string> m_shownNames;  // the systems' names in the pane's list
+    std::unique_ptr<CTextReadJob> m_textReads;
+    // Takes the reading of the text as typed, when it is the newest; false otherwise.
+    bool ApplyTextReading(zorvik::document::TypedTextDocument::TextReading&& reading);
     std::size_t m_compiledChosen = 0;
     std::optional<zorvik::engine::TextSystemError> m_compileError;
     std::string m_shownFault;  // the fault the pane shows
