@@ -5,8 +5,8 @@
 #include "zorvik/view/CZorvikView.h"
 
 PictureCommand::PictureCommand(CZorvikView& view, int kind, std::uint64_t gesture,
-                               CZorvikDoc::State before, CZorvikDoc::State after, int editStart,
-                               int editEnd)
+                               const CZorvikDoc::State& before, const CZorvikDoc::State& after,
+                               int editStart, int editEnd)
     : m_view(view),
       m_kind(kind),
       m_gesture(gesture),

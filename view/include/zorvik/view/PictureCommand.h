@@ -37,8 +37,9 @@ public:
     // kind is a PictureChange or kTypingId; gesture tells one drag from the next, so that two
     // drags are two steps. For typing, editStart and editEnd are where the edit began and
     // ended in the text (UTF-16 positions of the editor), -1 when it ends a run.
-    PictureCommand(CZorvikView& view, int kind, std::uint64_t gesture, CZorvikDoc::State before,
-                   CZorvikDoc::State after, int editStart = -1, int editEnd = -1);
+    PictureCommand(CZorvikView& view, int kind, std::uint64_t gesture,
+                   const CZorvikDoc::State& before, const CZorvikDoc::State& after,
+                   int editStart = -1, int editEnd = -1);
 
     int id() const override { return m_kind < 0 ? -1 : m_kind; }
     bool mergeWith(const QUndoCommand* other) override;
