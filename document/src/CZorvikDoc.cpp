@@ -244,6 +244,50 @@ void CZorvikDoc::Restore(const State& state) {
     }
 }
 
+CZorvikDoc::Step CZorvikDoc::Step::Between(const State& before, const State& after) {
+    Step step;
+    step.fieldsBefore = before.fields;
+    step.fieldsAfter = after.fields;
+    step.chosenBefore = before.chosen;
+    step.chosenAfter = after.chosen;
+    step.text = zorvik::document::EditBetween(before.text, after.text);
+    return step;
+}
+
+bool CZorvikDoc::Step::Empty() const {
+    return fieldsBefore == fieldsAfter && chosenBefore == chosenAfter && text.Empty();
+}
+
+bool CZorvikDoc::Step::Absorb(const Step& next) {
+    std::optional<zorvik::document::TextEdit> both = text;
+    if (!next.text.Empty()) {
+        both = text.Empty() ? next.text : zorvik::document::ComposeEdits(text, next.text);
+    }
+    if (!both) {
+        return false;
+    }
+    text = std::move(*both);
+    fieldsAfter = next.fieldsAfter;
+    chosenAfter = next.chosenAfter;
+    return true;
+}
+
+bool CZorvikDoc::Replay(const Step& step, bool forward) {
+    State state;
+    state.fields = forward ? step.fieldsAfter : step.fieldsBefore;
+    state.chosen = forward ? step.chosenAfter : step.chosenBefore;
+    if (m_text) {
+        state.text = m_text->TypedText();
+        const bool applied = forward ? zorvik::document::ApplyEdit(state.text, step.text)
+                                     : zorvik::document::RevertEdit(state.text, step.text);
+        if (!applied) {
+            return false;
+        }
+    }
+    Restore(state);
+    return true;
+}
+
 bool CZorvikDoc::ShowsFrcPicture() const {
     const zorvik::engine::SystemDefinition* system = ChosenSystem();
     return system && system->dialect == zorvik::engine::Dialect::Frc;

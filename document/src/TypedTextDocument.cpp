@@ -31,28 +31,69 @@ std::optional<LsysReadError> TypedTextDocument::Open(std::string_view text,
 }
 
 void TypedTextDocument::SetTypedText(const std::string& text) {
-    if (text == m_typed) {
+    if (text == m_typed && !m_readPending) {
         return;
     }
+    try {
+        TypeText(text);
+    } catch (const std::bad_alloc&) {
+        m_error = detail::MemoryReadError(m_reading.FileName());
+        return;
+    }
+    Settle();
+}
+
+void TypedTextDocument::TypeText(std::string text) {
     // What was typed is kept when it can be (a save writes it); the reading stays the last
     // one that succeeded.
+    m_typed = std::move(text);
+    ++m_generation;
+    m_readPending = true;
+}
+
+TypedTextDocument::TextReading TypedTextDocument::ReadTyped(std::string_view text,
+                                                            const std::string& fileName,
+                                                            std::uint64_t generation) {
+    TextReading read;
+    read.generation = generation;
     try {
-        m_typed = text;
-        const std::string chosenName = ChosenSystem() ? ChosenSystem()->name : std::string();
         // The reading of a collection keeps its file's name for a lone system without `name:`.
-        LsysDocument reading = m_reading;
-        std::optional<LsysReadError> error = reading.Read(text, m_reading.FileName());
-        if (error) {
-            m_error = std::move(error);
-            return;
+        read.error = read.reading.Read(text, fileName);
+        if (!read.error) {
+            read.nameLines = NameLines(read.reading);
         }
-        std::vector<int> nameLines = NameLines(reading);
-        m_reading = std::move(reading);
-        m_nameLines = std::move(nameLines);
+    } catch (const std::bad_alloc&) {
+        read.reading = LsysDocument();
+        read.nameLines.clear();
+        read.error = detail::MemoryReadError(fileName);
+    }
+    return read;
+}
+
+bool TypedTextDocument::ApplyRead(TextReading&& read) {
+    if (!m_readPending || read.generation != m_generation) {
+        return false;
+    }
+    m_readPending = false;
+    if (read.error) {
+        m_error = std::move(read.error);
+        return true;
+    }
+    try {
+        const std::string chosenName = ChosenSystem() ? ChosenSystem()->name : std::string();
+        m_reading = std::move(read.reading);
+        m_nameLines = std::move(read.nameLines);
         m_error.reset();
         KeepChosenByName(chosenName);
     } catch (const std::bad_alloc&) {
         m_error = detail::MemoryReadError(m_reading.FileName());
+    }
+    return true;
+}
+
+void TypedTextDocument::Settle() {
+    if (m_readPending) {
+        ApplyRead(ReadTyped(m_typed, m_reading.FileName(), m_generation));
     }
 }
 
@@ -81,6 +122,7 @@ int TypedTextDocument::ChosenNameLine() const {
 }
 
 std::optional<std::string> TypedTextDocument::EditChosen(const KeyEdit& edit) {
+    Settle();
     if (m_error && m_error->line == 0) {
         return m_error->message;  // a fault without a place: the memory ran out
     }
@@ -109,17 +151,20 @@ std::optional<std::string> TypedTextDocument::EditChosen(const KeyEdit& edit) {
 }
 
 std::vector<int> TypedTextDocument::NameLines(const LsysDocument& reading) {
-    // The reading's text is `.lsys` text (a collection's too, once converted): read again, it
-    // tells where each system's key lines are added, the line after its `name:` line (after
-    // `lsys 1` for a lone system). The parser itself, so that a failed allocation is thrown.
+    // A system's key lines are added on the line after its `name:` line (after `lsys 1` for a
+    // lone system), and the systems stand in the text in order: one walk counts the line ends
+    // up to each in turn.
     const std::string& text = reading.Text();
-    const LsysReadResult read = detail::ParseLsysText(text, reading.FileName());
+    const std::vector<LsysSystemPlaces>& places = reading.Places();
     std::vector<int> lines(reading.Systems().size(), 0);
-    for (std::size_t i = 0; i < read.places.size() && i < lines.size(); ++i) {
-        const LsysSystemPlaces& places = read.places[i];
-        const std::size_t end = std::min(places.insertAt, text.size());
-        const auto lineEnds = std::count(text.begin(), text.begin() + static_cast<long>(end), '\n');
-        lines[i] = static_cast<int>(lineEnds) + (places.insertNeedsLineEnd ? 1 : 0);
+    std::size_t counted = 0;
+    long lineEnds = 0;
+    for (std::size_t i = 0; i < places.size() && i < lines.size(); ++i) {
+        const std::size_t end = std::max(counted, std::min(places[i].insertAt, text.size()));
+        lineEnds += std::count(text.begin() + static_cast<long>(counted),
+                               text.begin() + static_cast<long>(end), '\n');
+        counted = end;
+        lines[i] = static_cast<int>(lineEnds) + (places[i].insertNeedsLineEnd ? 1 : 0);
     }
     return lines;
 }

@@ -52,6 +52,54 @@ TEST(TypedTextDocumentTest, AnErrorKeepsTheTypedTextAndTheLastGoodReading) {
     EXPECT_EQ(document.ChosenSystem()->angle, 45.0);
 }
 
+// Typing read elsewhere: a reading is taken only when it is of the text as typed now, and a
+// key-line edit reads what was typed first, so no keystroke is lost.
+TEST(TypedTextDocumentTest, OnlyTheReadingOfTheNewestTypedTextIsTaken) {
+    TypedTextDocument document = Opened(kTwoSystems);
+    std::string text = kTwoSystems;
+    text.replace(text.find("angle: 90"), 9, "angle: 60");
+    document.TypeText(text);
+    const auto first = TypedTextDocument::ReadTyped(text, "two.lsys", document.Generation());
+    text.replace(text.find("angle: 60"), 9, "angle: 45");
+    document.TypeText(text);
+    EXPECT_TRUE(document.ReadPending());
+    EXPECT_EQ(document.ChosenSystem()->angle, 90.0) << "the last reading until one is taken";
+    auto older = first;
+    EXPECT_FALSE(document.ApplyRead(std::move(older)));
+    EXPECT_EQ(document.ChosenSystem()->angle, 90.0);
+    // A key line written now reads the typed text first.
+    ASSERT_FALSE(document.EditChosen(
+        [](LsysDocument& reading, std::size_t system) { return reading.SetDepth(system, 3); }));
+    EXPECT_FALSE(document.ReadPending());
+    EXPECT_EQ(document.ChosenSystem()->angle, 45.0);
+    EXPECT_EQ(document.ChosenSystem()->depth, 3);
+    EXPECT_NE(document.TypedText().find("angle: 45\ndepth: 3\n"), std::string::npos);
+    // A reading that arrives after that is of an older text.
+    auto late = first;
+    EXPECT_FALSE(document.ApplyRead(std::move(late)));
+    EXPECT_EQ(document.ChosenSystem()->depth, 3);
+}
+
+// The `name:` lines of many systems, found in one walk over the text.
+TEST(TypedTextDocumentTest, TheNameLinesOfManySystemsAreTheirLines) {
+    std::string text = "lsys 1\n# many\n";
+    for (int i = 0; i < 10'000; ++i) {
+        text += "name: S" + std::to_string(i) + "\naxiom: F\nangle: 90\ndepth: 1\n";
+        if (i % 7 == 0) {
+            text += "# a comment\r\n";
+        }
+    }
+    TypedTextDocument document;
+    ASSERT_FALSE(document.Open(text, "many.lsys", false));
+    int line = 2;
+    for (std::size_t i = 0; i < 10'000; ++i) {
+        line += 1;
+        ASSERT_TRUE(document.Choose(i));
+        ASSERT_EQ(document.ChosenNameLine(), line) << i;
+        line += 3 + (i % 7 == 0 ? 1 : 0);
+    }
+}
+
 TEST(TypedTextDocumentTest, TheChosenSystemIsKeptByItsName) {
     TypedTextDocument document = Opened(kTwoSystems);
     ASSERT_TRUE(document.Choose(1));

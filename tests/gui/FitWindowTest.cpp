@@ -4,7 +4,6 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
-#include <QUndoStack>
 
 #include "AppFixture.h"
 #include "BoxPixels.h"
@@ -13,6 +12,7 @@
 #include "zorvik/engine/FitPicture.h"
 #include "zorvik/engine/PictureMapping.h"
 #include "zorvik/resources/resource.h"
+#include "zorvik/view/CHistory.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
-#include <QUndoStack>
 #include <vector>
 
 #include "AppFixture.h"
 #include "zorvik/resources/resource.h"
+#include "zorvik/view/CHistory.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ protected:
     }
     bool Modified() const { return Doc()->IsModified(); }
     bool CaptionMarked() const { return Frame()->GetWindowText().find('*') != std::string::npos; }
-    QUndoStack& History() { return View()->GetUndoStack(); }
+    CHistory& History() { return View()->GetUndoStack(); }
 };
 
 // Ten changes of ten kinds, then Ctrl+Z ten times: each undo gives back exactly the fields

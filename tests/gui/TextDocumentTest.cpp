@@ -9,10 +9,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QToolBar>
-#include <QUndoStack>
 #include <filesystem>
 #include <map>
 
@@ -22,8 +22,10 @@
 #include "zorvik/document/LsysDocument.h"
 #include "zorvik/export/ImageExport.h"
 #include "zorvik/resources/resource.h"
+#include "zorvik/view/CHistory.h"
 #include "zorvik/view/CTextEditor.h"
 #include "zorvik/view/CTextPane.h"
+#include "zorvik/view/CTextReadJob.h"
 
 namespace {
 
@@ -124,7 +126,17 @@ protected:
         // The pane beside the picture took its room from the picture.
         SetClientSize(kClientWidth, kClientHeight);
     }
+    // Until the read of the text as typed has been applied (typing reads it off the GUI
+    // thread).
+    void WaitForTheRead() {
+        CTextReadJob& reads = View()->TextReads();
+        if (reads.IsBusy()) {
+            QSignalSpy idle(&reads, &CTextReadJob::idle);
+            ASSERT_TRUE(idle.wait(30'000));
+        }
+    }
     QImage Settled() {
+        WaitForTheRead();
         QApplication::processEvents();
         return SettledImage(*View());
     }
@@ -676,6 +688,7 @@ TEST_F(TextDocumentTest, AWordPastTheBoundIsAFaultOfTheDrawAndThePictureStays) {
     Editor()->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(Editor(), Qt::Key_Backspace);
     QTest::keyClicks(Editor(), QStringLiteral("40"));
+    WaitForTheRead();
     EXPECT_EQ(Doc()->ChosenSystem()->depth, 40);
     const QImage during = Settled();
     ASSERT_TRUE(View()->ScreenDraw().DrawError());

@@ -13,6 +13,7 @@
 #include "zorvik/view/CScreenDraw.h"
 #include "zorvik/view/CTextEditor.h"
 #include "zorvik/view/CTextPane.h"
+#include "zorvik/view/CTextReadJob.h"
 
 namespace {
 
@@ -59,6 +60,15 @@ protected:
         ASSERT_NE(m_app->OpenDocumentFile(WorkPath(name)), nullptr);
         ASSERT_TRUE(Doc()->IsTextDocument());
         QApplication::setActiveWindow(Window());
+    }
+    // Until the read of the text as typed has been applied (typing reads it off the GUI
+    // thread).
+    void WaitForTheRead() {
+        CTextReadJob& reads = View()->TextReads();
+        if (reads.IsBusy()) {
+            QSignalSpy idle(&reads, &CTextReadJob::idle);
+            ASSERT_TRUE(idle.wait(30'000));
+        }
     }
 };
 
@@ -126,6 +136,7 @@ TEST_F(TextPaneKeysTest, UnbalancedBracketsAreWarnedOfAndDrawn) {
     Pane()->Editor()->setTextCursor(cursor);
     Pane()->Editor()->setFocus(Qt::OtherFocusReason);
     QTest::keyClicks(Pane()->Editor(), QStringLiteral("]"));
+    WaitForTheRead();
     EXPECT_FALSE(Pane()->Warning()->isVisible()) << Pane()->Warning()->text().toStdString();
 }
 

@@ -3,13 +3,13 @@
 // moves by a tenth of the window, at any scale. Each of these merges with its kind in the
 // history, so one Ctrl+Z takes a turn of the wheel back.
 #include <QTest>
-#include <QUndoStack>
 #include <QWheelEvent>
 #include <cmath>
 
 #include "AppFixture.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/engine/PictureMapping.h"
+#include "zorvik/view/CHistory.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ protected:
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(ViewWidget(), key, modifiers);
     }
-    QUndoStack& History() { return View()->GetUndoStack(); }
+    CHistory& History() { return View()->GetUndoStack(); }
 };
 
 // Five notches over each corner of the window magnify that corner: the picture's point under

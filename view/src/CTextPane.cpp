@@ -62,9 +62,16 @@ CTextPane::CTextPane(QWidget* parent)
                 if (m_showing) {
                     return;
                 }
-                const QString inserted =
-                    added > 0 ? m_editor->document()->toPlainText().mid(position, added)
-                              : QString();
+                // The characters added, not the whole text: a key costs the same in a large
+                // document.
+                QString inserted;
+                if (added > 0) {
+                    QTextCursor cursor(m_editor->document());
+                    const int last = m_editor->document()->characterCount() - 1;
+                    cursor.setPosition(std::min(position, last));
+                    cursor.setPosition(std::min(position + added, last), QTextCursor::KeepAnchor);
+                    inserted = cursor.selectedText();
+                }
                 emit textEdited(position, removed, added,
                                 inserted.contains(QChar::ParagraphSeparator) ||
                                     inserted.contains(QLatin1Char('\n')) || removed > 1);
@@ -138,6 +145,12 @@ void CTextPane::ShowSystems(const QStringList& names, int chosen) {
     }
     m_systems->setCurrentRow(chosen);
     m_systems->setVisible(names.size() > 1);
+    m_showing = false;
+}
+
+void CTextPane::ShowChosen(int chosen) {
+    m_showing = true;
+    m_systems->setCurrentRow(chosen);
     m_showing = false;
 }
 

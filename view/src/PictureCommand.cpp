@@ -5,13 +5,12 @@
 #include "zorvik/view/CZorvikView.h"
 
 PictureCommand::PictureCommand(CZorvikView& view, int kind, std::uint64_t gesture,
-                               CZorvikDoc::State before, CZorvikDoc::State after, int editStart,
-                               int editEnd)
+                               const CZorvikDoc::State& before, const CZorvikDoc::State& after,
+                               int editStart, int editEnd)
     : m_view(view),
       m_kind(kind),
       m_gesture(gesture),
-      m_before(std::move(before)),
-      m_after(std::move(after)),
+      m_step(CZorvikDoc::Step::Between(before, after)),
       m_editStart(editStart),
       m_editEnd(editEnd) {}
 
@@ -21,7 +20,7 @@ PictureCommand::PictureCommand(CZorvikView& view, int kind, std::uint64_t gestur
 // end). Changes that bring the document back to where the step began leave no step behind.
 bool PictureCommand::mergeWith(const QUndoCommand* other) {
     const auto* next = static_cast<const PictureCommand*>(other);
-    if (next->m_gesture != m_gesture || next->m_before.chosen != m_after.chosen) {
+    if (next->m_gesture != m_gesture || next->m_step.chosenBefore != m_step.chosenAfter) {
         return false;
     }
     if (m_kind == kTypingId) {
@@ -32,16 +31,20 @@ bool PictureCommand::mergeWith(const QUndoCommand* other) {
         if (!continues || m_editEnd < 0 || next->m_editStart < 0) {
             return false;
         }
+    }
+    if (!m_step.Absorb(next->m_step)) {
+        return false;
+    }
+    if (m_kind == kTypingId) {
         m_editEnd = next->m_editEnd;
         m_editStart = std::min(m_editStart, next->m_editStart);
     }
-    m_after = next->m_after;
-    setObsolete(m_after == m_before);
+    setObsolete(m_step.Empty());
     return true;
 }
 
 void PictureCommand::undo() {
-    m_view.ShowState(m_before);
+    m_view.ShowStep(m_step, false);
     m_done = false;
 }
 
@@ -49,6 +52,6 @@ void PictureCommand::redo() {
     if (m_done) {
         return;
     }
-    m_view.ShowState(m_after);
+    m_view.ShowStep(m_step, true);
     m_done = true;
 }

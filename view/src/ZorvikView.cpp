@@ -1,5 +1,4 @@
 #include <QStringList>
-#include <QUndoStack>
 #include <QWidget>
 #include <algorithm>
 
@@ -14,6 +13,8 @@
 #include "zorvik/framework/CHelpWindow.h"
 #include "zorvik/resources/resource.h"
 #include "zorvik/view/CDrawJob.h"
+#include "zorvik/view/CHistory.h"
+#include "zorvik/view/CTextReadJob.h"
 #include "zorvik/view/CZorvikView.h"
 #include "zorvik/view/JobProgress.h"
 #include "zorvik/view/PictureCost.h"
@@ -93,10 +94,15 @@ CZorvikView::CZorvikView() {
             }
         });
     CreateHistory();
+    m_textReads = std::make_unique<CTextReadJob>(
+        [this](zorvik::document::TypedTextDocument::TextReading&& reading) {
+            return ApplyTextReading(std::move(reading));
+        });
 }
 // The history's signals reach the frame, which may be going already: they are cut first.
 CZorvikView::~CZorvikView() {
     m_undoStack->disconnect();
+    m_textReads.reset();  // its worker ends before the view's members go
     if (m_textPane) {
         m_textPane->disconnect();
     }

@@ -1,23 +1,22 @@
-#include <QUndoStack>
-
 #include <algorithm>
 
 #include "zorvik/document/CZorvikDoc.h"
 #include "zorvik/framework/CFrameWnd.h"
 #include "zorvik/resources/resource.h"
+#include "zorvik/view/CHistory.h"
 #include "zorvik/view/CZorvikView.h"
 #include "zorvik/view/PictureCommand.h"
 
 void CZorvikView::CreateHistory() {
-    m_undoStack = std::make_unique<QUndoStack>();
-    QUndoStack* stack = m_undoStack.get();
-    QObject::connect(stack, &QUndoStack::cleanChanged, stack,
+    m_undoStack = std::make_unique<CHistory>();
+    CHistory* stack = m_undoStack.get();
+    QObject::connect(stack, &CHistory::cleanChanged, stack,
                      [this](bool clean) { OnCleanChanged(clean); });
     // The undo and redo buttons follow the history also after a key press or a drag, which do
     // not pass through the frame's commands.
-    QObject::connect(stack, &QUndoStack::canUndoChanged, stack,
+    QObject::connect(stack, &CHistory::canUndoChanged, stack,
                      [this](bool) { UpdateFrameCommands(); });
-    QObject::connect(stack, &QUndoStack::canRedoChanged, stack,
+    QObject::connect(stack, &CHistory::canRedoChanged, stack,
                      [this](bool) { UpdateFrameCommands(); });
 }
 
@@ -76,9 +75,9 @@ void CZorvikView::RecordChange(PictureChange kind, const PictureFields& before) 
         new PictureCommand(*this, static_cast<int>(kind), gesture, stateBefore, after));
 }
 
-void CZorvikView::ShowState(const CZorvikDoc::State& state) {
-    if (CZorvikDoc* document = GetDocument()) {
-        document->Restore(state);
+void CZorvikView::ShowStep(const CZorvikDoc::Step& step, bool forward) {
+    CZorvikDoc* document = GetDocument();
+    if (document && document->Replay(step, forward)) {
         RefreshText();
         RepaintNow();
     }

@@ -2,8 +2,8 @@
 // commands on a text system (they edit its key lines), the collection's list and a new seed.
 #include <QAction>
 #include <QMainWindow>
-#include <QUndoStack>
 #include <QWidget>
+#include <bit>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -18,7 +18,9 @@
 #include "zorvik/framework/CFrameWnd.h"
 #include "zorvik/resources/resource.h"
 #include "zorvik/view/CDrawJob.h"
+#include "zorvik/view/CHistory.h"
 #include "zorvik/view/CTextPane.h"
+#include "zorvik/view/CTextReadJob.h"
 #include "zorvik/view/CZorvikView.h"
 #include "zorvik/view/JobProgress.h"
 #include "zorvik/view/PictureCommand.h"
@@ -56,6 +58,38 @@ std::string BracketWarning(const WordBracketCheck& check) {
 std::string BadEntryLine(const zorvik::document::LsysBadEntry& entry) {
     return "строка " + std::to_string(entry.line) + ", столбец " + std::to_string(entry.column) +
            ": «" + entry.name + "»: " + entry.reason;
+}
+
+bool SameBits(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// Whether two definitions compile to the same system. withPlaces: the rules also stand at the
+// same lines and columns, which the compiler's messages name.
+bool SameDefinition(const zorvik::engine::SystemDefinition& a,
+                    const zorvik::engine::SystemDefinition& b, bool withPlaces) {
+    const auto sameRule = [withPlaces](const zorvik::engine::RuleDefinition& x,
+                                       const zorvik::engine::RuleDefinition& y) {
+        return x.predecessor == y.predecessor && x.leftContext == y.leftContext &&
+               x.rightContext == y.rightContext && x.successor == y.successor &&
+               x.probability.has_value() == y.probability.has_value() &&
+               (!x.probability || SameBits(*x.probability, *y.probability)) &&
+               x.probabilityUnits == y.probabilityUnits &&
+               (!withPlaces || (x.line == y.line && x.column == y.column));
+    };
+    const auto sameView = [](const std::optional<ViewDefinition>& x,
+                             const std::optional<ViewDefinition>& y) {
+        return x.has_value() == y.has_value() &&
+               (!x || (SameBits(x->centreX, y->centreX) && SameBits(x->centreY, y->centreY) &&
+                       SameBits(x->width, y->width)));
+    };
+    return a.name == b.name && a.dialect == b.dialect && a.axiom == b.axiom &&
+           SameBits(a.angle, b.angle) && a.depth == b.depth && SameBits(a.heading, b.heading) &&
+           a.drawSymbols == b.drawSymbols && a.moveSymbols == b.moveSymbols &&
+           a.ignoreSymbols == b.ignoreSymbols && a.seed == b.seed &&
+           std::equal(a.rules.begin(), a.rules.end(), b.rules.begin(), b.rules.end(), sameRule) &&
+           sameView(a.view, b.view) && a.startX == b.startX && a.startY == b.startY &&
+           a.scale == b.scale;
 }
 
 }  // namespace
@@ -114,8 +148,11 @@ void CZorvikView::ShowDocumentText() {
     EnsureTextPane();
     m_compiled.reset();
     m_pictureCache.reset();
-    m_compiledText.clear();
+    m_compiledDefinition.reset();
     m_compileError.reset();
+    m_shownNames.clear();
+    // A read of the document before is not this one's.
+    m_textReads->Drop();
     if (!m_textPane) {
         return;
     }
@@ -138,9 +175,11 @@ void CZorvikView::ShowDocumentText() {
     }
 }
 
-// After every change of the text or of the chosen system: the pane shows them, a changed
-// system is compiled (a system that does not compile keeps the picture before) and the fault
-// of the text, if any, is marked in the pane and named in the status bar.
+// After every reading of the text and every change of the chosen system: the pane shows
+// them, a changed system is compiled (a system that does not compile keeps the picture before)
+// and the fault of the text, if any, is marked in the pane and named in the status bar. A
+// system that compiles as it did is kept, and so is its picture: a comment typed or another
+// system edited does not draw it again.
 void CZorvikView::RefreshText() {
     CZorvikDoc* document = GetDocument();
     if (!document || !document->Text()) {
@@ -148,12 +187,12 @@ void CZorvikView::RefreshText() {
     }
     zorvik::document::TypedTextDocument& text = *document->Text();
     const zorvik::engine::SystemDefinition* system = text.ChosenSystem();
-    // The picture is chosen again when the text or the chosen system changed; what it
-    // compiled serves every draw of that system until then.
+    // The picture is chosen again when the chosen system changed or no longer compiles to the
+    // same system; what it compiled serves every draw of that system until then.
     if (!system) {
         m_compileError.reset();
-    } else if (!m_compiled || m_compiledText != text.Reading().Text() ||
-               m_compiledChosen != text.Chosen()) {
+    } else if (!m_compiled || !m_compiledDefinition || m_compiledChosen != text.Chosen() ||
+               !SameDefinition(*system, *m_compiledDefinition, m_compileError.has_value())) {
         zorvik::engine::PictureChoice chosen =
             zorvik::engine::ChoosePicture(*system, nullptr, system->view);
         m_compileError = chosen.error;
@@ -163,18 +202,28 @@ void CZorvikView::RefreshText() {
             m_compiled = std::move(chosen.compiled);
             m_pictureCache = std::make_shared<zorvik::engine::PictureCache>();
         }
-        m_compiledText = text.Reading().Text();
+        m_compiledDefinition = *system;
         m_compiledChosen = text.Chosen();
     }
     if (!m_textPane) {
         return;
     }
     m_textPane->ShowText(text.TypedText());
-    QStringList names;
-    for (const zorvik::engine::SystemDefinition& each : text.Reading().Systems()) {
-        names << QString::fromStdString(each.name);
+    const std::vector<zorvik::engine::SystemDefinition>& systems = text.Reading().Systems();
+    const bool sameNames =
+        std::equal(systems.begin(), systems.end(), m_shownNames.begin(), m_shownNames.end(),
+                   [](const auto& each, const std::string& name) { return each.name == name; });
+    if (!sameNames) {
+        QStringList names;
+        m_shownNames.clear();
+        for (const zorvik::engine::SystemDefinition& each : systems) {
+            names << QString::fromStdString(each.name);
+            m_shownNames.push_back(each.name);
+        }
+        m_textPane->ShowSystems(names, static_cast<int>(text.Chosen()));
+    } else {
+        m_textPane->ShowChosen(static_cast<int>(text.Chosen()));
     }
-    m_textPane->ShowSystems(names, static_cast<int>(text.Chosen()));
     ShowTextFault();
 }
 
@@ -243,16 +292,17 @@ std::string CZorvikView::TextWarning() const {
     return text;
 }
 
+// A key is echoed by the editor already; here it becomes the typed text and a step of the
+// history, and the text is read off the GUI thread. Nothing else waits for it.
 void CZorvikView::OnTextEdited(int position, int added, bool endsRun) {
     CZorvikDoc* document = GetDocument();
     if (!document || !document->Text() || !m_textPane) {
         return;
     }
+    zorvik::document::TypedTextDocument& text = *document->Text();
     const CZorvikDoc::State before = document->CurrentState();
-    document->Text()->SetTypedText(m_textPane->Text());
-    document->TextChanged();
+    text.TypeText(m_textPane->Text());
     const CZorvikDoc::State after = document->CurrentState();
-    RefreshText();
     if (after != before) {
         // A line end typed or a piece cut out ends the run of typing that one undo takes back.
         const int start = endsRun ? -1 : position;
@@ -260,7 +310,18 @@ void CZorvikView::OnTextEdited(int position, int added, bool endsRun) {
         m_undoStack->push(
             new PictureCommand(*this, PictureCommand::kTypingId, 0, before, after, start, end));
     }
+    m_textReads->Request(text.TypedText(), text.Reading().FileName(), text.Generation());
+}
+
+bool CZorvikView::ApplyTextReading(zorvik::document::TypedTextDocument::TextReading&& reading) {
+    CZorvikDoc* document = GetDocument();
+    if (!document || !document->Text() || !document->Text()->ApplyRead(std::move(reading))) {
+        return false;
+    }
+    document->TextChanged();
+    RefreshText();
     RedrawWindow(RDW_INVALIDATE);
+    return true;
 }
 
 void CZorvikView::OnSystemChosen(int index) {
@@ -283,8 +344,16 @@ bool CZorvikView::EditText(const zorvik::document::TypedTextDocument::KeyEdit& e
     if (!document || !document->Text()) {
         return false;
     }
+    // A key line is edited in the reading of the text as typed: read now what is unread.
+    zorvik::document::TypedTextDocument& text = *document->Text();
+    if (text.ReadPending()) {
+        m_textReads->Drop();
+        text.Settle();
+        document->TextChanged();
+        RefreshText();
+    }
     const CZorvikDoc::State before = document->CurrentState();
-    if (std::optional<std::string> problem = document->Text()->EditChosen(edit)) {
+    if (std::optional<std::string> problem = text.EditChosen(edit)) {
         if (CFrameWnd* frame = GetParentFrame()) {
             frame->SetMessageText(*problem);
         }

@@ -7,6 +7,7 @@
 
 #include "zorvik/core/CDocument.h"
 #include "zorvik/document/DocumentFormat.h"
+#include "zorvik/document/TextEdit.h"
 #include "zorvik/document/TypedTextDocument.h"
 #include "zorvik/engine/CLSystem.h"
 
@@ -93,7 +94,7 @@ public:
         friend bool operator==(const State&, const State&) = default;
     };
     State CurrentState() const;
-    // Puts the document back as it was in state (what undo and redo do).
+    // Puts the document back as it was in state.
     void Restore(const State& state);
 
     // The tables the draws of this document's picture share, used by one job at a time: the
@@ -101,6 +102,29 @@ public:
     // completes; a job beside it (an export, a print) takes an empty cache of its own.
     std::shared_ptr<DrawCache> TakeDrawCache() { return std::move(m_drawCache); }
     void KeepDrawCache(std::shared_ptr<DrawCache> cache) { m_drawCache = std::move(cache); }
+
+    // What the history keeps of a step from one state to the next: the fields and the chosen
+    // system of both, and of the text only the edit between them, so that a step of a large
+    // document costs the bytes it changed.
+    struct Step {
+        PictureFields fieldsBefore;
+        PictureFields fieldsAfter;
+        std::size_t chosenBefore = 0;
+        std::size_t chosenAfter = 0;
+        zorvik::document::TextEdit text;
+
+        static Step Between(const State& before, const State& after);
+        // The step brings the document back to where it began.
+        bool Empty() const;
+        // Takes next, which begins where this one ends, into this step; false (and this step
+        // unchanged) when the two text edits leave unchanged bytes between them.
+        bool Absorb(const Step& next);
+        std::size_t Bytes() const { return sizeof(Step) + text.Bytes(); }
+    };
+    // Puts the document at the step's end (forward) or its start (backward): what redo and
+    // undo do. False, with the document unchanged, when its text is not the one the step
+    // was made on.
+    bool Replay(const Step& step, bool forward);
 
 private:
     bool ReadDocumentOfFormat(const std::string& bytes, const std::string& name,

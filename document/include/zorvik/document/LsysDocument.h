@@ -33,6 +33,8 @@ public:
     const std::string& FileName() const { return m_fileName; }
     const std::vector<zorvik::engine::SystemDefinition>& Systems() const { return m_systems; }
     bool FromCollection() const { return m_fromCollection; }
+    // Where each system's keys stand in Text(), in the systems' order.
+    const std::vector<LsysSystemPlaces>& Places() const { return m_places; }
     // The entries of the `.l` collection last read that were left out, in file order; none for
     // `.lsys` text (which is strict: any error refuses it). The window's changes of key lines
     // keep them: their lines are still the text's comments.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,6 +27,27 @@ public:
     // follow. The chosen system is kept by its name when the new text still has it.
     void SetTypedText(const std::string& text);
 
+    // Typing, read off the GUI thread: TypeText keeps the text as typed and leaves the reading
+    // as it was; ReadTyped reads a copy anywhere (it shares nothing with the document) and
+    // ApplyRead takes the reading when it is of the text as typed now, as SetTypedText would.
+    struct TextReading {
+        std::uint64_t generation = 0;  // of the typed text read
+        LsysDocument reading;
+        std::vector<int> nameLines;
+        std::optional<LsysReadError> error;  // the reading is empty then
+    };
+    void TypeText(std::string text);
+    // Counts the changes of the typed text.
+    std::uint64_t Generation() const { return m_generation; }
+    // The typed text changed since its last reading was applied.
+    bool ReadPending() const { return m_readPending; }
+    static TextReading ReadTyped(std::string_view text, const std::string& fileName,
+                                 std::uint64_t generation);
+    // False, and nothing changes, for a reading of an older typed text.
+    bool ApplyRead(TextReading&& read);
+    // Reads the typed text now when it is unread; what a change of key lines needs first.
+    void Settle();
+
     const std::string& TypedText() const { return m_typed; }
     // The fault of the typed text; none when it reads.
     const std::optional<LsysReadError>& Error() const { return m_error; }
@@ -44,15 +66,16 @@ public:
     int ChosenNameLine() const;
 
     // A change of the chosen system's key lines by the window (depth, view, heading, seed,
-    // start, scale): applied to the last good reading and made the typed text. Refused, with
-    // the reason, while the typed text has an error (the key line's place is then unknown).
+    // start, scale): applied to the reading of the typed text (read first when unread) and made
+    // the typed text. Refused, with the reason, while the typed text has an error (the key
+    // line's place is then unknown).
     using KeyEdit = std::function<std::optional<std::string>(LsysDocument&, std::size_t)>;
     std::optional<std::string> EditChosen(const KeyEdit& edit);
 
 private:
     void KeepChosenByName(const std::string& name);
-    // The `name:` lines of the systems of the last good reading.
-    // The line of each system's `name:`; throws std::bad_alloc.
+    // The 1-based line of each system's `name:` (where its key lines are added), in one pass
+    // over the text; throws std::bad_alloc.
     static std::vector<int> NameLines(const LsysDocument& reading);
 
     LsysDocument m_reading;
@@ -60,6 +83,8 @@ private:
     std::string m_typed;
     std::optional<LsysReadError> m_error;
     std::size_t m_chosen = 0;
+    std::uint64_t m_generation = 0;
+    bool m_readPending = false;
 };
 
 }  // namespace zorvik::document

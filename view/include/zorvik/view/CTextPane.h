@@ -23,6 +23,8 @@ public:
     // The editor's text in the file's line ends.
     std::string Text() const;
     void ShowSystems(const QStringList& names, int chosen);
+    // The same names, another one chosen.
+    void ShowChosen(int chosen);
     // The error's message under the text and its place underlined; an empty message clears.
     void ShowError(const std::string& message, int line, int column);
     // A warning under the text, in a colour of its own: the text draws, but something in it is

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "zorvik/view/CTextPane.h"
 
@@ -21,7 +22,8 @@
 #include "zorvik/view/DrawSnapshot.h"
 
 class CZorvikDoc;
-class QUndoStack;
+class CHistory;
+class CTextReadJob;
 enum class PictureChange : int;
 struct PictureFields;
 struct SettingsValues;
@@ -157,17 +159,21 @@ public:
     // step; the document is modified exactly while the history is away from its clean step.
     void OnEditUndo();
     void OnEditRedo();
-    QUndoStack& GetUndoStack() { return *m_undoStack; }
+    CHistory& GetUndoStack() { return *m_undoStack; }
     // Records the change from before to the fields as they are now as one step; nothing when
     // they did not change. Called by every handler that changes the picture, after the change.
     void RecordChange(PictureChange kind, const PictureFields& before);
-    // Puts the document back into state and repaints: what undo and redo do.
-    void ShowState(const CZorvikDoc::State& state);
+    // Puts the document at the step's end (forward) or start and repaints: what redo and
+    // undo do.
+    void ShowStep(const CZorvikDoc::Step& step, bool forward);
 
     // Text documents (ZorvikViewText.cpp). The pane beside the picture shows the text, and
     // the list of a collection's systems; typing and the picture commands on a text system
     // edit the text, each a step of the one history.
     CTextPane* TextPane() const { return m_textPane; }
+    // The reads of the text as typed, off the GUI thread: a key is echoed at once, and the
+    // status bar, the error mark and the picture follow when the newest read is applied.
+    CTextReadJob& TextReads() { return *m_textReads; }
     // A document was opened or started: the pane shows its text, or hides for a picture.
     void ShowDocumentText();
     // The pane shows for a text document and hides for a picture.
@@ -193,7 +199,7 @@ private:
     void OnCleanChanged(bool clean);
     void UpdateFrameCommands();
 
-    std::unique_ptr<QUndoStack> m_undoStack;
+    std::unique_ptr<CHistory> m_undoStack;
     std::uint64_t m_dragGesture = 0;     // counts the drags, so that each is a step of its own
     DragCarry m_dragCarry;               // the drag's movement not yet taken by whole units
     bool m_settingsAppliedOnce = false;  // LoadSettings has run since the view was made
@@ -259,7 +265,13 @@ private:
     QPointer<CTextPane> m_textPane;  // owned by the frame's window, which may go first
     std::shared_ptr<const zorvik::engine::CompiledSystem> m_compiled;  // the chosen system
     std::shared_ptr<zorvik::engine::PictureCache> m_pictureCache;      // what its draws share
-    std::string m_compiledText;  // the reading it was compiled from
+    // The chosen system as it was compiled: a change that leaves it as it was (a comment,
+    // another system) neither compiles nor draws it again.
+    std::optional<zorvik::engine::SystemDefinition> m_compiledDefinition;
+    std::vector<std::string> m_shownNames;  // the systems' names in the pane's list
+    std::unique_ptr<CTextReadJob> m_textReads;
+    // Takes the reading of the text as typed, when it is the newest; false otherwise.
+    bool ApplyTextReading(zorvik::document::TypedTextDocument::TextReading&& reading);
     std::size_t m_compiledChosen = 0;
     std::optional<DrawOutcome> m_compileError;  // the chosen system does not compile (Failed)
     std::string m_shownFault;                   // the fault the pane shows

@@ -23,7 +23,8 @@ enum class PictureChange : int {
 };
 
 // One step of the view's history, whatever the document's grammar: the document's state
-// before and after it (CZorvikDoc::State). Changes by key of one kind in a row are one step,
+// before and after it, kept as a CZorvikDoc::Step (of the text only the edit between the two).
+// Changes by key of one kind in a row are one step,
 // and so are the moves of one drag; so is typing in the text's editor that goes on where it
 // left off. Undo and redo put the state back into the document and repaint.
 class PictureCommand : public QUndoCommand {
@@ -36,23 +37,23 @@ public:
     // kind is a PictureChange or kTypingId; gesture tells one drag from the next, so that two
     // drags are two steps. For typing, editStart and editEnd are where the edit began and
     // ended in the text (UTF-16 positions of the editor), -1 when it ends a run.
-    PictureCommand(CZorvikView& view, int kind, std::uint64_t gesture, CZorvikDoc::State before,
-                   CZorvikDoc::State after, int editStart = -1, int editEnd = -1);
+    PictureCommand(CZorvikView& view, int kind, std::uint64_t gesture,
+                   const CZorvikDoc::State& before, const CZorvikDoc::State& after,
+                   int editStart = -1, int editEnd = -1);
 
     int id() const override { return m_kind < 0 ? -1 : m_kind; }
     bool mergeWith(const QUndoCommand* other) override;
     void undo() override;
     void redo() override;
 
-    const CZorvikDoc::State& Before() const { return m_before; }
-    const CZorvikDoc::State& After() const { return m_after; }
+    // The memory the step holds, which the history's budget counts.
+    std::size_t Bytes() const { return sizeof(*this) + m_step.text.Bytes(); }
 
 private:
     CZorvikView& m_view;
     int m_kind;
     std::uint64_t m_gesture;
-    CZorvikDoc::State m_before;
-    CZorvikDoc::State m_after;
+    CZorvikDoc::Step m_step;
     int m_editStart;
     int m_editEnd;
     bool m_done = true;  // the change is on screen already
