@@ -182,14 +182,26 @@ std::optional<ViewDefinition> ChooseView(const RenderOptions& options, const Com
     return fit.view;
 }
 
+// What a draw's failure is about: the document, and in a collection the system too; never
+// the file being written, which the failure leaves as it was.
+std::string DrawnNamed(const LsysDocument& document,
+                       const zorvik::engine::SystemDefinition& definition,
+                       const std::string& path) {
+    if (document.Systems().size() + document.BadEntries().size() > 1) {
+        return Named(path) + ", system '" + definition.name + "'";
+    }
+    return Named(path);
+}
+
 int ExportSystem(const RenderOptions& options, std::shared_ptr<const CompiledSystem> compiled,
                  const zorvik::engine::SystemDefinition& definition, const ViewDefinition& view,
-                 const std::string& documentPath, const std::string& outputPath) {
+                 const std::string& documentPath, const std::string& named,
+                 const std::string& outputPath) {
     ImageExportRequest request = CommandLineExportRequest(options, documentPath, definition.name);
     const zorvik::engine::PictureChoice chosen =
         zorvik::engine::ChoosePicture(definition, compiled, view);
     if (chosen.error) {
-        return RenderFailure(DescribeOutcome(*chosen.error, Named(documentPath)));
+        return RenderFailure(DescribeOutcome(*chosen.error, named));
     }
     // A PDF's area is its page: a fitted view is fitted again to the page's grid.
     DrawContext context;
@@ -201,14 +213,13 @@ int ExportSystem(const RenderOptions& options, std::shared_ptr<const CompiledSys
     // The draws (a band after the other, or the whole vector file) with one context; one that
     // fails stops the export before the file is in place.
     if (!placed.outcome.IsCompleted()) {
-        return ExportFailure(ImageExportOutcome{false, placed.outcome, {}}, outputPath,
-                             Named(outputPath));
+        return ExportFailure(ImageExportOutcome{false, placed.outcome, {}}, outputPath, named);
     }
     request.picture = AreaPictureOf(placed.picture, context);
     try {
         const ImageExportOutcome exported = WriteRequestedImage(request, outputPath);
         if (!exported.written) {
-            return ExportFailure(exported, outputPath, Named(outputPath));
+            return ExportFailure(exported, outputPath, named);
         }
     } catch (const std::bad_alloc&) {
         return RenderFailure("cannot export " + Named(outputPath) + ": not enough memory");
@@ -270,7 +281,9 @@ int RenderSystem(const RenderOptions& options, LsysDocument& document, std::size
         }
     }
     if (options.outputPath) {
-        status = ExportSystem(options, compiled.system, document.Systems()[index], *view, path,
+        const zorvik::engine::SystemDefinition& definition = document.Systems()[index];
+        status = ExportSystem(options, compiled.system, definition, *view, path,
+                              DrawnNamed(document, definition, path),
                               ExpandOutputName(*options.outputPath, path));
         if (status != kExitOk) {
             return status;
