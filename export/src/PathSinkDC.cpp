@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "zorvik/device/CRasterTarget.h"
+
 CPathSinkDC::CPathSinkDC(int width, int height) : m_bounds(width, height) {
     SetTarget(&m_bounds);
 }
@@ -85,4 +87,8 @@ bool CPathSinkDC::ClipToArea(CPoint64 a, CPoint64 b, double margin, ClippedLine&
     }
     line = {x0 + t0 * dx, y0 + t0 * dy, x0 + t1 * dx, y0 + t1 * dy};
     return true;
+}
+
+double PenGridShift(const PenStyle& pen) {
+    return PenDeviceWidth(pen, kScreenPixelsPerInch) % 2 == 0 ? 0.5 : 0.0;
 }

@@ -13,6 +13,16 @@
 // that size exactly what the segments draw: the detail that falls inside one pixel of the grid
 // collapses (the engine leaves out whole parts inside one pixel too, as on the screen) and the
 // file's size follows what the grid can show, not the segment count.
+// The screen whose pixels the vector files measure a pen in: a pen n wide is n of its pixels,
+// as in the window.
+constexpr int kScreenPixelsPerInch = 96;
+
+// How far the lines of a pen lie right of and below the centre of the grid pixel their point
+// maps to, in grid pixels, so that they cover whole the pixels the raster sets: its disc of an
+// odd width is centred on that pixel, one of even width reaches one pixel further right and
+// down than left and up, so those lines run along the pixels' corners.
+double PenGridShift(const PenStyle& pen);
+
 class CPathSinkDC : public CDC {
 public:
     CPathSinkDC(int width, int height);

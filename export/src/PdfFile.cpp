@@ -35,7 +35,6 @@ std::string Fixed(double value) {
 // hairline of every other device, made wide enough to stay dark on a screen), and for every
 // unit above it what one pixel of a 96-dpi screen covers, as on the other devices.
 double PenWidthPoints(const PdfPage& page, const PenStyle& pen) {
-    constexpr int kScreenPixelsPerInch = 96;
     return page.lineWidthPt + (PenDeviceWidth(pen, kScreenPixelsPerInch) - 1) *
                                   (kPointsPerInch / kScreenPixelsPerInch);
 }
@@ -223,6 +222,7 @@ protected:
         Stroke();
         m_penDown = false;
         m_pen = pen;
+        m_shift = PenGridShift(pen);
     }
 
 private:
@@ -266,8 +266,8 @@ private:
             return false;
         }
         WritePen();
-        m_out.Text() += Fixed(line.x1) + " " + Fixed(line.y1) + " m " + Fixed(line.x2) + " " +
-                        Fixed(line.y2) + " l\n";
+        m_out.Text() += Fixed(line.x1 + m_shift) + " " + Fixed(line.y1 + m_shift) + " m " +
+                        Fixed(line.x2 + m_shift) + " " + Fixed(line.y2 + m_shift) + " l\n";
         return true;
     }
 
@@ -282,17 +282,25 @@ private:
         }
     }
 
+    // A grid point, moved by the pen's shift: integers, halves for a pen of even width
+    // (exact: a point written as it is lies within 2^22 of the area).
     void Point(CPoint64 p) {
         std::string& text = m_out.Text();
-        AppendInteger(text, p.x);
-        text += ' ';
-        AppendInteger(text, p.y);
+        if (m_shift == 0) {
+            AppendInteger(text, p.x);
+            text += ' ';
+            AppendInteger(text, p.y);
+        } else {
+            text += ShortestNumber(static_cast<double>(p.x) + m_shift) + ' ' +
+                    ShortestNumber(static_cast<double>(p.y) + m_shift);
+        }
         text += ' ';
     }
 
     const PdfPage& m_page;
     PenStyle m_pen;         // the pen in use
     PenStyle m_writtenPen;  // the pen of the last operators in the file: the page's default
+    double m_shift = 0;     // of m_pen's lines (PenGridShift): 0 for the default pen
     CPoint64 m_last;
     bool m_penDown = false;
     VectorOutput m_out;

@@ -14,9 +14,6 @@ namespace {
 constexpr std::uint64_t kPointsPerPath = 4096;
 // Points on one line of a path's data: the file's lines stay a few hundred bytes long.
 constexpr std::uint64_t kPointsPerLine = 12;
-// The screen's pixels per inch: the SVG's area is a screen's area, so its pens are as wide as
-// the window's.
-constexpr int kScreenPixelsPerInch = 96;
 
 std::string HexColour(const PenStyle& pen) {
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -107,9 +104,7 @@ private:
 
     // A path with the default pen takes the group's stroke; another names its own colour and
     // width, with round ends as the raster's discs have. The group's lines lie on the pixels'
-    // centres; a pen of even width covers the pixels on both sides of a pixel corner (the
-    // raster's disc reaches one pixel further right and down than left and up), so its path
-    // moves on by another half pixel.
+    // centres; a pen of even width moves on to their corners (PenGridShift).
     void OpenPath() {
         std::string& text = m_out.Text();
         text += "<path";
@@ -119,8 +114,10 @@ private:
             const int pixels = PenDeviceWidth(pen, kScreenPixelsPerInch);
             if (pixels > 1) {
                 text += " stroke-width=\"" + std::to_string(pixels) + "\" stroke-linecap=\"round\"";
-                if (pixels % 2 == 0) {
-                    text += " transform=\"translate(0.5 0.5)\"";
+                const double shift = PenGridShift(pen);
+                if (shift != 0) {
+                    const std::string by = ShortestNumber(shift);
+                    text += " transform=\"translate(" + by + " " + by + ")\"";
                 }
             }
         }

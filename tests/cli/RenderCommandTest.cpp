@@ -254,7 +254,8 @@ TEST(RenderOutput, AStandardOutputThatCannotBeWrittenIsAFailure) {
     std::filesystem::create_directories(errPath.parent_path());
     const std::string text = errPath.string() + ".lsys";
     std::ofstream(text) << "lsys 1\naxiom: F\nangle: 90\ndepth: 4\nF -> F+F-F-F+F\n";
-    const std::string image = "zorvik-render: could not write the image to standard output";
+    const std::string image =
+        "zorvik-render: could not write the image to standard output: No space left on device\n";
     struct Case {
         std::vector<std::string> args;
         std::string message;  // the whole of stderr, or its start when it ends in "..."
@@ -270,13 +271,17 @@ TEST(RenderOutput, AStandardOutputThatCannotBeWrittenIsAFailure) {
         {{text, "--segments"},
          "zorvik-render: could not write the segments to standard output: No space left on "
          "device\n"},
-        // An image on standard output cannot be taken back: the run fails and says so.
-        {{"-o", "-", "--format", "png"}, image + "..."},
-        {{"-o", "-", "--format", "bmp"}, image + "..."},
-        {{"-o", "-", "--format", "svg"}, image + "..."},
-        {{"-o", "-", "--format", "pdf"}, "zorvik-render: could not write ..."},
-        {{text, "-o", "-", "--format", "pdf"}, "zorvik-render: could not write ..."},
-        {{text, "-o", "-", "--format", "png"}, "zorvik-render: could not write ..."},
+        // An image on standard output cannot be taken back: the run fails and says why, an
+        // image small enough to stay in the stream's buffer as soon as it is done too.
+        {{"-o", "-", "--format", "png"}, image},
+        {{"-o", "-", "--format", "bmp"}, image},
+        {{"-o", "-", "--format", "svg"}, image},
+        {{"-o", "-", "--format", "pdf"}, image},
+        {{"-o", "-", "--format", "png", "--size", "8x8"}, image},
+        {{"-o", "-", "--format", "png", "--size", "3000x3000"}, image},
+        {{text, "-o", "-", "--format", "pdf"}, image},
+        {{text, "-o", "-", "--format", "png"}, image},
+        {{text, "-o", "-", "--format", "svg", "--size", "8x8"}, image},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.back());
@@ -323,6 +328,11 @@ TEST(RenderOutput, APipeClosedByItsReaderIsAFailureWithTheReason) {
         {"--segments"},
         {"-o", "-", "--format", "png", "--size", "2000x2000"},
         {"--stats"},
+        // An image says it is the image that could not be written, a small one too.
+        {"-o", "-", "--format", "bmp", "--size", "8x8"},
+        {"-o", "-", "--format", "svg"},
+        {"-o", "-", "--format", "pdf"},
+        {text, "-o", "-", "--format", "png", "--size", "8x8"},
     };
     for (const std::vector<std::string>& args : cases) {
         SCOPED_TRACE(args.back());
@@ -345,8 +355,11 @@ TEST(RenderOutput, APipeClosedByItsReaderIsAFailureWithTheReason) {
         const std::string err = ReadBytes(errPath);
         EXPECT_EQ(Lines(err).size(), 1u) << err;
         EXPECT_EQ(err.rfind("zorvik-render: could not write ", 0), 0u) << err;
-        if (args.back() != "2000x2000") {
-            EXPECT_NE(err.find("Broken pipe"), std::string::npos) << err;
+        EXPECT_NE(err.find("Broken pipe"), std::string::npos) << err;
+        if (std::find(args.begin(), args.end(), "-o") != args.end()) {
+            EXPECT_EQ(err,
+                      "zorvik-render: could not write the image to standard output: Broken "
+                      "pipe\n");
         }
     }
     std::filesystem::remove(errPath);

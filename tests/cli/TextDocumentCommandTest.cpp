@@ -387,4 +387,42 @@ TEST(RenderTextDocument, ADrawThatFailsWritesNoImage) {
     EXPECT_EQ(EntryCount(folder.Path()), 5) << "no temporary file left";
 }
 
+// A draw that runs out of memory while an image is written names the document it draws, and
+// in a collection the system, not the file being written; the old file stays. The view is
+// given, so the export's draw is the first: a context-sensitive word of 4 Mi symbols.
+TEST(RenderTextDocument, AnExportOutOfMemoryNamesTheDocumentAndTheSystem) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer cannot run in a limited address space";
+#else
+    TempFolder folder;
+    const std::string system = "axiom: F\nangle: 90\ndepth: 22\nview: 0 0 1\nG < F -> F\nF -> FF\n";
+    const std::string single = Write(folder, "word.lsys", "lsys 1\n" + system);
+    const std::string collection =
+        Write(folder, "pair.lsys",
+              "lsys 1\nname: Small\naxiom: F\nangle: 90\ndepth: 1\n\nname: Big word\n" + system);
+    const struct {
+        std::vector<std::string> args;
+        std::string named;
+    } cases[] = {
+        {{single}, "'" + single + "'"},
+        {{collection, "--system", "Big word"}, "'" + collection + "', system 'Big word'"},
+    };
+    for (const auto& c : cases) {
+        for (const char* out : {"out.pdf", "out.png", "out.svg"}) {
+            SCOPED_TRACE(c.named + " -o " + out);
+            const std::string target = folder.File(out);
+            WriteBytes(target, "OLD");
+            std::vector<std::string> args = c.args;
+            args.insert(args.end(), {"-o", target});
+            const CommandResult r = RunRenderWithin(rlim_t{20} << 20, args, folder);
+            EXPECT_EQ(r.status, 1) << r.err;
+            EXPECT_EQ(r.err, "zorvik-render: " + c.named +
+                                 ": not enough memory for the word of "
+                                 "this system\n");
+            EXPECT_EQ(ReadBytes(target), "OLD");
+        }
+    }
+#endif
+}
+
 }  // namespace

@@ -819,6 +819,83 @@ TEST(PdfExport, APenChangeStrokesWhatCameBeforeAndSetsColourAndWidth) {
     EXPECT_EQ(content.strokes[2].lines[0].x1, content.strokes[1].lines[1].x2);
 }
 
+// A page whose inside is the grid of width by height 96-dpi pixels, a whole number of pixels
+// (and a thousandth, against a reader's rounding) wide and high, so that at 96 dpi a reader's
+// pixels are the grid's: the margins take 75.6 pixels, the page 76 beyond the grid, 38 a side.
+PdfPage PageOnScreenPixels(int width, int height) {
+    constexpr int kBeyondGrid = 76;
+    PdfPage page;
+    page.dpi = 96;
+    page.widthMm = (width + kBeyondGrid + 0.001) * 25.4 / 96;
+    page.heightMm = (height + kBeyondGrid + 0.001) * 25.4 / 96;
+    return page;
+}
+
+// The PDF of a pen of each width, read by poppler at 96 dpi, inks the pixels the BMP sets: a
+// pen of odd width lies on the pixels' centres, one of even width on their corners, as the
+// raster's disc covers one pixel more right and down. Inked: darker than grey 128, inside the
+// BMP's frame.
+TEST(PdfExport, PopplerInksThePixelsTheBmpSetsForEveryPenWidth) {
+    constexpr int kWidth = 400, kHeight = 300;
+    constexpr int kOffset = 38;  // the grid's first pixel on the reader's page
+    for (int penWidth = 1; penWidth <= 6; ++penWidth) {
+        SCOPED_TRACE("pen " + std::to_string(penWidth));
+        TempFolder folder;
+        const AreaPicture picture = Meander(penWidth);
+        const std::string pdf = folder.File("meander.pdf");
+        std::string file;
+        ASSERT_EQ(WritePdf(PageOnScreenPixels(kWidth, kHeight), picture,
+                           [&file](const void* data, std::size_t size) {
+                               file.append(static_cast<const char*>(data), size);
+                               return true;
+                           }),
+                  1);
+        WriteBytes(pdf, file);
+        // The BMP's black pixels as a PGM, black 0 and the rest 255, for the script.
+        const CRasterBitmap bitmap = DrawOffScreen(kWidth, kHeight, 32, [&picture](CDC& dc) {
+            picture.map(dc, kWidth, kHeight);
+            picture.draw(dc);
+        });
+        std::string pgm =
+            "P5\n" + std::to_string(kWidth) + " " + std::to_string(kHeight) + "\n255\n";
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                pgm += static_cast<char>(bitmap.IsBlack(x, y) ? 0 : 255);
+            }
+        }
+        WriteBytes(folder.File("bmp.pgm"), pgm);
+        int status = 0;
+        const std::string out =
+            RunAndCapture("pdftoppm -r 96 -gray -singlefile " + ShellQuote(pdf) + " " +
+                              ShellQuote(folder.File("drawn")) + " 2>&1",
+                          status);
+        ASSERT_EQ(status, 0) << out;
+        // The BMP's inked pixels, the reader's, and the reader's that the BMP inks too.
+        static const char* script =
+            "import sys\nfrom PIL import Image\n"
+            "w, h, o = (int(v) for v in sys.argv[3:6])\n"
+            "bmp = Image.open(sys.argv[1]).crop((1, 1, w - 1, h - 1)).load()\n"
+            "pdf = Image.open(sys.argv[2]).convert('L').crop((o + 1, o + 1, o + w - 1, "
+            "o + h - 1)).load()\n"
+            "a = b = both = 0\n"
+            "for y in range(h - 2):\n"
+            "    for x in range(w - 2):\n"
+            "        p, q = bmp[x, y] < 128, pdf[x, y] < 128\n"
+            "        a += p; b += q; both += p and q\n"
+            "print(a, b, both)\n";
+        const std::string seen = RunAndCapture(
+            "/usr/bin/python3 -c " + ShellQuote(script) + " " + ShellQuote(folder.File("bmp.pgm")) +
+                " " + ShellQuote(folder.File("drawn.pgm")) + " " + std::to_string(kWidth) + " " +
+                std::to_string(kHeight) + " " + std::to_string(kOffset),
+            status);
+        int bmp = 0, drawn = 0, both = 0;
+        ASSERT_EQ(std::sscanf(seen.c_str(), "%d %d %d", &bmp, &drawn, &both), 3) << seen;
+        ASSERT_GT(bmp, 1000);
+        EXPECT_NEAR(drawn, bmp, bmp * 0.01) << "as many inked pixels as the BMP, within 1 %";
+        EXPECT_GE(both, bmp * 0.99) << "and the same pixels: " << both << " of " << bmp;
+    }
+}
+
 // The window writes through the same writer: a SOURCE_DATE_EPOCH that cannot be a date is
 // refused before a byte is written, unless the page states the moment itself.
 TEST(PdfExport, ASourceDateEpochThatIsNoDateIsRefusedBeforeWriting) {

@@ -1,6 +1,8 @@
 #include "ExportRequest.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "RenderStatus.h"
@@ -30,10 +32,30 @@ ImageExportRequest CommandLineExportRequest(const RenderOptions& options,
 
 ImageExportOutcome WriteRequestedImage(const ImageExportRequest& request, const std::string& path) {
     if (path == kStandardOutput) {
-        auto toStandardOutput = [](const void* data, std::size_t size) {
-            return std::fwrite(data, 1, size, stdout) == size;
+        // The system's reason for the first write that failed, for the message.
+        int failure = 0;
+        auto toStandardOutput = [&failure](const void* data, std::size_t size) {
+            errno = 0;
+            if (std::fwrite(data, 1, size, stdout) == size) {
+                return true;
+            }
+            failure = errno;
+            return false;
         };
-        return ExportImage(request, toStandardOutput);
+        ImageExportOutcome exported = ExportImage(request, toStandardOutput);
+        // A small image is still in the stream's buffer: it is written only once it has left,
+        // and a failure then is this image's, not one found at exit.
+        if (exported.written) {
+            errno = 0;
+            if (std::fflush(stdout) != 0) {
+                failure = errno;
+                exported.written = false;
+            }
+        }
+        if (!exported.written && exported.error.empty() && failure != 0) {
+            exported.error = std::strerror(failure);
+        }
+        return exported;
     }
     // The renderer writes straight to a device or a pipe the user names (-o /dev/null).
     return ExportImageFile(path, request, zorvik::AtomicFileWriter::Devices::WriteThrough);

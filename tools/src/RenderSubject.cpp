@@ -38,8 +38,15 @@ struct Run {
     std::string Named() const {
         return subject.documentPath.empty() ? std::string() : "'" + subject.documentPath + "'";
     }
+    // What a draw's failure is about: the document, and in a collection the system too;
+    // never the file being written, which the failure leaves as it was.
+    std::string FailureNamed() const {
+        return subject.failureSystemName.empty()
+                   ? Named()
+                   : Named() + ", system '" + subject.failureSystemName + "'";
+    }
     int Failure(const DrawOutcome& outcome) const {
-        return RenderFailure(DescribeOutcome(outcome, Named()));
+        return RenderFailure(DescribeOutcome(outcome, FailureNamed()));
     }
 };
 
@@ -121,7 +128,7 @@ int ExportImage(Run& run, const std::string& path) {
         const ImageExportOutcome exported = WriteRequestedImage(request, path);
         run.progress.Clear();
         if (!exported.written) {
-            return ExportFailure(exported, path, run.Named());
+            return ExportFailure(exported, path, run.FailureNamed());
         }
     } catch (const std::bad_alloc&) {
         run.progress.Clear();

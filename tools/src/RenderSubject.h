@@ -19,6 +19,9 @@ struct RenderSubject {
     // The system a PDF is titled with (a collection's entry is not the collection); empty: the
     // document's name. A text document's chosen system, also when it is a .frc picture in text.
     std::string titleSystemName;
+    // The system a draw's failure names beside the document, in a document of several
+    // systems (or entries); empty: the document alone.
+    std::string failureSystemName;
     // Stores where --fit put the picture in the document, so that the files written keep it.
     // The message on failure.
     std::function<std::optional<std::string>(const zorvik::engine::PictureEdit&)> storeFit;

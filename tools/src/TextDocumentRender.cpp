@@ -125,6 +125,9 @@ int RenderSystem(const RenderOptions& options, LsysDocument& document, std::size
     subject.documentPath = path;
     subject.systemName = definition.name;
     subject.titleSystemName = definition.name;
+    if (document.Systems().size() + document.BadEntries().size() > 1) {
+        subject.failureSystemName = definition.name;
+    }
     subject.storeFit = [&document, index](const zorvik::engine::PictureEdit& edit) {
         return edit.view ? document.SetView(index, *edit.view) : std::nullopt;
     };
