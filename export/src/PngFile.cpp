@@ -153,9 +153,15 @@ int ChooseFilter(const std::uint8_t* row, const std::uint8_t* above, std::size_t
     for (; i + 8 <= size; i += 8) {
         const std::uint64_t here = Load8(row + i);
         const std::uint64_t before = Load8(row + i - 1);
+        const std::uint64_t aboveHere = Load8(above + i);
+        const std::uint64_t aboveBefore = Load8(above + i - 1);
+        // Most of a picture of lines is white on white: no run starts there either way.
+        if (((here ^ before) | (aboveHere ^ aboveBefore)) == 0) {
+            continue;
+        }
         runsNone += static_cast<std::size_t>(NonZeroBytes(here ^ before));
-        runsUp += static_cast<std::size_t>(NonZeroBytes(Subtract8(here, Load8(above + i)) ^
-                                                        Subtract8(before, Load8(above + i - 1))));
+        runsUp += static_cast<std::size_t>(
+            NonZeroBytes(Subtract8(here, aboveHere) ^ Subtract8(before, aboveBefore)));
     }
     for (; i < size; ++i) {
         runsNone += row[i] != row[i - 1] ? 1 : 0;
