@@ -1,7 +1,9 @@
 #include "zorvik/export/PngFile.h"
 
 #include <png.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
@@ -65,9 +67,15 @@ bool WriteHeader(png_structp png, png_infop info, const PngLayout& layout, png_t
     return true;
 }
 
-bool WriteRow(png_structp png, png_bytep row) {
+// The filter is chosen per row: libpng keeps the row above only for the filters set when the
+// first row starts, so that row goes with the set given before it (with no row above, libpng
+// writes it as "none"), and each later one narrows it to its own filter.
+bool WriteRow(png_structp png, png_bytep row, bool first, int filter) {
     if (setjmp(png_jmpbuf(png))) {
         return false;
+    }
+    if (!first) {
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, filter);
     }
     png_write_row(png, row);
     return true;
@@ -106,6 +114,126 @@ void PackPngRow(const CRasterBitmap& band, int y, const PngLayout& layout, std::
             out[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
         }
     }
+}
+
+// Run-length deflate matches only the byte before, so its output grows with the runs of equal
+// bytes in a row: the filter of a row is the one of the fewer runs, "none" (a row's own runs of
+// white and ink) or "up" (the change from the row above, all zero where the rows agree). The
+// first row has no row above: "none".
+// Eight bytes at p, in the machine's order (the same order for every load, which is all the
+// counts below need).
+std::uint64_t Load8(const std::uint8_t* p) {
+    std::uint64_t value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+
+constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+
+// Bytewise x - y modulo 256, eight at once.
+std::uint64_t Subtract8(std::uint64_t x, std::uint64_t y) {
+    return ((x | kHigh) - (y & ~kHigh)) ^ ((x ^ ~y) & kHigh);
+}
+
+// The number of bytes of x that are not zero.
+int NonZeroBytes(std::uint64_t x) {
+    const std::uint64_t high = (((x & kLow7) + kLow7) | x) & kHigh;
+    return static_cast<int>(((high >> 7) * 0x0101010101010101ULL) >> 56);
+}
+
+int ChooseFilter(const std::uint8_t* row, const std::uint8_t* above, std::size_t size) {
+    if (above == nullptr || size == 0) {
+        return PNG_FILTER_NONE;
+    }
+    // Counted as the places where a byte differs from the one before it, eight places a step.
+    std::size_t runsNone = 0;
+    std::size_t runsUp = 0;
+    std::size_t i = 1;
+    for (; i + 8 <= size; i += 8) {
+        const std::uint64_t here = Load8(row + i);
+        const std::uint64_t before = Load8(row + i - 1);
+        const std::uint64_t aboveHere = Load8(above + i);
+        const std::uint64_t aboveBefore = Load8(above + i - 1);
+        // Most of a picture of lines is white on white: no run starts there either way.
+        if (((here ^ before) | (aboveHere ^ aboveBefore)) == 0) {
+            continue;
+        }
+        runsNone += static_cast<std::size_t>(NonZeroBytes(here ^ before));
+        runsUp += static_cast<std::size_t>(
+            NonZeroBytes(Subtract8(here, aboveHere) ^ Subtract8(before, aboveBefore)));
+    }
+    for (; i < size; ++i) {
+        runsNone += row[i] != row[i - 1] ? 1 : 0;
+        const auto up = static_cast<std::uint8_t>(row[i] - above[i]);
+        const auto upBefore = static_cast<std::uint8_t>(row[i - 1] - above[i - 1]);
+        runsUp += up != upBefore ? 1 : 0;
+    }
+    return runsUp < runsNone ? PNG_FILTER_UP : PNG_FILTER_NONE;
+}
+
+// The filtered row as it enters deflate: the filter byte, then the bytes.
+void AppendFiltered(std::vector<std::uint8_t>& out, const std::uint8_t* row,
+                    const std::uint8_t* above, std::size_t size, int filter) {
+    if (filter == PNG_FILTER_UP && above != nullptr) {
+        out.push_back(PNG_FILTER_VALUE_UP);
+        for (std::size_t i = 0; i < size; ++i) {
+            out.push_back(static_cast<std::uint8_t>(row[i] - above[i]));
+        }
+        return;
+    }
+    out.push_back(filter == PNG_FILTER_UP ? PNG_FILTER_VALUE_UP : PNG_FILTER_VALUE_NONE);
+    out.insert(out.end(), row, row + size);
+}
+
+// The bytes deflate makes of data at a level and a strategy (the window and memory of libpng's
+// own stream); the output is counted and dropped.
+std::size_t DeflatedSize(std::vector<std::uint8_t>& data, int level, int strategy) {
+    z_stream stream{};
+    if (deflateInit2(&stream, level, Z_DEFLATED, 15, 8, strategy) != Z_OK) {
+        return 0;
+    }
+    std::vector<std::uint8_t> out(64 * 1024);
+    stream.next_in = data.data();
+    stream.avail_in = static_cast<uInt>(data.size());
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = out.data();
+        stream.avail_out = static_cast<uInt>(out.size());
+        status = deflate(&stream, Z_FINISH);
+    }
+    const std::size_t size = stream.total_out;
+    deflateEnd(&stream);
+    return status == Z_STREAM_END ? size : 0;
+}
+
+// Run-length deflate costs a third of level 6 or less and gives about the same bytes on
+// pictures of lines on white, but several times the bytes on a dense picture (a plane-filling
+// curve on a poster). A large image therefore compresses its first rows both ways before the
+// header and keeps level 6 with "up" on every row when run length gives more bytes there.
+constexpr std::size_t kLargeImagePixels = std::size_t{4} << 20;
+constexpr std::size_t kTrialPixels = std::size_t{2} << 20;
+
+bool RunLengthPays(const CRasterBitmap& band, const PngLayout& layout, std::size_t rowBytes) {
+    const int rows =
+        std::min(band.Height(), static_cast<int>(std::max<std::size_t>(
+                                    1, kTrialPixels / static_cast<std::size_t>(layout.width))));
+    std::vector<std::uint8_t> row(rowBytes);
+    std::vector<std::uint8_t> above(rowBytes);
+    std::vector<std::uint8_t> runLength;
+    std::vector<std::uint8_t> up;
+    runLength.reserve((rowBytes + 1) * static_cast<std::size_t>(rows));
+    up.reserve(runLength.capacity());
+    for (int y = 0; y < rows; ++y) {
+        PackPngRow(band, y, layout, row.data());
+        const std::uint8_t* previous = y > 0 ? above.data() : nullptr;
+        AppendFiltered(runLength, row.data(), previous, rowBytes,
+                       ChooseFilter(row.data(), previous, rowBytes));
+        AppendFiltered(up, row.data(), previous, rowBytes, PNG_FILTER_UP);
+        row.swap(above);
+    }
+    return DeflatedSize(runLength, Z_DEFAULT_COMPRESSION, Z_RLE) <=
+           DeflatedSize(up, 6, Z_DEFAULT_STRATEGY);
 }
 
 void SetError(std::string* error, const std::string& message) {
@@ -182,9 +310,6 @@ int WritePngBands(const RasterImageSize& image, const std::function<void(CDC&)>&
         return 0;
     }
     png_set_write_fn(png, &context, &OnWrite, &OnFlush);
-    // Mostly white rows of two values: the one filter "none" compresses them as well as the
-    // adaptive choice does, at a fraction of the time.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
 
     std::vector<std::string> keywords;
     std::vector<png_text> chunks(texts.size());
@@ -206,23 +331,41 @@ int WritePngBands(const RasterImageSize& image, const std::function<void(CDC&)>&
     bool started = false;
     BandProgress bands(progress, image.height);
     std::vector<std::uint8_t> row;
+    std::vector<std::uint8_t> above;
+    bool chooseFilter = true;
+    bool haveAbove = false;
     ok = DrawInBands(image, rowsPerBand, false, draw, [&](const CRasterBitmap& band, int) {
         if (!started) {
             layout.colour = layout.bitDepth == 8 && (probed || band.HasColours());
             started = true;
-            if (!WriteHeader(png, info, layout, chunks.data(), static_cast<int>(chunks.size()))) {
-                return false;
-            }
             row.assign(layout.colour          ? 3 * static_cast<std::size_t>(image.width)
                        : layout.bitDepth == 8 ? static_cast<std::size_t>(image.width)
                                               : static_cast<std::size_t>(image.width + 7) / 8,
                        0);
+            above.assign(row.size(), 0);
+            const std::size_t pixels =
+                static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+            chooseFilter = pixels < kLargeImagePixels || RunLengthPays(band, layout, row.size());
+            png_set_compression_level(png, 6);
+            png_set_compression_strategy(png, chooseFilter ? Z_RLE : Z_DEFAULT_STRATEGY);
+            // Both filters from the start: a row can then take either.
+            png_set_filter(png, PNG_FILTER_TYPE_BASE,
+                           chooseFilter ? PNG_FILTER_NONE | PNG_FILTER_UP : PNG_FILTER_UP);
+            if (!WriteHeader(png, info, layout, chunks.data(), static_cast<int>(chunks.size()))) {
+                return false;
+            }
         }
         for (int y = 0; y < band.Height(); ++y) {
             PackPngRow(band, y, layout, row.data());
-            if (!WriteRow(png, row.data())) {
+            const int filter =
+                chooseFilter
+                    ? ChooseFilter(row.data(), haveAbove ? above.data() : nullptr, row.size())
+                    : PNG_FILTER_UP;
+            if (!WriteRow(png, row.data(), !haveAbove, filter)) {
                 return false;
             }
+            haveAbove = true;
+            row.swap(above);
         }
         return bands.Written(band.Height());
     });

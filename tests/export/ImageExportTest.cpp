@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -207,6 +211,162 @@ TEST(ImageFormats, TheExtensionNamesTheFormatInAnyCase) {
         bool hasExtension = false;
         EXPECT_EQ(ImageFormatFromPath(c.path, hasExtension), c.format);
         EXPECT_EQ(hasExtension, c.hasExtension);
+    }
+}
+
+// The rows of a PNG of 8-bit grey or 1-bit as they were filtered: each row's filter byte, and the
+// bytes after undoing the filters. Only "none" and "up" are undone; another filter fails the
+// read.
+struct FilteredPng {
+    bool ok = false;
+    int width = 0;
+    int bitDepth = 0;
+    std::vector<int> filters;
+    std::vector<std::string> rows;
+};
+
+FilteredPng ReadFilteredPng(const std::string& file) {
+    FilteredPng png;
+    auto number = [&file](std::size_t at) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i) {
+            value = value << 8 | static_cast<std::uint8_t>(file[at + static_cast<std::size_t>(i)]);
+        }
+        return value;
+    };
+    std::string idat;
+    int height = 0;
+    for (std::size_t at = 8; at + 12 <= file.size();) {
+        const std::uint32_t size = number(at);
+        const std::string type = file.substr(at + 4, 4);
+        if (type == "IHDR") {
+            png.width = static_cast<int>(number(at + 8));
+            height = static_cast<int>(number(at + 12));
+            png.bitDepth = static_cast<std::uint8_t>(file[at + 16]);
+        } else if (type == "IDAT") {
+            idat += file.substr(at + 8, size);
+        }
+        at += 12 + size;
+    }
+    const std::size_t stride =
+        (static_cast<std::size_t>(png.width) * static_cast<std::size_t>(png.bitDepth) + 7) / 8;
+    std::string raw(static_cast<std::size_t>(height) * (stride + 1), '\0');
+    uLongf rawSize = static_cast<uLongf>(raw.size());
+    if (uncompress(reinterpret_cast<Bytef*>(raw.data()), &rawSize,
+                   reinterpret_cast<const Bytef*>(idat.data()),
+                   static_cast<uLong>(idat.size())) != Z_OK ||
+        rawSize != raw.size()) {
+        return png;
+    }
+    std::string above(stride, '\0');
+    for (int y = 0; y < height; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * (stride + 1);
+        const int filter = static_cast<std::uint8_t>(raw[at]);
+        std::string row = raw.substr(at + 1, stride);
+        if (filter == 2) {
+            for (std::size_t i = 0; i < stride; ++i) {
+                row[i] = static_cast<char>(row[i] + above[i]);
+            }
+        } else if (filter != 0) {
+            return png;
+        }
+        png.filters.push_back(filter);
+        png.rows.push_back(row);
+        above = row;
+    }
+    png.ok = true;
+    return png;
+}
+
+// Diagonal lines three pixels apart over the whole area, in device units: each row is the one
+// above moved by a pixel, which run-length deflate cannot follow and level 6 can.
+void DrawHatch(CDC& dc, int width, int height) {
+    for (int x = -height; x < width; x += 3) {
+        dc.MoveTo(x, 0);
+        dc.LineTo(x + height, height);
+    }
+}
+
+enum class Filters { Both, UpOnly, NoneOnly };
+
+// Each row takes "none" or "up" as suits it, across band edges, and the file decodes to the
+// pixels of the image drawn in one piece. A large image whose first rows compress worse by run
+// length (the hatch) is filtered "up" on every row; a large one of lines on white is not, nor a
+// small hatch (its rows keep fewer runs unfiltered).
+TEST(PngExport, EachRowTakesItsFilterAndTheFileDecodesToTheImage) {
+    CLSystem snowflake;
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        int bits;
+        int bandRows;
+        bool hatch;
+        Filters filters;
+    } cases[] = {
+        {"snowflake", 640, 480, 32, 0, false, Filters::Both},
+        {"snowflake in bands of 7", 640, 480, 32, 7, false, Filters::Both},
+        {"snowflake at one bit", 640, 480, 1, 50, false, Filters::Both},
+        {"large snowflake", 2400, 2000, 32, 0, false, Filters::Both},
+        {"large hatch", 2400, 2000, 32, 0, true, Filters::UpOnly},
+        {"small hatch", 640, 480, 32, 0, true, Filters::NoneOnly},
+        {"one row", 300, 1, 32, 0, false, Filters::NoneOnly},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RasterImageSize image{c.width, c.height, c.bits};
+        std::function<void(CDC&)> draw = DrawOf(snowflake, c.width, c.height);
+        if (c.hatch) {
+            draw = [&c](CDC& dc) { DrawHatch(dc, c.width, c.height); };
+        }
+        std::vector<std::string> expected;
+        DrawInBands(image, c.height, false, draw, [&](const CRasterBitmap& band, int) {
+            for (int y = 0; y < band.Height(); ++y) {
+                const std::uint8_t* grey = band.Row(y);
+                std::string row;
+                if (c.bits == 1) {
+                    row.assign(static_cast<std::size_t>(c.width + 7) / 8, '\0');
+                    for (int x = 0; x < c.width; ++x) {
+                        if (grey[x] == CRasterBitmap::kWhite) {
+                            row[static_cast<std::size_t>(x / 8)] |=
+                                static_cast<char>(0x80 >> x % 8);
+                        }
+                    }
+                } else {
+                    row.assign(reinterpret_cast<const char*>(grey),
+                               static_cast<std::size_t>(c.width));
+                }
+                expected.push_back(row);
+            }
+            return true;
+        });
+        std::string file;
+        ASSERT_EQ(WritePngBands(
+                      image, draw, {{"Comment", "Zorvik picture 1"}},
+                      [&file](const void* data, std::size_t n) {
+                          file.append(static_cast<const char*>(data), n);
+                          return true;
+                      },
+                      nullptr, {}, c.bandRows),
+                  1);
+        const FilteredPng png = ReadFilteredPng(file);
+        ASSERT_TRUE(png.ok);
+        EXPECT_EQ(png.bitDepth, c.bits == 1 ? 1 : 8);
+        EXPECT_EQ(png.rows, expected);
+        const auto ups = std::count(png.filters.begin(), png.filters.end(), 2);
+        switch (c.filters) {
+            case Filters::UpOnly:
+                EXPECT_EQ(ups, c.height);
+                break;
+            case Filters::NoneOnly:
+                EXPECT_EQ(ups, 0);
+                break;
+            case Filters::Both:
+                EXPECT_GT(ups, 0) << "rows that repeat the one above are filtered up";
+                EXPECT_LT(ups, c.height) << "rows of their own runs are not";
+                EXPECT_EQ(png.filters[0], 0);
+                break;
+        }
     }
 }
 

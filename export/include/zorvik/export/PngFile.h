@@ -24,6 +24,9 @@ int PngBitDepth(int surfaceBitsPerPixel);
 // white is black). An image of more than one band is drawn once more before the first band,
 // to learn that before the header. The rows stream to `write` as they are compressed, the
 // texts go in tEXt chunks before the pixels, and pixelsPerInch, when positive, in a pHYs chunk.
+// The rows are deflated by run length, each filtered "none" or "up" as gives it fewer runs; an
+// image of 4 Mpixel or more whose first rows compress better at level 6 with "up" keeps that on
+// every row.
 // Returns 1 when every byte was written, 0 otherwise with the reason in *error (when given) unless
 // the failing write call is the one that knows it; a cancelled progress gives "cancelled".
 int WritePngBands(const RasterImageSize& image, const std::function<void(CDC&)>& draw,
