@@ -5,6 +5,7 @@
 
 #include "zorvik/app/StartupOptions.h"
 #include "zorvik/core/BashCompletion.h"
+#include "zorvik/document/DocumentFormat.h"
 
 int main() {
     zorvik::CompletionSpec spec;
@@ -20,10 +21,6 @@ int main() {
                                             : zorvik::CompletedOption::Value::None;
         spec.options.push_back(completed);
     }
-    spec.documentGlobs = {"*.frc", "*.png", "*.lsys", "*.l"};
-    const std::string script = zorvik::BashCompletionScript(spec);
-    return std::fwrite(script.data(), 1, script.size(), stdout) == script.size() &&
-                   std::fflush(stdout) == 0
-               ? 0
-               : 1;
+    spec.documentGlobs = DocumentNameGlobs();
+    return zorvik::WriteBashCompletionScript(spec, stdout) ? 0 : 1;
 }

@@ -117,6 +117,15 @@ std::optional<DocumentFormat> DocumentFormatFromName(std::string_view path) {
     return std::nullopt;
 }
 
+std::vector<std::string> DocumentNameGlobs() {
+    std::vector<std::string> globs;
+    for (const std::string_view extension :
+         {kFrcExtension, kPngExtension, kLsysExtension, kLCollectionExtension}) {
+        globs.push_back("*" + std::string(extension));
+    }
+    return globs;
+}
+
 std::optional<DocumentFormat> DocumentFormatFromContent(const std::string& bytes) {
     if (HasPngSignature(bytes)) {
         return DocumentFormat::Png;

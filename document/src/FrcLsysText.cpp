@@ -6,6 +6,7 @@
 #include <string>
 
 #include "zorvik/document/LsysDocument.h"
+#include "zorvik/engine/Picture.h"
 
 namespace zorvik::document {
 
@@ -35,14 +36,6 @@ std::string QuotedBytes(const std::string& bytes) {
         }
     }
     return out + "\"";
-}
-
-std::string BytesOf(const std::u32string& symbols) {
-    std::string bytes;
-    for (const char32_t c : symbols) {
-        bytes += static_cast<char>(static_cast<unsigned char>(c));
-    }
-    return bytes;
 }
 
 }  // namespace
@@ -85,25 +78,7 @@ bool PictureFieldsFromSystem(const engine::SystemDefinition& system, PictureFiel
     if (system.dialect != engine::Dialect::Frc) {
         return false;
     }
-    PictureFields fields;
-    fields.m_atom = CString(BytesOf(system.axiom));
-    fields.m_angle = system.angle;
-    fields.m_startAngle = system.heading;
-    fields.m_depth = static_cast<std::int32_t>(system.depth);
-    fields.m_x0 = system.startX;
-    fields.m_y0 = system.startY;
-    fields.m_scale = system.scale;
-    for (const engine::RuleDefinition& rule : system.rules) {
-        const CString successor(BytesOf(rule.successor));
-        if (rule.predecessor == U'F') {
-            fields.m_fString = successor;
-        } else if (rule.predecessor == U'X') {
-            fields.m_xString = successor;
-        } else if (rule.predecessor == U'Y') {
-            fields.m_yString = successor;
-        }
-    }
-    picture = fields;
+    picture = engine::FrcFieldsOf(system);
     return true;
 }
 

@@ -14,48 +14,6 @@ constexpr char32_t kTab = U'\t';
 constexpr char32_t kCarriageReturn = U'\r';
 constexpr char32_t kFirstPrintable = 0x20;
 constexpr char32_t kDelete = 0x7F;
-constexpr char32_t kReplacementLimit = 0x10FFFF;
-constexpr char32_t kSurrogateFirst = 0xD800;
-constexpr char32_t kSurrogateLast = 0xDFFF;
-
-// The length of the UTF-8 sequence at text[i] and its code point, or 0 when it is not one.
-std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& c) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t length = 0;
-    char32_t minimum = 0;
-    if (lead < 0x80) {
-        c = lead;
-        return 1;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        c = lead & 0x1F;
-        minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        c = lead & 0x0F;
-        minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        c = lead & 0x07;
-        minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) {
-        return 0;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) {
-            return 0;
-        }
-        c = c << 6 | (byte(i + k) & 0x3F);
-    }
-    if (c < minimum || c > kReplacementLimit || (c >= kSurrogateFirst && c <= kSurrogateLast)) {
-        return 0;
-    }
-    return length;
-}
 
 bool DecodeLine(std::string_view text, TextLine& line, int& badColumn) {
     line.cps.clear();

@@ -76,6 +76,22 @@ public:
         return measure;
     }
 
+    // What both fits begin with: a system that does not compile fails with its fault, and a
+    // measure that did not complete ends the fit with its outcome (both in `result`); else the
+    // measure to fit.
+    std::optional<TextMeasure> MeasuredToFit(DrawContext& context, PictureFitResult& result) const {
+        if (!m_system) {
+            result = PictureFitResult{m_broken, false, true, {}, nullptr};
+            return std::nullopt;
+        }
+        TextMeasure measure = Measured(context);
+        result.outcome = OutcomeOf(measure.completed, measure.error);
+        if (!result.outcome.IsCompleted()) {
+            return std::nullopt;
+        }
+        return measure;
+    }
+
     TextPictureImpl(std::shared_ptr<const CompiledSystem> system, const TextValues& values,
                     std::optional<ViewDefinition> view, std::shared_ptr<PictureCache> cache)
         : m_system(std::move(system)), m_values(values), m_view(view), m_cache(std::move(cache)) {}
@@ -156,16 +172,12 @@ public:
     }
 
     PictureFitResult Fit(PictureArea area, int margin, DrawContext& context) const override {
-        if (!m_system) {
-            return PictureFitResult{m_broken, false, true, {}, nullptr};
-        }
-        const TextMeasure measure = Measured(context);
         PictureFitResult result;
-        result.outcome = OutcomeOf(measure.completed, measure.error);
-        if (!result.outcome.IsCompleted()) {
+        const std::optional<TextMeasure> measure = MeasuredToFit(context, result);
+        if (!measure) {
             return result;
         }
-        if (!measure.bounds) {
+        if (!measure->bounds) {
             // Nothing to fit: it stands where an empty picture stands, a step about the origin.
             result.nothing = true;
             result.edit.view = ViewDefinition{0.0, 0.0, 1.0};
@@ -175,28 +187,24 @@ public:
         }
         // As FitSystemToArea fits: the measure's box into the area.
         const ViewDefinition view =
-            FitBoundsToArea(*measure.bounds, area.width, area.height, margin);
+            FitBoundsToArea(*measure->bounds, area.width, area.height, margin);
         result.edit.view = view;
         result.fitted = std::make_shared<TextPictureImpl>(m_system, m_values, view, m_cache);
         return result;
     }
 
     PictureFitResult FitMapping(int margin, DrawContext& context) const override {
-        if (!m_system) {
-            return PictureFitResult{m_broken, false, true, {}, nullptr};
-        }
-        const TextMeasure measure = Measured(context);
         PictureFitResult result;
-        result.outcome = OutcomeOf(measure.completed, measure.error);
-        if (!result.outcome.IsCompleted()) {
+        const std::optional<TextMeasure> measure = MeasuredToFit(context, result);
+        if (!measure) {
             return result;
         }
-        if (!measure.bounds) {
+        if (!measure->bounds) {
             result.nothing = true;
             return result;
         }
         result.fitted = std::make_shared<TextPictureImpl>(m_system, m_values, m_view, m_cache,
-                                                          *measure.bounds, margin);
+                                                          *measure->bounds, margin);
         return result;
     }
 

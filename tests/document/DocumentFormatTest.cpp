@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "zorvik/document/DocumentFormat.h"
 
@@ -39,6 +42,22 @@ TEST(DocumentFormatTest, TheNamesExtensionDecidesTheFormat) {
     for (const Case& c : cases) {
         EXPECT_EQ(DocumentFormatFromName(c.path), c.format) << c.path;
     }
+}
+
+// The completions offer, as documents, exactly the names that tell a format: one glob for each
+// format, and none that the reader would then not take by its name.
+TEST(DocumentFormatTest, TheDocumentGlobsAreTheNamesThatTellAFormat) {
+    const std::vector<std::string> globs = DocumentNameGlobs();
+    std::set<DocumentFormat> named;
+    for (const std::string& glob : globs) {
+        ASSERT_EQ(glob.rfind("*.", 0), 0U) << glob;
+        const std::optional<DocumentFormat> format = DocumentFormatFromName("any" + glob.substr(1));
+        ASSERT_TRUE(format.has_value()) << glob;
+        EXPECT_TRUE(named.insert(*format).second) << glob;
+    }
+    EXPECT_EQ(named,
+              (std::set<DocumentFormat>{DocumentFormat::Frc, DocumentFormat::Png,
+                                        DocumentFormat::LsysText, DocumentFormat::LCollection}));
 }
 
 std::string ExampleBytes(const char* name) {

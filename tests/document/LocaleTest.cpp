@@ -3,7 +3,6 @@
 // `.lsys` files read, draw and report the same in every locale.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -79,14 +78,6 @@ Picture Draw(const TextCase& c) {
     EXPECT_TRUE(DrawSystem(*compiled.system, recorder, view, context).IsCompleted());
     picture.segments = recorder.Segments();
     return picture;
-}
-
-void ExpectCommaLocale(const CommaDecimalLocale& locale) {
-    ASSERT_TRUE(locale.Active()) << locale.Name() << " could not be made (Debian package "
-                                 << "locales), localedef's status " << locale.LocaledefStatus();
-    char probe[8];
-    std::snprintf(probe, sizeof probe, "%.1f", 0.5);
-    ASSERT_STREQ(probe, "0,5") << locale.Name() << " writes a decimal comma";
 }
 
 TEST(Locale, TextDocumentsDrawTheSameUnderADecimalCommaLocale) {

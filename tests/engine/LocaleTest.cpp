@@ -3,7 +3,6 @@
 // system's words and of its messages must read and print the same in every locale.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <optional>
 #include <set>
 #include <string>
@@ -44,14 +43,6 @@ std::size_t DistinctPoints(const std::vector<CRecordingDC::Segment>& segments) {
         points.insert({s.to.x, s.to.y});
     }
     return points.size();
-}
-
-void ExpectCommaLocale(const CommaDecimalLocale& locale) {
-    ASSERT_TRUE(locale.Active()) << locale.Name() << " could not be made (Debian package "
-                                 << "locales), localedef's status " << locale.LocaledefStatus();
-    char probe[8];
-    std::snprintf(probe, sizeof probe, "%.1f", 0.5);
-    ASSERT_STREQ(probe, "0,5") << locale.Name() << " writes a decimal comma";
 }
 
 struct DecimalCase {

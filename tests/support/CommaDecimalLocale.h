@@ -1,6 +1,9 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -60,4 +63,14 @@ void UnderEachCommaDecimalLocale(const std::filesystem::path& folder, Check chec
         const CommaDecimalLocale locale(folder / language, language);
         check(locale);
     }
+}
+
+// That the locale was made and writes a decimal comma: else a test under it would pass without
+// having met the comma at all.
+inline void ExpectCommaLocale(const CommaDecimalLocale& locale) {
+    ASSERT_TRUE(locale.Active()) << locale.Name() << " could not be made (Debian package "
+                                 << "locales), localedef's status " << locale.LocaledefStatus();
+    char probe[8];
+    std::snprintf(probe, sizeof probe, "%.1f", 0.5);
+    ASSERT_STREQ(probe, "0,5") << locale.Name() << " writes a decimal comma";
 }

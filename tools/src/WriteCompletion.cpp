@@ -6,6 +6,7 @@
 
 #include "RenderOptions.h"
 #include "zorvik/core/BashCompletion.h"
+#include "zorvik/document/DocumentFormat.h"
 #include "zorvik/export/ImageExport.h"
 
 namespace {
@@ -67,10 +68,6 @@ int main() {
     for (const RenderOption& option : RenderOptionTable()) {
         spec.options.push_back(Completed(option));
     }
-    spec.documentGlobs = {"*.frc", "*.png", "*.lsys", "*.l"};
-    const std::string script = zorvik::BashCompletionScript(spec);
-    return std::fwrite(script.data(), 1, script.size(), stdout) == script.size() &&
-                   std::fflush(stdout) == 0
-               ? 0
-               : 1;
+    spec.documentGlobs = DocumentNameGlobs();
+    return zorvik::WriteBashCompletionScript(spec, stdout) ? 0 : 1;
 }

@@ -193,4 +193,10 @@ std::string BashCompletionScript(const CompletionSpec& spec) {
     return script;
 }
 
+bool WriteBashCompletionScript(const CompletionSpec& spec, std::FILE* out) {
+    const std::string script = BashCompletionScript(spec);
+    return std::fwrite(script.data(), 1, script.size(), out) == script.size() &&
+           std::fflush(out) == 0;
+}
+
 }  // namespace zorvik

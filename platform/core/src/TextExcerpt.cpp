@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "zorvik/core/Utf8.h"
+
 namespace zorvik {
 
 namespace {
@@ -19,47 +21,6 @@ bool IsContinuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
 }
 
-// The length of the UTF-8 sequence at text[i] and its code point; 0 when it is not one
-// (overlong, a surrogate, past U+10FFFF, cut short).
-std::size_t DecodeAt(std::string_view text, std::size_t i, char32_t& c) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    char32_t minimum = 0;
-    if (lead < 0x80) {
-        c = lead;
-        return 1;
-    }
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        c = lead & 0x1F;
-        minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        c = lead & 0x0F;
-        minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        c = lead & 0x07;
-        minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) {
-        return 0;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto byte = static_cast<unsigned char>(text[i + k]);
-        if (!IsContinuation(byte)) {
-            return 0;
-        }
-        c = c << 6 | (byte & 0x3F);
-    }
-    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        return 0;
-    }
-    return length;
-}
-
 void AppendHexByte(std::string& out, unsigned value) {
     char buffer[8];
     std::snprintf(buffer, sizeof buffer, "\\x%02X", value);
@@ -73,7 +34,7 @@ std::string TerminalText(std::string_view text) {
     shown.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         char32_t c = 0;
-        const std::size_t length = DecodeAt(text, i, c);
+        const std::size_t length = DecodeUtf8(text, i, c);
         if (length == 0) {
             AppendHexByte(shown, static_cast<unsigned char>(text[i]));
             ++i;
@@ -106,7 +67,7 @@ std::string Excerpt(std::string_view text, std::size_t limit) {
     }
     char32_t c = 0;
     if (cut < limit) {
-        const std::size_t length = DecodeAt(text, cut, c);
+        const std::size_t length = DecodeUtf8(text, cut, c);
         if (length == 0 || cut + length <= limit) {
             cut = limit;  // no character that the limit cuts: stray bytes, each shown alone
         }

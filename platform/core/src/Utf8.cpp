@@ -16,6 +16,15 @@ constexpr unsigned kContinuationMarker = 0x80;
 constexpr unsigned kLeadOfTwo = 0xC0;
 constexpr unsigned kLeadOfThree = 0xE0;
 constexpr unsigned kLeadOfFour = 0xF0;
+// The bits that tell a lead byte's length, and a continuation byte's marker.
+constexpr unsigned kLeadOfTwoMask = 0xE0;
+constexpr unsigned kLeadOfThreeMask = 0xF0;
+constexpr unsigned kLeadOfFourMask = 0xF8;
+constexpr unsigned kContinuationMarkerMask = 0xC0;
+// The highest code point, and the surrogates, which UTF-8 never carries.
+constexpr char32_t kLastCodePoint = 0x10FFFF;
+constexpr char32_t kSurrogateFirst = 0xD800;
+constexpr char32_t kSurrogateLast = 0xDFFF;
 
 char Continuation(char32_t c, int shift) {
     return static_cast<char>(kContinuationMarker | ((c >> shift) & kContinuationMask));
@@ -53,6 +62,45 @@ std::string Utf8(std::u32string_view text) {
         AppendUtf8(out, c);
     }
     return out;
+}
+
+std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& c) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    char32_t minimum = 0;
+    if (lead < kTwoBytes) {
+        c = lead;
+        return 1;
+    }
+    if ((lead & kLeadOfTwoMask) == kLeadOfTwo) {
+        length = 2;
+        c = lead & ~kLeadOfTwoMask;
+        minimum = kTwoBytes;
+    } else if ((lead & kLeadOfThreeMask) == kLeadOfThree) {
+        length = 3;
+        c = lead & ~kLeadOfThreeMask;
+        minimum = kThreeBytes;
+    } else if ((lead & kLeadOfFourMask) == kLeadOfFour) {
+        length = 4;
+        c = lead & ~kLeadOfFourMask;
+        minimum = kFourBytes;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size()) {
+        return 0;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto byte = static_cast<unsigned char>(text[i + k]);
+        if ((byte & kContinuationMarkerMask) != kContinuationMarker) {
+            return 0;
+        }
+        c = c << kContinuationBits | (byte & kContinuationMask);
+    }
+    if (c < minimum || c > kLastCodePoint || (c >= kSurrogateFirst && c <= kSurrogateLast)) {
+        return 0;
+    }
+    return length;
 }
 
 }  // namespace zorvik

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The formats a document is kept in, and how the program tells which one a file holds. This is
 // the one place that ties names to formats: opening, saving and the save dialog's proposal all
@@ -25,6 +26,9 @@ enum class DocumentFormat {
 
 // The format that the file name's extension (any case) names, or nothing.
 std::optional<DocumentFormat> DocumentFormatFromName(std::string_view path);
+// The names DocumentFormatFromName tells, as lower-case shell globs ("*.frc"): the documents
+// the programs' completions offer.
+std::vector<std::string> DocumentNameGlobs();
 // The format of a document without a telling name, from its bytes; none when it is none.
 std::optional<DocumentFormat> DocumentFormatFromContent(const std::string& bytes);
 // The name first, then the content.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -32,5 +33,9 @@ struct CompletionSpec {
 // `complete`. File names are matched without case, as the programs read extensions; "--"
 // ends the options, as on the programs' command lines.
 std::string BashCompletionScript(const CompletionSpec& spec);
+// The script written to `out` and flushed, as the programs that write the completions at build
+// time do; false when it was not written whole, so that the build stops instead of installing
+// a script cut short.
+bool WriteBashCompletionScript(const CompletionSpec& spec, std::FILE* out);
 
 }  // namespace zorvik
