@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "LCollectionTokens.h"
 #include "LsysSyntax.h"
 #include "zorvik/core/Messages.h"
 #include "zorvik/document/LsysDocument.h"
@@ -20,19 +21,19 @@ namespace zorvik::document {
 
 namespace {
 
+using detail::CheckKeepable;
 using detail::Fault;
 using detail::IsBlank;
+using detail::Lower;
+using detail::SplitTokens;
 using detail::TextLine;
+using detail::Token;
+using detail::Trimmed;
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kLongestName = 64;
 constexpr std::int64_t kFewestTurns = 3;
 constexpr std::int64_t kMostTurns = 50;
-
-struct Token {
-    std::u32string text;
-    int column = 0;
-};
 
 // Where a line of the written text comes from in the `.l` file.
 struct Origin {
@@ -56,53 +57,6 @@ struct Entry {
     std::vector<Item> items;
     std::optional<detail::TextFault> fault;  // the first; the entry is then left out
 };
-
-std::vector<Token> SplitTokens(const std::u32string& cps, std::size_t begin, std::size_t end) {
-    std::vector<Token> tokens;
-    std::size_t i = begin;
-    while (i < end) {
-        while (i < end && (IsBlank(cps[i]) || cps[i] == U'=')) {
-            ++i;
-        }
-        std::size_t j = i;
-        while (j < end && !IsBlank(cps[j]) && cps[j] != U'=') {
-            ++j;
-        }
-        if (j > i) {
-            tokens.push_back({cps.substr(i, j - i), static_cast<int>(i) + 1});
-        }
-        i = j;
-    }
-    return tokens;
-}
-
-std::u32string Trimmed(const std::u32string& cps, std::size_t begin, std::size_t end) {
-    while (begin < end && IsBlank(cps[begin])) {
-        ++begin;
-    }
-    while (end > begin && IsBlank(cps[end - 1])) {
-        --end;
-    }
-    return cps.substr(begin, end - begin);
-}
-
-std::u32string Lower(std::u32string text) {
-    for (char32_t& c : text) {
-        c = detail::AsciiLower(c);
-    }
-    return text;
-}
-
-// A character that the `.lsys` text cannot hold in a symbol or a name.
-void CheckKeepable(const Token& token, int line) {
-    for (std::size_t i = 0; i < token.text.size(); ++i) {
-        if (token.text[i] == U'#' || token.text[i] == U':') {
-            Fault(line, token.column + static_cast<int>(i),
-                  LocalizedMessage("'%1' cannot stand in a symbol of an L-system text document",
-                                   {detail::Quoted(std::u32string(1, token.text[i]))}));
-        }
-    }
-}
 
 class CollectionReader {
 public:
