@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <filesystem>
 #include <map>
+#include <vector>
 
 #include "AppFixture.h"
 #include "CommaDecimalLocale.h"
@@ -317,6 +318,75 @@ TEST_F(TextDocumentTest, ACollectionDrawsTheSameUnderADecimalCommaLocale) {
         const QImage drawn = Settled();
         EXPECT_EQ(DarkPixels(drawn), DarkPixels(reference)) << locale.Name();
         EXPECT_TRUE(drawn == reference) << locale.Name();
+    });
+}
+
+// The public collections beside the project (read where they are, never copied), opened in
+// the window under C and under each decimal-comma locale: every entry chosen in the list is
+// drawn, at the depth the `.l` reader gives, and exported as SVG, pixel for pixel and byte for
+// byte as under C. A small window (as small as the pane lets it be) keeps the draws quick.
+TEST_F(TextDocumentTest, ThePublicCollectionsDrawAndExportTheSameUnderADecimalCommaLocale) {
+    constexpr int kWidth = 200;
+    constexpr int kHeight = 180;
+    const std::filesystem::path folder =
+        (std::filesystem::path(ZORVIK_SOURCE_DIR) / ".." / "shared" / "data" / "lsystems")
+            .lexically_normal();
+    std::vector<std::string> paths;
+    for (const char* name : {"fractint.l", "penrose.l"}) {
+        if (std::filesystem::exists(folder / name)) {
+            paths.push_back((folder / name).string());
+        }
+    }
+    if (paths.empty()) {
+        GTEST_SKIP() << "no public collections in " << folder.string()
+                     << " (they are read from there only)";
+    }
+    struct Entry {
+        std::string name;
+        QImage picture;
+        std::string svg;
+    };
+    // Every entry of the collection at path, as the window draws and exports it.
+    const auto drawEach = [&](const std::string& path, std::vector<Entry>& entries) {
+        // A new document first, so that the same path is read again under this locale.
+        m_app->OnFileNew();
+        ASSERT_NE(m_app->OpenDocumentFile(path), nullptr);
+        ASSERT_TRUE(Doc()->IsTextDocument());
+        SetClientSize(kWidth, kHeight);
+        QListWidget* list = Pane()->Systems();
+        for (int row = 0; row < list->count(); ++row) {
+            list->setCurrentRow(row);
+            Entry entry{list->item(row)->text().toStdString(), Settled(), {}};
+            SCOPED_TRACE(path + " " + entry.name);
+            ASSERT_FALSE(View()->ScreenDraw().DrawError());
+            std::string error;
+            ASSERT_TRUE(View()->ExportImageToFile(WorkPath("entry.svg"), ImageFormat::Svg, kWidth,
+                                                  kHeight, false, &error))
+                << error;
+            entry.svg = ReadBytes(WorkPath("entry.svg"));
+            entries.push_back(std::move(entry));
+        }
+    };
+    std::vector<std::vector<Entry>> reference(paths.size());
+    for (std::size_t file = 0; file < paths.size(); ++file) {
+        drawEach(paths[file], reference[file]);
+        ASSERT_GT(reference[file].size(), 1u) << paths[file];
+    }
+    UnderEachCommaDecimalLocale(WorkPath("locales"), [&](const CommaDecimalLocale& locale) {
+        ASSERT_TRUE(locale.Active())
+            << locale.Name() << ", localedef's status " << locale.LocaledefStatus();
+        for (std::size_t file = 0; file < paths.size(); ++file) {
+            std::vector<Entry> drawn;
+            drawEach(paths[file], drawn);
+            ASSERT_EQ(drawn.size(), reference[file].size()) << locale.Name() << " " << paths[file];
+            for (std::size_t i = 0; i < drawn.size(); ++i) {
+                const Entry& expected = reference[file][i];
+                SCOPED_TRACE(locale.Name() + " " + paths[file] + " " + expected.name);
+                EXPECT_EQ(drawn[i].name, expected.name);
+                EXPECT_TRUE(drawn[i].picture == expected.picture);
+                EXPECT_TRUE(drawn[i].svg == expected.svg);
+            }
+        }
     });
 }
 
