@@ -212,10 +212,14 @@ bool CRasterTarget::Covers(CPoint64 a, CPoint64 b, const PenStyle& pen) const {
     if (!m_bitmap.FindColourIndex({pen.red, pen.green, pen.blue}, colour)) {
         return false;  // a colour never given: no pixel holds its byte yet
     }
+    return CoversWith(a, b, colour, ReachOf(pen));
+}
+
+bool CRasterTarget::CoversWith(CPoint64 a, CPoint64 b, std::uint8_t colour,
+                               std::int64_t reach) const {
     // Clamped far outside first so that widening cannot overflow; the clamp keeps every pixel
     // of the bitmap on the side of a and b it was on.
     constexpr std::int64_t kLimit = std::int64_t{1} << 60;
-    const std::int64_t reach = ReachOf(pen);
     const auto clamp = [kLimit](std::int64_t v) { return std::clamp(v, -kLimit, kLimit); };
     const std::int64_t left = std::max<std::int64_t>(clamp(std::min(a.x, b.x)) - reach, 0);
     const std::int64_t right =

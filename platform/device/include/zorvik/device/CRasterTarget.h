@@ -53,12 +53,15 @@ public:
     // than kMostCoveredSide pixels across either way answers false without a look: the caller
     // asks again of its parts, which are cheaper to read and likelier to be covered.
     bool Covers(CPoint64 a, CPoint64 b, const PenStyle& pen) const;
+    // The same for the pen the target draws with now.
+    bool Covers(CPoint64 a, CPoint64 b) const { return CoversWith(a, b, m_colour, m_reach); }
     static constexpr std::int64_t kMostCoveredSide = 32;
     // From now on the watcher is told after every everyLines lines (at least 1); null: nobody.
     void SetWatcher(CRasterWatcher* watcher, int everyLines);
 
 private:
     bool Inside(CPoint64 p) const;  // in the bitmap's own rows
+    bool CoversWith(CPoint64 a, CPoint64 b, std::uint8_t colour, std::int64_t reach) const;
     // Device pixels a pen's disc reaches beyond its centre at this resolution; 0: one pixel.
     int ReachOf(const PenStyle& pen) const;
     void DrawInsideLine(CPoint from, CPoint to);
