@@ -52,6 +52,7 @@ void SetRate(benchmark::State& state, Shape shape, int depth) {
 void SetDrawStatistics(benchmark::State& state, const DrawContext& context) {
     const DrawStatistics& stats = context.Statistics();
     state.counters["collapsed"] = static_cast<double>(stats.expansionsCollapsed);
+    state.counters["covered"] = static_cast<double>(stats.expansionsCovered);
     state.counters["table_bytes"] = static_cast<double>(stats.peakTableBytes);
     state.counters["visited"] = static_cast<double>(stats.symbolsVisited);
     state.counters["sent"] = static_cast<double>(stats.segmentsSent);

@@ -19,6 +19,8 @@ struct PieceEffect {
     ExactInteger segments;
     ExactInteger moves;
     std::int32_t widest = 0;  // the widest pen of a drawn segment; 0 when nothing is drawn
+    // Every drawn segment has the colour and width of the piece's start state.
+    bool uniformPen = true;
 };
 
 struct PieceKey {

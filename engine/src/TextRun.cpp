@@ -6,6 +6,7 @@
 
 #include "CancelCheck.h"
 #include "SavedStates.h"
+#include "zorvik/device/CRasterTarget.h"
 #include "zorvik/engine/DrawContext.h"
 
 namespace zorvik::engine {
@@ -99,6 +100,7 @@ const PieceEffect* TextRun::EffectOf(const PieceKey& key) {
     m_rebuilt.segments = inner.m_segments;
     m_rebuilt.moves = inner.m_moves;
     m_rebuilt.widest = inner.m_widest;
+    m_rebuilt.uniformPen = !inner.m_mixedPen;
     return &m_rebuilt;
 }
 
@@ -109,6 +111,8 @@ void TextRun::PushFrame(const Word& word, std::int64_t depth, std::uint64_t idBa
     frame.childDepth = depth;
     frame.idBase = idBase;
     frame.record = record;
+    frame.penWidth = m_state.width;
+    frame.penColour = m_state.colour;
     if (record) {
         frame.key = key;
         frame.startX = m_x;
@@ -130,10 +134,14 @@ void TextRun::FinishFrame() {
         effect.segments = m_segments - frame.startSegments;
         effect.moves = m_moves - frame.startMoves;
         effect.widest = frame.widest;
+        effect.uniformPen = !frame.mixedPen;
         m_memo.Insert(frame.key, effect);
     }
     ExactBox box = std::move(frame.box);
     const std::int32_t widest = frame.widest;
+    const bool mixedPen = frame.mixedPen;
+    const std::int32_t penWidth = frame.penWidth;
+    const std::int32_t penColour = frame.penColour;
     m_frames.pop_back();
     if (m_device) {
         return;
@@ -141,9 +149,22 @@ void TextRun::FinishFrame() {
     if (m_frames.empty()) {
         m_box.AddMoved(box, 0, 0);
         m_widest = std::max(m_widest, widest);
+        m_mixedPen = m_mixedPen || mixedPen;  // the bottom frame started in the run's state
     } else {
-        m_frames.back().box.AddMoved(box, 0, 0);
-        m_frames.back().widest = std::max(m_frames.back().widest, widest);
+        Frame& parent = m_frames.back();
+        if (box.any) {
+            parent.mixedPen = parent.mixedPen || mixedPen || penWidth != parent.penWidth ||
+                              penColour != parent.penColour;
+        }
+        parent.box.AddMoved(box, 0, 0);
+        parent.widest = std::max(parent.widest, widest);
+    }
+}
+
+void TextRun::NotePen(bool uniform) {
+    Frame& top = m_frames.back();
+    if (!uniform || m_state.width != top.penWidth || m_state.colour != top.penColour) {
+        top.mixedPen = true;
     }
 }
 
@@ -215,6 +236,9 @@ void TextRun::ApplyEffect(const PieceEffect& effect) {
         Frame& top = m_frames.back();
         top.box.AddMoved(effect.box, m_x, m_y);
         top.widest = std::max(top.widest, effect.widest);
+        if (effect.box.any) {
+            NotePen(effect.uniformPen);  // the state is still the piece's start state
+        }
     }
     m_x += effect.dx;
     m_y += effect.dy;
@@ -255,6 +279,7 @@ void TextRun::StepAlong(bool second, bool draws) {
             top.box.Add(m_x, m_y);
             top.box.Add(x, y);
             top.widest = std::max(top.widest, m_state.width);
+            NotePen(true);
         }
     } else {
         m_moves += 1;
@@ -313,7 +338,43 @@ bool TextRun::MaySkip(const PieceEffect& effect) {
             return true;
         }
     }
+    if (d.sink.mayLeaveOutCovered && effect.uniformPen && Covered(left, right, low, high)) {
+        ++m_statistics.expansionsCovered;
+        return true;
+    }
     return false;
+}
+
+// Why leaving out a covered piece changes no byte of the picture:
+// 1. Every end of the piece's drawn segments lies in its box (the effect's box, moved to the
+//    piece's start: exact integers). ToLogicalX/Y (a monotone conversion to double times one
+//    factor), llround and the device context's mapping are each monotone on each axis, so each
+//    end's device point lies in the device box of the mapped corners, and so do the device
+//    points the context hands the target (its limit is a monotone clamp far outside the
+//    bitmap). Corners within kLogicalRange: no segment of the piece is cut to the range first.
+// 2. The piece draws every segment with one pen, the state's (uniformPen), and the raster target
+//    sets for a line of that pen only pixels of the box of its two device ends widened by the
+//    pen's reach, each to the pen's byte, whatever the pixel held (CRasterTarget::Covers).
+//    Segments the draw leaves out (outside the clip box, inside one pixel) set fewer.
+// 3. So when every pixel of the widened device box already holds that byte, drawing the piece
+//    stores into each pixel it touches the byte already there: the bitmap after it is the
+//    bitmap before. Its effect moves the turtle and its counts exactly as the descent would,
+//    so everything after starts from the same bitmap and state as in a draw of every segment.
+//    The device's position and pen are set again before the next segment sent (m_lastSent, the
+//    pen's comparison), and neither changes a pixel by itself.
+// Only a device that says so (mayLeaveOutCovered, an opaque raster) allows it: a recorder, an
+// SVG or a PDF keeps every segment it would keep otherwise.
+bool TextRun::Covered(double left, double right, double low, double high) const {
+    const DeviceView& d = *m_device;
+    if (!d.sink.directRaster ||
+        !(std::fabs(left) < kLogicalRange && std::fabs(right) < kLogicalRange &&
+          std::fabs(low) < kLogicalRange && std::fabs(high) < kLogicalRange)) {
+        return false;
+    }
+    const CDC& dc = *d.dc;
+    const CPoint64 a = dc.LPtoDP64(CPoint64{std::llround(left), std::llround(low)});
+    const CPoint64 b = dc.LPtoDP64(CPoint64{std::llround(right), std::llround(high)});
+    return d.sink.directRaster->Covers(a, b, TextTurtle::Pen(m_state));
 }
 
 bool TextRun::LeaveOut(double x0, double y0, double x1, double y1) const {

@@ -80,6 +80,11 @@ private:
         ExactInteger startMoves;
         ExactBox box;
         std::int32_t widest = 0;
+        // The pen of the state the frame started in, and whether a segment drawn inside it
+        // had another: what PieceEffect::uniformPen records.
+        std::int32_t penWidth = 1;
+        std::int32_t penColour = 0;
+        bool mixedPen = false;
     };
     struct Saved {
         ExactInteger x;
@@ -105,6 +110,10 @@ private:
     // 1: the two logical values lie in one device pixel along an axis of the mapping, 0: in
     // two, -1: too near a pixel's edge to tell without the exact mapping.
     static int PixelRelation(double a, double b, double pixelsPerLogical);
+    // True when every pixel the piece could set from here already holds its pen's byte.
+    bool Covered(double left, double right, double low, double high) const;
+    // Notes in the top frame a drawn part whose pen was the state's (uniform) or not.
+    void NotePen(bool uniform);
     // True when the two logical points map into one device pixel.
     bool SamePixel(double x0, double y0, double x1, double y1) const;
     // True when the device may leave out a segment with these logical ends, outside its clip box.
@@ -131,7 +140,8 @@ private:
     ExactInteger m_moves;
     ExactBox m_box;  // of everything drawn by the run
     std::int32_t m_widest = 0;
-    PieceEffect m_rebuilt;  // an effect the memo let go of as soon as it was made
+    bool m_mixedPen = false;  // of everything drawn by the run
+    PieceEffect m_rebuilt;    // an effect the memo let go of as soon as it was made
     std::uint64_t m_work = 0;
     bool m_hasSent = false;
     bool m_reportsProgress = false;  // the run of the whole picture, not of one piece

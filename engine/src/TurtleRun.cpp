@@ -220,6 +220,10 @@ bool TurtleRun::Run(const CString& text, std::int32_t depth) {
     if (m_cancelled) {
         // Nothing drawn.
     } else if (raster && m_clipped && m_dc.HasValidMapping()) {
+        // Every segment goes to this target with its current pen, so a piece whose widened box
+        // holds only that pen's byte changes nothing (the argument of CRasterTarget::Covers:
+        // the box holds every end the piece steps to, the mapping is monotone on each axis).
+        m_coverable = info.mayLeaveOutCovered && !m_measuring ? raster : nullptr;
         RasterSink sink{m_dc, *raster};
         Loop(sink, s, depth);
         if (m_anyStep) {

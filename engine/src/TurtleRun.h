@@ -17,6 +17,7 @@
 #include "RuleComposition.h"
 #include "StepCounts.h"
 #include "zorvik/core/CString.h"
+#include "zorvik/device/CRasterTarget.h"
 #include "zorvik/engine/CTurtleState.h"
 #include "zorvik/engine/DrawStatistics.h"
 
@@ -177,8 +178,13 @@ private:
     SkipResult TrySkip(int symbol, std::int32_t depth, Turtle& t);
     SkipResult TrySkipFar(int symbol, std::int32_t depth, Turtle& t);
     // Whether a piece with this absolute box may be applied whole as far as the device goes
-    // (Applied: outside the clip box, or inside one pixel where the collapse is allowed).
-    SkipResult Visibility(Wide minX, Wide maxX, Wide minY, Wide maxY, bool& collapsed);
+    // (Applied: outside the clip box, inside one pixel where the collapse is allowed, or over
+    // pixels all of the pen's byte where the raster allows that: covered).
+    SkipResult Visibility(Wide minX, Wide maxX, Wide minY, Wide maxY, bool& collapsed,
+                          bool& covered);
+    // True when the raster allows it and every pixel a piece of this box could set holds the
+    // pen's byte already.
+    bool Covered(Wide minX, Wide maxX, Wide minY, Wide maxY) const;
     bool GetFarEffect(int symbol, std::int32_t depth, std::int32_t heading, FarEffectView& out);
     void PublishExactProgress();
     // A piece applied whole: its steps are behind the turtle.
@@ -235,6 +241,9 @@ private:
     ClipBox m_box{0, 0, 0, 0};
     bool m_clipped = false;
     bool m_collapse = false;  // the device allows the sub-pixel collapse
+    // The raster drawn straight into, when it allows leaving out pieces whose pixels all hold
+    // its pen's byte already (CRasterTarget::Covers); null otherwise.
+    const CRasterTarget* m_coverable = nullptr;
     // The magnitudes of the mapping's extents, for the collapse's quick test.
     Wide m_viewportX = 1, m_viewportY = 1, m_windowX = 1, m_windowY = 1;
 

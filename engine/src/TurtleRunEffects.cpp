@@ -103,7 +103,8 @@ TurtleRun::SkipResult TurtleRun::TrySkip(int symbol, std::int32_t depth, Turtle&
         return SkipResult::Straddles;  // its parts lie on one side of the square's border
     }
     bool collapsed = false;
-    if (const SkipResult seen = Visibility(minX, maxX, minY, maxY, collapsed);
+    bool covered = false;
+    if (const SkipResult seen = Visibility(minX, maxX, minY, maxY, collapsed, covered);
         seen != SkipResult::Applied) {
         return seen;
     }
@@ -132,12 +133,16 @@ TurtleRun::SkipResult TurtleRun::TrySkip(int symbol, std::int32_t depth, Turtle&
     if (collapsed) {
         ++m_stats.expansionsCollapsed;
     }
+    if (covered) {
+        ++m_stats.expansionsCovered;
+    }
     return SkipResult::Applied;
 }
 
 TurtleRun::SkipResult TurtleRun::Visibility(Wide minX, Wide maxX, Wide minY, Wide maxY,
-                                            bool& collapsed) {
+                                            bool& collapsed, bool& covered) {
     collapsed = false;
+    covered = false;
     if (!m_box.Outside(minX, maxX, minY, maxY)) {
         const bool inside = m_box.Contains(minX, maxX, minY, maxY);
         if (!m_collapse) {
@@ -150,6 +155,10 @@ TurtleRun::SkipResult TurtleRun::Visibility(Wide minX, Wide maxX, Wide minY, Wid
         const Wide wideY = (maxY - minY) * m_viewportY;
         if (wideX >= m_windowX || wideY >= m_windowY) {
             const bool small = wideX < kSmallPixels * m_windowX && wideY < kSmallPixels * m_windowY;
+            if (small && Covered(minX, maxX, minY, maxY)) {
+                covered = true;
+                return SkipResult::Applied;
+            }
             return inside && !small ? SkipResult::Descend : SkipResult::Straddles;
         }
         // The mapping is monotone on each axis, so the box lies in one pixel when its corners
@@ -157,11 +166,23 @@ TurtleRun::SkipResult TurtleRun::Visibility(Wide minX, Wide maxX, Wide minY, Wid
         const CPoint64 low = m_dc.LPtoDP64({Saturate(minX), Saturate(minY)});
         const CPoint64 high = m_dc.LPtoDP64({Saturate(maxX), Saturate(maxY)});
         if (low != high) {
+            if (m_coverable && m_coverable->Covers(low, high)) {
+                covered = true;
+                return SkipResult::Applied;
+            }
             return SkipResult::Straddles;  // across a pixel border: its parts may collapse
         }
         collapsed = true;
     }
     return SkipResult::Applied;
+}
+
+bool TurtleRun::Covered(Wide minX, Wide maxX, Wide minY, Wide maxY) const {
+    if (!m_coverable) {
+        return false;
+    }
+    return m_coverable->Covers(m_dc.LPtoDP64({Saturate(minX), Saturate(minY)}),
+                               m_dc.LPtoDP64({Saturate(maxX), Saturate(maxY)}));
 }
 
 // The effect so far of a piece inside the square, relative to the piece's start, and what each

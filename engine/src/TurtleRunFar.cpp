@@ -72,8 +72,9 @@ TurtleRun::SkipResult TurtleRun::TrySkipFar(int symbol, std::int32_t depth, Turt
         return SkipResult::Straddles;  // its parts lie on one side of the square's border
     }
     bool collapsed = false;
+    bool covered = false;
     if (const SkipResult seen =
-            Visibility(ToWide(minX), ToWide(maxX), ToWide(minY), ToWide(maxY), collapsed);
+            Visibility(ToWide(minX), ToWide(maxX), ToWide(minY), ToWide(maxY), collapsed, covered);
         seen != SkipResult::Applied) {
         NarrowIfFits(t);
         return seen;
@@ -99,6 +100,9 @@ TurtleRun::SkipResult TurtleRun::TrySkipFar(int symbol, std::int32_t depth, Turt
     ++m_stats.expansionsSkipped;
     if (collapsed) {
         ++m_stats.expansionsCollapsed;
+    }
+    if (covered) {
+        ++m_stats.expansionsCovered;
     }
     return SkipResult::Applied;
 }

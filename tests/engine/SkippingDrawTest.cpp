@@ -24,6 +24,7 @@
 #include "zorvik/device/CRecordingDC.h"
 #include "zorvik/engine/CLSystem.h"
 #include "zorvik/engine/DrawContext.h"
+#include "zorvik/engine/FitPicture.h"
 #include "zorvik/engine/PictureMapping.h"
 
 namespace {
@@ -250,7 +251,7 @@ TEST(SkippingDraw, DeviceWithoutClipBoxSeesEverySegment) {
 // caller can tell that its cases drew something (blank against blank proves nothing).
 // With aroundStart the view is moved so that the start point lies in its middle.
 std::size_t ExpectSamePixels(CLSystem& picture, int width, int height, const std::string& what,
-                             bool aroundStart = false) {
+                             bool aroundStart = false, std::uint64_t* covered = nullptr) {
     auto map = [&](CDC& dc) {
         MapPictureToArea(dc, picture.m_scale, width, height);
         if (aroundStart) {
@@ -269,7 +270,11 @@ std::size_t ExpectSamePixels(CLSystem& picture, int width, int height, const std
     CRasterTarget drawnTarget(drawn);
     CDC dc(&drawnTarget);
     map(dc);
-    picture.Draw(dc);
+    DrawContext context;
+    picture.Draw(dc, context);
+    if (covered) {
+        *covered += context.Statistics().expansionsCovered;
+    }
 
     CRasterBitmap expected(width, height);
     CRasterTarget expectedTarget(expected);
@@ -292,6 +297,7 @@ std::size_t ExpectSamePixels(CLSystem& picture, int width, int height, const std
 TEST(SkippingDraw, RasterDrawGivesThePixelsOfEveryPlainSegment) {
     std::mt19937 rng(808);
     int drewSomething = 0;
+    std::uint64_t covered = 0;  // pieces left out because their pixels were all ink
     for (int trial = 0; trial < 150; ++trial) {
         CLSystem picture = RandomPicture(rng);
         picture.m_depth = std::min(picture.m_depth, 6);
@@ -305,14 +311,15 @@ TEST(SkippingDraw, RasterDrawGivesThePixelsOfEveryPlainSegment) {
         const int height = 30 + static_cast<int>(rng() % 120);
         // Three views in four around the start point, which a picture with segments touches.
         const bool aroundStart = rng() % 4 != 0;
-        if (ExpectSamePixels(picture, width, height, "trial " + std::to_string(trial),
-                             aroundStart) > 0) {
+        if (ExpectSamePixels(picture, width, height, "trial " + std::to_string(trial), aroundStart,
+                             &covered) > 0) {
             ++drewSomething;
         }
     }
     // Many views hold some of their picture (the others have no segment, or one inside a
     // pixel): the comparisons were of real drawings.
     EXPECT_GT(drewSomething, 60);
+    EXPECT_GT(covered, 0u);
 }
 
 TEST(SkippingDraw, SnowflakeAtTheDefaultViewVisitsFewSymbolsAndDrawsTheSamePixels) {
@@ -332,6 +339,22 @@ TEST(SkippingDraw, SnowflakeAtTheDefaultViewVisitsFewSymbolsAndDrawsTheSamePixel
     EXPECT_GT(stats.expansionsSkipped, 0u);
     EXPECT_LT(stats.symbolsVisited, 100000u);
     EXPECT_LT(stats.segmentsSent, 20000u);
+}
+
+// Fitted, the deep snowflake goes over pixels it set already again and again: those pieces
+// are left out, and the pixels stay those of every segment drawn.
+TEST(SkippingDraw, FittedSnowflakeLeavesOutPiecesOverItsOwnInk) {
+    CLSystem picture;
+    picture.m_depth = 9;
+    DrawContext context;
+    const FitResult fit = FitPictureToArea(picture, 300, 200, 4, context);
+    ASSERT_TRUE(fit.measured && fit.fits);
+    picture.m_x0 = fit.x0;
+    picture.m_y0 = fit.y0;
+    picture.m_scale = fit.scale;
+    std::uint64_t covered = 0;
+    EXPECT_GT(ExpectSamePixels(picture, 300, 200, "fitted", false, &covered), 1000u);
+    EXPECT_GT(covered, 0u);
 }
 
 // The values a hostile file or a long run of keys can leave: turns and headings that are not

@@ -251,6 +251,8 @@ SegmentSinkInfo CDC::GetSegmentSinkInfo() const {
     if (m_target && HasValidMapping()) {
         info.mayCollapseSubPixel = m_target->LeavesOutEndPoints();
         info.directRaster = m_target->DirectRasterTarget();
+        // The raster target is opaque: a pen never blends with what a pixel held.
+        info.mayLeaveOutCovered = info.directRaster != nullptr;
     }
     return info;
 }

@@ -26,22 +26,24 @@ void CRasterBitmap::Fill(std::uint8_t value) {
     std::fill(m_pixels.begin(), m_pixels.end(), value);
 }
 
-std::uint8_t CRasterBitmap::ColourIndex(RasterColour colour) {
+bool CRasterBitmap::FindColourIndex(RasterColour colour, std::uint8_t& index) const {
     constexpr RasterColour black{0, 0, 0};
     constexpr RasterColour white{0xFF, 0xFF, 0xFF};
     if (colour == black) {
-        return kBlack;
+        index = kBlack;
+        return true;
     }
     if (colour == white) {
-        return kWhite;
+        index = kWhite;
+        return true;
     }
     const auto found = std::find(m_palette.begin(), m_palette.end(), colour);
     if (found != m_palette.end()) {
-        return static_cast<std::uint8_t>(found - m_palette.begin() + 1);
+        index = static_cast<std::uint8_t>(found - m_palette.begin() + 1);
+        return true;
     }
     if (m_palette.size() < kPaletteEntries) {
-        m_palette.push_back(colour);
-        return static_cast<std::uint8_t>(m_palette.size());
+        return false;  // ColourIndex would give it a new entry
     }
     std::size_t nearest = 0;
     int best = std::numeric_limits<int>::max();
@@ -51,7 +53,17 @@ std::uint8_t CRasterBitmap::ColourIndex(RasterColour colour) {
             nearest = i;
         }
     }
-    return static_cast<std::uint8_t>(nearest + 1);
+    index = static_cast<std::uint8_t>(nearest + 1);
+    return true;
+}
+
+std::uint8_t CRasterBitmap::ColourIndex(RasterColour colour) {
+    std::uint8_t index = 0;
+    if (!FindColourIndex(colour, index)) {
+        m_palette.push_back(colour);
+        index = static_cast<std::uint8_t>(m_palette.size());
+    }
+    return index;
 }
 
 RasterColour CRasterBitmap::Colour(std::uint8_t index) const {

@@ -207,6 +207,51 @@ void CRasterTarget::DrawRectangle(const CRect& deviceRect) {
     }
 }
 
+bool CRasterTarget::Covers(CPoint64 a, CPoint64 b, const PenStyle& pen) const {
+    std::uint8_t colour = 0;
+    if (!m_bitmap.FindColourIndex({pen.red, pen.green, pen.blue}, colour)) {
+        return false;  // a colour never given: no pixel holds its byte yet
+    }
+    return CoversWith(a, b, colour, ReachOf(pen));
+}
+
+bool CRasterTarget::CoversWith(CPoint64 a, CPoint64 b, std::uint8_t colour,
+                               std::int64_t reach) const {
+    // Clamped far outside first so that widening cannot overflow; the clamp keeps every pixel
+    // of the bitmap on the side of a and b it was on.
+    constexpr std::int64_t kLimit = std::int64_t{1} << 60;
+    const auto clamp = [kLimit](std::int64_t v) { return std::clamp(v, -kLimit, kLimit); };
+    const std::int64_t left = std::max<std::int64_t>(clamp(std::min(a.x, b.x)) - reach, 0);
+    const std::int64_t right =
+        std::min<std::int64_t>(clamp(std::max(a.x, b.x)) + reach, m_bitmap.Width() - 1);
+    const std::int64_t top =
+        std::max<std::int64_t>(clamp(std::min(a.y, b.y)) - reach - m_firstRow, 0);
+    const std::int64_t bottom = std::min<std::int64_t>(
+        clamp(std::max(a.y, b.y)) + reach - m_firstRow, m_bitmap.Height() - 1);
+    if (left > right || top > bottom) {
+        return true;  // nothing of it reaches the bitmap's rows
+    }
+    if (right - left >= kMostCoveredSide || bottom - top >= kMostCoveredSide) {
+        return false;
+    }
+    const auto width = static_cast<std::size_t>(right - left + 1);
+    for (auto y = static_cast<int>(top); y <= bottom; ++y) {
+        const std::uint8_t* row = m_bitmap.Row(y) + left;
+        for (std::size_t x = 0; x < width; ++x) {
+            if (row[x] != colour) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+int CRasterTarget::ReachOf(const PenStyle& pen) const {
+    const int width = PenDeviceWidth(pen, m_logPixels);
+    const int low = -(width - 1) / 2;  // offsets low..low + width - 1 about the pixel
+    return std::max(-low, low + width - 1);
+}
+
 bool CRasterTarget::GetDeviceBounds(CRect& bounds) const {
     bounds = {-m_reach, m_firstRow - m_reach, m_bitmap.Width() + m_reach,
               m_firstRow + m_bitmap.Height() + m_reach};
@@ -246,7 +291,7 @@ void CRasterTarget::SetPen(const PenStyle& pen) {
     const int width = PenDeviceWidth(pen, m_logPixels);
     const int low = -(width - 1) / 2;  // offsets low..low + width - 1 about the pixel
     const int high = low + width - 1;
-    m_reach = std::max(-low, high);
+    m_reach = ReachOf(pen);
     m_disc.clear();
     if (m_reach == 0) {
         return;

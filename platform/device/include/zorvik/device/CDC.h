@@ -58,6 +58,10 @@ struct SegmentSinkInfo {
     bool mayCollapseSubPixel = false;
     // Lines may be mapped and sent straight to this raster target.
     CRasterTarget* directRaster = nullptr;
+    // Parts of the picture whose every pixel is already set to their pen's colour
+    // (CRasterTarget::Covers on directRaster) may be left out: only an opaque raster, whose
+    // pixels a line sets to its pen's byte whatever they held, allows it.
+    bool mayLeaveOutCovered = false;
 };
 
 // A device context: the mapping state of the platform (mode, window extent, viewport extent

@@ -41,6 +41,9 @@ public:
     // entry it was given first. Past the 254 entries there are, the nearest one already
     // given (a picture's colours are far fewer: the text dialects have sixteen).
     std::uint8_t ColourIndex(RasterColour colour);
+    // The byte ColourIndex gives the colour, when it would give it without adding an entry to
+    // the palette; false for a colour not given yet (its byte is not yet the colour's).
+    bool FindColourIndex(RasterColour colour, std::uint8_t& index) const;
     // The colour of a byte; a byte no colour was given stands for the grey of its value.
     RasterColour Colour(std::uint8_t index) const;
     RasterColour PixelColour(int x, int y) const { return Colour(Pixel(x, y)); }

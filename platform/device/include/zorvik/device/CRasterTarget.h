@@ -44,11 +44,26 @@ public:
     void SetPen(const PenStyle& pen) override;
 
     CRasterBitmap& Bitmap() { return m_bitmap; }
+
+    // True when a line of this pen whose two device ends lie in the device box spanned by a
+    // and b (either order) can change no byte of the bitmap: every pixel of that box widened by
+    // the pen's reach, clipped to the bitmap's rows, already holds the pen's byte. Such a line
+    // sets only pixels of that widened box (the midpoint rule walks between its ends, the disc
+    // adds the reach), each to the pen's byte: it stores what is there. A widened box more
+    // than kMostCoveredSide pixels across either way answers false without a look: the caller
+    // asks again of its parts, which are cheaper to read and likelier to be covered.
+    bool Covers(CPoint64 a, CPoint64 b, const PenStyle& pen) const;
+    // The same for the pen the target draws with now.
+    bool Covers(CPoint64 a, CPoint64 b) const { return CoversWith(a, b, m_colour, m_reach); }
+    static constexpr std::int64_t kMostCoveredSide = 32;
     // From now on the watcher is told after every everyLines lines (at least 1); null: nobody.
     void SetWatcher(CRasterWatcher* watcher, int everyLines);
 
 private:
     bool Inside(CPoint64 p) const;  // in the bitmap's own rows
+    bool CoversWith(CPoint64 a, CPoint64 b, std::uint8_t colour, std::int64_t reach) const;
+    // Device pixels a pen's disc reaches beyond its centre at this resolution; 0: one pixel.
+    int ReachOf(const PenStyle& pen) const;
     void DrawInsideLine(CPoint from, CPoint to);
     // A wide pen's disc about one pixel of a line.
     void PlotDisc(int x, int y);

@@ -1,0 +1,234 @@
+// A piece of a text system whose pixels are all already its pen's colour is left out of a draw
+// into a raster: the bitmap must be the same bytes as a draw that leaves nothing out.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "TextSystemFixtures.h"
+#include "zorvik/device/CRasterBitmap.h"
+#include "zorvik/device/CRasterTarget.h"
+#include "zorvik/device/CRecordingDC.h"
+#include "zorvik/engine/DrawContext.h"
+#include "zorvik/engine/TextSystem.h"
+
+namespace {
+
+using namespace zorvik::engine;
+using zorvik::testing::Abop;
+using zorvik::testing::Fractint;
+
+// A device context over a raster that may leave nothing out: the plain draw.
+class UnskippingDC : public CDC {
+public:
+    using CDC::CDC;
+    SegmentSinkInfo GetSegmentSinkInfo() const override { return {}; }
+};
+
+struct Raster {
+    int width = 160;
+    int height = 120;
+    int logPixels = 96;  // above 96 a pen of width w covers more device pixels
+    int firstRow = 0;    // a band of the device's rows, from this one
+    int rows = 120;
+};
+
+struct Drawn {
+    std::vector<std::uint8_t> bytes;
+    DrawStatistics statistics;
+};
+
+// The picture's bytes, each pixel as its colour (palette bytes may be given in another order
+// only if the draws differ, which the comparison then shows anyway).
+Drawn Draw(const CompiledSystem& system, const ViewDefinition& view, const Raster& r, bool plain) {
+    CRasterBitmap bitmap(r.width, r.rows);
+    bitmap.Fill(CRasterBitmap::kWhite);
+    CRasterTarget target(bitmap, r.logPixels, r.firstRow);
+    UnskippingDC plainDC(&target);
+    CDC skippingDC(&target);
+    CDC& dc = plain ? static_cast<CDC&>(plainDC) : skippingDC;
+    MapViewToArea(dc, view, r.width, r.height);
+    DrawContext context;
+    Drawn drawn;
+    EXPECT_TRUE(DrawSystem(system, dc, view, context).completed);
+    drawn.statistics = context.Statistics();
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        for (int x = 0; x < bitmap.Width(); ++x) {
+            const RasterColour c = bitmap.PixelColour(x, y);
+            drawn.bytes.push_back(c.red);
+            drawn.bytes.push_back(c.green);
+            drawn.bytes.push_back(c.blue);
+        }
+    }
+    return drawn;
+}
+
+// Draws both ways and compares; the statistics of the draw that may leave pieces out.
+DrawStatistics ExpectSameBytes(const CompiledSystem& system, const ViewDefinition& view,
+                               const Raster& raster) {
+    const Drawn skipping = Draw(system, view, raster, false);
+    const Drawn plain = Draw(system, view, raster, true);
+    EXPECT_EQ(plain.statistics.expansionsCovered, 0u);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < plain.bytes.size(); ++i) {
+        differing += skipping.bytes[i] != plain.bytes[i];
+    }
+    EXPECT_EQ(differing, 0u);
+    return skipping.statistics;
+}
+
+ViewDefinition Fitted(const CompiledSystem& system, const Raster& raster) {
+    DrawContext context;
+    const TextFit fit = FitSystemToArea(system, raster.width, raster.height, 4, context);
+    EXPECT_TRUE(fit.measured);
+    return fit.view;
+}
+
+std::string RandomWord(std::mt19937& rng, const std::string& letters, int length) {
+    std::string word;
+    int open = 0;
+    for (int i = 0; i < length; ++i) {
+        const char c = letters[rng() % letters.size()];
+        if (c == ']' && open == 0) {
+            continue;  // unmatched closes do nothing; keep the pieces balanced, so memoised
+        }
+        open += c == '[' ? 1 : (c == ']' ? -1 : 0);
+        word += c;
+    }
+    return word + std::string(static_cast<std::size_t>(open), ']');
+}
+
+// Random deterministic systems, half of them with colour and width changes inside their
+// pieces, each drawn fitted and in a random view, on rasters of several resolutions and bands.
+TEST(CoveredPieces, RandomSystemsDrawTheBytesOfThePlainDraw) {
+    std::mt19937 rng(20270102);
+    const double angles[] = {90.0, 60.0, 45.0, 30.0, 25.7, 72.0, 120.0};
+    const Raster rasters[] = {
+        {160, 120, 96, 0, 120},
+        {97, 131, 192, 0, 131},  // wider device pens
+        {160, 120, 96, 37, 41},  // a band of rows
+    };
+    std::uint64_t covered = 0;
+    std::uint64_t coveredWithPens = 0;
+    for (int trial = 0; trial < 60; ++trial) {
+        const bool pens = trial % 2 == 1;
+        const std::string letters = pens ? "FFFFFfX+-+-[];,_!" : "FFFFFfX+-+-[]";
+        const std::string f = RandomWord(rng, letters, 3 + static_cast<int>(rng() % 8));
+        const std::string x = RandomWord(rng, letters, 2 + static_cast<int>(rng() % 6));
+        const std::string axiom = RandomWord(rng, letters, 1 + static_cast<int>(rng() % 4)) + "F";
+        SystemDefinition s = Abop(axiom, {"F->" + f, "X->" + x}, angles[rng() % 7], 1);
+        // As deep as a draw of some tens of thousands of segments.
+        for (std::int64_t depth = 1; depth <= 9; ++depth) {
+            SystemDefinition deeper = s;
+            deeper.depth = depth;
+            const auto compiled = CompileSystem(deeper);
+            ASSERT_TRUE(compiled.system) << axiom << " F->" << f << " X->" << x;
+            DrawContext context;
+            const TextMeasure m = MeasureSystem(*compiled.system, context);
+            if (!m.completed || m.segments > ExactInteger(20'000)) {
+                break;
+            }
+            s.depth = depth;
+        }
+        const auto compiled = CompileSystem(s);
+        SCOPED_TRACE(axiom + " F->" + f + " X->" + x + " depth " + std::to_string(s.depth));
+        const Raster& raster = rasters[trial % 3];
+        DrawContext fitContext;
+        const TextFit fit =
+            FitSystemToArea(*compiled.system, raster.width, raster.height, 4, fitContext);
+        if (!fit.measured) {
+            continue;  // draws nothing
+        }
+        const ViewDefinition fitted = fit.view;
+        std::uniform_real_distribution<double> shift(-0.4, 0.4);
+        const ViewDefinition random{fitted.centreX + shift(rng) * fitted.width,
+                                    fitted.centreY + shift(rng) * fitted.width,
+                                    fitted.width * (0.1 + static_cast<double>(rng() % 100) / 50)};
+        for (const ViewDefinition& view : {fitted, random}) {
+            const std::uint64_t n =
+                ExpectSameBytes(*compiled.system, view, raster).expansionsCovered;
+            covered += n;
+            coveredWithPens += pens ? n : 0;
+        }
+    }
+    // The rule fired, also on systems whose pens change.
+    EXPECT_GT(covered, 1000u);
+    EXPECT_GT(coveredWithPens, 100u);
+}
+
+// The curves whose pixels stop changing with depth: the rule leaves out most of the deep work.
+// Every piece of the coloured snowflake changes its colour inside: the rule never holds there.
+TEST(CoveredPieces, DeepCurvesLeaveOutMostOfTheirSegments) {
+    struct Case {
+        const char* label;
+        SystemDefinition system;
+        bool fires;
+    };
+    const Case cases[] = {
+        {"snowflake", Abop("F++F++F", {"F->F-F++F-F"}, 60, 9), true},
+        {"Hilbert", Abop("L", {"L->+RF-LFL-FR+", "R->-LF+RFR+FL-"}, 90, 8), true},
+        {"quadratic Koch island", Abop("F-F-F-F", {"F->F-F+F+FF-F-F+F"}, 90, 5), true},
+        {"fractint snowflake in colours",
+         Fractint("F",
+                  {"F=--!F<1!F<1++F<1++F<1@IQ3|-F<1!F<1++",
+                   "F=F<1++F<1!---@Q3F<1@QI3|-F<1!F<1@Q3|-F<1!F<1"},
+                  12, 6),
+         false},
+    };
+    const Raster raster;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto compiled = CompileSystem(c.system);
+        ASSERT_TRUE(compiled.system);
+        const Drawn plain = Draw(*compiled.system, Fitted(*compiled.system, raster), raster, true);
+        const DrawStatistics s =
+            ExpectSameBytes(*compiled.system, Fitted(*compiled.system, raster), raster);
+        if (c.fires) {
+            EXPECT_GT(s.expansionsCovered, 0u);
+            EXPECT_LT(s.segmentsSent * 2, plain.statistics.segmentsSent);
+        } else {
+            EXPECT_EQ(s.expansionsCovered, 0u);
+        }
+    }
+}
+
+// A piece whose box is all one colour but that draws another colour or width inside is drawn:
+// its pen is not the same for the whole piece. The same piece with one pen is left out.
+TEST(CoveredPieces, APieceThatChangesItsPenInsideIsDrawn) {
+    struct Case {
+        const char* x;
+        bool leftOut;
+    };
+    const Case cases[] = {{"FFF", true}, {"F;F,F", false}, {"F_F!F", false}, {"F[;F]F", false}};
+    // Y draws four black steps up; X starts where Y did, over pixels Y set (its last pixel,
+    // the end point a line leaves out, is one step farther).
+    const ViewDefinition view{0.0, 1.5, 20.0};
+    const Raster raster;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        const auto compiled =
+            CompileSystem(Abop("[Y]X", {"Y->FFFF", std::string("X->") + c.x}, 90, 1));
+        ASSERT_TRUE(compiled.system);
+        const DrawStatistics s = ExpectSameBytes(*compiled.system, view, raster);
+        EXPECT_EQ(s.expansionsCovered, c.leftOut ? 1u : 0u);
+    }
+}
+
+// Only an opaque raster allows the rule; a recorder or a context without a target does not.
+TEST(CoveredPieces, OnlyARasterAllowsIt) {
+    CRasterBitmap bitmap(8, 8);
+    CRasterTarget target(bitmap);
+    CDC raster(&target);
+    MapViewToArea(raster, {0.0, 0.0, 10.0}, 8, 8);
+    EXPECT_TRUE(raster.GetSegmentSinkInfo().mayLeaveOutCovered);
+    CRecordingDC recorder;
+    MapViewToArea(recorder, {0.0, 0.0, 10.0}, 8, 8);
+    EXPECT_FALSE(recorder.GetSegmentSinkInfo().mayLeaveOutCovered);
+    CDC none;
+    EXPECT_FALSE(none.GetSegmentSinkInfo().mayLeaveOutCovered);
+}
+
+}  // namespace
