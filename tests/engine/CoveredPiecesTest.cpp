@@ -53,7 +53,7 @@ Drawn Draw(const CompiledSystem& system, const ViewDefinition& view, const Raste
     MapViewToArea(dc, view, r.width, r.height);
     DrawContext context;
     Drawn drawn;
-    EXPECT_TRUE(DrawSystem(system, dc, view, context).completed);
+    EXPECT_TRUE(DrawSystem(system, dc, view, context).IsCompleted());
     drawn.statistics = context.Statistics();
     for (int y = 0; y < bitmap.Height(); ++y) {
         for (int x = 0; x < bitmap.Width(); ++x) {
