@@ -114,7 +114,7 @@ public:
         }
         const TextMeasure measure = Measured(context);
         PictureCount count;
-        count.outcome = OutcomeOf(measure.completed, measure.error);
+        count.outcome = OutcomeOf(measure.completed, measure.error, measure.memoryBound);
         count.segments = measure.segments;
         count.moves = measure.moves;
         return count;
@@ -128,7 +128,7 @@ public:
         }
         const TextMeasure measured = Measured(context);
         PictureMeasure measure;
-        measure.outcome = OutcomeOf(measured.completed, measured.error);
+        measure.outcome = OutcomeOf(measured.completed, measured.error, measured.memoryBound);
         if (measure.outcome.IsCompleted() && measured.bounds) {
             measure.box = std::array<std::string, 4>{
                 FormatSteps(measured.bounds->minX), FormatSteps(measured.bounds->maxX),
@@ -161,7 +161,7 @@ public:
         }
         const TextMeasure measure = Measured(context);
         PictureFitResult result;
-        result.outcome = OutcomeOf(measure.completed, measure.error);
+        result.outcome = OutcomeOf(measure.completed, measure.error, measure.memoryBound);
         if (!result.outcome.IsCompleted()) {
             return result;
         }
@@ -187,7 +187,7 @@ public:
         }
         const TextMeasure measure = Measured(context);
         PictureFitResult result;
-        result.outcome = OutcomeOf(measure.completed, measure.error);
+        result.outcome = OutcomeOf(measure.completed, measure.error, measure.memoryBound);
         if (!result.outcome.IsCompleted()) {
             return result;
         }

@@ -19,6 +19,7 @@
 #include "zorvik/core/CString.h"
 #include "zorvik/engine/CTurtleState.h"
 #include "zorvik/engine/DrawStatistics.h"
+#include "zorvik/engine/MemoryReserve.h"
 
 class CDC;
 class DrawContext;
@@ -258,6 +259,7 @@ private:
     std::uint64_t m_nextCheck = 0;
     bool m_cancelled = false;
     bool m_exceeded = false;  // stopped at a bound of memory
+    MemoryWatch m_memory;     // from the run's start: the memory ran out since
     double m_progress = 0.0;
     StepCounts m_steps;  // the exact share of the steps behind the turtle
     std::uint64_t m_farRestartsAtStart = 0;
