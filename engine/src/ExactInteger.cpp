@@ -10,6 +10,7 @@
 
 #include "zorvik/core/InterruptCleanup.h"
 #include "zorvik/engine/MemoryBound.h"
+#include "zorvik/engine/MemoryReserve.h"
 
 namespace zorvik::engine {
 
@@ -22,10 +23,15 @@ namespace {
 // GMP's own allocation functions abort when the memory runs out, and an exception thrown
 // through GMP leaves its numbers undefined. The products below are bounded before GMP makes
 // them; where the memory runs out all the same (a small number when the rest of the program
-// has taken the address space), the program ends with the memory message and status 1, its
-// temporary files removed.
+// has taken the address space), the window's reserve is given back and the allocation tried
+// once more, and the draws stop at their next look at their cancel (MemoryReserve.h). Without a
+// reserve to give, the program ends with the memory message and status 1, its temporary files
+// removed.
 void* GmpAllocate(std::size_t size) {
-    void* block = std::malloc(size);
+    void* block = GmpAllocationFailsForTest() ? nullptr : std::malloc(size);
+    if (!block && SpendMemoryReserve()) {
+        block = std::malloc(size);
+    }
     if (!block) {
         ExitForLackOfMemory();
     }
@@ -33,7 +39,11 @@ void* GmpAllocate(std::size_t size) {
 }
 
 void* GmpReallocate(void* block, std::size_t, std::size_t size) {
-    void* moved = std::realloc(block, size);
+    // A failed realloc leaves the block as it was, so that it can be tried again.
+    void* moved = GmpAllocationFailsForTest() ? nullptr : std::realloc(block, size);
+    if (!moved && SpendMemoryReserve()) {
+        moved = std::realloc(block, size);
+    }
     if (!moved) {
         ExitForLackOfMemory();
     }

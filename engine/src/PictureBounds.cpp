@@ -10,8 +10,10 @@
 #include "zorvik/device/CDC.h"
 #include "zorvik/engine/CLSystem.h"
 #include "zorvik/engine/DrawContext.h"
+#include "zorvik/engine/MemoryReserve.h"
 
 bool MeasurePicture(const CLSystem& picture, DrawContext& context, PictureBounds& out) {
+    const zorvik::engine::RetakeMemoryReserveAtEnd retake;  // after the run's numbers are gone
     using namespace zorvik::engine;
     // The run works on the record's turtle fields and stack: on a copy of the record here.
     CLSystem copy = picture;

@@ -6,12 +6,14 @@
 #include "DrawContextAccess.h"
 #include "TurtleRun.h"
 #include "zorvik/engine/DrawContext.h"
+#include "zorvik/engine/MemoryReserve.h"
 #include "zorvik/engine/PictureFields.h"
 
 namespace zorvik::engine {
 
 bool RunTurtle(PictureFields& picture, std::vector<CTurtleState>& branchStack, const CString& s,
                std::int32_t depth, CDC& dc, DrawContext& context) {
+    const RetakeMemoryReserveAtEnd retake;  // after the run's numbers are gone
     BorrowedTables tables(context, picture);
     TurtleRun run(picture, branchStack, dc, tables.Get(), context);
     try {

@@ -85,7 +85,7 @@ public:
             return std::nullopt;
         }
         TextMeasure measure = Measured(context);
-        result.outcome = OutcomeOf(measure.completed, measure.error);
+        result.outcome = OutcomeOf(measure.completed, measure.error, measure.memoryBound);
         if (!result.outcome.IsCompleted()) {
             return std::nullopt;
         }
@@ -130,7 +130,7 @@ public:
         }
         const TextMeasure measure = Measured(context);
         PictureCount count;
-        count.outcome = OutcomeOf(measure.completed, measure.error);
+        count.outcome = OutcomeOf(measure.completed, measure.error, measure.memoryBound);
         count.segments = measure.segments;
         count.moves = measure.moves;
         return count;
@@ -144,7 +144,7 @@ public:
         }
         const TextMeasure measured = Measured(context);
         PictureMeasure measure;
-        measure.outcome = OutcomeOf(measured.completed, measured.error);
+        measure.outcome = OutcomeOf(measured.completed, measured.error, measured.memoryBound);
         if (measure.outcome.IsCompleted() && measured.bounds) {
             measure.box = std::array<std::string, 4>{
                 FormatSteps(measured.bounds->minX), FormatSteps(measured.bounds->maxX),

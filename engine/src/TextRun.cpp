@@ -73,7 +73,13 @@ bool TextRun::Run(const Word& word, std::int64_t depth, TextTurtleState start) {
     m_state = start;
     m_reportsProgress = true;
     PushFrame(word, depth, MixBits(m_system.seed), false, PieceKey{});
-    return Loop();
+    const bool done = Loop();
+    if (done && m_memory.RanOut()) {
+        // Spent after the last look: the memory is as short as at the bound all the same.
+        m_statistics.memoryExceeded = true;
+        return false;
+    }
+    return done;
 }
 
 const PieceEffect* TextRun::EffectOf(const PieceKey& key) {
@@ -82,6 +88,7 @@ const PieceEffect* TextRun::EffectOf(const PieceKey& key) {
     }
     // A run of its own from the origin, measuring: pieces inside it go to the memo as they end.
     TextRun inner(m_system, m_turtle, m_memo, m_profiles, m_context, nullptr);
+    inner.m_memory = m_memory;
     inner.m_state = key.state;
     inner.PushFrame(m_system.symbols[key.symbol].successors.front(), key.depth - 1, 0, true, key);
     const bool done = inner.Loop();
@@ -187,6 +194,11 @@ bool TextRun::Loop() {
         const std::int64_t depth = frame.childDepth;
         ++m_statistics.symbolsVisited;
         if (++m_work % kCheckInterval == 0) {
+            if (m_memory.RanOut()) {
+                // A number of the run took the window's reserve: stop as at the memory bound.
+                m_statistics.memoryExceeded = true;
+                return false;
+            }
             if (m_context && m_context->CancelRequested()) {
                 m_statistics.cancelled = true;
                 return false;

@@ -13,6 +13,7 @@
 #include "TextTurtle.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/engine/DrawStatistics.h"
+#include "zorvik/engine/MemoryReserve.h"
 
 class DrawContext;
 
@@ -130,6 +131,7 @@ private:
     BracketProfiles& m_profiles;
     DrawContext* m_context;
     DeviceView* m_device;  // null when measuring
+    MemoryWatch m_memory;  // the inner runs of pieces take the outer run's
 
     std::vector<Frame> m_frames;
     std::vector<Saved> m_saved;

@@ -14,6 +14,7 @@
 #include "zorvik/core/Messages.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/engine/DrawContext.h"
+#include "zorvik/engine/MemoryReserve.h"
 
 namespace zorvik::engine {
 
@@ -87,7 +88,7 @@ void Finish(DrawContext& context, const TextRun& run, const TextEffectMemo& memo
     statistics.headingsCached = turtle.CachedVectors();
     statistics.peakTableBytes = memo.PeakBytes();
     statistics.clipped = clipped;
-    statistics.cancelled = !completed;
+    statistics.cancelled = !completed && !statistics.memoryExceeded;
     if (completed) {
         context.SetProgress(1.0);
     }
@@ -142,6 +143,7 @@ CompiledSystemInfo DescribeSystem(const CompiledSystem& system) {
 }
 
 TextMeasure MeasureSystem(const CompiledSystem& system, DrawContext& context) {
+    const RetakeMemoryReserveAtEnd retake;  // after the run's numbers are gone
     TextMeasure result;
     try {
         Expansion e = StartRun(system, context);
@@ -155,6 +157,7 @@ TextMeasure MeasureSystem(const CompiledSystem& system, DrawContext& context) {
         TextRun run(system, turtle, memo, profiles, &context, nullptr);
         result.completed = run.Run(*e.word, e.depth, turtle.Start());
         Finish(context, run, memo, turtle, result.completed, false);
+        result.memoryBound = run.Statistics().memoryExceeded;
         if (!result.completed) {
             return result;
         }
@@ -186,6 +189,7 @@ DrawOutcome DrawSystem(const CompiledSystem& system, CDC& dc, const ViewDefiniti
         return DrawOutcome::Failure(
             LocalizedMessage("the view's width must be a positive number of steps"));
     }
+    const RetakeMemoryReserveAtEnd retake;  // after the run's numbers are gone
     try {
         Expansion e = StartRun(system, context);
         if (!e.completed) {
@@ -198,7 +202,7 @@ DrawOutcome DrawSystem(const CompiledSystem& system, CDC& dc, const ViewDefiniti
         TextRun run(system, turtle, memo, profiles, &context, &device);
         const bool completed = run.Run(*e.word, e.depth, turtle.Start());
         Finish(context, run, memo, turtle, completed, device.clipKnown);
-        return OutcomeOf(completed, std::nullopt);
+        return OutcomeOf(completed, std::nullopt, run.Statistics().memoryExceeded);
     } catch (const std::bad_alloc&) {
         return OutcomeOf(false, OutOfMemory());
     }
@@ -241,11 +245,16 @@ TextFit FitSystemToArea(const CompiledSystem& system, std::int32_t width, std::i
     return fit;
 }
 
-DrawOutcome OutcomeOf(bool completed, const std::optional<TextSystemError>& error) {
+DrawOutcome OutcomeOf(bool completed, const std::optional<TextSystemError>& error,
+                      bool memoryBound) {
     if (error) {
         return DrawOutcome::Failure(error->message, error->line, error->column);
     }
-    return completed ? DrawOutcome::Done() : DrawOutcome::Stopped(DrawOutcome::Kind::Cancelled);
+    if (completed) {
+        return DrawOutcome::Done();
+    }
+    return DrawOutcome::Stopped(memoryBound ? DrawOutcome::Kind::MemoryBound
+                                            : DrawOutcome::Kind::Cancelled);
 }
 
 }  // namespace zorvik::engine

@@ -111,7 +111,9 @@ TurtleRun::TurtleRun(PictureFields& picture, std::vector<CTurtleState>& branchSt
 
 bool TurtleRun::CheckCancel() {
     m_nextCheck = m_work + kCheckInterval;
-    if (m_context.CancelRequested()) {
+    if (m_memory.RanOut()) {
+        Exceed();  // a number of the run took the window's reserve
+    } else if (m_context.CancelRequested()) {
         m_cancelled = true;
     }
     return m_cancelled;
@@ -178,6 +180,10 @@ void TurtleRun::Begin() {
     m_stats = DrawStatistics{};
     m_nextCheck = kCheckInterval;
     m_cancelled = m_context.CancelRequested();
+    m_memory = MemoryWatch();
+    if (m_memory.RanOut()) {
+        Exceed();
+    }
     DrawContextAccess::SetProgress(m_context, 0.0);
 }
 
@@ -256,6 +262,9 @@ bool TurtleRun::Run(const CString& text, std::int32_t depth) {
     m_stats.effectsMemoised = m_memo.Size();
     m_stats.headingsCached = m_headings.Size();
     m_stats.compiledOperations = m_leafOps.size();
+    if (m_memory.RanOut()) {
+        Exceed();  // spent after the last look: the memory is as short as at the bound
+    }
     m_stats.cancelled = m_cancelled && !m_exceeded;
     m_stats.memoryExceeded = m_exceeded;
     TakeBytes();
@@ -295,6 +304,9 @@ bool TurtleRun::Measure(const CString& text, std::int32_t depth, bool& hasPoints
     }
     m_stats.effectsMemoised = m_memo.Size();
     m_stats.headingsCached = m_headings.Size();
+    if (m_memory.RanOut()) {
+        Exceed();  // spent after the last look: the memory is as short as at the bound
+    }
     m_stats.cancelled = m_cancelled && !m_exceeded;
     m_stats.memoryExceeded = m_exceeded;
     TakeBytes();

@@ -20,6 +20,7 @@
 #include "zorvik/device/CRasterTarget.h"
 #include "zorvik/engine/CTurtleState.h"
 #include "zorvik/engine/DrawStatistics.h"
+#include "zorvik/engine/MemoryReserve.h"
 
 class CDC;
 class DrawContext;
@@ -267,6 +268,7 @@ private:
     std::uint64_t m_nextCheck = 0;
     bool m_cancelled = false;
     bool m_exceeded = false;  // stopped at a bound of memory
+    MemoryWatch m_memory;     // from the run's start: the memory ran out since
     double m_progress = 0.0;
     StepCounts m_steps;  // the exact share of the steps behind the turtle
     std::uint64_t m_farRestartsAtStart = 0;

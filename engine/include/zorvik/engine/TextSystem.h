@@ -57,6 +57,7 @@ struct StepBounds {
 
 struct TextMeasure {
     bool completed = false;            // false: cancelled through the context, or error set
+    bool memoryBound = false;          // stopped as at the memory bound: the memory ran out
     ExactInteger segments;             // every drawing step, overdraws included
     ExactInteger moves;                // every step moved without drawing
     std::optional<StepBounds> bounds;  // none when nothing is drawn
@@ -74,8 +75,9 @@ TextMeasure MeasureSystem(const CompiledSystem& system, DrawContext& context);
 void MapViewToArea(CDC& dc, const ViewDefinition& view, std::int32_t width, std::int32_t height);
 
 // A run's end as every grammar's draw tells it: an error is Failed with its message and place,
-// a stop without one a cancel.
-DrawOutcome OutcomeOf(bool completed, const std::optional<TextSystemError>& error);
+// a stop without one a cancel, or the memory bound when memoryBound says so.
+DrawOutcome OutcomeOf(bool completed, const std::optional<TextSystemError>& error,
+                      bool memoryBound = false);
 // Draws the picture into dc, mapped as MapViewToArea maps this view (the dc's mapping must be
 // that one for the clip box and the sub-pixel collapse to be right). Every segment sent goes
 // through dc.SetPen (only when the pen changes) and dc.MoveTo / dc.LineTo. Where the device
