@@ -119,9 +119,16 @@ bool TurtleRun::CheckCancel() {
     return m_cancelled;
 }
 
-void TurtleRun::CountSkipped(int symbol, std::int32_t depth) {
+void TurtleRun::CountApplied(int symbol, std::int32_t depth, bool collapsed, bool covered) {
     if (m_steps.CountSkipped(symbol, depth)) {
         PublishExactProgress();
+    }
+    ++m_stats.expansionsSkipped;
+    if (collapsed) {
+        ++m_stats.expansionsCollapsed;
+    }
+    if (covered) {
+        ++m_stats.expansionsCovered;
     }
 }
 

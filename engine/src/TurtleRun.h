@@ -188,8 +188,9 @@ private:
     bool Covered(Wide minX, Wide maxX, Wide minY, Wide maxY) const;
     bool GetFarEffect(int symbol, std::int32_t depth, std::int32_t heading, FarEffectView& out);
     void PublishExactProgress();
-    // A piece applied whole: its steps are behind the turtle.
-    void CountSkipped(int symbol, std::int32_t depth);
+    // A piece applied whole: its steps are behind the turtle, and the statistics count it (as
+    // collapsed inside a pixel, or as covered by ink already set).
+    void CountApplied(int symbol, std::int32_t depth, bool collapsed, bool covered);
     bool GetEffect(int symbol, std::int32_t depth, std::int32_t heading, std::uint8_t classX,
                    std::uint8_t classY, Effect& out);
     std::size_t Bytes() const;

@@ -128,14 +128,7 @@ TurtleRun::SkipResult TurtleRun::TrySkip(int symbol, std::int32_t depth, Turtle&
     t.y += effect.ty;
     t.headingIndex = effect.endHeading;
     t.heading = m_headings[t.headingIndex].heading;
-    CountSkipped(symbol, depth);
-    ++m_stats.expansionsSkipped;
-    if (collapsed) {
-        ++m_stats.expansionsCollapsed;
-    }
-    if (covered) {
-        ++m_stats.expansionsCovered;
-    }
+    CountApplied(symbol, depth, collapsed, covered);
     return SkipResult::Applied;
 }
 

@@ -96,14 +96,7 @@ TurtleRun::SkipResult TurtleRun::TrySkipFar(int symbol, std::int32_t depth, Turt
     t.headingIndex = effect.endHeading;
     t.heading = m_headings[t.headingIndex].heading;
     NarrowIfFits(t);
-    CountSkipped(symbol, depth);
-    ++m_stats.expansionsSkipped;
-    if (collapsed) {
-        ++m_stats.expansionsCollapsed;
-    }
-    if (covered) {
-        ++m_stats.expansionsCovered;
-    }
+    CountApplied(symbol, depth, collapsed, covered);
     return SkipResult::Applied;
 }
 
