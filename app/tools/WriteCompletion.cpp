@@ -8,8 +8,8 @@
 #include "zorvik/document/DocumentFormat.h"
 
 int main() {
-    zorvik::CompletionSpec spec;
-    spec.program = "zorvik";
+    zorvik::CompletionTable table;
+    table.program = "zorvik";
     for (const StartupOption& option : StartupOptionTable()) {
         zorvik::CompletedOption completed;
         completed.names.push_back(option.name);
@@ -19,8 +19,8 @@ int main() {
         // Qt's values (a platform, a style, a geometry) are Qt's to list.
         completed.value = option.takesValue ? zorvik::CompletedOption::Value::Any
                                             : zorvik::CompletedOption::Value::None;
-        spec.options.push_back(completed);
+        table.options.push_back(completed);
     }
-    spec.documentGlobs = DocumentNameGlobs();
-    return zorvik::WriteBashCompletionScript(spec, stdout) ? 0 : 1;
+    table.documentGlobs = DocumentNameGlobs();
+    return zorvik::WriteBashCompletionScript(table, stdout) ? 0 : 1;
 }

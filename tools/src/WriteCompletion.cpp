@@ -63,11 +63,11 @@ zorvik::CompletedOption Completed(const RenderOption& option) {
 }  // namespace
 
 int main() {
-    zorvik::CompletionSpec spec;
-    spec.program = "zorvik-render";
+    zorvik::CompletionTable table;
+    table.program = "zorvik-render";
     for (const RenderOption& option : RenderOptionTable()) {
-        spec.options.push_back(Completed(option));
+        table.options.push_back(Completed(option));
     }
-    spec.documentGlobs = DocumentNameGlobs();
-    return zorvik::WriteBashCompletionScript(spec, stdout) ? 0 : 1;
+    table.documentGlobs = DocumentNameGlobs();
+    return zorvik::WriteBashCompletionScript(table, stdout) ? 0 : 1;
 }

@@ -81,11 +81,11 @@ std::string Helpers(const std::string& f) {
 
 }  // namespace
 
-std::string BashCompletionScript(const CompletionSpec& spec) {
-    const std::string f = FunctionName(spec.program);
+std::string BashCompletionScript(const CompletionTable& table) {
+    const std::string f = FunctionName(table.program);
     std::vector<std::string> all;
     std::vector<std::string> withValue;
-    for (const CompletedOption& option : spec.options) {
+    for (const CompletedOption& option : table.options) {
         for (const std::string& name : option.names) {
             all.push_back(name);
             if (option.value != CompletedOption::Value::None) {
@@ -93,7 +93,7 @@ std::string BashCompletionScript(const CompletionSpec& spec) {
             }
         }
     }
-    std::string script = "# bash completion for " + spec.program +
+    std::string script = "# bash completion for " + table.program +
                          ", written by the build from its option table.\n\n" + Helpers(f);
     script += f + "() {\n";
     script +=
@@ -133,7 +133,7 @@ std::string BashCompletionScript(const CompletionSpec& spec) {
         "        fi\n"
         "    fi\n"
         "    case $option in\n";
-    for (const CompletedOption& option : spec.options) {
+    for (const CompletedOption& option : table.options) {
         if (option.value == CompletedOption::Value::None) {
             continue;
         }
@@ -185,16 +185,16 @@ std::string BashCompletionScript(const CompletionSpec& spec) {
         "        return\n"
         "    fi\n"
         "    " +
-        f + "_files \"$cur\"" + Arguments(spec.documentGlobs) +
+        f + "_files \"$cur\"" + Arguments(table.documentGlobs) +
         "\n"
         "}\n"
         "complete -F " +
-        f + " " + spec.program + "\n";
+        f + " " + table.program + "\n";
     return script;
 }
 
-bool WriteBashCompletionScript(const CompletionSpec& spec, std::FILE* out) {
-    const std::string script = BashCompletionScript(spec);
+bool WriteBashCompletionScript(const CompletionTable& table, std::FILE* out) {
+    const std::string script = BashCompletionScript(table);
     return std::fwrite(script.data(), 1, script.size(), out) == script.size() &&
            std::fflush(out) == 0;
 }

@@ -23,19 +23,19 @@ struct CompletedOption {
     std::vector<std::string> words;  // Words: the choices; File: "*.ini" (lower case)
 };
 
-struct CompletionSpec {
+struct CompletionTable {
     std::string program;  // "zorvik-render"
     std::vector<CompletedOption> options;
     std::vector<std::string> documentGlobs;  // the names offered as documents, lower case
 };
 
-// A bash script that defines the completion function of spec.program and registers it with
+// A bash script that defines the completion function of table.program and registers it with
 // `complete`. File names are matched without case, as the programs read extensions; "--"
 // ends the options, as on the programs' command lines.
-std::string BashCompletionScript(const CompletionSpec& spec);
+std::string BashCompletionScript(const CompletionTable& table);
 // The script written to `out` and flushed, as the programs that write the completions at build
 // time do; false when it was not written whole, so that the build stops instead of installing
 // a script cut short.
-bool WriteBashCompletionScript(const CompletionSpec& spec, std::FILE* out);
+bool WriteBashCompletionScript(const CompletionTable& table, std::FILE* out);
 
 }  // namespace zorvik
