@@ -6,6 +6,7 @@
 
 #include "CancelCheck.h"
 #include "SavedStates.h"
+#include "zorvik/core/ClipLine.h"
 #include "zorvik/device/CRasterTarget.h"
 #include "zorvik/engine/DrawContext.h"
 
@@ -21,42 +22,6 @@ constexpr double kLogicalRange = 4611686018427387904.0;  // 2^62
 // Rounding to whole logical units moves a point by half a unit; a piece is left out only when
 // it lies beyond the clip box by more than that.
 constexpr double kRoundingSlack = 1.0;
-
-// Cuts the segment to the square of half-width kLogicalRange (Liang-Barsky); false when
-// nothing of it is inside.
-bool CutToRange(double& x0, double& y0, double& x1, double& y1) {
-    double t0 = 0.0;
-    double t1 = 1.0;
-    const double dx = x1 - x0;
-    const double dy = y1 - y0;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {x0 + kLogicalRange, kLogicalRange - x0, y0 + kLogicalRange,
-                         kLogicalRange - y0};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0.0) {
-            if (q[i] < 0.0) {
-                return false;
-            }
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0.0) {
-            t0 = std::max(t0, t);
-        } else {
-            t1 = std::min(t1, t);
-        }
-    }
-    if (t0 > t1) {
-        return false;
-    }
-    const double ox = x0;
-    const double oy = y0;
-    x0 = ox + t0 * dx;
-    y0 = oy + t0 * dy;
-    x1 = ox + t1 * dx;
-    y1 = oy + t1 * dy;
-    return true;
-}
 
 }  // namespace
 
@@ -462,7 +427,8 @@ void TextRun::SendSegment(const ExactInteger& x0, const ExactInteger& y0, const 
     double ly1 = ToLogicalY(y1);
     const bool inRange = std::fabs(lx0) < kLogicalRange && std::fabs(ly0) < kLogicalRange &&
                          std::fabs(lx1) < kLogicalRange && std::fabs(ly1) < kLogicalRange;
-    if (!inRange && !CutToRange(lx0, ly0, lx1, ly1)) {
+    if (!inRange && !ClipLineToBox(lx0, ly0, lx1, ly1, -kLogicalRange, kLogicalRange,
+                                   -kLogicalRange, kLogicalRange)) {
         return;
     }
     if (LeaveOut(lx0, ly0, lx1, ly1)) {

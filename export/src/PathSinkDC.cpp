@@ -1,7 +1,6 @@
 #include "PathSinkDC.h"
 
-#include <algorithm>
-
+#include "zorvik/core/ClipLine.h"
 #include "zorvik/device/CRasterTarget.h"
 
 CPathSinkDC::CPathSinkDC(int width, int height) : m_bounds(width, height) {
@@ -62,30 +61,13 @@ void CPathSinkDC::SetPen(const PenStyle& pen) {
 bool CPathSinkDC::ClipToArea(CPoint64 a, CPoint64 b, double margin, ClippedLine& line) const {
     CRect area;
     GetTarget()->GetDeviceBounds(area);
-    const double x0 = static_cast<double>(a.x), y0 = static_cast<double>(a.y);
-    const double dx = static_cast<double>(b.x) - x0, dy = static_cast<double>(b.y) - y0;
-    double t0 = 0, t1 = 1;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {x0 - (area.left - margin), (area.right + margin) - x0,
-                         y0 - (area.top - margin), (area.bottom + margin) - y0};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) {
-                return false;
-            }
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0) {
-            t0 = std::max(t0, t);
-        } else {
-            t1 = std::min(t1, t);
-        }
-    }
-    if (t0 > t1) {
+    double x0 = static_cast<double>(a.x), y0 = static_cast<double>(a.y);
+    double x1 = static_cast<double>(b.x), y1 = static_cast<double>(b.y);
+    if (!zorvik::ClipLineToBox(x0, y0, x1, y1, area.left - margin, area.right + margin,
+                               area.top - margin, area.bottom + margin)) {
         return false;
     }
-    line = {x0 + t0 * dx, y0 + t0 * dy, x0 + t1 * dx, y0 + t1 * dy};
+    line = {x0, y0, x1, y1};
     return true;
 }
 
