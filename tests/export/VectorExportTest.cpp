@@ -394,15 +394,19 @@ TEST(SvgExport, AFarLineIsCutToTheAreaOnItsRow) {
     EXPECT_NE(text.find("d=\"M-3 300L803 300 M97 603L703 -3\""), std::string::npos) << text;
 }
 
+// rsvg-convert draws the SVG file at svg into a PNG at png on white; what it said, and its status.
+std::string RsvgToPng(const std::string& svg, const std::string& png, int& status) {
+    return RunAndCapture(
+        "rsvg-convert -b white " + ShellQuote(svg) + " -o " + ShellQuote(png) + " 2>&1", status);
+}
+
 TEST(SvgExport, RsvgDrawsWhatTheBmpShows) {
     TempFolder folder;
     CLSystem picture;
     const std::string path = folder.File("snowflake.svg");
     WriteBytes(path, SvgOf(picture, 400, 300));
     int status = 0;
-    const std::string out = RunAndCapture("rsvg-convert -b white " + ShellQuote(path) + " -o " +
-                                              ShellQuote(folder.File("drawn.png")) + " 2>&1",
-                                          status);
+    const std::string out = RsvgToPng(path, folder.File("drawn.png"), status);
     ASSERT_EQ(status, 0) << out;
     // rsvg smooths the edges: a pixel counts as drawn when it is darker than half.
     static const char* script =
@@ -467,9 +471,7 @@ TEST(SvgExport, RsvgSetsThePixelsTheBmpSetsWithFewHalfTones) {
         const std::string path = folder.File("meander.svg");
         WriteBytes(path, text);
         int status = 0;
-        const std::string out = RunAndCapture("rsvg-convert -b white " + ShellQuote(path) + " -o " +
-                                                  ShellQuote(folder.File("drawn.png")) + " 2>&1",
-                                              status);
+        const std::string out = RsvgToPng(path, folder.File("drawn.png"), status);
         ASSERT_EQ(status, 0) << out;
         // Inked: darker than half; half-tones: between 32 and 224, a share of all that is not
         // near white; inside the BMP's frame.
