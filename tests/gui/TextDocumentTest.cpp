@@ -3,9 +3,11 @@
 // commands back alike, a collection's list switches systems, and Save As writes the format its
 // name asks for, which opens again the same.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
@@ -198,6 +200,28 @@ TEST_F(TextDocumentTest, ADocumentTooLargeForTheMemoryIsAMessageAndTheOpenOneSta
     ASSERT_TRUE(Doc()->IsTextDocument());
     EXPECT_EQ(Doc()->Text()->TypedText(), before);
     EXPECT_EQ(Editor()->toPlainText().toStdString(), before);
+}
+
+TEST_F(TextDocumentTest, TheErrorMarkCountsCharactersOutsideTheBasicPlaneOnce) {
+    // The error's column counts code points; the editor counts UTF-16 units, two per emoji.
+    Open("emoji.lsys", "lsys 1\nangle: 90\ndepth: 2\naxiom: F\n");
+    QTextCursor cursor(Editor()->document()->findBlockByNumber(4));
+    Editor()->setTextCursor(cursor);
+    Editor()->setFocus(Qt::OtherFocusReason);
+    // QTest types Latin-1 only; an emoji comes as the keyboard sends it, one key with its text.
+    for (int i = 0; i < 2; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
+                        QString::fromUtf8("\U0001F600"));
+        QApplication::sendEvent(Editor(), &press);
+    }
+    QTest::keyClicks(Editor(), QStringLiteral(" -> F"));
+    WaitForTheRead();
+    ASSERT_TRUE(Doc()->Text()->Error());
+    ASSERT_EQ(Doc()->Text()->Error()->column, 2);
+    ASSERT_EQ(Editor()->extraSelections().size(), 1);
+    const QTextCursor mark = Editor()->extraSelections().front().cursor;
+    EXPECT_EQ(mark.selectionStart() - mark.block().position(), 2);
+    EXPECT_EQ(mark.selectedText(), QString::fromUtf8("\U0001F600 -> F"));
 }
 
 TEST_F(TextDocumentTest, AnErrorIsMarkedAtItsLineAndThePictureStays) {

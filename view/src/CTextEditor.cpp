@@ -114,7 +114,13 @@ void CTextEditor::MarkError(int line, int column) {
         mark.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
         mark.format.setUnderlineColor(Qt::red);
         mark.cursor = QTextCursor(block);
-        const int from = std::clamp(column - 1, 0, std::max(0, block.length() - 1));
+        // Columns count code points; the block counts UTF-16 units, two for a character outside
+        // the basic plane, so walk the line to the column's unit.
+        const QString text = block.text();
+        int from = 0;
+        for (int point = 1; point < column && from < text.size(); ++point) {
+            from += text.at(from).isHighSurrogate() && from + 1 < text.size() ? 2 : 1;
+        }
         mark.cursor.setPosition(block.position() + from);
         // At least one character is marked: at the end of a line the mark takes the one before.
         int to = block.position() + block.length() - 1;
