@@ -2,6 +2,7 @@
 
 #include <gmpxx.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -11,6 +12,7 @@
 #include "zorvik/core/InterruptCleanup.h"
 #include "zorvik/engine/MemoryBound.h"
 #include "zorvik/engine/MemoryReserve.h"
+#include "zorvik/engine/TextSystemError.h"
 
 namespace zorvik::engine {
 
@@ -61,13 +63,19 @@ void GmpFree(void* block, std::size_t) {
     return true;
 }();
 
-// No exact number of the engine is larger than this: a product past it would pass the draw's
-// memory bound by itself. It is refused as a failed allocation before GMP is asked.
-constexpr std::size_t kMaxBits = std::size_t{8} * (kDrawMemoryBound / 4);
+// Every number grows here, and none past the bound (MemoryBound.h): it is refused before GMP
+// is asked. The text turtle's numbers are sums of steps of at most 2^1025 units (a double's
+// range, TextTurtle), at most 2^64 of them outside its pieces and each piece at most 2^64
+// times its children at the level below: the depth limit keeps them below it.
+static_assert(static_cast<std::size_t>(kTextDepthLimit) * 64 + 1025 + 64 < kMaxExactBits);
 
-void CheckProductBits(const mpz_class& a, const mpz_class& b) {
-    if (mpz_sizeinbase(a.get_mpz_t(), 2) + mpz_sizeinbase(b.get_mpz_t(), 2) > kMaxBits) {
-        throw std::bad_alloc();
+std::size_t BitsOf(const ExactInteger::Big* big) {
+    return big ? mpz_sizeinbase(big->value.get_mpz_t(), 2) : 64;
+}
+
+void CheckBits(std::size_t bits) {
+    if (bits > ExactBitsLimit()) {
+        throw ExactBoundPassed();
     }
 }
 
@@ -148,6 +156,8 @@ bool ExactInteger::Parse(const std::string& text, ExactInteger& value) {
             return false;
         }
     }
+    // A decimal digit is less than 10/3 bits.
+    CheckBits((text.size() - digitsFrom) / 3 * 10 + 10);
     ExactInteger result;
     result.SetBig(new Big{mpz_class(text, 10)});
     result.Normalise();
@@ -181,6 +191,7 @@ int ExactInteger::Sign() const {
 }
 
 ExactInteger& ExactInteger::AddSlowly(const ExactInteger& other) {
+    CheckBits(std::max(BitsOf(m_big), BitsOf(other.m_big)) + 1);
     mpz_class sum = Value(m_small, m_big) + Value(other.m_small, other.m_big);
     SetBig(new Big{std::move(sum)});
     Normalise();
@@ -188,6 +199,7 @@ ExactInteger& ExactInteger::AddSlowly(const ExactInteger& other) {
 }
 
 ExactInteger& ExactInteger::SubtractSlowly(const ExactInteger& other) {
+    CheckBits(std::max(BitsOf(m_big), BitsOf(other.m_big)) + 1);
     mpz_class difference = Value(m_small, m_big) - Value(other.m_small, other.m_big);
     SetBig(new Big{std::move(difference)});
     Normalise();
@@ -208,9 +220,9 @@ ExactInteger& ExactInteger::operator*=(const ExactInteger& other) {
             return *this;
         }
     }
+    CheckBits(BitsOf(m_big) + BitsOf(other.m_big));
     const mpz_class a = Value(m_small, m_big);
     const mpz_class b = Value(other.m_small, other.m_big);
-    CheckProductBits(a, b);
     mpz_class product = a * b;
     SetBig(new Big{std::move(product)});
     Normalise();

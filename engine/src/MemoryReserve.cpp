@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "zorvik/engine/MemoryBound.h"
+
 namespace zorvik::engine {
 
 namespace {
@@ -11,12 +13,16 @@ namespace {
 // Enough for the numbers of a draw to be finished with until its next look at its cancel (a
 // few thousand steps), and for the window to show why it stopped.
 constexpr std::size_t kReserveBytes = std::size_t{8} << 20;
+// The largest number GMP is asked to make is a small share of it, so that the allocation that
+// failed and the draw's next few fit in it once it is given back.
+static_assert(kMaxExactBits / 8 * 64 <= kReserveBytes);
 
 std::atomic<bool> g_held{false};
 std::atomic<void*> g_reserve{nullptr};
 // How many times the reserve was spent: a draw that saw another count at its start stops.
 std::atomic<std::uint64_t> g_spent{0};
 std::atomic<std::int64_t> g_failAfter{-1};
+std::atomic<std::size_t> g_exactBits{kMaxExactBits};
 
 }  // namespace
 
@@ -72,6 +78,14 @@ bool GmpAllocationFailsForTest() {
         return false;
     }
     return g_failAfter.fetch_sub(1, std::memory_order_relaxed) == 0;
+}
+
+std::size_t ExactBitsLimit() {
+    return g_exactBits.load(std::memory_order_relaxed);
+}
+
+void LimitExactBitsForTest(std::size_t bits) {
+    g_exactBits.store(bits == 0 ? kMaxExactBits : bits, std::memory_order_relaxed);
 }
 
 }  // namespace zorvik::engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace zorvik::engine {
@@ -51,5 +52,11 @@ void FailGmpAllocationAfterForTest(std::int64_t count);
 // For GMP's allocation functions: whether this allocation is the one the test made fail. One
 // relaxed load while no test asks.
 bool GmpAllocationFailsForTest();
+
+// The bits an exact integer may have: kMaxExactBits (MemoryBound.h), or what a test set.
+std::size_t ExactBitsLimit();
+// Tests only: lowers the limit of ExactBitsLimit, so that a picture's numbers pass it at a
+// small depth; 0 restores kMaxExactBits.
+void LimitExactBitsForTest(std::size_t bits);
 
 }  // namespace zorvik::engine
