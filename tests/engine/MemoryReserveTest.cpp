@@ -145,11 +145,13 @@ TEST(MemoryReserve, AFailedGmpAllocationStopsADrawOnADeviceAtTheMemoryBound) {
         const char* label;
         std::function<DrawOutcome(CDC&)> draw;
     } draws[] = {
-        {"text", [&](CDC& dc) {
+        {"text",
+         [&](CDC& dc) {
              MapViewToArea(dc, fit.view, 160, 120);
              return DrawSystem(*compiled.system, dc, fit.view, textContext);
          }},
-        {"frc", [&](CDC& dc) {
+        {"frc",
+         [&](CDC& dc) {
              frcContext.ForgetTables();  // the tables' numbers are made again
              return snowflake.Draw(dc, frcContext);
          }},
