@@ -64,18 +64,38 @@ void GmpFree(void* block, std::size_t) {
 }();
 
 // Every number grows here, and none past the bound (MemoryBound.h): it is refused before GMP
-// is asked. The text turtle's numbers are sums of steps of at most 2^1025 units (a double's
-// range, TextTurtle), at most 2^64 of them outside its pieces and each piece at most 2^64
-// times its children at the level below: the depth limit keeps them below it.
+// is asked. The text turtle's steps are at most 2^1025 units (a double's range, TextTurtle),
+// fewer than 2^64 of them are taken, and a piece is at most 2^64 times its children a level
+// below: the depth limit keeps every picture's numbers below the bound.
 static_assert(static_cast<std::size_t>(kTextDepthLimit) * 64 + 1025 + 64 < kMaxExactBits);
-
-std::size_t BitsOf(const ExactInteger::Big* big) {
-    return big ? mpz_sizeinbase(big->value.get_mpz_t(), 2) : 64;
-}
 
 void CheckBits(std::size_t bits) {
     if (bits > ExactBitsLimit()) {
         throw ExactBoundPassed();
+    }
+}
+
+// The bits of a number (64 for one that fits 64 bits).
+std::size_t BitsOf(const ExactInteger::Big* big) {
+    return big ? mpz_sizeinbase(big->value.get_mpz_t(), 2) : 64;
+}
+std::size_t LimbBitsOf(const ExactInteger::Big* big) {
+    return big ? mpz_size(big->value.get_mpz_t()) * GMP_NUMB_BITS : 64;
+}
+
+// A sum or a difference is looked at once it is made, before it is kept: it has one bit more
+// than its larger term at most, and every term was within the bound, so no larger number is
+// ever made. The look costs a load and a comparison (counting the bits of the terms before
+// every sum cost a text draw 4 % of its time).
+[[gnu::always_inline]] inline void CheckSumBits(const mpz_class& made) {
+    if (mpz_size(made.get_mpz_t()) * GMP_NUMB_BITS > ExactBitsLimit()) [[unlikely]] {
+        CheckBits(mpz_sizeinbase(made.get_mpz_t(), 2));
+    }
+}
+
+void CheckProductBits(const ExactInteger::Big* a, const ExactInteger::Big* b) {
+    if (LimbBitsOf(a) + LimbBitsOf(b) > ExactBitsLimit()) {
+        CheckBits(BitsOf(a) + BitsOf(b));
     }
 }
 
@@ -96,6 +116,9 @@ mpz_class Value(std::int64_t small, const ExactInteger::Big* big) {
 }
 
 bool ValueFitsInt64(const mpz_class& value, std::int64_t& out) {
+    if (mpz_size(value.get_mpz_t()) * GMP_NUMB_BITS > 64) {
+        return false;  // at once, for the sums of large numbers: it pays for their bound's look
+    }
     static const mpz_class kMin = ToMpz(std::numeric_limits<std::int64_t>::min());
     static const mpz_class kMax = ToMpz(std::numeric_limits<std::int64_t>::max());
     if (value < kMin || value > kMax) {
@@ -191,16 +214,16 @@ int ExactInteger::Sign() const {
 }
 
 ExactInteger& ExactInteger::AddSlowly(const ExactInteger& other) {
-    CheckBits(std::max(BitsOf(m_big), BitsOf(other.m_big)) + 1);
     mpz_class sum = Value(m_small, m_big) + Value(other.m_small, other.m_big);
+    CheckSumBits(sum);
     SetBig(new Big{std::move(sum)});
     Normalise();
     return *this;
 }
 
 ExactInteger& ExactInteger::SubtractSlowly(const ExactInteger& other) {
-    CheckBits(std::max(BitsOf(m_big), BitsOf(other.m_big)) + 1);
     mpz_class difference = Value(m_small, m_big) - Value(other.m_small, other.m_big);
+    CheckSumBits(difference);
     SetBig(new Big{std::move(difference)});
     Normalise();
     return *this;
@@ -220,7 +243,7 @@ ExactInteger& ExactInteger::operator*=(const ExactInteger& other) {
             return *this;
         }
     }
-    CheckBits(BitsOf(m_big) + BitsOf(other.m_big));
+    CheckProductBits(m_big, other.m_big);
     const mpz_class a = Value(m_small, m_big);
     const mpz_class b = Value(other.m_small, other.m_big);
     mpz_class product = a * b;

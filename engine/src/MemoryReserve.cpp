@@ -22,7 +22,6 @@ std::atomic<void*> g_reserve{nullptr};
 // How many times the reserve was spent: a draw that saw another count at its start stops.
 std::atomic<std::uint64_t> g_spent{0};
 std::atomic<std::int64_t> g_failAfter{-1};
-std::atomic<std::size_t> g_exactBits{kMaxExactBits};
 
 }  // namespace
 
@@ -80,12 +79,10 @@ bool GmpAllocationFailsForTest() {
     return g_failAfter.fetch_sub(1, std::memory_order_relaxed) == 0;
 }
 
-std::size_t ExactBitsLimit() {
-    return g_exactBits.load(std::memory_order_relaxed);
-}
+std::atomic<std::size_t> detail::g_exactBitsLimit{kMaxExactBits};
 
 void LimitExactBitsForTest(std::size_t bits) {
-    g_exactBits.store(bits == 0 ? kMaxExactBits : bits, std::memory_order_relaxed);
+    detail::g_exactBitsLimit.store(bits == 0 ? kMaxExactBits : bits, std::memory_order_relaxed);
 }
 
 }  // namespace zorvik::engine

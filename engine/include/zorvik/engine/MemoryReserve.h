@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -53,8 +54,14 @@ void FailGmpAllocationAfterForTest(std::int64_t count);
 // relaxed load while no test asks.
 bool GmpAllocationFailsForTest();
 
-// The bits an exact integer may have: kMaxExactBits (MemoryBound.h), or what a test set.
-std::size_t ExactBitsLimit();
+namespace detail {
+extern std::atomic<std::size_t> g_exactBitsLimit;
+}
+// The bits an exact integer may have: kMaxExactBits (MemoryBound.h), or what a test set. Inline:
+// every sum of large numbers asks.
+inline std::size_t ExactBitsLimit() {
+    return detail::g_exactBitsLimit.load(std::memory_order_relaxed);
+}
 // Tests only: lowers the limit of ExactBitsLimit, so that a picture's numbers pass it at a
 // small depth; 0 restores kMaxExactBits.
 void LimitExactBitsForTest(std::size_t bits);
