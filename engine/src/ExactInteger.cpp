@@ -2,6 +2,7 @@
 
 #include <gmpxx.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -11,6 +12,7 @@
 #include "zorvik/core/InterruptCleanup.h"
 #include "zorvik/engine/MemoryBound.h"
 #include "zorvik/engine/MemoryReserve.h"
+#include "zorvik/engine/TextSystemError.h"
 
 namespace zorvik::engine {
 
@@ -61,13 +63,39 @@ void GmpFree(void* block, std::size_t) {
     return true;
 }();
 
-// No exact number of the engine is larger than this: a product past it would pass the draw's
-// memory bound by itself. It is refused as a failed allocation before GMP is asked.
-constexpr std::size_t kMaxBits = std::size_t{8} * (kDrawMemoryBound / 4);
+// Every number grows here, and none past the bound (MemoryBound.h): it is refused before GMP
+// is asked. The text turtle's steps are at most 2^1025 units (a double's range, TextTurtle),
+// fewer than 2^64 of them are taken, and a piece is at most 2^64 times its children a level
+// below: the depth limit keeps every picture's numbers below the bound.
+static_assert(static_cast<std::size_t>(kTextDepthLimit) * 64 + 1025 + 64 < kMaxExactBits);
 
-void CheckProductBits(const mpz_class& a, const mpz_class& b) {
-    if (mpz_sizeinbase(a.get_mpz_t(), 2) + mpz_sizeinbase(b.get_mpz_t(), 2) > kMaxBits) {
-        throw std::bad_alloc();
+void CheckBits(std::size_t bits) {
+    if (bits > ExactBitsLimit()) {
+        throw ExactBoundPassed();
+    }
+}
+
+// The bits of a number (64 for one that fits 64 bits).
+std::size_t BitsOf(const ExactInteger::Big* big) {
+    return big ? mpz_sizeinbase(big->value.get_mpz_t(), 2) : 64;
+}
+std::size_t LimbBitsOf(const ExactInteger::Big* big) {
+    return big ? mpz_size(big->value.get_mpz_t()) * GMP_NUMB_BITS : 64;
+}
+
+// A sum or a difference is looked at once it is made, before it is kept: it has one bit more
+// than its larger term at most, and every term was within the bound, so no larger number is
+// ever made. The look costs a load and a comparison (counting the bits of the terms before
+// every sum cost a text draw 4 % of its time).
+[[gnu::always_inline]] inline void CheckSumBits(const mpz_class& made) {
+    if (mpz_size(made.get_mpz_t()) * GMP_NUMB_BITS > ExactBitsLimit()) [[unlikely]] {
+        CheckBits(mpz_sizeinbase(made.get_mpz_t(), 2));
+    }
+}
+
+void CheckProductBits(const ExactInteger::Big* a, const ExactInteger::Big* b) {
+    if (LimbBitsOf(a) + LimbBitsOf(b) > ExactBitsLimit()) {
+        CheckBits(BitsOf(a) + BitsOf(b));
     }
 }
 
@@ -88,6 +116,9 @@ mpz_class Value(std::int64_t small, const ExactInteger::Big* big) {
 }
 
 bool ValueFitsInt64(const mpz_class& value, std::int64_t& out) {
+    if (mpz_size(value.get_mpz_t()) * GMP_NUMB_BITS > 64) {
+        return false;  // at once, for the sums of large numbers: it pays for their bound's look
+    }
     static const mpz_class kMin = ToMpz(std::numeric_limits<std::int64_t>::min());
     static const mpz_class kMax = ToMpz(std::numeric_limits<std::int64_t>::max());
     if (value < kMin || value > kMax) {
@@ -148,6 +179,8 @@ bool ExactInteger::Parse(const std::string& text, ExactInteger& value) {
             return false;
         }
     }
+    // A decimal digit is less than 10/3 bits.
+    CheckBits((text.size() - digitsFrom) / 3 * 10 + 10);
     ExactInteger result;
     result.SetBig(new Big{mpz_class(text, 10)});
     result.Normalise();
@@ -182,6 +215,7 @@ int ExactInteger::Sign() const {
 
 ExactInteger& ExactInteger::AddSlowly(const ExactInteger& other) {
     mpz_class sum = Value(m_small, m_big) + Value(other.m_small, other.m_big);
+    CheckSumBits(sum);
     SetBig(new Big{std::move(sum)});
     Normalise();
     return *this;
@@ -189,6 +223,7 @@ ExactInteger& ExactInteger::AddSlowly(const ExactInteger& other) {
 
 ExactInteger& ExactInteger::SubtractSlowly(const ExactInteger& other) {
     mpz_class difference = Value(m_small, m_big) - Value(other.m_small, other.m_big);
+    CheckSumBits(difference);
     SetBig(new Big{std::move(difference)});
     Normalise();
     return *this;
@@ -208,9 +243,9 @@ ExactInteger& ExactInteger::operator*=(const ExactInteger& other) {
             return *this;
         }
     }
+    CheckProductBits(m_big, other.m_big);
     const mpz_class a = Value(m_small, m_big);
     const mpz_class b = Value(other.m_small, other.m_big);
-    CheckProductBits(a, b);
     mpz_class product = a * b;
     SetBig(new Big{std::move(product)});
     Normalise();

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "zorvik/engine/MemoryBound.h"
+
 namespace zorvik::engine {
 
 namespace {
@@ -11,6 +13,9 @@ namespace {
 // Enough for the numbers of a draw to be finished with until its next look at its cancel (a
 // few thousand steps), and for the window to show why it stopped.
 constexpr std::size_t kReserveBytes = std::size_t{8} << 20;
+// The largest number GMP is asked to make is a small share of it, so that the allocation that
+// failed and the draw's next few fit in it once it is given back.
+static_assert(kMaxExactBits / 8 * 64 <= kReserveBytes);
 
 std::atomic<bool> g_held{false};
 std::atomic<void*> g_reserve{nullptr};
@@ -72,6 +77,12 @@ bool GmpAllocationFailsForTest() {
         return false;
     }
     return g_failAfter.fetch_sub(1, std::memory_order_relaxed) == 0;
+}
+
+std::atomic<std::size_t> detail::g_exactBitsLimit{kMaxExactBits};
+
+void LimitExactBitsForTest(std::size_t bits) {
+    detail::g_exactBitsLimit.store(bits == 0 ? kMaxExactBits : bits, std::memory_order_relaxed);
 }
 
 }  // namespace zorvik::engine

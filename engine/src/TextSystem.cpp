@@ -14,6 +14,7 @@
 #include "zorvik/core/Messages.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/engine/DrawContext.h"
+#include "zorvik/engine/MemoryBound.h"
 #include "zorvik/engine/MemoryReserve.h"
 
 namespace zorvik::engine {
@@ -26,6 +27,14 @@ constexpr double kPointViewWidth = 1.0;  // steps: the view of a picture that is
 TextSystemError OutOfMemory() {
     return TextSystemError{TextSystemError::Kind::OutOfMemory,
                            LocalizedMessage("not enough memory to expand this system"), 0, 0};
+}
+
+// A number past the engine's bound of exact integers (MemoryBound.h): the picture stops as at
+// its memory bound.
+void StopAtTheBound(DrawContext& context) {
+    DrawStatistics& statistics = DrawContextAccess::Statistics(context);
+    statistics = DrawStatistics{};
+    statistics.memoryExceeded = true;
 }
 
 // The word a run reads and its depth: the axiom at the system's depth, or the whole rewritten
@@ -167,6 +176,10 @@ TextMeasure MeasureSystem(const CompiledSystem& system, DrawContext& context) {
             result.bounds =
                 StepBounds{run.Box().minX, run.Box().maxX, run.Box().minY, run.Box().maxY};
         }
+    } catch (const ExactBoundPassed&) {
+        result = TextMeasure{};
+        result.memoryBound = true;
+        StopAtTheBound(context);
     } catch (const std::bad_alloc&) {
         result = TextMeasure{};
         result.error = OutOfMemory();
@@ -203,6 +216,9 @@ DrawOutcome DrawSystem(const CompiledSystem& system, CDC& dc, const ViewDefiniti
         const bool completed = run.Run(*e.word, e.depth, turtle.Start());
         Finish(context, run, memo, turtle, completed, device.clipKnown);
         return OutcomeOf(completed, std::nullopt, run.Statistics().memoryExceeded);
+    } catch (const ExactBoundPassed&) {
+        StopAtTheBound(context);
+        return OutcomeOf(false, std::nullopt, true);
     } catch (const std::bad_alloc&) {
         return OutcomeOf(false, OutOfMemory());
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "zorvik/device/CRasterTarget.h"
 #include "zorvik/engine/CTurtleState.h"
 #include "zorvik/engine/DrawStatistics.h"
+#include "zorvik/engine/MemoryBound.h"
 #include "zorvik/engine/MemoryReserve.h"
 
 class CDC;
@@ -47,6 +49,15 @@ constexpr ClipBox kNothingVisible{
 // Pieces up to this depth are applied whole where that is exact; deeper ones are descended.
 // The effects are composed by recursion, one machine frame of a few hundred bytes per level.
 constexpr std::int32_t kMaxSkipDepth = 2048;
+// The run's GMP numbers need no check of their size where they are made: they are only summed
+// (GMP never multiplies them), from steps of at most 2^31 (HeadingTable) and from 32-bit
+// starts. A piece applied whole is at most 2^64 times its children a level below (no rule has
+// 2^64 symbols) and at most kMaxSkipDepth deep, and so are the counts of its steps
+// (StepCounts); a run takes fewer than 2^64 steps and pieces. So no number passes the engine's
+// bound of exact integers (MemoryBound.h) at any depth, and no allocation of GMP comes near the
+// window's reserve (measured: 6 KB at most for F -> a thousand F at depth 2048, 528 bytes for
+// the snowflake there until its memory bound stops it).
+static_assert(std::size_t{kMaxSkipDepth} * 64 + 31 + 64 + 64 < kMaxExactBits);
 // At most this many frames of replacements (about 28 MB): a picture whose expansion goes deeper
 // along one path is stopped with a message rather than let exhaust the memory.
 constexpr std::size_t kMaxFrames = std::size_t{1} << 19;

@@ -2,13 +2,20 @@
 // memory bound and the program goes on; without one the program ends with the memory message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "TextSystemFixtures.h"
+#include "zorvik/device/CDC.h"
+#include "zorvik/device/CRasterBitmap.h"
+#include "zorvik/device/CRasterTarget.h"
 #include "zorvik/engine/CLSystem.h"
 #include "zorvik/engine/DrawContext.h"
 #include "zorvik/engine/ExactInteger.h"
+#include "zorvik/engine/MemoryBound.h"
 #include "zorvik/engine/MemoryReserve.h"
 #include "zorvik/engine/PictureBounds.h"
 #include "zorvik/engine/TextSystem.h"
@@ -18,10 +25,36 @@ namespace {
 using namespace zorvik::engine;
 using zorvik::testing::Abop;
 
-// The allocation hook is armed for one draw at most: a test that fails leaves none behind.
+// The allocation hook is armed for one draw at most, and the limit of exact integers lowered
+// for one test: a test that fails leaves neither behind.
 struct DisarmAtEnd {
-    ~DisarmAtEnd() { FailGmpAllocationAfterForTest(-1); }
+    ~DisarmAtEnd() {
+        FailGmpAllocationAfterForTest(-1);
+        LimitExactBitsForTest(0);
+    }
 };
+
+// The pixels of a draw on a raster device of 160 x 120 and how it ended.
+struct Raster {
+    std::vector<bool> black;
+    DrawOutcome outcome;
+};
+
+template <class DrawOn>
+Raster DrawOnARaster(DrawOn draw) {
+    CRasterBitmap bitmap(160, 120);
+    bitmap.Fill(CRasterBitmap::kWhite);
+    CRasterTarget target(bitmap, 96, 0);
+    CDC dc(&target);
+    Raster drawn;
+    drawn.outcome = draw(dc);
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        for (int x = 0; x < bitmap.Width(); ++x) {
+            drawn.black.push_back(bitmap.IsBlack(x, y));
+        }
+    }
+    return drawn;
+}
 
 // F -> FF at depth 45: its line reaches 2^69 units, past 64 bits, so its pieces' effects are GMP
 // numbers. Measured, it stops at the memory bound when an allocation of GMP fails, and the next
@@ -88,6 +121,133 @@ TEST(MemoryReserve, AFailedGmpAllocationStopsAFrcMeasureAtTheMemoryBound) {
     ASSERT_TRUE(MeasurePicture(picture, context, again));
     EXPECT_EQ(again.exactMaxX, exact.exactMaxX);
     EXPECT_EQ(again.exactMinY, exact.exactMinY);
+}
+
+// The same on a device: a draw of F -> FF at depth 45, fitted (its line's far end is 2^69
+// units out), and of the .frc snowflake at depth 100 stops at the memory bound when an
+// allocation of GMP fails, at its start or inside, and the next draw gives the same pixels.
+TEST(MemoryReserve, AFailedGmpAllocationStopsADrawOnADeviceAtTheMemoryBound) {
+    HoldMemoryReserve();
+    const DisarmAtEnd disarm;
+    SystemDefinition line = Abop("F", {"F->FF"}, 90, 45);
+    line.heading = 0;
+    const CompileResult compiled = CompileSystem(line);
+    ASSERT_TRUE(compiled.system);
+    DrawContext textContext;
+    const TextFit fit = FitSystemToArea(*compiled.system, 160, 120, 8, textContext);
+    ASSERT_TRUE(fit.measured);
+    CLSystem snowflake;
+    snowflake.m_depth = 100;
+    snowflake.m_x0 = 80;  // its first lines cross the raster from its middle
+    snowflake.m_y0 = 60;
+    DrawContext frcContext;
+    const struct {
+        const char* label;
+        std::function<DrawOutcome(CDC&)> draw;
+    } draws[] = {
+        {"text",
+         [&](CDC& dc) {
+             MapViewToArea(dc, fit.view, 160, 120);
+             return DrawSystem(*compiled.system, dc, fit.view, textContext);
+         }},
+        {"frc",
+         [&](CDC& dc) {
+             frcContext.ForgetTables();  // the tables' numbers are made again
+             return snowflake.Draw(dc, frcContext);
+         }},
+    };
+    for (const auto& d : draws) {
+        SCOPED_TRACE(d.label);
+        const Raster whole = DrawOnARaster(d.draw);
+        ASSERT_TRUE(whole.outcome.IsCompleted());
+        ASSERT_NE(std::count(whole.black.begin(), whole.black.end(), true), 0);
+        for (const std::int64_t after : {20, 100}) {
+            SCOPED_TRACE(after);
+            FailGmpAllocationAfterForTest(after);
+            const MemoryWatch watch;
+            const Raster stopped = DrawOnARaster(d.draw);
+            EXPECT_TRUE(watch.RanOut()) << "the failure was not reached";
+            EXPECT_EQ(stopped.outcome, DrawOutcome::Stopped(DrawOutcome::Kind::MemoryBound));
+            FailGmpAllocationAfterForTest(-1);
+            const Raster again = DrawOnARaster(d.draw);
+            ASSERT_TRUE(again.outcome.IsCompleted());
+            EXPECT_EQ(again.black, whole.black);
+        }
+    }
+}
+
+// An exact integer never passes its bound: the product, sum or difference that would is
+// refused before GMP is asked (as a failed allocation, which the draws catch), and the number
+// stays as it was. At the engine's own bound and at a test's lower one.
+TEST(ExactIntegerBound, ANumberPastTheBoundIsRefusedBeforeItIsMade) {
+    const DisarmAtEnd disarm;
+    // 2^62 squared 14 times: 2^1015808, within the bound; its square is not.
+    ExactInteger near = std::int64_t{1} << 62;
+    for (int i = 0; i < 14; ++i) {
+        near *= ExactInteger(near);
+    }
+    const ExactInteger kept = near;
+    EXPECT_THROW(near *= kept, ExactBoundPassed);
+    EXPECT_EQ(near, kept);
+
+    // A number that fits 64 bits counts as 64 bits.
+    LimitExactBitsForTest(189);
+    const ExactInteger two62 = std::int64_t{1} << 62;
+    ExactInteger x = two62;
+    x *= two62;
+    x *= two62;  // 2^186: 187 bits, and 64 for the factor: 251
+    const ExactInteger x186 = x;
+    EXPECT_THROW(x *= two62, ExactBoundPassed);
+    EXPECT_EQ(x, x186);
+    x += x186;
+    const ExactInteger x187 = x;
+    x += x187;  // 2^188: 189 bits, at the limit
+    const ExactInteger x188 = x;
+    EXPECT_THROW(x += x188, ExactBoundPassed);
+    EXPECT_EQ(x, x188);
+    ExactInteger negative = -x186;
+    negative -= x186;
+    negative -= x187;  // -2^188
+    const ExactInteger negative188 = negative;
+    EXPECT_THROW(negative -= x188, ExactBoundPassed);
+    EXPECT_EQ(negative, negative188);
+    EXPECT_EQ(negative.Sign(), -1);
+    ExactInteger parsed = 7;
+    EXPECT_THROW(ExactInteger::Parse(std::string(60, '9'), parsed), ExactBoundPassed);
+    EXPECT_EQ(parsed, ExactInteger(7));
+    EXPECT_TRUE(ExactInteger::Parse(std::string(50, '9'), parsed));  // 167 bits
+}
+
+// A draw whose numbers would pass the bound stops at the memory bound, on a device and
+// measured, and the same draw within the bound completes: F -> FF at depth 200 reaches 2^224
+// units, past a limit of 128 bits.
+TEST(ExactIntegerBound, ADrawWhoseNumbersWouldPassTheBoundStopsAtTheMemoryBound) {
+    const DisarmAtEnd disarm;
+    SystemDefinition line = Abop("F", {"F->FF"}, 90, 200);
+    line.heading = 0;
+    const CompileResult compiled = CompileSystem(line);
+    ASSERT_TRUE(compiled.system);
+    const ViewDefinition view{20.0, 0.0, 40.0};
+    DrawContext context;
+    const auto draw = [&](CDC& dc) {
+        MapViewToArea(dc, view, 160, 120);
+        return DrawSystem(*compiled.system, dc, view, context);
+    };
+    LimitExactBitsForTest(128);
+    const Raster stopped = DrawOnARaster(draw);
+    EXPECT_EQ(stopped.outcome, DrawOutcome::Stopped(DrawOutcome::Kind::MemoryBound));
+    EXPECT_TRUE(context.Statistics().memoryExceeded);
+    EXPECT_EQ(OutcomeOfDraw(false, context), DrawOutcome::Stopped(DrawOutcome::Kind::MemoryBound));
+    const TextMeasure measured = MeasureSystem(*compiled.system, context);
+    EXPECT_FALSE(measured.completed);
+    EXPECT_FALSE(measured.error);
+    EXPECT_TRUE(measured.memoryBound);
+
+    LimitExactBitsForTest(0);
+    const Raster whole = DrawOnARaster(draw);
+    EXPECT_TRUE(whole.outcome.IsCompleted());
+    EXPECT_NE(std::count(whole.black.begin(), whole.black.end(), true), 0);
+    EXPECT_TRUE(MeasureSystem(*compiled.system, context).completed);
 }
 
 // zorvik-render holds no reserve: a GMP allocation that fails ends it with the memory message

@@ -14,6 +14,7 @@
 #include "zorvik/device/CRasterBitmap.h"
 #include "zorvik/engine/DrawCache.h"
 #include "zorvik/engine/DrawContext.h"
+#include "zorvik/engine/MemoryReserve.h"
 #include "zorvik/resources/resource.h"
 #include "zorvik/view/CDrawJob.h"
 #include "zorvik/view/CScreenDraw.h"
@@ -272,6 +273,35 @@ TEST_F(DeepDrawTest, ADrawBeyondTheMemoryBoundStopsWithAMessageAndTheWindowLives
     Press(Qt::Key_Z);
     EXPECT_EQ(started.count(), 1);
     EXPECT_EQ(Picture().m_depth, 2147483646);
+}
+
+// A number of a draw that takes the last of the memory (an allocation of GMP fails): the
+// window's reserve serves it, the draw stops as at the memory bound and the status bar says
+// so, the window keeps its picture, and the next draw (the reserve taken again) draws.
+TEST_F(DeepDrawTest, AFailedAllocationOfADrawsNumbersStopsItAndTheWindowLivesOn) {
+    struct DisarmAtEnd {
+        ~DisarmAtEnd() { zorvik::engine::FailGmpAllocationAfterForTest(-1); }
+    } disarm;
+    zorvik::engine::HoldMemoryReserve();  // as the program's start does
+    StartWith(Snowflake(4));
+    SetClientSize(400, 300);
+    const QImage before = SettledImage(*View());
+    Picture().m_depth = 100;  // its counts of steps are GMP numbers
+    QSignalSpy tooLarge(&Draws(), &CScreenDraw::drawTooLarge);
+    zorvik::engine::FailGmpAllocationAfterForTest(20);
+    View()->RedrawWindow();
+    ASSERT_TRUE(tooLarge.count() == 1 || tooLarge.wait(kPatienceMs));
+    ASSERT_TRUE(WaitUntilIdle(*View(), kPatienceMs));
+    EXPECT_NE(StateText().find("не укладывается"), std::string::npos) << StateText();
+    EXPECT_EQ(ViewWidget()->grab().toImage(), before);
+    zorvik::engine::FailGmpAllocationAfterForTest(-1);
+
+    Press(Qt::Key_Z);
+    EXPECT_EQ(Picture().m_depth, 99);
+    ASSERT_TRUE(WaitUntilIdle(*View(), kPatienceMs));
+    EXPECT_EQ(tooLarge.count(), 1);
+    EXPECT_EQ(StateText().find("не укладывается"), std::string::npos) << StateText();
+    EXPECT_NE(ViewWidget()->grab().toImage(), before);
 }
 
 // Closing the program while a draw runs does not wait for it, and its worker ends soon after.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 namespace zorvik::engine {
@@ -51,5 +53,17 @@ void FailGmpAllocationAfterForTest(std::int64_t count);
 // For GMP's allocation functions: whether this allocation is the one the test made fail. One
 // relaxed load while no test asks.
 bool GmpAllocationFailsForTest();
+
+namespace detail {
+extern std::atomic<std::size_t> g_exactBitsLimit;
+}
+// The bits an exact integer may have: kMaxExactBits (MemoryBound.h), or what a test set. Inline:
+// every sum of large numbers asks.
+inline std::size_t ExactBitsLimit() {
+    return detail::g_exactBitsLimit.load(std::memory_order_relaxed);
+}
+// Tests only: lowers the limit of ExactBitsLimit, so that a picture's numbers pass it at a
+// small depth; 0 restores kMaxExactBits.
+void LimitExactBitsForTest(std::size_t bits);
 
 }  // namespace zorvik::engine
