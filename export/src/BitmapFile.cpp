@@ -70,6 +70,43 @@ struct RowPalette {
     }
 };
 
+// The end of the run of pixels equal to pixel[x], eight at a time while they last.
+int RunEnd(const std::uint8_t* pixel, int x, int width) {
+    const std::uint8_t byte = pixel[x];
+    const std::uint64_t eight = 0x0101010101010101ULL * byte;
+    int end = x + 1;
+    while (end + 8 <= width) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, pixel + end, 8);
+        if (word != eight) {
+            break;
+        }
+        end += 8;
+    }
+    while (end < width && pixel[end] == byte) {
+        ++end;
+    }
+    return end;
+}
+
+// A row at 24 bits by runs of one byte: a run of a grey (the white ground, black lines) is one
+// memset, so the row of a line drawing costs a few calls instead of a copy a pixel.
+void PackRow24(const std::uint8_t* pixel, int width, const RowPalette& palette, std::uint8_t* out) {
+    for (int x = 0; x < width;) {
+        const int end = RunEnd(pixel, x, width);
+        const std::array<std::uint8_t, 3>& bgr = palette.bgr[pixel[x]];
+        if (bgr[0] == bgr[1] && bgr[1] == bgr[2]) {
+            std::memset(out + 3 * static_cast<std::size_t>(x), bgr[0],
+                        3 * static_cast<std::size_t>(end - x));
+        } else {
+            for (int i = x; i < end; ++i) {
+                std::memcpy(out + 3 * static_cast<std::size_t>(i), bgr.data(), 3);
+            }
+        }
+        x = end;
+    }
+}
+
 // One stored row of the bitmap, through its palette.
 void PackRow(const CRasterBitmap& bitmap, const RowPalette& palette, int y, int bitCount,
              std::uint8_t* out) {
@@ -95,9 +132,7 @@ void PackRow(const CRasterBitmap& bitmap, const RowPalette& palette, int y, int 
             }
             break;
         default:  // 24: blue, green, red
-            for (int x = 0; x < width; ++x) {
-                std::memcpy(out + 3 * x, palette.bgr[pixel[x]].data(), 3);
-            }
+            PackRow24(pixel, width, palette, out);
             break;
     }
 }
