@@ -9,9 +9,10 @@ from the yardstick's source when it is there); without it that comparison is lef
 """
 import json
 import os
+import signal
 import statistics
-import subprocess
 import sys
+import threading
 import time
 
 SYSTEMS = {
@@ -29,15 +30,28 @@ RUN_BOUND_S = 120
 
 
 def run_once(command, env):
-    started = time.perf_counter()
+    """Wall seconds of one run, its output thrown away. Started by posix_spawn and reaped by
+    wait4: timed through subprocess.run the same commands took up to twice as long on this
+    machine (both the program and the yardstick), and the pairs with them."""
+    devnull = os.open(os.devnull, os.O_WRONLY)
     try:
-        done = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                              env=env, check=False, timeout=RUN_BOUND_S)
-    except subprocess.TimeoutExpired:
-        raise RuntimeError(f"no end within {RUN_BOUND_S} s: {' '.join(command)}") from None
+        started = time.perf_counter()
+        pid = os.posix_spawn(command[0], command, env,
+                             file_actions=[(os.POSIX_SPAWN_DUP2, devnull, 1),
+                                           (os.POSIX_SPAWN_DUP2, devnull, 2)])
+    finally:
+        os.close(devnull)
+    timer = threading.Timer(RUN_BOUND_S, os.kill, (pid, signal.SIGKILL))
+    timer.start()
+    try:
+        _, status, _ = os.wait4(pid, 0)
+    finally:
+        timer.cancel()
     elapsed = time.perf_counter() - started
-    if done.returncode != 0:
-        raise RuntimeError(f"exit {done.returncode}: {' '.join(command)}")
+    if os.WIFSIGNALED(status):
+        raise RuntimeError(f"no end within {RUN_BOUND_S} s: {' '.join(command)}")
+    if os.waitstatus_to_exitcode(status) != 0:
+        raise RuntimeError(f"exit {os.waitstatus_to_exitcode(status)}: {' '.join(command)}")
     return elapsed
 
 
