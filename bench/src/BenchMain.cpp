@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFullViews.h"
 #include "BenchPictures.h"
 #include "BenchTextReading.h"
 #include "BenchTextSystems.h"
@@ -330,6 +331,7 @@ int main(int argc, char** argv) {
     RegisterAll();
     RegisterTextSystemBenchmarks();
     RegisterTextReadingBenchmarks();
+    RegisterFullViewBenchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 2;

@@ -70,6 +70,43 @@ struct RowPalette {
     }
 };
 
+// The end of the run of pixels equal to pixel[x], eight at a time while they last.
+int RunEnd(const std::uint8_t* pixel, int x, int width) {
+    const std::uint8_t byte = pixel[x];
+    const std::uint64_t eight = 0x0101010101010101ULL * byte;
+    int end = x + 1;
+    while (end + 8 <= width) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, pixel + end, 8);
+        if (word != eight) {
+            break;
+        }
+        end += 8;
+    }
+    while (end < width && pixel[end] == byte) {
+        ++end;
+    }
+    return end;
+}
+
+// A row at 24 bits by runs of one byte: a run of a grey (the white ground, black lines) is one
+// memset, so the row of a line drawing costs a few calls instead of a copy a pixel.
+void PackRow24(const std::uint8_t* pixel, int width, const RowPalette& palette, std::uint8_t* out) {
+    for (int x = 0; x < width;) {
+        const int end = RunEnd(pixel, x, width);
+        const std::array<std::uint8_t, 3>& bgr = palette.bgr[pixel[x]];
+        if (bgr[0] == bgr[1] && bgr[1] == bgr[2]) {
+            std::memset(out + 3 * static_cast<std::size_t>(x), bgr[0],
+                        3 * static_cast<std::size_t>(end - x));
+        } else {
+            for (int i = x; i < end; ++i) {
+                std::memcpy(out + 3 * static_cast<std::size_t>(i), bgr.data(), 3);
+            }
+        }
+        x = end;
+    }
+}
+
 // One stored row of the bitmap, through its palette.
 void PackRow(const CRasterBitmap& bitmap, const RowPalette& palette, int y, int bitCount,
              std::uint8_t* out) {
@@ -95,12 +132,50 @@ void PackRow(const CRasterBitmap& bitmap, const RowPalette& palette, int y, int 
             }
             break;
         default:  // 24: blue, green, red
-            for (int x = 0; x < width; ++x) {
-                std::memcpy(out + 3 * x, palette.bgr[pixel[x]].data(), 3);
-            }
+            PackRow24(pixel, width, palette, out);
             break;
     }
 }
+
+// Bytes gathered into chunks of about kWriteChunkBytes before they go to the write function.
+class ChunkedWrite {
+public:
+    static constexpr std::size_t kWriteChunkBytes = std::size_t{256} << 10;
+
+    explicit ChunkedWrite(const BitmapWriteFunction& write) : m_write(write) {}
+
+    // Room for size bytes at the end of the chunk, the chunk sent first when they do not fit;
+    // null when that write failed.
+    std::uint8_t* Room(std::size_t size) {
+        if (m_used + size > std::max(kWriteChunkBytes, size) && !Flush()) {
+            return nullptr;
+        }
+        if (m_chunk.size() < m_used + size) {
+            m_chunk.resize(std::max(kWriteChunkBytes, m_used + size));
+        }
+        std::uint8_t* room = m_chunk.data() + m_used;
+        m_used += size;
+        return room;
+    }
+    bool Put(const std::uint8_t* data, std::size_t size) {
+        std::uint8_t* room = Room(size);
+        if (room != nullptr && size > 0) {
+            std::memcpy(room, data, size);
+        }
+        return room != nullptr;
+    }
+    // Sends what is gathered.
+    bool Flush() {
+        const std::size_t used = m_used;
+        m_used = 0;
+        return used == 0 || m_write(m_chunk.data(), used);
+    }
+
+private:
+    const BitmapWriteFunction& m_write;
+    std::vector<std::uint8_t> m_chunk;
+    std::size_t m_used = 0;
+};
 
 // The colour table the pixel read-out gives: entry i is i * 255 / (n - 1) on all channels.
 void FillGreyRamp(CBitmapHeaderBlock& block) {
@@ -289,33 +364,38 @@ int WriteBitmapBands(const RasterImageSize& image, const std::function<void(CDC&
         return 0;
     }
     FillGreyRamp(*block);
+    // The headers and the rows go out in chunks of about kWriteChunkBytes: one write a row
+    // cost a system call each (600 for an 800 by 600 image), more than packing the rows.
+    ChunkedWrite out(write);
     const std::vector<std::uint8_t> fileHeader = FileHeaderBytes(MakeFileHeader(*block));
     const std::vector<std::uint8_t> headerBlock = block->Bytes();
-    if (!write(fileHeader.data(), fileHeader.size()) ||
-        !write(headerBlock.data(), headerBlock.size())) {
+    if (!out.Put(fileHeader.data(), fileHeader.size()) ||
+        !out.Put(headerBlock.data(), headerBlock.size())) {
         return 0;
     }
     const std::size_t rowLength = block->RowLength();
     const int bitCount = block->header.biBitCount;
-    std::vector<std::uint8_t> row(rowLength);
     BandProgress bands(progress, image.height);
     // The file holds the bottom row first: the bands come bottom first, each read bottom up.
     const bool complete = DrawInBands(image, bandRows > 0 ? bandRows : BandRows(image.width), true,
                                       draw, [&](const CRasterBitmap& band, int) {
                                           const RowPalette palette(band, bitCount);
                                           for (int y = band.Height() - 1; y >= 0; --y) {
-                                              std::fill(row.begin(), row.end(), 0);
-                                              PackRow(band, palette, y, bitCount, row.data());
-                                              if (!write(row.data(), rowLength)) {
+                                              std::uint8_t* row = out.Room(rowLength);
+                                              if (row == nullptr) {
                                                   return false;
                                               }
+                                              std::fill(row, row + rowLength, 0);
+                                              PackRow(band, palette, y, bitCount, row);
                                           }
-                                          return bands.Written(band.Height());
+                                          // A band's rows are on their way before the
+                                          // progress says they are written.
+                                          return out.Flush() && bands.Written(band.Height());
                                       });
     if (bands.Cancelled()) {
         SetError(error, "cancelled");
     }
-    return complete ? 1 : 0;
+    return complete && out.Flush() ? 1 : 0;
 }
 
 int WriteBitmapFile(const std::string& path, const CRasterBitmap& bitmap, std::string* error) {

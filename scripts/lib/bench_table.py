@@ -1,7 +1,9 @@
 """Prints the table of a zorvik-bench run: segments per second of the program and the ratio to
 the reference path measured in the same run, the targets, and the memory probe.
 
-Usage: bench_table.py BENCH_JSON MEMORY_JSON
+Usage: bench_table.py BENCH_JSON MEMORY_JSON [PROCESS_JSON]
+
+PROCESS_JSON holds the whole processes timed by bench_process.py.
 """
 import json
 import sys
@@ -15,6 +17,7 @@ def load(path):
 def main():
     bench = load(sys.argv[1])
     memory = load(sys.argv[2])
+    process = load(sys.argv[3]) if len(sys.argv) > 3 else {}
     # With repetitions the median of each case is used, else its one run.
     runs = {}
     medians = {}
@@ -124,6 +127,30 @@ def main():
               f"| {fmt_rate(b.get('sent')) if 'sent' in b else '-'} |")
 
     print()
+    print("Whole pictures in 800x600 as zorvik-render draws them, without the file (ms; fresh")
+    print("tables each time). covered: pieces left out over pixels already ink; collapsed:")
+    print("inside one pixel; sent: segments handed to the device; ink: pixels drawn.")
+    print()
+    print("| case | ms | symbols visited | covered | collapsed | segments sent | ink |")
+    print("|---|---:|---:|---:|---:|---:|---:|")
+    whole_rows = [("text-full/zorvik/hilbert/{}", (10, 12), "Hilbert fitted"),
+                  ("text-full/brute-force/hilbert/{}", (10, 12), "Hilbert, brute force"),
+                  ("text-full/zorvik/koch-island/{}", (8, 10), "quadratic Koch island fitted"),
+                  ("text-full/zorvik/snowflake-text/{}", (10, 12, 16, 30, 100),
+                   "snowflake as text fitted"),
+                  ("text-zoomed/zorvik/plant-1.27/{}", (4, 12), "stochastic plant, view 40 wide"),
+                  ("frc-fit/zorvik/snowflake/{}", (9, 15), ".frc snowflake --fit")]
+    for pattern, depths, label in whole_rows:
+        for depth in depths:
+            name = pattern.format(depth)
+            if ms(name) is None:
+                continue
+            b = runs[name]
+            cells = [fmt_rate(b.get(k)) if k in b else "-"
+                     for k in ("visited", "covered", "collapsed", "sent", "ink")]
+            print(f"| {label}, depth {depth} | {fmt_ms(ms(name))} | " + " | ".join(cells) + " |")
+
+    print()
     print("Targets:")
     failed = False
 
@@ -180,6 +207,67 @@ def main():
     if plain4 is not None and text12 is not None:
         print(f"  [info] text view 40 steps wide, Koch island: the plain expansion at depth 4 "
               f"over the engine at depth 12: {plain4 / text12:.1f}x")
+    def at_most(text, value, limit):
+        nonlocal failed
+        if value is None:
+            print(f"  [skip] {text}: not measured in this run")
+            return
+        ok = value <= limit
+        failed = failed or not ok
+        print(f"  [{'pass' if ok else 'FAIL'}] {text}: {value:.2f}x (needs at most {limit}x)")
+
+    def over(a, b):
+        ta, tb = ms(a), ms(b)
+        return None if ta is None or tb is None else ta / tb
+
+    # The same pixels, or all but a few, at both depths: the cost stops growing with them.
+    flat = [("hilbert", 12, 10, 2), ("koch-island", 10, 8, 2), ("snowflake-text", 16, 12, 2),
+            ("snowflake-text", 30, 10, 3), ("snowflake-text", 100, 10, 10)]
+    for shape, deep, shallow, limit in flat:
+        at_most(f"{shape} fitted, draw: depth {deep} time over depth {shallow} time",
+                over(f"text-full/zorvik/{shape}/{deep}", f"text-full/zorvik/{shape}/{shallow}"),
+                limit)
+    at_most("stochastic plant in a view 40 wide, draw: depth 12 time over depth 4 time",
+            over("text-zoomed/zorvik/plant-1.27/12", "text-zoomed/zorvik/plant-1.27/4"), 3)
+    target("Hilbert fitted, depth 12, draw vs the brute-force renderer",
+           over("text-full/brute-force/hilbert/12", "text-full/zorvik/hilbert/12"), 2)
+    same = runs.get("text-full/brute-force/hilbert/10", {}).get("same_pixels")
+    if same is None:
+        print("  [skip] brute-force pixels of Hilbert depth 10: not measured in this run")
+    else:
+        failed = failed or same != 1
+        differing = int(runs["text-full/brute-force/hilbert/10"].get("differing", 0))
+        print(f"  [{'pass' if same == 1 else 'FAIL'}] the brute-force renderer draws the "
+              f"program's pixels of Hilbert depth 10 ({differing} differ)")
+    at_most(".frc snowflake --fit, draw: depth 15 time over depth 9 time",
+            over("frc-fit/zorvik/snowflake/15", "frc-fit/zorvik/snowflake/9"), 8)
+
+    # Whole processes (bench_process.py): A's time over B's, the median of pairs run in turn.
+    def whole(key):
+        r = process.get(key)
+        if r is None or "error" in r:
+            if r is not None:
+                print(f"  [FAIL] whole process {key}: {r['error']}")
+            return None, None
+        return r["ratio"], f"{r['a_ms']:.1f} ms over {r['b_ms']:.1f} ms, {r['pairs']} pairs"
+
+    for key, limit in (("hilbert 12/10", 2), ("koch-island 10/8", 2),
+                       ("snowflake-text 16/12", 2), ("snowflake-text 30/10", 3),
+                       ("snowflake-text 100/10", 10), ("plant-1.27 12/4", 3),
+                       ("frc fit 15/9", 8)):
+        ratio, detail = whole(key)
+        if ratio is None and key in process:
+            failed = True
+            continue
+        at_most(f"whole process {key}" + (f" ({detail})" if detail else ""), ratio, limit)
+    ratio, detail = whole("frc view 10 bmp vs naive")
+    if ratio is None and "frc view 10 bmp vs naive" in process:
+        failed = True
+    else:
+        target("whole process, .frc default view depth 10 into an 800x600 BMP, vs the "
+               "straightforward renderer" + (f" ({detail})" if detail else ""),
+               None if ratio is None else 1 / ratio, 50)
+
     above = memory["above_idle_kib"] / 1024.0
     ok = above < 64
     failed = failed or not ok

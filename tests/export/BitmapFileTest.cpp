@@ -167,6 +167,37 @@ TEST(BitmapFilePixels, TwentyFourBitsAreBlueGreenRedAndRowsAreFilledWithZeros) {
     }
 }
 
+// A 24-bit row is packed by runs of one byte: runs of every length from 1 to 19, of colours and
+// of greys, starting anywhere, each pixel is its own blue, green and red.
+TEST(BitmapFilePixels, TwentyFourBitsKeepEveryPixelOfRunsOfColoursAndGreys) {
+    CRasterBitmap bitmap(211, 3, 24);
+    const std::uint8_t bytes[] = {bitmap.ColourIndex({200, 10, 30}), CRasterBitmap::kBlack,
+                                  bitmap.ColourIndex({128, 128, 128}), CRasterBitmap::kWhite,
+                                  bitmap.ColourIndex({0, 90, 255})};
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        int x = 0;
+        for (int run = 1 + y; x < bitmap.Width(); run = run % 19 + 1) {
+            const std::uint8_t byte = bytes[(x + run + y) % std::size(bytes)];
+            for (int i = 0; i < run && x < bitmap.Width(); ++i, ++x) {
+                bitmap.SetPixel(x, y, byte);
+            }
+        }
+    }
+    const std::string b = WrittenBytes(bitmap);
+    const std::size_t row = 636;  // 211 * 3 rounded up to 4 bytes
+    ASSERT_EQ(b.size(), 54 + 3 * row);
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        const std::size_t start = 54 + static_cast<std::size_t>(bitmap.Height() - 1 - y) * row;
+        for (int x = 0; x < bitmap.Width(); ++x) {
+            const RasterColour c = bitmap.PixelColour(x, y);
+            const std::size_t at = start + 3 * static_cast<std::size_t>(x);
+            ASSERT_EQ(static_cast<std::uint8_t>(b[at]), c.blue) << x << "," << y;
+            ASSERT_EQ(static_cast<std::uint8_t>(b[at + 1]), c.green) << x << "," << y;
+            ASSERT_EQ(static_cast<std::uint8_t>(b[at + 2]), c.red) << x << "," << y;
+        }
+    }
+}
+
 TEST(BitmapFilePixels, ColourTablesMatchThePixelValues) {
     struct Case {
         int bits;

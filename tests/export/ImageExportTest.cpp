@@ -101,6 +101,50 @@ TEST(RasterBands, TheBandedBmpIsTheOnePieceBmpByteForByte) {
     }
 }
 
+// The rows go out in chunks: a write that fails stops the file there, whichever chunk it is
+// (the headers', one in the middle of a band, the last one), and nothing is written after it.
+TEST(RasterBands, AFailedWriteEndsTheBmpAtThatChunk) {
+    CLSystem picture;
+    const RasterImageSize image{700, 500, 24};  // 1 MB of rows: several chunks in one band
+    std::string whole;
+    ASSERT_EQ(WriteBitmapBands(
+                  image, DrawOf(picture, image.width, image.height),
+                  [&whole](const void* data, std::size_t n) {
+                      whole.append(static_cast<const char*>(data), n);
+                      return true;
+                  },
+                  nullptr, {}, 0),
+              1);
+    int chunks = 0;
+    WriteBitmapBands(
+        image, DrawOf(picture, image.width, image.height),
+        [&chunks](const void*, std::size_t) {
+            ++chunks;
+            return true;
+        },
+        nullptr, {}, 0);
+    ASSERT_GT(chunks, 2);
+    ASSERT_LT(chunks, 20) << "the rows are gathered, not written one by one";
+    for (int failing : {0, 1, chunks - 1}) {
+        SCOPED_TRACE("write " + std::to_string(failing) + " fails");
+        std::string written;
+        int calls = 0;
+        const int result = WriteBitmapBands(
+            image, DrawOf(picture, image.width, image.height),
+            [&](const void* data, std::size_t n) {
+                if (calls++ == failing) {
+                    return false;
+                }
+                written.append(static_cast<const char*>(data), n);
+                return true;
+            },
+            nullptr, {}, 0);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(calls, failing + 1);
+        EXPECT_EQ(written, whole.substr(0, written.size()));
+    }
+}
+
 TEST(RasterBands, EachBandHoldsItsRowsOfTheWholeImageAndItsOwnClipBox) {
     CLSystem picture;
     const CRasterBitmap whole = RenderPictureBitmap(picture, 200, 150, 32);

@@ -107,8 +107,10 @@ using ExportProgress = std::function<bool(double done)>;
 struct RasterImageSize;
 // The same file as WriteBitmapData of the bitmap DrawOffScreen(image, draw) would give, byte for
 // byte, drawn band by band from the bottom (the file's first row) up, so that the memory is
-// that of one band of bandRows rows (0: BandRows of the width). A cancelled progress stops the
-// writing with "cancelled" in *error.
+// that of one band of bandRows rows (0: BandRows of the width). The bytes go to write in chunks
+// of about 256 KiB (and what is gathered at the end of each band), not a call a row: for a
+// small image the calls cost more than the packing. A cancelled progress stops the writing with
+// "cancelled" in *error.
 int WriteBitmapBands(const RasterImageSize& image, const std::function<void(CDC&)>& draw,
                      const BitmapWriteFunction& write, std::string* error = nullptr,
                      const ExportProgress& progress = {}, int bandRows = 0);
