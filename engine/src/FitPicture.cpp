@@ -1,5 +1,7 @@
 #include "zorvik/engine/FitPicture.h"
 
+#include "NearestView.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -106,6 +108,8 @@ FitResult FitPictureToArea(const CLSystem& picture, std::int32_t width, std::int
     }
 
     bool fits = false;
+    long double aimX = trial.m_x0;  // the start point that centres the box, beyond 32 bits maybe
+    long double aimY = trial.m_y0;
     for (int round = 0; round < kFitRounds; ++round) {
         const std::int32_t scale = sign * magnitude;
         const PixelBox pixels = MapBox(box, scale, width, height);
@@ -120,8 +124,10 @@ FitResult FitPictureToArea(const CLSystem& picture, std::int32_t width, std::int
                                    static_cast<long double>(dc.GetViewportExt().cx);
         const long double unitsY = static_cast<long double>(dc.GetWindowExt().cy) /
                                    static_cast<long double>(dc.GetViewportExt().cy);
-        const std::int32_t x0 = Clamp32(trial.m_x0 + shiftX * unitsX, clamped);
-        const std::int32_t y0 = Clamp32(trial.m_y0 + shiftY * unitsY, clamped);
+        aimX = trial.m_x0 + shiftX * unitsX;
+        aimY = trial.m_y0 + shiftY * unitsY;
+        const std::int32_t x0 = Clamp32(aimX, clamped);
+        const std::int32_t y0 = Clamp32(aimY, clamped);
         if (x0 == trial.m_x0 && y0 == trial.m_y0) {
             if (inside || magnitude == INT32_MAX) {
                 fits = inside;
@@ -145,6 +151,14 @@ FitResult FitPictureToArea(const CLSystem& picture, std::int32_t width, std::int
         if (box.minX != box.maxX || box.minY != box.maxY) {
             magnitude = smallestFitting(1);
         }
+    }
+    // The fields cannot centre it: the nearest view that shows some of it, never an empty
+    // window where one with ink is in reach.
+    if (clamped && !std::isnan(aimX) && !std::isnan(aimY) &&
+        !zorvik::engine::MoveToNearestInk(
+            trial, {aimX, aimY, sign * magnitude, width, height, margin}, context)) {
+        result.measured = false;
+        return result;
     }
     result.x0 = trial.m_x0;
     result.y0 = trial.m_y0;
