@@ -46,6 +46,10 @@ std::int32_t Clamp32(long double value, bool& clamped) {
     return static_cast<std::int32_t>(std::llround(value));
 }
 
+long double ExactMiddle(const mpz_class& low, const mpz_class& high) {
+    return (static_cast<long double>(low.get_d()) + static_cast<long double>(high.get_d())) / 2;
+}
+
 }  // namespace
 
 // The bounds pass: exact, and cheap at any depth, since it applies whole expansions at once.
@@ -126,6 +130,11 @@ FitResult FitPictureToArea(const CLSystem& picture, std::int32_t width, std::int
                                    static_cast<long double>(dc.GetViewportExt().cy);
         aimX = trial.m_x0 + shiftX * unitsX;
         aimY = trial.m_y0 + shiftY * unitsY;
+        if (box.beyond64) {
+            // Its 64-bit pixels are saturated, and their middle says nothing: the exact middle.
+            aimX = trial.m_x0 - ExactMiddle(box.exactMinX, box.exactMaxX);
+            aimY = trial.m_y0 - ExactMiddle(box.exactMinY, box.exactMaxY);
+        }
         const std::int32_t x0 = Clamp32(aimX, clamped);
         const std::int32_t y0 = Clamp32(aimY, clamped);
         if (x0 == trial.m_x0 && y0 == trial.m_y0) {
