@@ -198,7 +198,11 @@ bool MoveToNearestInk(CLSystem& picture, const ViewAim& aim, DrawContext& contex
         return dx * dx + dy * dy;
     };
     CLSystem trial = picture;
+    // The start point comes clamped to the range: no point of the range is nearer the aim.
     bool found = RoomShowsInk(trial, aim, searching);
+    if (found || searching.CancelRequested()) {
+        return !searching.CancelRequested();
+    }
     CLSystem best = trial;
     for (int round = 0; round < kSearchRounds && !searching.CancelRequested(); ++round) {
         CLSystem next = trial;
