@@ -23,6 +23,12 @@ constexpr int kSearchRounds = 8;
 // Pixels a landing is moved back toward where its search started when its ink missed the room.
 constexpr int kNudges = 2;
 
+// The room's distance from the area's edges: the margin, and at least the frame that the
+// window and the exports draw around the picture, under which no ink can be seen.
+int RoomInset(const ViewAim& aim) {
+    return std::max(aim.margin, 1);
+}
+
 // Whole logical units of an axis: a closed interval, empty when low > high.
 struct Span {
     long double low, high;
@@ -70,9 +76,9 @@ bool SearchOnce(const CLSystem& picture, const ViewAim& aim, DrawContext& contex
     const Units units = UnitsOf(window);
     const CPoint origin = window.GetViewportOrg();
     // The room in logical units, and the moves of the start point the fields allow.
-    const Span roomX = LogicalOf(aim.margin, aim.width - 1 - aim.margin, origin.x, units.perPixelX);
-    const Span roomY =
-        LogicalOf(aim.margin, aim.height - 1 - aim.margin, origin.y, units.perPixelY);
+    const int inset = RoomInset(aim);
+    const Span roomX = LogicalOf(inset, aim.width - 1 - inset, origin.x, units.perPixelX);
+    const Span roomY = LogicalOf(inset, aim.height - 1 - inset, origin.y, units.perPixelY);
     const Span moveX{static_cast<long double>(INT32_MIN) - picture.m_x0,
                      static_cast<long double>(INT32_MAX) - picture.m_x0};
     const Span moveY{static_cast<long double>(INT32_MIN) - picture.m_y0,
@@ -176,9 +182,10 @@ bool RoomShowsInk(const CLSystem& picture, const ViewAim& aim, DrawContext& cont
     if (!DrawInto(picture, bitmap, dc, context)) {
         return false;
     }
-    for (int y = aim.margin; y < aim.height - aim.margin; ++y) {
+    const int inset = RoomInset(aim);
+    for (int y = inset; y < aim.height - inset; ++y) {
         const std::uint8_t* row = bitmap.Row(y);
-        for (int x = aim.margin; x < aim.width - aim.margin; ++x) {
+        for (int x = inset; x < aim.width - inset; ++x) {
             if (row[x] != CRasterBitmap::kWhite) {
                 return true;
             }
