@@ -50,6 +50,29 @@ long double ExactMiddle(const mpz_class& low, const mpz_class& high) {
     return (static_cast<long double>(low.get_d()) + static_cast<long double>(high.get_d())) / 2;
 }
 
+// The start point that centres the box whose pixels these are, beyond the fields maybe.
+void CentringAim(const CLSystem& trial, const PictureBox& box, const PixelBox& pixels,
+                 std::int32_t scale, std::int32_t width, std::int32_t height, long double& aimX,
+                 long double& aimY) {
+    if (box.beyond64) {
+        // Its 64-bit pixels are saturated, and their middle says nothing: the exact middle.
+        aimX = trial.m_x0 - ExactMiddle(box.exactMinX, box.exactMaxX);
+        aimY = trial.m_y0 - ExactMiddle(box.exactMinY, box.exactMaxY);
+        return;
+    }
+    // The pixel distance from the box's middle to the area's middle, in units.
+    const std::int64_t shiftX = ((width - 1) - (pixels.left + pixels.right)) / 2;
+    const std::int64_t shiftY = ((height - 1) - (pixels.top + pixels.bottom)) / 2;
+    CDC dc;
+    MapPictureToArea(dc, scale, width, height);
+    const long double unitsX = static_cast<long double>(dc.GetWindowExt().cx) /
+                               static_cast<long double>(dc.GetViewportExt().cx);
+    const long double unitsY = static_cast<long double>(dc.GetWindowExt().cy) /
+                               static_cast<long double>(dc.GetViewportExt().cy);
+    aimX = trial.m_x0 + shiftX * unitsX;
+    aimY = trial.m_y0 + shiftY * unitsY;
+}
+
 }  // namespace
 
 // The bounds pass: exact, and cheap at any depth, since it applies whole expansions at once.
@@ -119,22 +142,7 @@ FitResult FitPictureToArea(const CLSystem& picture, std::int32_t width, std::int
         const PixelBox pixels = MapBox(box, scale, width, height);
         const bool inside = pixels.left >= margin && pixels.right <= width - 1 - margin &&
                             pixels.top >= margin && pixels.bottom <= height - 1 - margin;
-        // Centre: the pixel distance from the box's middle to the area's middle, in units.
-        const std::int64_t shiftX = ((width - 1) - (pixels.left + pixels.right)) / 2;
-        const std::int64_t shiftY = ((height - 1) - (pixels.top + pixels.bottom)) / 2;
-        CDC dc;
-        MapPictureToArea(dc, scale, width, height);
-        const long double unitsX = static_cast<long double>(dc.GetWindowExt().cx) /
-                                   static_cast<long double>(dc.GetViewportExt().cx);
-        const long double unitsY = static_cast<long double>(dc.GetWindowExt().cy) /
-                                   static_cast<long double>(dc.GetViewportExt().cy);
-        aimX = trial.m_x0 + shiftX * unitsX;
-        aimY = trial.m_y0 + shiftY * unitsY;
-        if (box.beyond64) {
-            // Its 64-bit pixels are saturated, and their middle says nothing: the exact middle.
-            aimX = trial.m_x0 - ExactMiddle(box.exactMinX, box.exactMaxX);
-            aimY = trial.m_y0 - ExactMiddle(box.exactMinY, box.exactMaxY);
-        }
+        CentringAim(trial, box, pixels, scale, width, height, aimX, aimY);
         const std::int32_t x0 = Clamp32(aimX, clamped);
         const std::int32_t y0 = Clamp32(aimY, clamped);
         if (x0 == trial.m_x0 && y0 == trial.m_y0) {
@@ -162,13 +170,10 @@ FitResult FitPictureToArea(const CLSystem& picture, std::int32_t width, std::int
         }
     }
     // The fields cannot centre it: the nearest view that shows some of it, never an empty
-    // window where one with ink is in reach.
-    if (clamped && !std::isnan(aimX) && !std::isnan(aimY) &&
-        !zorvik::engine::MoveToNearestInk(
-            trial, {aimX, aimY, sign * magnitude, width, height, margin}, context)) {
-        result.measured = false;
-        return result;
-    }
+    // window where one with ink is in reach (false: cancelled).
+    result.measured = !clamped || std::isnan(aimX) || std::isnan(aimY) ||
+                      zorvik::engine::MoveToNearestInk(
+                          trial, {aimX, aimY, sign * magnitude, width, height, margin}, context);
     result.x0 = trial.m_x0;
     result.y0 = trial.m_y0;
     result.scale = sign * magnitude;

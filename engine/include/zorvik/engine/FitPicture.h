@@ -33,8 +33,8 @@ struct FitResult {
 // touches the margin on its longer axis. Coordinates are 32-bit fields: when the picture is
 // too large for them (the scale would pass 2^31 - 1), the largest scale is used, the picture
 // centred as far as the fields allow (or, where that shows an empty window, from the nearest
-// start point in range that shows some of it), and fits is false. A picture whose box is one point keeps its scale and is centred.
-// An area too small for the margin is used without it.
+// start point in range that shows some of it), and fits is false. A picture whose box is one
+// point keeps its scale and is centred. An area too small for the margin is used without it.
 FitResult FitPictureToArea(const CLSystem& picture, std::int32_t width, std::int32_t height,
                            int margin, DrawContext& context);
 
