@@ -1,5 +1,7 @@
 #include "zorvik/engine/FitPicture.h"
 
+#include "NearestView.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -42,6 +44,33 @@ std::int32_t Clamp32(long double value, bool& clamped) {
         return INT32_MIN;
     }
     return static_cast<std::int32_t>(std::llround(value));
+}
+
+long double ExactMiddle(const mpz_class& low, const mpz_class& high) {
+    return (static_cast<long double>(low.get_d()) + static_cast<long double>(high.get_d())) / 2;
+}
+
+// The start point that centres the box whose pixels these are, beyond the fields maybe.
+void CentringAim(const CLSystem& trial, const PictureBox& box, const PixelBox& pixels,
+                 std::int32_t scale, std::int32_t width, std::int32_t height, long double& aimX,
+                 long double& aimY) {
+    if (box.beyond64) {
+        // Its 64-bit pixels are saturated, and their middle says nothing: the exact middle.
+        aimX = trial.m_x0 - ExactMiddle(box.exactMinX, box.exactMaxX);
+        aimY = trial.m_y0 - ExactMiddle(box.exactMinY, box.exactMaxY);
+        return;
+    }
+    // The pixel distance from the box's middle to the area's middle, in units.
+    const std::int64_t shiftX = ((width - 1) - (pixels.left + pixels.right)) / 2;
+    const std::int64_t shiftY = ((height - 1) - (pixels.top + pixels.bottom)) / 2;
+    CDC dc;
+    MapPictureToArea(dc, scale, width, height);
+    const long double unitsX = static_cast<long double>(dc.GetWindowExt().cx) /
+                               static_cast<long double>(dc.GetViewportExt().cx);
+    const long double unitsY = static_cast<long double>(dc.GetWindowExt().cy) /
+                               static_cast<long double>(dc.GetViewportExt().cy);
+    aimX = trial.m_x0 + shiftX * unitsX;
+    aimY = trial.m_y0 + shiftY * unitsY;
 }
 
 }  // namespace
@@ -106,22 +135,16 @@ FitResult FitPictureToArea(const CLSystem& picture, std::int32_t width, std::int
     }
 
     bool fits = false;
+    long double aimX = trial.m_x0;  // the start point that centres the box, beyond 32 bits maybe
+    long double aimY = trial.m_y0;
     for (int round = 0; round < kFitRounds; ++round) {
         const std::int32_t scale = sign * magnitude;
         const PixelBox pixels = MapBox(box, scale, width, height);
         const bool inside = pixels.left >= margin && pixels.right <= width - 1 - margin &&
                             pixels.top >= margin && pixels.bottom <= height - 1 - margin;
-        // Centre: the pixel distance from the box's middle to the area's middle, in units.
-        const std::int64_t shiftX = ((width - 1) - (pixels.left + pixels.right)) / 2;
-        const std::int64_t shiftY = ((height - 1) - (pixels.top + pixels.bottom)) / 2;
-        CDC dc;
-        MapPictureToArea(dc, scale, width, height);
-        const long double unitsX = static_cast<long double>(dc.GetWindowExt().cx) /
-                                   static_cast<long double>(dc.GetViewportExt().cx);
-        const long double unitsY = static_cast<long double>(dc.GetWindowExt().cy) /
-                                   static_cast<long double>(dc.GetViewportExt().cy);
-        const std::int32_t x0 = Clamp32(trial.m_x0 + shiftX * unitsX, clamped);
-        const std::int32_t y0 = Clamp32(trial.m_y0 + shiftY * unitsY, clamped);
+        CentringAim(trial, box, pixels, scale, width, height, aimX, aimY);
+        const std::int32_t x0 = Clamp32(aimX, clamped);
+        const std::int32_t y0 = Clamp32(aimY, clamped);
         if (x0 == trial.m_x0 && y0 == trial.m_y0) {
             if (inside || magnitude == INT32_MAX) {
                 fits = inside;
@@ -146,6 +169,11 @@ FitResult FitPictureToArea(const CLSystem& picture, std::int32_t width, std::int
             magnitude = smallestFitting(1);
         }
     }
+    // The fields cannot centre it: the nearest view that shows some of it, never an empty
+    // window where one with ink is in reach (false: cancelled).
+    result.measured = !clamped || std::isnan(aimX) || std::isnan(aimY) ||
+                      zorvik::engine::MoveToNearestInk(
+                          trial, {aimX, aimY, sign * magnitude, width, height, margin}, context);
     result.x0 = trial.m_x0;
     result.y0 = trial.m_y0;
     result.scale = sign * magnitude;

@@ -69,7 +69,7 @@ ENGINE_FLOORS = [
                    "PictureBounds.cpp"]),
     # The public functions of a picture: draw, measure, fit and map it.
     ("picture", ["CLSystem.cpp", "TextSystem.h", "TextSystem.cpp", "FitPicture.h",
-                 "FitPicture.cpp", "PictureMapping.h", "PictureMapping.cpp", "Picture.h",
+                 "FitPicture.cpp", "NearestView.h", "NearestView.cpp", "PictureMapping.h", "PictureMapping.cpp", "Picture.h",
                  "FrcPicture.cpp", "TextPicture.cpp"]),
 ]
 QT_FREE = {"platform/core", "platform/device", "engine", "document", "export", "tools"}

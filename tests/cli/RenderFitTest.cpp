@@ -81,6 +81,22 @@ TEST(RenderFit, APictureThatDoesNotFitWholeIsSaidAndStillWritten) {
     EXPECT_NE(r.err.find("does not fit 800x600 whole"), std::string::npos) << r.err;
     EXPECT_EQ(ReadDocument(out).m_scale, INT32_MAX);
 
+    // The snowflake at depth 17: centred as far as the fields go, the window would be empty;
+    // the document gets the engine's fit, the nearest start point that shows some of it.
+    const CommandResult deep =
+        RunRender({"--set", "depth=17", "--fit", "--save-frc", out.string(), "--stats"});
+    EXPECT_EQ(deep.status, 0);
+    EXPECT_NE(deep.err.find("does not fit 800x600 whole"), std::string::npos) << deep.err;
+    CLSystem snowflake;
+    snowflake.m_depth = 17;
+    DrawContext context;
+    const FitResult fit = FitPictureToArea(snowflake, 800, 600, kDefaultFitMargin, context);
+    const CLSystem saved = ReadDocument(out);
+    EXPECT_EQ(saved.m_x0, fit.x0);
+    EXPECT_EQ(saved.m_y0, fit.y0);
+    EXPECT_EQ(saved.m_scale, INT32_MAX);
+    EXPECT_NE(saved.m_y0, INT32_MAX) << "not the corner of the range, whose window is empty";
+
     const CommandResult empty = RunRender({"--set", "atom=+", "--fit", "--stats"});
     EXPECT_EQ(empty.status, 0);
     EXPECT_NE(empty.err.find("no segment to fit"), std::string::npos) << empty.err;

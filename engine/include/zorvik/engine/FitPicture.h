@@ -32,8 +32,9 @@ struct FitResult {
 // The scale is the smallest whole scale at which the picture's box fits, so the picture
 // touches the margin on its longer axis. Coordinates are 32-bit fields: when the picture is
 // too large for them (the scale would pass 2^31 - 1), the largest scale is used, the picture
-// centred, and fits is false. A picture whose box is one point keeps its scale and is centred.
-// An area too small for the margin is used without it.
+// centred as far as the fields allow (or, where that shows an empty window, from the nearest
+// start point in range that shows some of it), and fits is false. A picture whose box is one
+// point keeps its scale and is centred. An area too small for the margin is used without it.
 FitResult FitPictureToArea(const CLSystem& picture, std::int32_t width, std::int32_t height,
                            int margin, DrawContext& context);
 
