@@ -28,7 +28,7 @@ bool Within(std::int64_t v) {
 
 // std::llround of a value below 2^30 in magnitude, inline: the truncation and the fraction left
 // are exact there, and halves go away from zero as llround's do.
-std::int64_t RoundToNearest(double v) {
+[[gnu::always_inline]] inline std::int64_t RoundToNearest(double v) {
     auto t = static_cast<std::int64_t>(v);
     const double fraction = v - static_cast<double>(t);
     if (fraction >= 0.5) {
@@ -41,7 +41,7 @@ std::int64_t RoundToNearest(double v) {
 
 }  // namespace
 
-bool PixelScaleDraw::Axis::Map(std::int64_t units, std::int64_t& device) const {
+inline bool PixelScaleDraw::Axis::Map(std::int64_t units, std::int64_t& device) const {
     // The text run's ToLogicalX/Y and llround, then CDC's MapAxis: the same operations on the
     // same values (the exact difference from the centre fits 64 bits, where ToDouble is the
     // conversion of an int64), so the same device coordinate.
@@ -281,7 +281,7 @@ bool PixelScaleDraw::Draw(const PieceKey& key, const ExactInteger& x, const Exac
     return true;
 }
 
-CPoint64 PixelScaleDraw::Device(std::int64_t x, std::int64_t y) const {
+inline CPoint64 PixelScaleDraw::Device(std::int64_t x, std::int64_t y) const {
     CPoint64 p{0, 0};
     // Inside a piece Draw let in: its box's corners map inline, so every point between does.
     m_x.Map(x, p.x);

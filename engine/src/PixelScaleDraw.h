@@ -75,7 +75,7 @@ private:
         std::int64_t origin = 0;
         int shift = -1;  // log2(2 window) when that is a power of two
         // False when the units lie too far out for the inline mapping (not used then).
-        bool Map(std::int64_t units, std::int64_t& device) const;
+        [[gnu::always_inline]] inline bool Map(std::int64_t units, std::int64_t& device) const;
     };
     static constexpr std::uint32_t kInvalid = 0xFFFFFFFFu;
 
@@ -85,7 +85,7 @@ private:
     bool Memoisable(SymbolId symbol, std::int64_t depth);
     void Visit(std::uint32_t index, std::int64_t x, std::int64_t y);
     void WalkParts(const Node& node, std::int64_t x, std::int64_t y);
-    CPoint64 Device(std::int64_t x, std::int64_t y) const;
+    [[gnu::always_inline]] inline CPoint64 Device(std::int64_t x, std::int64_t y) const;
     void Line(CPoint64 from, CPoint64 to);
 
     const CompiledSystem& m_system;

@@ -113,6 +113,9 @@ TEST(CoveredPieces, RandomSystemsDrawTheBytesOfThePlainDraw) {
     };
     std::uint64_t covered = 0;
     std::uint64_t coveredWithPens = 0;
+    std::uint64_t firstExits = 0;
+    std::uint64_t firstExitsWithPens = 0;
+    std::uint64_t nearPixels = 0;
     for (int trial = 0; trial < 60; ++trial) {
         const bool pens = trial % 2 == 1;
         const std::string letters = pens ? "FFFFFfX+-+-[];,_!" : "FFFFFfX+-+-[]";
@@ -148,15 +151,21 @@ TEST(CoveredPieces, RandomSystemsDrawTheBytesOfThePlainDraw) {
                                     fitted.centreY + shift(rng) * fitted.width,
                                     fitted.width * (0.1 + static_cast<double>(rng() % 100) / 50)};
         for (const ViewDefinition& view : {fitted, random}) {
-            const std::uint64_t n =
-                ExpectSameBytes(*compiled.system, view, raster).expansionsCovered;
-            covered += n;
-            coveredWithPens += pens ? n : 0;
+            const DrawStatistics d = ExpectSameBytes(*compiled.system, view, raster);
+            covered += d.expansionsCovered;
+            coveredWithPens += pens ? d.expansionsCovered : 0;
+            firstExits += d.expansionsFirstExit;
+            firstExitsWithPens += pens ? d.expansionsFirstExit : 0;
+            nearPixels += d.piecesDrawnNearPixels;
         }
     }
     // The rule fired, also on systems whose pens change.
     EXPECT_GT(covered, 1000u);
     EXPECT_GT(coveredWithPens, 100u);
+    // So did the draw of pieces near the pixel scale and its first-exit rule.
+    EXPECT_GT(nearPixels, 1000u);
+    EXPECT_GT(firstExits, 100u);
+    EXPECT_GT(firstExitsWithPens, 10u);
 }
 
 // The curves whose pixels stop changing with depth: the rule leaves out most of the deep work.
