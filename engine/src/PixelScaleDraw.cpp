@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "TextRun.h"
 #include "zorvik/device/CRasterTarget.h"
@@ -14,8 +15,6 @@ namespace {
 // Positions inside a compiled piece, and the piece's start from the view's centre, stay within
 // this many units, so that every sum of the walk stays inside 64 bits.
 constexpr std::int64_t kMostUnits = std::int64_t{1} << 60;
-// Logical values the inline mapping takes: the 64-bit branch of CDC's MapAxis holds there.
-constexpr double kMostLogical = 1073741824.0;  // 2^30
 // The compiled pieces of one draw, and their parts: beyond these the text run descends itself.
 constexpr std::size_t kMostNodes = std::size_t{1} << 16;
 constexpr std::size_t kMostOps = std::size_t{1} << 22;
@@ -26,41 +25,7 @@ bool Within(std::int64_t v) {
     return v > -kMostUnits && v < kMostUnits;
 }
 
-// std::llround of a value below 2^30 in magnitude, inline: the truncation and the fraction left
-// are exact there, and halves go away from zero as llround's do.
-[[gnu::always_inline]] inline std::int64_t RoundToNearest(double v) {
-    auto t = static_cast<std::int64_t>(v);
-    const double fraction = v - static_cast<double>(t);
-    if (fraction >= 0.5) {
-        ++t;
-    } else if (fraction <= -0.5) {
-        --t;
-    }
-    return t;
-}
-
 }  // namespace
-
-inline bool PixelScaleDraw::Axis::Map(std::int64_t units, std::int64_t& device) const {
-    // The text run's ToLogicalX/Y and llround, then CDC's MapAxis: the same operations on the
-    // same values (the exact difference from the centre fits 64 bits, where ToDouble is the
-    // conversion of an int64), so the same device coordinate.
-    const double logical = static_cast<double>(units) * logicalPerUnit;
-    if (!(logical > -kMostLogical && logical < kMostLogical)) {
-        return false;
-    }
-    const std::int64_t numerator = 2 * RoundToNearest(logical) * viewport + window;
-    if (shift >= 0) {
-        device = (numerator >> shift) + origin;  // an arithmetic shift is the floor
-    } else {
-        std::int64_t quotient = numerator / (2 * window);
-        if (numerator % (2 * window) != 0 && numerator < 0) {
-            --quotient;
-        }
-        device = quotient + origin;
-    }
-    return true;
-}
 
 PixelScaleDraw::PixelScaleDraw(const CompiledSystem& system, TextTurtle& turtle,
                                BracketProfiles& profiles, const DeviceView& device,
@@ -96,6 +61,12 @@ PixelScaleDraw::PixelScaleDraw(const CompiledSystem& system, TextTurtle& turtle,
     };
     m_usable = axis(dc.GetViewportExt().cx, dc.GetWindowExt().cx, dc.GetViewportOrg().x, m_x) &&
                axis(dc.GetViewportExt().cy, dc.GetWindowExt().cy, dc.GetViewportOrg().y, m_y);
+    constexpr std::int64_t kUnknown = std::numeric_limits<std::int64_t>::min();
+    const CRasterBitmap& bitmap = m_target->Bitmap();
+    m_edgesX.first = -1;
+    m_edgesX.units.assign(static_cast<std::size_t>(bitmap.Width()) + 3, kUnknown);
+    m_edgesY.first = std::int64_t{m_target->FirstRow()} - 1;
+    m_edgesY.units.assign(static_cast<std::size_t>(bitmap.Height()) + 3, kUnknown);
 }
 
 bool PixelScaleDraw::Memoisable(SymbolId symbol, std::int64_t depth) {
@@ -172,6 +143,7 @@ struct PixelScaleDraw::CompilePass : TextStatePass {
     void DrawSecond(const Instruction&) { Step(true, true); }
     void MoveSecond(const Instruction&) { Step(true, false); }
     void Push(const Instruction&) {
+        node.path = false;
         saved.push_back({state, {x, y}});
         ops.push_back(Op{Kind::Push, 0, 0, 0});
     }
@@ -214,6 +186,7 @@ std::uint32_t PixelScaleDraw::Compile(const PieceKey& key) {
                     pass.Include(pass.x + c.maxX, pass.y + c.maxY);
                 }
                 node.everyStepDraws = node.everyStepDraws && c.everyStepDraws;
+                node.path = node.path && c.path;
                 state = c.end;
                 ops.push_back(Op{Kind::Child, child, 0, 0});
                 pass.MoveBy(c.dx, c.dy);
@@ -331,6 +304,12 @@ void PixelScaleDraw::Visit(std::uint32_t index, std::int64_t x, std::int64_t y) 
         ++m_statistics->expansionsCollapsed;
         return;
     }
+    if (m_reach == 0 && std::abs(b.x - a.x) <= 1 && std::abs(b.y - a.y) <= 1) {
+        if (const ExitTable* table = ExitsOf(index)) {
+            SetExits(*table, m_nodes[index], x, y, a, b);
+            return;
+        }
+    }
     if (m_hasByte) {
         const CRasterTarget::UnsetPixels unset = m_target->Unset(a, b, m_byte, m_reach);
         if (unset.count == 0) {
@@ -401,6 +380,12 @@ void PixelScaleDraw::WalkParts(const Node& node, std::int64_t x, std::int64_t y)
 }
 
 void PixelScaleDraw::Line(CPoint64 from, CPoint64 to) {
+    UsePen();
+    m_target->DrawLine64(from, to);
+    ++m_statistics->segmentsSent;
+}
+
+void PixelScaleDraw::UsePen() {
     if (!m_penSet) {
         // As the text run sets it before a segment; the pen's colour has a byte from now on.
         CDC& dc = *m_device.dc;
@@ -410,8 +395,6 @@ void PixelScaleDraw::Line(CPoint64 from, CPoint64 to) {
         m_penSet = true;
         m_hasByte = m_target->InkByte(m_pen, m_byte);
     }
-    m_target->DrawLine64(from, to);
-    ++m_statistics->segmentsSent;
 }
 
 }  // namespace zorvik::engine

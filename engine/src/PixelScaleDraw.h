@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BracketProfiles.h"
+#include "ExitTable.h"
 #include "TextEffectMemo.h"
 #include "TextGrammar.h"
 #include "TextTurtle.h"
@@ -63,7 +64,9 @@ private:
         std::int64_t maxY = 0;
         bool valid = false;
         bool draws = false;
-        bool everyStepDraws = true;  // no step moves without drawing
+        bool everyStepDraws = true;     // no step moves without drawing
+        bool path = true;               // no brackets: its points are one path
+        std::int32_t exits = kUnbuilt;  // its ExitTable in m_exitTables, or kNoTable
         TextTurtleState end;
     };
     // One axis of the device context's mapping: logical = round(units * logicalPerUnit),
@@ -76,8 +79,17 @@ private:
         int shift = -1;  // log2(2 window) when that is a power of two
         // False when the units lie too far out for the inline mapping (not used then).
         [[gnu::always_inline]] inline bool Map(std::int64_t units, std::int64_t& device) const;
+        bool Increasing() const { return viewport > 0; }
     };
     static constexpr std::uint32_t kInvalid = 0xFFFFFFFFu;
+    static constexpr std::int32_t kUnbuilt = -1;
+    static constexpr std::int32_t kNoTable = -2;
+    // The edges between device pixels on one axis, as the first unit past each: filled as
+    // they are needed, over the bitmap's pixels and one beyond on each side.
+    struct Edges {
+        std::int64_t first = 0;  // the device pixel of entry 0
+        std::vector<std::int64_t> units;
+    };
 
     std::uint32_t NodeOf(const PieceKey& key);
     std::uint32_t Compile(const PieceKey& key);
@@ -87,6 +99,14 @@ private:
     void WalkParts(const Node& node, std::int64_t x, std::int64_t y);
     [[gnu::always_inline]] inline CPoint64 Device(std::int64_t x, std::int64_t y) const;
     void Line(CPoint64 from, CPoint64 to);
+    void UsePen();
+    const ExitTable* ExitsOf(std::uint32_t index);
+    bool CollectPoints(std::uint32_t index, std::int64_t x, std::int64_t y,
+                       std::vector<std::pair<std::int64_t, std::int64_t>>& points) const;
+    void SetExits(const ExitTable& table, const Node& node, std::int64_t x, std::int64_t y,
+                  CPoint64 a, CPoint64 b);
+    static std::int64_t Edge(const Axis& axis, Edges& edges, std::int64_t pixel, std::int64_t below,
+                             std::int64_t above);
 
     const CompiledSystem& m_system;
     TextTurtle& m_turtle;
@@ -102,6 +122,9 @@ private:
     std::vector<Node> m_nodes;
     std::vector<Op> m_ops;
     std::vector<std::pair<std::int64_t, std::int64_t>> m_saved;
+    std::vector<ExitTable> m_exitTables;
+    Edges m_edgesX;
+    Edges m_edgesY;
 
     // The piece being drawn: its pen, and that pen's byte once the bitmap has it.
     PenStyle m_pen;
@@ -113,5 +136,42 @@ private:
     std::uint64_t m_work = 0;
     DrawStatistics* m_statistics = nullptr;
 };
+
+// Logical values the inline mapping takes: the 64-bit branch of CDC's MapAxis holds there.
+inline constexpr double kPixelScaleMostLogical = 1073741824.0;  // 2^30
+
+// std::llround of a value below 2^30 in magnitude, inline: the truncation and the fraction left
+// are exact there, and halves go away from zero as llround's do.
+[[gnu::always_inline]] inline std::int64_t PixelScaleRound(double v) {
+    auto t = static_cast<std::int64_t>(v);
+    const double fraction = v - static_cast<double>(t);
+    if (fraction >= 0.5) {
+        ++t;
+    } else if (fraction <= -0.5) {
+        --t;
+    }
+    return t;
+}
+
+inline bool PixelScaleDraw::Axis::Map(std::int64_t units, std::int64_t& device) const {
+    // The text run's ToLogicalX/Y and llround, then CDC's MapAxis: the same operations on the
+    // same values (the exact difference from the centre fits 64 bits, where ToDouble is the
+    // conversion of an int64), so the same device coordinate.
+    const double logical = static_cast<double>(units) * logicalPerUnit;
+    if (!(logical > -kPixelScaleMostLogical && logical < kPixelScaleMostLogical)) {
+        return false;
+    }
+    const std::int64_t numerator = 2 * PixelScaleRound(logical) * viewport + window;
+    if (shift >= 0) {
+        device = (numerator >> shift) + origin;  // an arithmetic shift is the floor
+    } else {
+        std::int64_t quotient = numerator / (2 * window);
+        if (numerator % (2 * window) != 0 && numerator < 0) {
+            --quotient;
+        }
+        device = quotient + origin;
+    }
+    return true;
+}
 
 }  // namespace zorvik::engine

@@ -34,6 +34,9 @@ struct Raster {
     int logPixels = 96;  // above 96 a pen of width w covers more device pixels
     int firstRow = 0;    // a band of the device's rows, from this one
     int rows = 120;
+    // Nonzero: the window extent set after the view's mapping, a scale whose division by the
+    // window is no shift.
+    std::int32_t windowExt = 0;
 };
 
 struct Drawn {
@@ -51,6 +54,9 @@ Drawn Draw(const CompiledSystem& system, const ViewDefinition& view, const Raste
     CDC skippingDC(&target);
     CDC& dc = plain ? static_cast<CDC&>(plainDC) : skippingDC;
     MapViewToArea(dc, view, r.width, r.height);
+    if (r.windowExt != 0) {
+        dc.SetWindowExt(r.windowExt, r.windowExt);
+    }
     DrawContext context;
     Drawn drawn;
     EXPECT_TRUE(DrawSystem(system, dc, view, context).IsCompleted());
@@ -110,13 +116,16 @@ TEST(CoveredPieces, RandomSystemsDrawTheBytesOfThePlainDraw) {
         {160, 120, 96, 0, 120},
         {97, 131, 192, 0, 131},  // wider device pens
         {160, 120, 96, 37, 41},  // a band of rows
+        {160, 120, 96, 0, 120, 10'000'019},
     };
     std::uint64_t covered = 0;
     std::uint64_t coveredWithPens = 0;
     std::uint64_t firstExits = 0;
     std::uint64_t firstExitsWithPens = 0;
     std::uint64_t nearPixels = 0;
-    for (int trial = 0; trial < 60; ++trial) {
+    std::uint64_t byExits = 0;
+    std::uint64_t byExitsOtherWindow = 0;
+    for (int trial = 0; trial < 80; ++trial) {
         const bool pens = trial % 2 == 1;
         const std::string letters = pens ? "FFFFFfX+-+-[];,_!" : "FFFFFfX+-+-[]";
         const std::string f = RandomWord(rng, letters, 3 + static_cast<int>(rng() % 8));
@@ -138,7 +147,7 @@ TEST(CoveredPieces, RandomSystemsDrawTheBytesOfThePlainDraw) {
         }
         const auto compiled = CompileSystem(s);
         SCOPED_TRACE(axiom + " F->" + f + " X->" + x + " depth " + std::to_string(s.depth));
-        const Raster& raster = rasters[trial % 3];
+        const Raster& raster = rasters[(trial / 2) % 4];
         DrawContext fitContext;
         const TextFit fit =
             FitSystemToArea(*compiled.system, raster.width, raster.height, 4, fitContext);
@@ -157,19 +166,24 @@ TEST(CoveredPieces, RandomSystemsDrawTheBytesOfThePlainDraw) {
             firstExits += d.expansionsFirstExit;
             firstExitsWithPens += pens ? d.expansionsFirstExit : 0;
             nearPixels += d.piecesDrawnNearPixels;
+            byExits += d.expansionsByExits;
+            byExitsOtherWindow += raster.windowExt != 0 ? d.expansionsByExits : 0;
         }
     }
     // The rule fired, also on systems whose pens change.
     EXPECT_GT(covered, 1000u);
     EXPECT_GT(coveredWithPens, 100u);
-    // So did the draw of pieces near the pixel scale and its first-exit rule.
+    // So did the draw of pieces near the pixel scale, its first-exit rule and its exit tables.
     EXPECT_GT(nearPixels, 1000u);
     EXPECT_GT(firstExits, 100u);
     EXPECT_GT(firstExitsWithPens, 10u);
+    EXPECT_GT(byExits, 1000u);
+    EXPECT_GT(byExitsOtherWindow, 10u);
 }
 
-// The curves whose pixels stop changing with depth: the rule leaves out most of the deep work.
-// Every piece of the coloured snowflake changes its colour inside: the rule never holds there.
+// The curves whose pixels stop changing with depth: the rules that look at the ink leave out
+// most of the deep work. Every piece of the coloured snowflake changes its colour inside: they
+// never hold there.
 TEST(CoveredPieces, DeepCurvesLeaveOutMostOfTheirSegments) {
     struct Case {
         const char* label;
@@ -187,19 +201,26 @@ TEST(CoveredPieces, DeepCurvesLeaveOutMostOfTheirSegments) {
                   12, 6),
          false},
     };
-    const Raster raster;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        const auto compiled = CompileSystem(c.system);
-        ASSERT_TRUE(compiled.system);
-        const Drawn plain = Draw(*compiled.system, Fitted(*compiled.system, raster), raster, true);
-        const DrawStatistics s =
-            ExpectSameBytes(*compiled.system, Fitted(*compiled.system, raster), raster);
-        if (c.fires) {
-            EXPECT_GT(s.expansionsCovered, 0u);
-            EXPECT_LT(s.segmentsSent * 2, plain.statistics.segmentsSent);
-        } else {
-            EXPECT_EQ(s.expansionsCovered, 0u);
+    Raster otherWindow;
+    otherWindow.windowExt = 10'000'019;
+    for (const Raster& raster : {Raster{}, otherWindow}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.label + std::string(raster.windowExt != 0 ? ", other window" : ""));
+            const auto compiled = CompileSystem(c.system);
+            ASSERT_TRUE(compiled.system);
+            const Drawn plain =
+                Draw(*compiled.system, Fitted(*compiled.system, raster), raster, true);
+            const DrawStatistics s =
+                ExpectSameBytes(*compiled.system, Fitted(*compiled.system, raster), raster);
+            const std::uint64_t byInk =
+                s.expansionsCovered + s.expansionsFirstExit + s.expansionsByExits;
+            if (c.fires) {
+                EXPECT_GT(byInk, 0u);
+                EXPECT_LT(s.segmentsSent * 2, plain.statistics.segmentsSent);
+            } else {
+                EXPECT_EQ(byInk, 0u);
+                EXPECT_EQ(s.piecesDrawnNearPixels, 0u);
+            }
         }
     }
 }

@@ -12,6 +12,8 @@ struct DrawStatistics {
     std::uint64_t expansionsCovered = 0;    // of those, the ones whose pixels were all ink
     // Of those, the ones whose one pixel not yet ink they started in and left: that pixel set.
     std::uint64_t expansionsFirstExit = 0;
+    // Of those, the ones within two by two pixels whose pixels came from a table of their exits.
+    std::uint64_t expansionsByExits = 0;
     std::uint64_t piecesDrawnNearPixels = 0;  // pieces of a few pixels drawn by compiled parts
     std::uint64_t pixelScaleVisits = 0;       // the parts those draws looked at
     std::uint64_t effectsMemoised = 0;        // entries of the effect memo at the end of the draw
