@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
-#include "TextRun.h"
 #include "zorvik/device/CRasterTarget.h"
 #include "zorvik/engine/DrawContext.h"
 
@@ -15,10 +15,11 @@ namespace {
 // Positions inside a compiled piece, and the piece's start from the view's centre, stay within
 // this many units, so that every sum of the walk stays inside 64 bits.
 constexpr std::int64_t kMostUnits = std::int64_t{1} << 60;
-// The compiled pieces of one draw, and their parts: beyond these the text run descends itself.
-constexpr std::size_t kMostNodes = std::size_t{1} << 16;
-constexpr std::size_t kMostOps = std::size_t{1} << 22;
-constexpr std::int64_t kMostDepth = 4096;
+// The compiled pieces of one draw, their parts and their exit tables, a few megabytes at most:
+// beyond these the text run descends itself.
+constexpr std::size_t kMostNodes = std::size_t{1} << 15;
+constexpr std::size_t kMostOps = std::size_t{1} << 19;
+constexpr std::int64_t kMostDepth = 1024;  // the compile and the walk recurse this deep
 constexpr std::uint64_t kCheckInterval = std::uint64_t{1} << 14;
 
 bool Within(std::int64_t v) {
@@ -28,25 +29,24 @@ bool Within(std::int64_t v) {
 }  // namespace
 
 PixelScaleDraw::PixelScaleDraw(const CompiledSystem& system, TextTurtle& turtle,
-                               BracketProfiles& profiles, const DeviceView& device,
-                               DrawContext* context)
+                               BracketProfiles& profiles, Device device, DrawContext* context)
     : m_system(system),
       m_turtle(turtle),
       m_profiles(profiles),
-      m_device(device),
+      m_device(std::move(device)),
       m_context(context),
-      m_target(device.sink.mayLeaveOutCovered ? device.sink.directRaster : nullptr) {
-    const CDC& dc = *device.dc;
+      m_target(m_device.sink.mayLeaveOutCovered ? m_device.sink.directRaster : nullptr) {
+    const CDC& dc = *m_device.dc;
     if (m_target == nullptr || dc.GetMapMode() != MM_ISOTROPIC || !dc.HasValidMapping()) {
         return;
     }
-    const auto axis = [&device](std::int32_t viewport, std::int32_t window, std::int32_t origin,
-                                Axis& a) {
+    const auto axis = [this](std::int32_t viewport, std::int32_t window, std::int32_t origin,
+                             Axis& a) {
         constexpr std::int64_t kFast = std::int64_t{1} << 29;
         if (viewport <= -kFast || viewport >= kFast || window == 0) {
             return false;
         }
-        a.logicalPerUnit = device.logicalPerUnit;
+        a.logicalPerUnit = m_device.logicalPerUnit;
         a.viewport = window < 0 ? -std::int64_t{viewport} : viewport;
         a.window = std::abs(std::int64_t{window});
         a.origin = origin;
@@ -254,7 +254,7 @@ bool PixelScaleDraw::Draw(const PieceKey& key, const ExactInteger& x, const Exac
     return true;
 }
 
-inline CPoint64 PixelScaleDraw::Device(std::int64_t x, std::int64_t y) const {
+inline CPoint64 PixelScaleDraw::DevicePoint(std::int64_t x, std::int64_t y) const {
     CPoint64 p{0, 0};
     // Inside a piece Draw let in: its box's corners map inline, so every point between does.
     m_x.Map(x, p.x);
@@ -297,8 +297,8 @@ void PixelScaleDraw::Visit(std::uint32_t index, std::int64_t x, std::int64_t y) 
         return;
     }
     ++m_statistics->pixelScaleVisits;
-    const CPoint64 a = Device(x + node.minX, y + node.minY);
-    const CPoint64 b = Device(x + node.maxX, y + node.maxY);
+    const CPoint64 a = DevicePoint(x + node.minX, y + node.minY);
+    const CPoint64 b = DevicePoint(x + node.maxX, y + node.maxY);
     if (a.x == b.x && a.y == b.y) {
         ++m_statistics->expansionsSkipped;
         ++m_statistics->expansionsCollapsed;
@@ -318,8 +318,8 @@ void PixelScaleDraw::Visit(std::uint32_t index, std::int64_t x, std::int64_t y) 
             return;
         }
         if (unset.count == 1 && node.everyStepDraws) {
-            const CPoint64 start = Device(x, y);
-            const CPoint64 end = Device(x + node.dx, y + node.dy);
+            const CPoint64 start = DevicePoint(x, y);
+            const CPoint64 end = DevicePoint(x + node.dx, y + node.dy);
             if (start.x == unset.only.x && start.y == unset.only.y &&
                 (end.x != start.x || end.y != start.y)) {
                 m_target->SetInk(unset.only, m_byte);
@@ -341,11 +341,11 @@ void PixelScaleDraw::WalkParts(const Node& node, std::int64_t x, std::int64_t y)
         switch (op->kind) {
             case Kind::Draw: {
                 if (!known) {
-                    at = Device(x, y);
+                    at = DevicePoint(x, y);
                 }
                 x += op->dx;
                 y += op->dy;
-                const CPoint64 to = Device(x, y);
+                const CPoint64 to = DevicePoint(x, y);
                 if (to.x != at.x || to.y != at.y) {
                     Line(at, to);
                 }

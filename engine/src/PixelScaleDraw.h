@@ -20,8 +20,6 @@ class DrawContext;
 
 namespace zorvik::engine {
 
-struct DeviceView;
-
 // Draws a piece of a text system that spans a few device pixels straight into an opaque
 // raster, leaving the bitmap exactly as a draw of every one of its segments would. Below the
 // pixel scale a curve's pieces are many and each sets a pixel or two: here a piece costs a walk
@@ -32,8 +30,17 @@ struct DeviceView;
 // without its segments (the proof is at Visit, in the source).
 class PixelScaleDraw {
 public:
+    // The draw goes to the device context dc, whose sink says what it allows; a position p maps
+    // to the logical point round((p - centre) * logicalPerUnit), as the text run maps it.
+    struct Device {
+        CDC* dc = nullptr;
+        SegmentSinkInfo sink;
+        ExactInteger centreX;
+        ExactInteger centreY;
+        double logicalPerUnit = 0.0;
+    };
     PixelScaleDraw(const CompiledSystem& system, TextTurtle& turtle, BracketProfiles& profiles,
-                   const DeviceView& device, DrawContext* context);
+                   Device device, DrawContext* context);
 
     // Draws the piece of this key, whose effect is given, starting at (x, y) in units, when it
     // has one pen throughout (effect.uniformPen) and spans at most kMostPixels device pixels
@@ -97,7 +104,7 @@ private:
     bool Memoisable(SymbolId symbol, std::int64_t depth);
     void Visit(std::uint32_t index, std::int64_t x, std::int64_t y);
     void WalkParts(const Node& node, std::int64_t x, std::int64_t y);
-    [[gnu::always_inline]] inline CPoint64 Device(std::int64_t x, std::int64_t y) const;
+    [[gnu::always_inline]] inline CPoint64 DevicePoint(std::int64_t x, std::int64_t y) const;
     void Line(CPoint64 from, CPoint64 to);
     void UsePen();
     const ExitTable* ExitsOf(std::uint32_t index);
@@ -111,7 +118,7 @@ private:
     const CompiledSystem& m_system;
     TextTurtle& m_turtle;
     BracketProfiles& m_profiles;
-    const DeviceView& m_device;
+    Device m_device;
     DrawContext* m_context;
     CRasterTarget* m_target = nullptr;
     bool m_usable = false;

@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "PixelScaleDraw.h"
-#include "TextRun.h"
 #include "zorvik/device/CRasterTarget.h"
 
 namespace zorvik::engine {
@@ -39,7 +38,9 @@ const ExitTable* PixelScaleDraw::ExitsOf(std::uint32_t index) {
     if (node.exits == kUnbuilt) {
         node.exits = kNoTable;
         std::vector<std::pair<std::int64_t, std::int64_t>> points{{0, 0}};
-        if (node.path && node.everyStepDraws && CollectPoints(index, 0, 0, points)) {
+        constexpr std::size_t kMostTables = std::size_t{1} << 12;  // of 1 + 33 x 33 bytes at most
+        if (node.path && node.everyStepDraws && m_exitTables.size() < kMostTables &&
+            CollectPoints(index, 0, 0, points)) {
             if (std::optional<ExitTable> table = ExitTable::Build(points)) {
                 node.exits = static_cast<std::int32_t>(m_exitTables.size());
                 m_exitTables.push_back(std::move(*table));

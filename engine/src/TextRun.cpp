@@ -318,8 +318,10 @@ bool TextRun::MaySkip(const PieceKey& key, const PieceEffect& effect) {
     }
     if (d.sink.mayLeaveOutCovered && effect.uniformPen && d.sink.directRaster) {
         if (!m_device->pixelScale) {
-            m_device->pixelScale =
-                std::make_shared<PixelScaleDraw>(m_system, m_turtle, m_profiles, d, m_context);
+            m_device->pixelScale = std::make_shared<PixelScaleDraw>(
+                m_system, m_turtle, m_profiles,
+                PixelScaleDraw::Device{d.dc, d.sink, d.centreX, d.centreY, d.logicalPerUnit},
+                m_context);
         }
         if (m_device->pixelScale->Draw(key, m_x, m_y, effect, m_statistics)) {
             return true;
