@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TextSystemFixtures.h"
@@ -37,6 +39,8 @@ struct Raster {
     // Nonzero: the window extent set after the view's mapping, a scale whose division by the
     // window is no shift.
     std::int32_t windowExt = 0;
+    // Set: the bitmap starts black but for this one white pixel, instead of all white.
+    std::optional<std::pair<int, int>> onlyWhite = std::nullopt;
 };
 
 struct Drawn {
@@ -48,7 +52,10 @@ struct Drawn {
 // only if the draws differ, which the comparison then shows anyway).
 Drawn Draw(const CompiledSystem& system, const ViewDefinition& view, const Raster& r, bool plain) {
     CRasterBitmap bitmap(r.width, r.rows);
-    bitmap.Fill(CRasterBitmap::kWhite);
+    bitmap.Fill(r.onlyWhite ? CRasterBitmap::kBlack : CRasterBitmap::kWhite);
+    if (r.onlyWhite) {
+        bitmap.SetPixel(r.onlyWhite->first, r.onlyWhite->second, CRasterBitmap::kWhite);
+    }
     CRasterTarget target(bitmap, r.logPixels, r.firstRow);
     UnskippingDC plainDC(&target);
     CDC skippingDC(&target);
@@ -244,6 +251,34 @@ TEST(CoveredPieces, APieceThatChangesItsPenInsideIsDrawn) {
         ASSERT_TRUE(compiled.system);
         const DrawStatistics s = ExpectSameBytes(*compiled.system, view, raster);
         EXPECT_EQ(s.expansionsCovered, c.leftOut ? 1u : 0u);
+    }
+}
+
+// A piece over black pixels but one: when the white one is the pixel it starts in and it leaves
+// that pixel, the first-exit rule sets it without the piece's segments; elsewhere the piece is
+// drawn, or left out where its pen cannot reach the white pixel. Pens one to four pixels wide.
+TEST(CoveredPieces, APieceLeavingTheOnePixelNotYetInkSetsIt) {
+    struct Case {
+        int x;  // the white pixel; the piece starts at (80, 60) and goes right, then up
+        int y;
+        const char* pen;
+        bool firstExit;
+    };
+    const Case cases[] = {
+        {80, 60, "", true},     {80, 60, "_", true},  {80, 60, "___", true}, {85, 60, "", false},
+        {85, 60, "__", false},  {90, 60, "", false},  {79, 60, "", false},   {79, 60, "_", false},
+        {80, 62, "___", false}, {80, 61, "_", false},
+    };
+    const ViewDefinition view{0.0, 0.0, 16.0};  // ten pixels a step, the origin at (80, 60)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " pen '" + c.pen + "'");
+        const auto compiled = CompileSystem(Abop(std::string(c.pen) + "X", {"X->F+F-F+F"}, 90, 1));
+        ASSERT_TRUE(compiled.system);
+        Raster raster;
+        raster.onlyWhite = std::make_pair(c.x, c.y);
+        const DrawStatistics s = ExpectSameBytes(*compiled.system, view, raster);
+        EXPECT_EQ(s.expansionsFirstExit, c.firstExit ? 1u : 0u);
+        EXPECT_EQ(s.piecesDrawnNearPixels, 1u);
     }
 }
 
