@@ -260,6 +260,12 @@ CRasterTarget::UnsetPixels CRasterTarget::Unset(CPoint64 a, CPoint64 b, std::uin
 }
 
 void CRasterTarget::SetInk(CPoint64 p, std::uint8_t colour) {
+    // A pixel set for a line left out counts as that line for the watcher, so that a picture
+    // drawn mostly this way still grows while it is drawn.
+    if (m_watcher != nullptr && --m_linesUntilWatch <= 0) {
+        m_linesUntilWatch = m_watchInterval;
+        m_watcher->LinesDrawn(m_bitmap);
+    }
     m_bitmap.SetPixel(static_cast<int>(p.x), static_cast<int>(p.y - m_firstRow), colour);
 }
 

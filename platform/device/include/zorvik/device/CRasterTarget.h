@@ -69,7 +69,8 @@ public:
     bool InkByte(const PenStyle& pen, std::uint8_t& colour) const;
     // Device pixels a pen's disc reaches beyond its centre at this resolution; 0: one pixel.
     int ReachOf(const PenStyle& pen) const;
-    // Sets the device pixel p, which lies in the bitmap's rows, to the byte.
+    // Sets the device pixel p, which lies in the bitmap's rows, to the byte; the watcher counts
+    // it as a line.
     void SetInk(CPoint64 p, std::uint8_t colour);
     int FirstRow() const { return m_firstRow; }
     // From now on the watcher is told after every everyLines lines (at least 1); null: nobody.
