@@ -12,9 +12,10 @@ namespace zorvik::engine {
 
 namespace {
 
-// Positions inside a compiled piece, and the piece's start from the view's centre, stay within
-// this many units, so that every sum of the walk stays inside 64 bits.
-constexpr std::int64_t kMostUnits = std::int64_t{1} << 60;
+// Positions inside a compiled piece (from its start, its parts' included: Node::extent), and
+// the piece's start from the view's centre, stay below this many units: every sum of the walk
+// adds two of them, or gives a value between two positions, so it stays inside 64 bits.
+constexpr std::int64_t kMostUnits = std::int64_t{1} << 62;
 // The compiled pieces of one draw, their parts and their exit tables, a few megabytes at most:
 // beyond these the text run descends itself.
 constexpr std::size_t kMostNodes = std::size_t{1} << 15;
@@ -115,6 +116,17 @@ struct PixelScaleDraw::CompilePass : TextStatePass {
         }
         x += dx;
         y += dy;
+        node.extent = std::max({node.extent, std::abs(x), std::abs(y)});
+        return true;
+    }
+    // A part of this extent starting here: every position it reaches stays within range.
+    bool Reach(std::int64_t extent) {
+        const std::int64_t farthest = std::max(std::abs(x), std::abs(y)) + extent;
+        if (!Within(farthest)) {
+            failed = true;
+            return false;
+        }
+        node.extent = std::max(node.extent, farthest);
         return true;
     }
     void Step(bool second, bool draws) {
@@ -181,6 +193,10 @@ std::uint32_t PixelScaleDraw::Compile(const PieceKey& key) {
                 pass.failed = true;
             } else {
                 const Node& c = m_nodes[child];
+                if (!pass.Reach(c.extent)) {
+                    m_index.emplace(key, kInvalid);
+                    return kInvalid;
+                }
                 if (c.draws) {
                     pass.Include(pass.x + c.minX, pass.y + c.minY);
                     pass.Include(pass.x + c.maxX, pass.y + c.maxY);

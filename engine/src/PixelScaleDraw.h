@@ -69,6 +69,9 @@ private:
         std::int64_t maxX = 0;
         std::int64_t minY = 0;
         std::int64_t maxY = 0;
+        // No position the turtle takes inside it, its parts' included, lies farther from its
+        // start on either axis: with a start within range, every sum of the walk stays in 64 bits.
+        std::int64_t extent = 0;
         bool valid = false;
         bool draws = false;
         bool everyStepDraws = true;     // no step moves without drawing
