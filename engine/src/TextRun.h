@@ -2,11 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
-
-#include <memory>
 
 #include "BracketProfiles.h"
 #include "ExactBox.h"

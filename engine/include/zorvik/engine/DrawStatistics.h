@@ -10,20 +10,22 @@ struct DrawStatistics {
     std::uint64_t expansionsSkipped = 0;    // expansions applied in one step without descending
     std::uint64_t expansionsCollapsed = 0;  // of those, the ones inside one device pixel
     std::uint64_t expansionsCovered = 0;    // of those, the ones whose pixels were all ink
-    // Of those, the ones whose one pixel not yet ink they started in and left: that pixel set.
-    std::uint64_t expansionsFirstExit = 0;
-    // Of those, the ones within two by two pixels whose pixels came from a table of their exits.
-    std::uint64_t expansionsByExits = 0;
-    std::uint64_t piecesDrawnNearPixels = 0;  // pieces of a few pixels drawn by compiled parts
-    std::uint64_t pixelScaleVisits = 0;       // the parts those draws looked at
-    std::uint64_t effectsMemoised = 0;        // entries of the effect memo at the end of the draw
-    std::uint64_t memoRestarts = 0;           // times the full effect memo was started afresh
-    std::uint64_t headingsCached = 0;         // distinct headings whose cosine and sine were taken
-    std::uint64_t compiledOperations = 0;     // steps and brackets of the compiled expansions
-    std::uint64_t peakTableBytes = 0;         // the engine's tables and stacks at their largest
-    bool clipped = false;                     // the device reported a clip box
-    bool cancelled = false;                   // the draw stopped on a cancel request
+    std::uint64_t effectsMemoised = 0;      // entries of the effect memo at the end of the draw
+    std::uint64_t memoRestarts = 0;         // times the full effect memo was started afresh
+    std::uint64_t headingsCached = 0;       // distinct headings whose cosine and sine were taken
+    std::uint64_t compiledOperations = 0;   // steps and brackets of the compiled expansions
+    std::uint64_t peakTableBytes = 0;       // the engine's tables and stacks at their largest
+    bool clipped = false;                   // the device reported a clip box
+    bool cancelled = false;                 // the draw stopped on a cancel request
     // The draw stopped because its frames or tables would pass the engine's memory bound
     // (kDrawMemoryBound), or an allocation failed: the picture cannot be drawn whole.
     bool memoryExceeded = false;
+    // Of the expansions applied in one step, the ones whose one pixel not yet ink they started
+    // in and left (that pixel set alone), and the ones within two by two pixels whose pixels
+    // came from a table of their exits.
+    std::uint64_t expansionsFirstExit = 0;
+    std::uint64_t expansionsByExits = 0;
+    // Pieces of a few pixels drawn by their compiled parts, and the parts those draws looked at.
+    std::uint64_t piecesDrawnNearPixels = 0;
+    std::uint64_t pixelScaleVisits = 0;
 };
