@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "CancelCheck.h"
+#include "PixelScaleDraw.h"
 #include "SavedStates.h"
 #include "zorvik/core/ClipLine.h"
 #include "zorvik/device/CRasterTarget.h"
@@ -200,7 +201,7 @@ void TextRun::Visit(SymbolId symbol, std::uint64_t id, std::int64_t depth) {
         m_work = kCheckInterval - 1;
         return;
     }
-    if (MaySkip(*effect)) {
+    if (MaySkip(key, *effect)) {
         ApplyEffect(*effect);
         ++m_statistics.expansionsSkipped;
         return;
@@ -288,7 +289,7 @@ double TextRun::ToLogicalY(const ExactInteger& y) const {
     return (y - m_device->centreY).ToDouble() * m_device->logicalPerUnit;
 }
 
-bool TextRun::MaySkip(const PieceEffect& effect) {
+bool TextRun::MaySkip(const PieceKey& key, const PieceEffect& effect) {
     if (!effect.box.any) {
         return true;  // draws nothing: only its translation matters
     }
@@ -312,6 +313,17 @@ bool TextRun::MaySkip(const PieceEffect& effect) {
         std::fabs(low) < kLogicalRange && std::fabs(high) < kLogicalRange) {
         if (SamePixel(left, low, right, high)) {
             ++m_statistics.expansionsCollapsed;
+            return true;
+        }
+    }
+    if (d.sink.mayLeaveOutCovered && effect.uniformPen && d.sink.directRaster) {
+        if (!m_device->pixelScale) {
+            m_device->pixelScale = std::make_shared<PixelScaleDraw>(
+                m_system, m_turtle, m_profiles,
+                PixelScaleDraw::Device{d.dc, d.sink, d.centreX, d.centreY, d.logicalPerUnit},
+                m_context);
+        }
+        if (m_device->pixelScale->Draw(key, m_x, m_y, effect, m_statistics)) {
             return true;
         }
     }

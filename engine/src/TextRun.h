@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -25,6 +26,8 @@ class DrawContext;
 // the segments that are sent are those of a draw of every segment.
 namespace zorvik::engine {
 
+class PixelScaleDraw;
+
 // Where a draw goes: the device, the view's mapping and what the device allows.
 struct DeviceView {
     CDC* dc = nullptr;
@@ -46,6 +49,8 @@ struct DeviceView {
     // Device pixels per logical unit on each axis, as magnitudes.
     double pixelsPerLogicalX = 0.0;
     double pixelsPerLogicalY = 0.0;
+    // The draw of pieces near the pixel scale, made when first needed (a raster only).
+    std::shared_ptr<PixelScaleDraw> pixelScale;
 };
 
 class TextRun {
@@ -107,7 +112,7 @@ private:
     void ApplyEffect(const PieceEffect& effect);
     bool Memoisable(SymbolId symbol, std::int64_t depth);
     // True when the device shows nothing of the piece with this effect, starting here.
-    bool MaySkip(const PieceEffect& effect);
+    bool MaySkip(const PieceKey& key, const PieceEffect& effect);
     // 1: the two logical values lie in one device pixel along an axis of the mapping, 0: in
     // two, -1: too near a pixel's edge to tell without the exact mapping.
     static int PixelRelation(double a, double b, double pixelsPerLogical);

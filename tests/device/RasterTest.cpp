@@ -86,3 +86,46 @@ TEST(RasterRectangle, WhiteInsideWithAOnePixelBlackFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+class CountingWatcher : public CRasterWatcher {
+public:
+    void LinesDrawn(const CRasterBitmap&) override { ++calls; }
+    int calls = 0;
+};
+
+}  // namespace
+
+// The pixels of a box, widened by a pen's reach and clipped to a band's rows, that do not hold
+// a byte: none, the one (in device coordinates), or two and more; a pixel set by SetInk lands
+// in the band's row and counts as a line for the watcher.
+TEST(RasterInk, UnsetPixelsOfABoxInABand) {
+    CRasterBitmap bitmap(8, 4);  // device rows 10 to 13
+    bitmap.Fill(CRasterBitmap::kBlack);
+    CRasterTarget target(bitmap, 96, 10);
+    CountingWatcher watcher;
+    target.SetWatcher(&watcher, 2);
+    EXPECT_EQ(target.Unset({1, 10}, {6, 13}, CRasterBitmap::kBlack, 0).count, 0);
+    bitmap.SetPixel(3, 2, CRasterBitmap::kWhite);  // device (3, 12)
+    const CRasterTarget::UnsetPixels one = target.Unset({6, 13}, {2, 11}, CRasterBitmap::kBlack, 0);
+    EXPECT_EQ(one.count, 1);
+    EXPECT_EQ(one.only.x, 3);
+    EXPECT_EQ(one.only.y, 12);
+    EXPECT_EQ(target.Unset({4, 12}, {6, 13}, CRasterBitmap::kBlack, 0).count, 0);
+    EXPECT_EQ(target.Unset({4, 12}, {6, 13}, CRasterBitmap::kBlack, 1).count, 1);  // its reach
+    EXPECT_EQ(target.Unset({0, 0}, {7, 9}, CRasterBitmap::kBlack, 0).count, 0);    // above the band
+    bitmap.SetPixel(7, 0, CRasterBitmap::kWhite);
+    EXPECT_EQ(target.Unset({0, 0}, {7, 20}, CRasterBitmap::kBlack, 0).count, 2);
+    target.SetInk({3, 12}, CRasterBitmap::kBlack);
+    EXPECT_TRUE(bitmap.IsBlack(3, 2));
+    EXPECT_EQ(watcher.calls, 0);
+    target.SetInk({7, 10}, CRasterBitmap::kBlack);
+    EXPECT_TRUE(bitmap.IsBlack(7, 0));
+    EXPECT_EQ(watcher.calls, 1);
+    // The bound on the box's side holds for its part in the bitmap: a box far wider than a small
+    // bitmap is looked at there.
+    constexpr std::int64_t kWide = CRasterTarget::kMostCoveredSide;
+    EXPECT_EQ(target.Unset({0, 10}, {kWide, 10}, CRasterBitmap::kBlack, 0).count, 0);  // clipped
+    EXPECT_EQ(target.Unset({-kWide, 10}, {kWide, 10}, CRasterBitmap::kBlack, 0).count, 0);
+}

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TextSystemFixtures.h"
@@ -34,6 +36,11 @@ struct Raster {
     int logPixels = 96;  // above 96 a pen of width w covers more device pixels
     int firstRow = 0;    // a band of the device's rows, from this one
     int rows = 120;
+    // Nonzero: the window extent set after the view's mapping, a scale whose division by the
+    // window is no shift.
+    std::int32_t windowExt = 0;
+    // Set: the bitmap starts black but for this one white pixel, instead of all white.
+    std::optional<std::pair<int, int>> onlyWhite = std::nullopt;
 };
 
 struct Drawn {
@@ -45,12 +52,18 @@ struct Drawn {
 // only if the draws differ, which the comparison then shows anyway).
 Drawn Draw(const CompiledSystem& system, const ViewDefinition& view, const Raster& r, bool plain) {
     CRasterBitmap bitmap(r.width, r.rows);
-    bitmap.Fill(CRasterBitmap::kWhite);
+    bitmap.Fill(r.onlyWhite ? CRasterBitmap::kBlack : CRasterBitmap::kWhite);
+    if (r.onlyWhite) {
+        bitmap.SetPixel(r.onlyWhite->first, r.onlyWhite->second, CRasterBitmap::kWhite);
+    }
     CRasterTarget target(bitmap, r.logPixels, r.firstRow);
     UnskippingDC plainDC(&target);
     CDC skippingDC(&target);
     CDC& dc = plain ? static_cast<CDC&>(plainDC) : skippingDC;
     MapViewToArea(dc, view, r.width, r.height);
+    if (r.windowExt != 0) {
+        dc.SetWindowExt(r.windowExt, r.windowExt);
+    }
     DrawContext context;
     Drawn drawn;
     EXPECT_TRUE(DrawSystem(system, dc, view, context).IsCompleted());
@@ -110,10 +123,16 @@ TEST(CoveredPieces, RandomSystemsDrawTheBytesOfThePlainDraw) {
         {160, 120, 96, 0, 120},
         {97, 131, 192, 0, 131},  // wider device pens
         {160, 120, 96, 37, 41},  // a band of rows
+        {160, 120, 96, 0, 120, 10'000'019},
     };
     std::uint64_t covered = 0;
     std::uint64_t coveredWithPens = 0;
-    for (int trial = 0; trial < 60; ++trial) {
+    std::uint64_t firstExits = 0;
+    std::uint64_t firstExitsWithPens = 0;
+    std::uint64_t nearPixels = 0;
+    std::uint64_t byExits = 0;
+    std::uint64_t byExitsOtherWindow = 0;
+    for (int trial = 0; trial < 80; ++trial) {
         const bool pens = trial % 2 == 1;
         const std::string letters = pens ? "FFFFFfX+-+-[];,_!" : "FFFFFfX+-+-[]";
         const std::string f = RandomWord(rng, letters, 3 + static_cast<int>(rng() % 8));
@@ -135,7 +154,7 @@ TEST(CoveredPieces, RandomSystemsDrawTheBytesOfThePlainDraw) {
         }
         const auto compiled = CompileSystem(s);
         SCOPED_TRACE(axiom + " F->" + f + " X->" + x + " depth " + std::to_string(s.depth));
-        const Raster& raster = rasters[trial % 3];
+        const Raster& raster = rasters[(trial / 2) % 4];
         DrawContext fitContext;
         const TextFit fit =
             FitSystemToArea(*compiled.system, raster.width, raster.height, 4, fitContext);
@@ -148,19 +167,30 @@ TEST(CoveredPieces, RandomSystemsDrawTheBytesOfThePlainDraw) {
                                     fitted.centreY + shift(rng) * fitted.width,
                                     fitted.width * (0.1 + static_cast<double>(rng() % 100) / 50)};
         for (const ViewDefinition& view : {fitted, random}) {
-            const std::uint64_t n =
-                ExpectSameBytes(*compiled.system, view, raster).expansionsCovered;
-            covered += n;
-            coveredWithPens += pens ? n : 0;
+            const DrawStatistics d = ExpectSameBytes(*compiled.system, view, raster);
+            covered += d.expansionsCovered;
+            coveredWithPens += pens ? d.expansionsCovered : 0;
+            firstExits += d.expansionsFirstExit;
+            firstExitsWithPens += pens ? d.expansionsFirstExit : 0;
+            nearPixels += d.piecesDrawnNearPixels;
+            byExits += d.expansionsByExits;
+            byExitsOtherWindow += raster.windowExt != 0 ? d.expansionsByExits : 0;
         }
     }
     // The rule fired, also on systems whose pens change.
     EXPECT_GT(covered, 1000u);
     EXPECT_GT(coveredWithPens, 100u);
+    // So did the draw of pieces near the pixel scale, its first-exit rule and its exit tables.
+    EXPECT_GT(nearPixels, 1000u);
+    EXPECT_GT(firstExits, 100u);
+    EXPECT_GT(firstExitsWithPens, 10u);
+    EXPECT_GT(byExits, 1000u);
+    EXPECT_GT(byExitsOtherWindow, 10u);
 }
 
-// The curves whose pixels stop changing with depth: the rule leaves out most of the deep work.
-// Every piece of the coloured snowflake changes its colour inside: the rule never holds there.
+// The curves whose pixels stop changing with depth: the rules that look at the ink leave out
+// most of the deep work. Every piece of the coloured snowflake changes its colour inside: they
+// never hold there.
 TEST(CoveredPieces, DeepCurvesLeaveOutMostOfTheirSegments) {
     struct Case {
         const char* label;
@@ -178,19 +208,26 @@ TEST(CoveredPieces, DeepCurvesLeaveOutMostOfTheirSegments) {
                   12, 6),
          false},
     };
-    const Raster raster;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        const auto compiled = CompileSystem(c.system);
-        ASSERT_TRUE(compiled.system);
-        const Drawn plain = Draw(*compiled.system, Fitted(*compiled.system, raster), raster, true);
-        const DrawStatistics s =
-            ExpectSameBytes(*compiled.system, Fitted(*compiled.system, raster), raster);
-        if (c.fires) {
-            EXPECT_GT(s.expansionsCovered, 0u);
-            EXPECT_LT(s.segmentsSent * 2, plain.statistics.segmentsSent);
-        } else {
-            EXPECT_EQ(s.expansionsCovered, 0u);
+    Raster otherWindow;
+    otherWindow.windowExt = 10'000'019;
+    for (const Raster& raster : {Raster{}, otherWindow}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.label + std::string(raster.windowExt != 0 ? ", other window" : ""));
+            const auto compiled = CompileSystem(c.system);
+            ASSERT_TRUE(compiled.system);
+            const Drawn plain =
+                Draw(*compiled.system, Fitted(*compiled.system, raster), raster, true);
+            const DrawStatistics s =
+                ExpectSameBytes(*compiled.system, Fitted(*compiled.system, raster), raster);
+            const std::uint64_t byInk =
+                s.expansionsCovered + s.expansionsFirstExit + s.expansionsByExits;
+            if (c.fires) {
+                EXPECT_GT(byInk, 0u);
+                EXPECT_LT(s.segmentsSent * 2, plain.statistics.segmentsSent);
+            } else {
+                EXPECT_EQ(byInk, 0u);
+                EXPECT_EQ(s.piecesDrawnNearPixels, 0u);
+            }
         }
     }
 }
@@ -214,6 +251,34 @@ TEST(CoveredPieces, APieceThatChangesItsPenInsideIsDrawn) {
         ASSERT_TRUE(compiled.system);
         const DrawStatistics s = ExpectSameBytes(*compiled.system, view, raster);
         EXPECT_EQ(s.expansionsCovered, c.leftOut ? 1u : 0u);
+    }
+}
+
+// A piece over black pixels but one: when the white one is the pixel it starts in and it leaves
+// that pixel, the first-exit rule sets it without the piece's segments; elsewhere the piece is
+// drawn, or left out where its pen cannot reach the white pixel. Pens one to four pixels wide.
+TEST(CoveredPieces, APieceLeavingTheOnePixelNotYetInkSetsIt) {
+    struct Case {
+        int x;  // the white pixel; the piece starts at (80, 60) and goes right, then up
+        int y;
+        const char* pen;
+        bool firstExit;
+    };
+    const Case cases[] = {
+        {80, 60, "", true},     {80, 60, "_", true},  {80, 60, "___", true}, {85, 60, "", false},
+        {85, 60, "__", false},  {90, 60, "", false},  {79, 60, "", false},   {79, 60, "_", false},
+        {80, 62, "___", false}, {80, 61, "_", false},
+    };
+    const ViewDefinition view{0.0, 0.0, 16.0};  // ten pixels a step, the origin at (80, 60)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " pen '" + c.pen + "'");
+        const auto compiled = CompileSystem(Abop(std::string(c.pen) + "X", {"X->F+F-F+F"}, 90, 1));
+        ASSERT_TRUE(compiled.system);
+        Raster raster;
+        raster.onlyWhite = std::make_pair(c.x, c.y);
+        const DrawStatistics s = ExpectSameBytes(*compiled.system, view, raster);
+        EXPECT_EQ(s.expansionsFirstExit, c.firstExit ? 1u : 0u);
+        EXPECT_EQ(s.piecesDrawnNearPixels, 1u);
     }
 }
 

@@ -209,7 +209,7 @@ void CRasterTarget::DrawRectangle(const CRect& deviceRect) {
 
 bool CRasterTarget::Covers(CPoint64 a, CPoint64 b, const PenStyle& pen) const {
     std::uint8_t colour = 0;
-    if (!m_bitmap.FindColourIndex({pen.red, pen.green, pen.blue}, colour)) {
+    if (!InkByte(pen, colour)) {
         return false;  // a colour never given: no pixel holds its byte yet
     }
     return CoversWith(a, b, colour, ReachOf(pen));
@@ -217,6 +217,15 @@ bool CRasterTarget::Covers(CPoint64 a, CPoint64 b, const PenStyle& pen) const {
 
 bool CRasterTarget::CoversWith(CPoint64 a, CPoint64 b, std::uint8_t colour,
                                std::int64_t reach) const {
+    return Unset(a, b, colour, reach).count == 0;
+}
+
+bool CRasterTarget::InkByte(const PenStyle& pen, std::uint8_t& colour) const {
+    return m_bitmap.FindColourIndex({pen.red, pen.green, pen.blue}, colour);
+}
+
+CRasterTarget::UnsetPixels CRasterTarget::Unset(CPoint64 a, CPoint64 b, std::uint8_t colour,
+                                                std::int64_t reach) const {
     // Clamped far outside first so that widening cannot overflow; the clamp keeps every pixel
     // of the bitmap on the side of a and b it was on.
     constexpr std::int64_t kLimit = std::int64_t{1} << 60;
@@ -228,22 +237,36 @@ bool CRasterTarget::CoversWith(CPoint64 a, CPoint64 b, std::uint8_t colour,
         std::max<std::int64_t>(clamp(std::min(a.y, b.y)) - reach - m_firstRow, 0);
     const std::int64_t bottom = std::min<std::int64_t>(
         clamp(std::max(a.y, b.y)) + reach - m_firstRow, m_bitmap.Height() - 1);
+    UnsetPixels unset;
     if (left > right || top > bottom) {
-        return true;  // nothing of it reaches the bitmap's rows
+        return unset;  // nothing of it reaches the bitmap's rows
     }
     if (right - left >= kMostCoveredSide || bottom - top >= kMostCoveredSide) {
-        return false;
+        unset.count = 2;
+        return unset;
     }
-    const auto width = static_cast<std::size_t>(right - left + 1);
-    for (auto y = static_cast<int>(top); y <= bottom; ++y) {
-        const std::uint8_t* row = m_bitmap.Row(y) + left;
-        for (std::size_t x = 0; x < width; ++x) {
+    for (std::int64_t y = top; y <= bottom; ++y) {
+        const std::uint8_t* row = m_bitmap.Row(static_cast<int>(y));
+        for (std::int64_t x = left; x <= right; ++x) {
             if (row[x] != colour) {
-                return false;
+                if (++unset.count == 2) {
+                    return unset;
+                }
+                unset.only = {x, y + m_firstRow};
             }
         }
     }
-    return true;
+    return unset;
+}
+
+void CRasterTarget::SetInk(CPoint64 p, std::uint8_t colour) {
+    // A pixel set for a line left out counts as that line for the watcher, so that a picture
+    // drawn mostly this way still grows while it is drawn.
+    if (m_watcher != nullptr && --m_linesUntilWatch <= 0) {
+        m_linesUntilWatch = m_watchInterval;
+        m_watcher->LinesDrawn(m_bitmap);
+    }
+    m_bitmap.SetPixel(static_cast<int>(p.x), static_cast<int>(p.y - m_firstRow), colour);
 }
 
 int CRasterTarget::ReachOf(const PenStyle& pen) const {

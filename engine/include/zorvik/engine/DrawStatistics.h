@@ -20,4 +20,12 @@ struct DrawStatistics {
     // The draw stopped because its frames or tables would pass the engine's memory bound
     // (kDrawMemoryBound), or an allocation failed: the picture cannot be drawn whole.
     bool memoryExceeded = false;
+    // Of the expansions applied in one step, the ones whose one pixel not yet ink they started
+    // in and left (that pixel set alone), and the ones within two by two pixels whose pixels
+    // came from a table of their exits.
+    std::uint64_t expansionsFirstExit = 0;
+    std::uint64_t expansionsByExits = 0;
+    // Pieces of a few pixels drawn by their compiled parts, and the parts those draws looked at.
+    std::uint64_t piecesDrawnNearPixels = 0;
+    std::uint64_t pixelScaleVisits = 0;
 };

@@ -56,14 +56,29 @@ public:
     // The same for the pen the target draws with now.
     bool Covers(CPoint64 a, CPoint64 b) const { return CoversWith(a, b, m_colour, m_reach); }
     static constexpr std::int64_t kMostCoveredSide = 32;
+
+    // The pixels of the device box spanned by a and b, widened by reach and clipped to the
+    // bitmap's rows, that do not hold the byte: none, exactly one (at `only`, in device
+    // coordinates) or more (a box over kMostCoveredSide pixels across counts as more unseen).
+    struct UnsetPixels {
+        int count = 0;  // 0, 1 or 2 for two and more
+        CPoint64 only{0, 0};
+    };
+    UnsetPixels Unset(CPoint64 a, CPoint64 b, std::uint8_t colour, std::int64_t reach) const;
+    // The byte of the pen's colour when the bitmap has it already (FindColourIndex).
+    bool InkByte(const PenStyle& pen, std::uint8_t& colour) const;
+    // Device pixels a pen's disc reaches beyond its centre at this resolution; 0: one pixel.
+    int ReachOf(const PenStyle& pen) const;
+    // Sets the device pixel p, which lies in the bitmap's rows, to the byte; the watcher counts
+    // it as a line.
+    void SetInk(CPoint64 p, std::uint8_t colour);
+    int FirstRow() const { return m_firstRow; }
     // From now on the watcher is told after every everyLines lines (at least 1); null: nobody.
     void SetWatcher(CRasterWatcher* watcher, int everyLines);
 
 private:
     bool Inside(CPoint64 p) const;  // in the bitmap's own rows
     bool CoversWith(CPoint64 a, CPoint64 b, std::uint8_t colour, std::int64_t reach) const;
-    // Device pixels a pen's disc reaches beyond its centre at this resolution; 0: one pixel.
-    int ReachOf(const PenStyle& pen) const;
     void DrawInsideLine(CPoint from, CPoint to);
     // A wide pen's disc about one pixel of a line.
     void PlotDisc(int x, int y);

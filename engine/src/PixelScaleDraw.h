@@ -1,0 +1,187 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "BracketProfiles.h"
+#include "ExitTable.h"
+#include "TextEffectMemo.h"
+#include "TextGrammar.h"
+#include "TextTurtle.h"
+#include "zorvik/device/CDC.h"
+#include "zorvik/engine/DrawStatistics.h"
+#include "zorvik/engine/ExactInteger.h"
+
+class CRasterTarget;
+class DrawContext;
+
+namespace zorvik::engine {
+
+// Draws a piece of a text system that spans a few device pixels straight into an opaque
+// raster, leaving the bitmap exactly as a draw of every one of its segments would. Below the
+// pixel scale a curve's pieces are many and each sets a pixel or two: here a piece costs a walk
+// of a compiled list of its parts, with positions in 64 bits from the view's centre and the
+// device mapping done inline, where the text run pays a memo lookup and exact numbers for
+// every part. Parts that cannot change a byte are left out, and a part whose box holds one
+// pixel not yet in its pen's colour, which it starts in and ends outside, sets that pixel
+// without its segments (the proof is at Visit, in the source).
+class PixelScaleDraw {
+public:
+    // The draw goes to the device context dc, whose sink says what it allows; a position p maps
+    // to the logical point round((p - centre) * logicalPerUnit), as the text run maps it.
+    struct Device {
+        CDC* dc = nullptr;
+        SegmentSinkInfo sink;
+        ExactInteger centreX;
+        ExactInteger centreY;
+        double logicalPerUnit = 0.0;
+    };
+    PixelScaleDraw(const CompiledSystem& system, TextTurtle& turtle, BracketProfiles& profiles,
+                   Device device, DrawContext* context);
+
+    // Draws the piece of this key, whose effect is given, starting at (x, y) in units, when it
+    // has one pen throughout (effect.uniformPen) and spans at most kMostPixels device pixels
+    // either way; false, having drawn nothing, when it does not qualify.
+    bool Draw(const PieceKey& key, const ExactInteger& x, const ExactInteger& y,
+              const PieceEffect& effect, DrawStatistics& statistics);
+
+    static constexpr std::int64_t kMostPixels = 64;
+
+private:
+    enum class Kind : std::uint8_t { Draw, Move, Child, Push, Pop };
+    struct Op {
+        Kind kind = Kind::Draw;
+        std::uint32_t child = 0;
+        std::int64_t dx = 0;
+        std::int64_t dy = 0;
+    };
+    // One piece, relative to its start: its parts in order, its translation and the box of its
+    // drawn segments' ends.
+    struct Node {
+        std::uint32_t firstOp = 0;
+        std::uint32_t ops = 0;
+        std::int64_t dx = 0;
+        std::int64_t dy = 0;
+        std::int64_t minX = 0;
+        std::int64_t maxX = 0;
+        std::int64_t minY = 0;
+        std::int64_t maxY = 0;
+        // No position the turtle takes inside it, its parts' included, lies farther from its
+        // start on either axis: with a start within range, every sum of the walk stays in 64 bits.
+        std::int64_t extent = 0;
+        bool valid = false;
+        bool draws = false;
+        bool everyStepDraws = true;     // no step moves without drawing
+        bool path = true;               // no brackets: its points are one path
+        std::int32_t exits = kUnbuilt;  // its ExitTable in m_exitTables, or kNoTable
+        TextTurtleState end;
+    };
+    // One axis of the device context's mapping: logical = round(units * logicalPerUnit),
+    // device = round(logical * viewport / window) + origin, halves up (CDC's MapAxis).
+    struct Axis {
+        double logicalPerUnit = 0.0;
+        std::int64_t viewport = 0;  // the sign of both moved here: window > 0
+        std::int64_t window = 1;
+        std::int64_t origin = 0;
+        int shift = -1;  // log2(2 window) when that is a power of two
+        // False when the units lie too far out for the inline mapping (not used then).
+        [[gnu::always_inline]] inline bool Map(std::int64_t units, std::int64_t& device) const;
+        bool Increasing() const { return viewport > 0; }
+    };
+    static constexpr std::uint32_t kInvalid = 0xFFFFFFFFu;
+    static constexpr std::int32_t kUnbuilt = -1;
+    static constexpr std::int32_t kNoTable = -2;
+    // The edges between device pixels on one axis, as the first unit past each: filled as
+    // they are needed, over the bitmap's pixels and one beyond on each side.
+    struct Edges {
+        std::int64_t first = 0;  // the device pixel of entry 0
+        std::vector<std::int64_t> units;
+    };
+
+    std::uint32_t NodeOf(const PieceKey& key);
+    std::uint32_t Compile(const PieceKey& key);
+    struct CompilePass;
+    bool Memoisable(SymbolId symbol, std::int64_t depth);
+    void Visit(std::uint32_t index, std::int64_t x, std::int64_t y);
+    void WalkParts(const Node& node, std::int64_t x, std::int64_t y);
+    [[gnu::always_inline]] inline CPoint64 DevicePoint(std::int64_t x, std::int64_t y) const;
+    void Line(CPoint64 from, CPoint64 to);
+    void UsePen();
+    const ExitTable* ExitsOf(std::uint32_t index);
+    bool CollectPoints(std::uint32_t index, std::int64_t x, std::int64_t y,
+                       std::vector<std::pair<std::int64_t, std::int64_t>>& points) const;
+    void SetExits(const ExitTable& table, const Node& node, std::int64_t x, std::int64_t y,
+                  CPoint64 a, CPoint64 b);
+    static std::int64_t Edge(const Axis& axis, Edges& edges, std::int64_t pixel, std::int64_t below,
+                             std::int64_t above);
+
+    const CompiledSystem& m_system;
+    TextTurtle& m_turtle;
+    BracketProfiles& m_profiles;
+    Device m_device;
+    DrawContext* m_context;
+    CRasterTarget* m_target = nullptr;
+    bool m_usable = false;
+    Axis m_x;
+    Axis m_y;
+
+    std::unordered_map<PieceKey, std::uint32_t, PieceKeyHash> m_index;
+    std::vector<Node> m_nodes;
+    std::vector<Op> m_ops;
+    std::vector<std::pair<std::int64_t, std::int64_t>> m_saved;
+    std::vector<ExitTable> m_exitTables;
+    Edges m_edgesX;
+    Edges m_edgesY;
+
+    // The piece being drawn: its pen, and that pen's byte once the bitmap has it.
+    PenStyle m_pen;
+    std::int64_t m_reach = 0;
+    std::uint8_t m_byte = 0;
+    bool m_hasByte = false;
+    bool m_penSet = false;
+    bool m_stopped = false;  // a cancel was seen: the rest is not drawn
+    std::uint64_t m_work = 0;
+    DrawStatistics* m_statistics = nullptr;
+};
+
+// Logical values the inline mapping takes: the 64-bit branch of CDC's MapAxis holds there.
+inline constexpr double kPixelScaleMostLogical = 1073741824.0;  // 2^30
+
+// std::llround of a value below 2^30 in magnitude, inline: the truncation and the fraction left
+// are exact there, and halves go away from zero as llround's do.
+[[gnu::always_inline]] inline std::int64_t PixelScaleRound(double v) {
+    auto t = static_cast<std::int64_t>(v);
+    const double fraction = v - static_cast<double>(t);
+    if (fraction >= 0.5) {
+        ++t;
+    } else if (fraction <= -0.5) {
+        --t;
+    }
+    return t;
+}
+
+inline bool PixelScaleDraw::Axis::Map(std::int64_t units, std::int64_t& device) const {
+    // The text run's ToLogicalX/Y and llround, then CDC's MapAxis: the same operations on the
+    // same values (the exact difference from the centre fits 64 bits, where ToDouble is the
+    // conversion of an int64), so the same device coordinate.
+    const double logical = static_cast<double>(units) * logicalPerUnit;
+    if (!(logical > -kPixelScaleMostLogical && logical < kPixelScaleMostLogical)) {
+        return false;
+    }
+    const std::int64_t numerator = 2 * PixelScaleRound(logical) * viewport + window;
+    if (shift >= 0) {
+        device = (numerator >> shift) + origin;  // an arithmetic shift is the floor
+    } else {
+        std::int64_t quotient = numerator / (2 * window);
+        if (numerator % (2 * window) != 0 && numerator < 0) {
+            --quotient;
+        }
+        device = quotient + origin;
+    }
+    return true;
+}
+
+}  // namespace zorvik::engine
