@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "BenchPictures.h"
+#include "BenchTextDeep.h"
 #include "BenchTextReading.h"
 #include "BenchTextSystems.h"
 #include "ReferencePath.h"
@@ -330,6 +331,7 @@ int main(int argc, char** argv) {
     RegisterAll();
     RegisterTextSystemBenchmarks();
     RegisterTextReadingBenchmarks();
+    RegisterTextDeepBenchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 2;

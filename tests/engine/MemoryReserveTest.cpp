@@ -23,13 +23,13 @@ struct DisarmAtEnd {
     ~DisarmAtEnd() { FailGmpAllocationAfterForTest(-1); }
 };
 
-// F -> FF at depth 45: its line reaches 2^69 units, past 64 bits, so its pieces' effects are GMP
-// numbers. Measured, it stops at the memory bound when an allocation of GMP fails, and the next
-// measure (the reserve taken again) finishes as before.
+// F -> FF at depth 250: its line reaches 2^274 units, past the 256 bits held inline, so its
+// pieces' effects are GMP numbers. Measured, it stops at the memory bound when an allocation of GMP
+// fails, and the next measure (the reserve taken again) finishes as before.
 TEST(MemoryReserve, AFailedGmpAllocationStopsATextMeasureAtTheMemoryBound) {
     HoldMemoryReserve();
     const DisarmAtEnd disarm;
-    SystemDefinition line = Abop("F", {"F->FF"}, 90, 45);
+    SystemDefinition line = Abop("F", {"F->FF"}, 90, 250);
     line.heading = 0;
     const CompileResult compiled = CompileSystem(line);
     ASSERT_TRUE(compiled.system);
@@ -98,7 +98,7 @@ TEST(MemoryReserveDeathTest, WithoutAReserveAFailedGmpAllocationEndsTheProgram) 
         {
             FailGmpAllocationAfterForTest(0);
             ExactInteger past = INT64_MAX;
-            past += 1;
+            past *= past;  // made by GMP
         },
         ::testing::ExitedWithCode(1), "not enough memory");
 }
