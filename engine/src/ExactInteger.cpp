@@ -333,6 +333,11 @@ double ExactInteger::WideToDouble() const {
     return negative ? -result : result;
 }
 
+std::size_t ExactInteger::BigBytes() const {
+    const mpz_srcptr value = BigValue()->value.get_mpz_t();
+    return sizeof(Big) + static_cast<std::size_t>(value->_mp_alloc) * sizeof(mp_limb_t);
+}
+
 std::string ExactInteger::ToString() const {
     return m_count == 1 ? std::to_string(Small()) : Access::ToMpz(*this).get_str(10);
 }

@@ -47,21 +47,29 @@ void TextEffectMemo::Insert(const PieceKey& key, const PieceEffect& effect) {
 }
 
 PieceEffect* TextEffectMemo::Put(const PieceKey& key, const PieceEffect& effect) {
-    if (m_current.size() >= kGenerationLimit) {
+    if (m_current.size() >= kGenerationLimit || m_currentBytes >= kGenerationBytes) {
         m_previous = std::move(m_current);
         m_current = Table();
+        m_previousBytes = m_currentBytes;
+        m_currentBytes = 0;
         ++m_restarts;
     }
-    PieceEffect* stored = &m_current.insert_or_assign(key, effect).first->second;
-    m_peak = std::max(m_peak, Size());
-    return stored;
+    const auto [place, inserted] = m_current.insert_or_assign(key, effect);
+    if (inserted) {
+        m_currentBytes += EntryBytes(effect);
+    }
+    m_peakBytes = std::max(m_peakBytes, Bytes());
+    return &place->second;
 }
 
-std::uint64_t TextEffectMemo::PeakBytes() const {
+std::uint64_t TextEffectMemo::EntryBytes(const PieceEffect& effect) {
     // A node holds the pair, the next pointer and the cached hash; a bucket is one pointer.
     constexpr std::size_t kNode =
-        sizeof(std::pair<const PieceKey, PieceEffect>) + 2 * sizeof(void*);
-    return static_cast<std::uint64_t>(m_peak) * (kNode + sizeof(void*));
+        sizeof(std::pair<const PieceKey, PieceEffect>) + 3 * sizeof(void*);
+    const ExactBox& box = effect.box;
+    return kNode + effect.dx.HeapBytes() + effect.dy.HeapBytes() + box.minX.HeapBytes() +
+           box.maxX.HeapBytes() + box.minY.HeapBytes() + box.maxY.HeapBytes() +
+           effect.segments.HeapBytes() + effect.moves.HeapBytes();
 }
 
 }  // namespace zorvik::engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <iosfwd>
@@ -73,6 +74,9 @@ public:
     int Sign() const;
     // Whether the value is held on the heap (beyond 256 bits): for the tests.
     bool OnHeap() const { return m_count == 0; }
+    // The bytes the value holds on the heap besides its own (0 inline): for the bounds of the
+    // tables that keep many.
+    std::size_t HeapBytes() const { return m_count == 0 ? BigBytes() : 0; }
 
     // The 64-bit path inline: the turtle adds a step per segment.
     ExactInteger& operator+=(const ExactInteger& other) {
@@ -141,6 +145,7 @@ private:
     void AssignSlowly(const ExactInteger& other);
     ExactInteger& AddSlowly(const ExactInteger& other, bool subtract);
     double WideToDouble() const;
+    std::size_t BigBytes() const;
     static bool EqualSlowly(const ExactInteger& a, const ExactInteger& b);
     static std::strong_ordering CompareSlowly(const ExactInteger& a, const ExactInteger& b);
     friend struct ExactIntegerAccess;
