@@ -282,23 +282,16 @@ bool NegativeHigh(TwoLimbs high) {
     return (high >> 127) != 0;
 }
 
-}  // namespace
-
-double ExactInteger::WideToDouble() const {
-    // Truncated toward zero: monotonic like the 64-bit path's rounding and meeting it at 2^63,
-    // which is all the mapping onto a device needs. The inline limbs give the double GMP's
-    // mpz_get_d gives, without building the GMP number.
-    if (m_count == 0) {
-        return BigValue()->value.get_d();
-    }
-    Halves m = HalvesOf(m_limbs, m_count);
+// The double of a 256-bit value that does not fit 64 bits: truncated toward zero, as GMP's
+// mpz_get_d gives it.
+double HalvesToDouble(Halves m) {
     const bool negative = NegativeHigh(m.high);
     if (negative) {
         m.low = ~m.low + 1;
         m.high = ~m.high + (m.low == 0 ? 1 : 0);
     }
-    // At least 2^63 here (a value that fits 64 bits is held in one limb): its bit length is
-    // at least 64. Its 64 highest bits, the magnitude shifted down by `shift`:
+    // Not a value of 64 bits: its magnitude's bit length is at least 64. Its 64 highest bits, the
+    // magnitude shifted down by `shift`:
     const auto bitLength = [](std::uint64_t limb, int base) {
         return base + 64 - std::countl_zero(limb);
     };
@@ -331,6 +324,48 @@ double ExactInteger::WideToDouble() const {
     const double scale = std::bit_cast<double>(static_cast<std::uint64_t>(1023 + exponent) << 52);
     const double result = static_cast<double>(mantissa) * scale;
     return negative ? -result : result;
+}
+
+}  // namespace
+
+double ExactInteger::WideToDouble() const {
+    // Truncated toward zero beyond 64 bits: monotonic like the 64-bit path's rounding and
+    // meeting it at 2^63, which is all the mapping onto a device needs. The inline limbs give
+    // the double GMP's mpz_get_d gives, without building the GMP number.
+    if (m_count == 0) {
+        return BigValue()->value.get_d();
+    }
+    return HalvesToDouble(HalvesOf(m_limbs, m_count));
+}
+
+double ExactInteger::SumToDoubleSlowly(const ExactInteger& a, const ExactInteger& b,
+                                       const ExactInteger& c) {
+    if (a.m_count != 0 && b.m_count != 0 && c.m_count != 0) {
+        const Halves x = HalvesOf(a.m_limbs, a.m_count);
+        const Halves y = HalvesOf(b.m_limbs, b.m_count);
+        const Halves z = HalvesOf(c.m_limbs, c.m_count);
+        Halves sum{x.low + y.low, 0};
+        sum.high = x.high + y.high + (sum.low < x.low ? 1 : 0);
+        const bool sumOverflows = NegativeHigh(x.high) == NegativeHigh(y.high) &&
+                                  NegativeHigh(sum.high) != NegativeHigh(x.high);
+        Halves r{sum.low - z.low, 0};
+        r.high = sum.high - z.high - (sum.low < z.low ? 1 : 0);
+        const bool differenceOverflows = NegativeHigh(sum.high) != NegativeHigh(z.high) &&
+                                         NegativeHigh(r.high) != NegativeHigh(sum.high);
+        if (!sumOverflows && !differenceOverflows) {
+            // A result that fits 64 bits takes the nearest double, as a value held so does.
+            const auto low = static_cast<std::int64_t>(static_cast<std::uint64_t>(r.low));
+            const TwoLimbs fill = low < 0 ? ~TwoLimbs{0} : TwoLimbs{0};
+            if (r.high == fill && (r.low >> 64) == (fill >> 64)) {
+                return static_cast<double>(low);
+            }
+            return HalvesToDouble(r);
+        }
+    }
+    ExactInteger sum = a;
+    sum += b;
+    sum -= c;
+    return sum.ToDouble();
 }
 
 std::size_t ExactInteger::BigBytes() const {

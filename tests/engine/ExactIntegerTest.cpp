@@ -1,6 +1,6 @@
 // The exact integers against GMP: values held inline up to 256 bits and on the heap beyond must
-// add, subtract, compare, print and convert to double as the GMP numbers they stand for, across
-// every limb boundary and the ends of the inline range.
+// add, subtract, compare, print and convert to double (alone, or a sum without its terms made)
+// as the GMP numbers they stand for, across every limb boundary and the ends of the inline range.
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
@@ -82,6 +82,12 @@ TEST(ExactInteger, WideValuesActAsTheirGmpNumbers) {
             EXPECT_EQ(x == y, a == b) << a << " == " << b;
             EXPECT_EQ(x < y, a < b) << a << " < " << b;
             EXPECT_EQ(x > y, a > b) << a << " > " << b;
+            for (std::size_t k = 0; k < values.size(); k += 17) {
+                const mpz_class& c = values[k];
+                EXPECT_EQ(ExactInteger::SumToDouble(x, y, FromMpz(c)),
+                          ExpectedDouble(mpz_class(a + b - c)))
+                    << a << " + " << b << " - " << c;
+            }
         }
     }
 }

@@ -70,6 +70,18 @@ public:
     // A double for mapping onto a device, never for the turtle's arithmetic: the nearest while
     // the value fits 64 bits, truncated toward zero beyond; monotonic either way.
     double ToDouble() const { return m_count == 1 ? static_cast<double>(Small()) : WideToDouble(); }
+    // (a + b - c).ToDouble(), without making the numbers in between: the mapping of a point
+    // given relative to another onto a device.
+    static double SumToDouble(const ExactInteger& a, const ExactInteger& b, const ExactInteger& c) {
+        std::int64_t sum = 0;
+        std::int64_t result = 0;
+        if (a.m_count == 1 && b.m_count == 1 && c.m_count == 1 &&
+            !__builtin_add_overflow(a.Small(), b.Small(), &sum) &&
+            !__builtin_sub_overflow(sum, c.Small(), &result)) {
+            return static_cast<double>(result);
+        }
+        return SumToDoubleSlowly(a, b, c);
+    }
     std::string ToString() const;
     int Sign() const;
     // Whether the value is held on the heap (beyond 256 bits): for the tests.
@@ -145,6 +157,8 @@ private:
     void AssignSlowly(const ExactInteger& other);
     ExactInteger& AddSlowly(const ExactInteger& other, bool subtract);
     double WideToDouble() const;
+    static double SumToDoubleSlowly(const ExactInteger& a, const ExactInteger& b,
+                                    const ExactInteger& c);
     std::size_t BigBytes() const;
     static bool EqualSlowly(const ExactInteger& a, const ExactInteger& b);
     static std::strong_ordering CompareSlowly(const ExactInteger& a, const ExactInteger& b);
