@@ -30,16 +30,26 @@ std::size_t PieceKeyHash::operator()(const PieceKey& key) const {
 }
 
 const PieceEffect* TextEffectMemo::Find(const PieceKey& key) {
-    if (const auto found = m_current.find(key); found != m_current.end()) {
-        return &found->second;
+    const std::size_t hash = PieceKeyHash{}(key);
+    Slot& slot = m_slots[hash % kSlots];
+    if (slot.effect && slot.key == key) {
+        return slot.effect;
     }
-    const auto old = m_previous.find(key);
-    if (old == m_previous.end()) {
+    const PieceEffect* found = nullptr;
+    if (const auto current = m_current.find(key); current != m_current.end()) {
+        found = &current->second;
+    } else if (const auto old = m_previous.find(key); old != m_previous.end()) {
+        // Copied before the move: a turn of generations inside Put lets the previous table go.
+        const PieceEffect effect = old->second;
+        found = Put(key, effect);
+    } else {
         return nullptr;
     }
-    // Copied before the move: a turn of generations inside Put lets the previous table go.
-    const PieceEffect effect = old->second;
-    return Put(key, effect);
+    // After Put: a turn of generations there cleared the slots.
+    Slot& kept = m_slots[hash % kSlots];
+    kept.key = key;
+    kept.effect = found;
+    return found;
 }
 
 void TextEffectMemo::Insert(const PieceKey& key, const PieceEffect& effect) {
@@ -53,6 +63,7 @@ PieceEffect* TextEffectMemo::Put(const PieceKey& key, const PieceEffect& effect)
         m_previousBytes = m_currentBytes;
         m_currentBytes = 0;
         ++m_restarts;
+        m_slots.fill(Slot{});
     }
     const auto [place, inserted] = m_current.insert_or_assign(key, effect);
     if (inserted) {

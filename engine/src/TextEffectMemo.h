@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -64,6 +65,15 @@ public:
 private:
     using Table = std::unordered_map<PieceKey, PieceEffect, PieceKeyHash>;
     PieceEffect* Put(const PieceKey& key, const PieceEffect& effect);
+    // The effects found last, by their hash's low bits, in front of the tables: a draw looks up
+    // the same few pieces millions of times, and a slot costs no bucket's division and no
+    // walk. A slot points into the current generation; a turn of generations clears them all.
+    struct Slot {
+        PieceKey key;
+        const PieceEffect* effect = nullptr;
+    };
+    static constexpr std::size_t kSlots = 512;
+    std::array<Slot, kSlots> m_slots{};
     static std::uint64_t EntryBytes(const PieceEffect& effect);
 
     Table m_current;
