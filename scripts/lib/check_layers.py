@@ -47,7 +47,7 @@ ENGINE_FLOORS = [
     # fixed-point step of the text dialects, exact integers, the saved-state stack.
     ("turtle", ["MemoryBound.h", "PiConstants.h", "StepRule.h", "BinadeMath.h", "BinadeMath.cpp", "HeadingTable.h",
                 "HeadingTable.cpp", "CTurtleState.h", "SavedStates.h", "ExactInteger.h",
-                "ExactInteger.cpp", "MemoryReserve.h", "MemoryReserve.cpp", "TextTurtle.h", "TextTurtle.cpp"]),
+                "ExactInteger.cpp", "ExactIntegerAccess.h", "ExactIntegerLimbs.cpp", "MemoryReserve.h", "MemoryReserve.cpp", "TextTurtle.h", "TextTurtle.cpp"]),
     # Leaving work out exactly: effects and their memos, boxes, compiled expansions, the tables a
     # context keeps from one draw to the next.
     ("skipping", ["EffectMemo.h", "EffectMemo.cpp", "FarEffects.h", "FarMemo.h", "FarMemo.cpp",
