@@ -55,8 +55,8 @@ public:
     const PieceEffect* Find(const PieceKey& key);
     void Insert(const PieceKey& key, const PieceEffect& effect);
     std::size_t Size() const { return m_current.size() + m_previous.size(); }
-    // The bytes of both generations now.
-    std::uint64_t Bytes() const { return m_currentBytes + m_previousBytes; }
+    // The bytes of both generations and the slots now.
+    std::uint64_t Bytes() const { return sizeof(m_slots) + m_currentBytes + m_previousBytes; }
     // Turns of generations (a memo that never filled has none).
     std::uint64_t Restarts() const { return m_restarts; }
     // The memo at its largest, in bytes.
@@ -72,7 +72,7 @@ private:
         PieceKey key;
         const PieceEffect* effect = nullptr;
     };
-    static constexpr std::size_t kSlots = 512;
+    static constexpr std::size_t kSlots = 2048;
     std::array<Slot, kSlots> m_slots{};
     static std::uint64_t EntryBytes(const PieceEffect& effect);
 
