@@ -7,6 +7,7 @@
 #include "TextEffectMemo.h"
 #include "TextGrammar.h"
 #include "TextTurtle.h"
+#include "zorvik/engine/MemoryBound.h"
 
 namespace zorvik::engine {
 
@@ -16,6 +17,10 @@ namespace zorvik::engine {
 // (the window's redraws after a move or a zoom find them filled) and drops them for another
 // system. Bounded: the memo by its generations (TextEffectMemo::kGenerationBytes), the vectors
 // by TextTurtle::kCachedVectorLimit.
+// What a kept memo may hold stays a small share of what one draw may keep in all: the draw's
+// frames, saved states and the step vectors share the rest.
+static_assert(2 * TextEffectMemo::kGenerationBytes <= kDrawMemoryBound / 8);
+
 struct TextTables {
     std::uint64_t serial = 0;  // of the compiled system they belong to; 0: none yet
     bool inUse = false;        // a run reads them (a nested run gets tables of its own)
