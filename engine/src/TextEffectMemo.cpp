@@ -57,7 +57,9 @@ void TextEffectMemo::Insert(const PieceKey& key, const PieceEffect& effect) {
 }
 
 PieceEffect* TextEffectMemo::Put(const PieceKey& key, const PieceEffect& effect) {
-    if (m_current.size() >= kGenerationLimit || m_currentBytes >= kGenerationBytes) {
+    // A generation holds at most kGenerationBytes with the entry that would come in.
+    const std::uint64_t bytes = EntryBytes(effect);
+    if (m_current.size() >= kGenerationLimit || m_currentBytes + bytes > kGenerationBytes) {
         m_previous = std::move(m_current);
         m_current = Table();
         m_previousBytes = m_currentBytes;
@@ -67,7 +69,7 @@ PieceEffect* TextEffectMemo::Put(const PieceKey& key, const PieceEffect& effect)
     }
     const auto [place, inserted] = m_current.insert_or_assign(key, effect);
     if (inserted) {
-        m_currentBytes += EntryBytes(effect);
+        m_currentBytes += bytes;
     }
     m_peakBytes = std::max(m_peakBytes, Bytes());
     return &place->second;

@@ -45,11 +45,21 @@ struct PieceKeyHash {
 // and again. A deterministic picture needs few distinct pieces; one that needs more only costs
 // more.
 class TextEffectMemo {
+    // The effects found last, by their hash's low bits, in front of the tables: a draw looks up
+    // the same few pieces millions of times, and a slot costs no bucket's division and no
+    // walk. A slot points into the current generation; a turn of generations clears them all.
+    struct Slot {
+        PieceKey key;
+        const PieceEffect* effect = nullptr;
+    };
+
 public:
     static constexpr std::size_t kGenerationLimit = std::size_t{1} << 15;
-    // Both generations together stay below an eighth of the draw's memory bound: a document
-    // keeps its memo from one draw to the next, beside the draw's own frames.
-    static constexpr std::uint64_t kGenerationBytes = kDrawMemoryBound / 16;
+    static constexpr std::size_t kSlots = 2048;
+    static constexpr std::uint64_t kGenerationBytes = kDrawMemoryBound / 17;
+    // Both generations and the slots: within an eighth of the draw's memory bound, since a
+    // document keeps its memo from one draw to the next beside the draw's own frames.
+    static constexpr std::uint64_t kMostBytes = 2 * kGenerationBytes + kSlots * sizeof(Slot);
 
     // Valid until the next Find or Insert.
     const PieceEffect* Find(const PieceKey& key);
@@ -65,17 +75,9 @@ public:
 private:
     using Table = std::unordered_map<PieceKey, PieceEffect, PieceKeyHash>;
     PieceEffect* Put(const PieceKey& key, const PieceEffect& effect);
-    // The effects found last, by their hash's low bits, in front of the tables: a draw looks up
-    // the same few pieces millions of times, and a slot costs no bucket's division and no
-    // walk. A slot points into the current generation; a turn of generations clears them all.
-    struct Slot {
-        PieceKey key;
-        const PieceEffect* effect = nullptr;
-    };
-    static constexpr std::size_t kSlots = 2048;
-    std::array<Slot, kSlots> m_slots{};
     static std::uint64_t EntryBytes(const PieceEffect& effect);
 
+    std::array<Slot, kSlots> m_slots{};
     Table m_current;
     Table m_previous;
     std::uint64_t m_restarts = 0;

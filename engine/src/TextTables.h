@@ -19,7 +19,7 @@ namespace zorvik::engine {
 // by TextTurtle::kCachedVectorLimit.
 // What a kept memo may hold stays a small share of what one draw may keep in all: the draw's
 // frames, saved states and the step vectors share the rest.
-static_assert(2 * TextEffectMemo::kGenerationBytes <= kDrawMemoryBound / 8);
+static_assert(TextEffectMemo::kMostBytes <= kDrawMemoryBound / 8);
 
 struct TextTables {
     std::uint64_t serial = 0;  // of the compiled system they belong to; 0: none yet

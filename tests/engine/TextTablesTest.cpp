@@ -13,6 +13,7 @@
 #include "zorvik/device/CRasterTarget.h"
 #include "zorvik/device/CRecordingDC.h"
 #include "zorvik/engine/DrawContext.h"
+#include "zorvik/engine/MemoryBound.h"
 #include "zorvik/engine/TextSystem.h"
 
 namespace {
@@ -73,6 +74,28 @@ TEST(TextTables, KeptTablesServeTheNextDrawsOfTheirSystem) {
             previous = system;
         }
     }
+}
+
+// The bracketed plant along fractint's degree heading, turned by a degree of no whole fraction
+// of a circle, its step scaled to 10^300: at depth 185 some 34000 distinct pieces, each effect
+// holding numbers of about a thousand bits on the heap. Counted by their entries alone, two
+// generations of them would pass an eighth of the draw's memory bound; counted with those
+// numbers, the memo a document keeps stays within it.
+TEST(TextTables, AKeptMemoStaysWithinItsBound) {
+    std::string scale;
+    for (int i = 0; i < 50; ++i) {
+        scale += "@1000000";
+    }
+    const auto plant = Compile(Fractint(scale + "D", {"D->D[\\25.7D]D[/25.7D]D"}, 6, 185));
+    DrawContext context;
+    const TextMeasure m = MeasureSystem(*plant, context);
+    ASSERT_TRUE(m.completed);
+    ASSERT_TRUE(m.bounds);
+    EXPECT_TRUE(m.bounds->maxY.OnHeap());
+    const DrawStatistics& stats = context.Statistics();
+    EXPECT_GT(stats.memoRestarts, 0u);
+    EXPECT_GT(stats.peakTableBytes, kDrawMemoryBound / 32);  // it filled a generation
+    EXPECT_LE(stats.peakTableBytes, kDrawMemoryBound / 8);
 }
 
 // A draw into a raster that may leave out what it cannot show, or one that leaves nothing out.
