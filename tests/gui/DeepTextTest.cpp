@@ -45,14 +45,12 @@ protected:
         clock.start();
         EXPECT_NE(m_app->OpenDocumentFile(WorkPath(name)), nullptr);
         SetClientSize(kClientWidth, kClientHeight);
-        // The draw of the picture opened (and any redraw for the size) until the last has
-        // finished and none runs any more.
-        while (View()->ScreenDraw().IsBusy() || finished.isEmpty()) {
-            if (!finished.wait(kPatienceMs)) {
-                ADD_FAILURE() << "the draw did not finish";
-                break;
-            }
+        // A draw of the picture opened has finished, and no draw runs any more (a redraw for
+        // the size may have superseded the first).
+        if (finished.isEmpty()) {
+            EXPECT_TRUE(finished.wait(kPatienceMs)) << "the draw did not finish";
         }
+        EXPECT_TRUE(WaitUntilIdle(*View(), kPatienceMs));
         elapsedMs = clock.elapsed();
         EXPECT_FALSE(View()->ScreenDraw().DrawError());
         const auto& shown = View()->ScreenDraw().ShownPicture();
