@@ -77,7 +77,7 @@ void TextDeep(benchmark::State& state, int depth, bool warm) {
 void RegisterTextDeepBenchmarks() {
     for (int depth : {10, 20, 30, 50, 100}) {
         for (bool warm : {false, true}) {
-            const std::string name = std::string("text-full/") + (warm ? "warm" : "cold") +
+            const std::string name = std::string("text-deep/") + (warm ? "warm" : "cold") +
                                      "/snowflake/" + std::to_string(depth);
             benchmark::RegisterBenchmark(name.c_str(), TextDeep, depth, warm)
                 ->Unit(benchmark::kMillisecond);
