@@ -93,21 +93,28 @@ struct ExactIntegerAccess {
         return result;
     }
 
+    // The value's two's complement limbs when four hold it.
+    static bool InlineLimbsOf(mpz_srcptr value, Limbs& limbs) {
+        constexpr std::size_t kInlineBits = 64 * ExactInteger::kInlineLimbs;
+        if (mpz_sizeinbase(value, 2) > kInlineBits) {
+            return false;
+        }
+        limbs = Limbs{};
+        mpz_export(limbs.data(), nullptr, -1, sizeof(std::uint64_t), 0, 0, value);
+        const bool negative = mpz_sgn(value) < 0;
+        if (negative) {
+            limbs = Negated(limbs);
+        }
+        // Zero, or the sign bit as the value's sign: two's complement holds it.
+        return mpz_sgn(value) == 0 || Negative(limbs) == negative;
+    }
+
     // Sets v to value: inline when four limbs hold it, else on the heap.
     static void Set(ExactInteger& v, mpz_class value) {
-        constexpr std::size_t kInlineBits = 64 * ExactInteger::kInlineLimbs;
-        if (mpz_sizeinbase(value.get_mpz_t(), 2) <= kInlineBits) {
-            Limbs limbs{};
-            mpz_export(limbs.data(), nullptr, -1, sizeof(std::uint64_t), 0, 0, value.get_mpz_t());
-            const bool negative = sgn(value) < 0;
-            if (negative) {
-                limbs = Negated(limbs);
-            }
-            // Zero, or the sign bit as the value's sign: two's complement holds it.
-            if (sgn(value) == 0 || Negative(limbs) == negative) {
-                SetInline(v, limbs);
-                return;
-            }
+        Limbs limbs;
+        if (InlineLimbsOf(value.get_mpz_t(), limbs)) {
+            SetInline(v, limbs);
+            return;
         }
         ExactInteger::Big* big = new ExactInteger::Big{std::move(value)};
         if (v.m_count == 0) {
@@ -117,6 +124,37 @@ struct ExactIntegerAccess {
             v.m_count = 0;
         }
     }
+
+    // A value on the heap that an operation left small enough goes inline.
+    static void Normalise(ExactInteger& v) {
+        Limbs limbs;
+        if (v.m_count == 0 && InlineLimbsOf(v.BigValue()->value.get_mpz_t(), limbs)) {
+            SetInline(v, limbs);
+        }
+    }
+
+    // A GMP value to read v through without copying it: the number itself when it is on the
+    // heap, else its magnitude's limbs in this view (mpz_roinit_n). Valid while v and the view
+    // live; never written.
+    struct View {
+        std::array<mp_limb_t, ExactInteger::kInlineLimbs> magnitude{};
+        mpz_t number{};
+        mpz_srcptr Of(const ExactInteger& v) {
+            if (v.m_count == 0) {
+                return v.BigValue()->value.get_mpz_t();
+            }
+            static_assert(sizeof(mp_limb_t) == sizeof(std::uint64_t));
+            const Limbs limbs = Extended(v);
+            const bool negative = Negative(limbs);
+            const Limbs m = negative ? Negated(limbs) : limbs;
+            std::memcpy(magnitude.data(), m.data(), sizeof m);
+            mp_size_t size = ExactInteger::kInlineLimbs;
+            while (size > 0 && magnitude[static_cast<std::size_t>(size) - 1] == 0) {
+                --size;
+            }
+            return mpz_roinit_n(number, magnitude.data(), negative ? -size : size);
+        }
+    };
 };
 
 }  // namespace zorvik::engine

@@ -239,10 +239,18 @@ double ExactInteger::SumToDoubleSlowly(const ExactInteger& a, const ExactInteger
             return HalvesToDouble(r);
         }
     }
-    ExactInteger sum = a;
-    sum += b;
-    sum -= c;
-    return sum.ToDouble();
+    // Past 256 bits: GMP, into a number kept for the thread (no allocation once it has grown).
+    thread_local mpz_class sum;
+    Access::View x;
+    Access::View y;
+    Access::View z;
+    mpz_add(sum.get_mpz_t(), x.Of(a), y.Of(b));
+    mpz_sub(sum.get_mpz_t(), sum.get_mpz_t(), z.Of(c));
+    // As ToDouble of the value held: the nearest while it fits 64 bits, else truncated.
+    if (mpz_fits_slong_p(sum.get_mpz_t()) != 0) {
+        return static_cast<double>(mpz_get_si(sum.get_mpz_t()));
+    }
+    return mpz_get_d(sum.get_mpz_t());
 }
 
 ExactInteger& ExactInteger::AddSlowly(const ExactInteger& other, bool subtract) {
@@ -277,9 +285,28 @@ ExactInteger& ExactInteger::AddSlowly(const ExactInteger& other, bool subtract) 
             return *this;
         }
     }
-    const mpz_class a = Access::ToMpz(*this);
-    const mpz_class b = Access::ToMpz(other);
-    Access::Set(*this, subtract ? mpz_class(a - b) : mpz_class(a + b));
+    // GMP: in place when this number is on the heap already (GMP allows the operands to be the
+    // result), else into a new number; the operands are read without copies.
+    Access::View view;
+    if (m_count == 0) {
+        const mpz_ptr result = BigValue()->value.get_mpz_t();
+        const mpz_srcptr b = view.Of(other);
+        if (subtract) {
+            mpz_sub(result, result, b);
+        } else {
+            mpz_add(result, result, b);
+        }
+        Access::Normalise(*this);
+        return *this;
+    }
+    Access::View mine;
+    mpz_class result;
+    if (subtract) {
+        mpz_sub(result.get_mpz_t(), mine.Of(*this), view.Of(other));
+    } else {
+        mpz_add(result.get_mpz_t(), mine.Of(*this), view.Of(other));
+    }
+    Access::Set(*this, std::move(result));
     return *this;
 }
 
@@ -306,7 +333,9 @@ std::strong_ordering ExactInteger::CompareSlowly(const ExactInteger& a, const Ex
         }
         return std::strong_ordering::equal;
     }
-    const int c = cmp(Access::ToMpz(a), Access::ToMpz(b));
+    Access::View x;
+    Access::View y;
+    const int c = mpz_cmp(x.Of(a), y.Of(b));
     return c < 0 ? std::strong_ordering::less
                  : (c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal);
 }
