@@ -26,6 +26,7 @@
 
 #include "BenchFullViews.h"
 #include "BenchPictures.h"
+#include "BenchTextDeep.h"
 #include "BenchTextReading.h"
 #include "BenchTextSystems.h"
 #include "ReferencePath.h"
@@ -332,6 +333,7 @@ int main(int argc, char** argv) {
     RegisterTextSystemBenchmarks();
     RegisterTextReadingBenchmarks();
     RegisterFullViewBenchmarks();
+    RegisterTextDeepBenchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 2;

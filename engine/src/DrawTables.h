@@ -7,6 +7,7 @@
 #include "EffectMemo.h"
 #include "FarMemo.h"
 #include "HeadingTable.h"
+#include "TextTables.h"
 
 struct PictureFields;
 
@@ -28,10 +29,15 @@ struct DrawTables {
     FarMemo far;
     std::vector<LeafOp> leafOps;
     std::vector<LeafRule> leafRules;
+    // A text system's, kept apart: they belong to its compiled system, not to the fields.
+    TextTables text;
 
     // Makes the tables those of the picture's rules and angle.
     void Prepare(const PictureFields& picture);
-    void Forget() { valid = false; }
+    void Forget() {
+        valid = false;
+        text.Forget();
+    }
     std::size_t Bytes() const;
 };
 

@@ -30,16 +30,26 @@ std::size_t PieceKeyHash::operator()(const PieceKey& key) const {
 }
 
 const PieceEffect* TextEffectMemo::Find(const PieceKey& key) {
-    if (const auto found = m_current.find(key); found != m_current.end()) {
-        return &found->second;
+    const std::size_t hash = PieceKeyHash{}(key);
+    Slot& slot = m_slots[hash % kSlots];
+    if (slot.effect && slot.key == key) {
+        return slot.effect;
     }
-    const auto old = m_previous.find(key);
-    if (old == m_previous.end()) {
+    const PieceEffect* found = nullptr;
+    if (const auto current = m_current.find(key); current != m_current.end()) {
+        found = &current->second;
+    } else if (const auto old = m_previous.find(key); old != m_previous.end()) {
+        // Copied before the move: a turn of generations inside Put lets the previous table go.
+        const PieceEffect effect = old->second;
+        found = Put(key, effect);
+    } else {
         return nullptr;
     }
-    // Copied before the move: a turn of generations inside Put lets the previous table go.
-    const PieceEffect effect = old->second;
-    return Put(key, effect);
+    // After Put: a turn of generations there cleared the slots.
+    Slot& kept = m_slots[hash % kSlots];
+    kept.key = key;
+    kept.effect = found;
+    return found;
 }
 
 void TextEffectMemo::Insert(const PieceKey& key, const PieceEffect& effect) {
@@ -47,21 +57,32 @@ void TextEffectMemo::Insert(const PieceKey& key, const PieceEffect& effect) {
 }
 
 PieceEffect* TextEffectMemo::Put(const PieceKey& key, const PieceEffect& effect) {
-    if (m_current.size() >= kGenerationLimit) {
+    // A generation holds at most kGenerationBytes with the entry that would come in.
+    const std::uint64_t bytes = EntryBytes(effect);
+    if (m_current.size() >= kGenerationLimit || m_currentBytes + bytes > kGenerationBytes) {
         m_previous = std::move(m_current);
         m_current = Table();
+        m_previousBytes = m_currentBytes;
+        m_currentBytes = 0;
         ++m_restarts;
+        m_slots.fill(Slot{});
     }
-    PieceEffect* stored = &m_current.insert_or_assign(key, effect).first->second;
-    m_peak = std::max(m_peak, Size());
-    return stored;
+    const auto [place, inserted] = m_current.insert_or_assign(key, effect);
+    if (inserted) {
+        m_currentBytes += bytes;
+    }
+    m_peakBytes = std::max(m_peakBytes, Bytes());
+    return &place->second;
 }
 
-std::uint64_t TextEffectMemo::PeakBytes() const {
+std::uint64_t TextEffectMemo::EntryBytes(const PieceEffect& effect) {
     // A node holds the pair, the next pointer and the cached hash; a bucket is one pointer.
     constexpr std::size_t kNode =
-        sizeof(std::pair<const PieceKey, PieceEffect>) + 2 * sizeof(void*);
-    return static_cast<std::uint64_t>(m_peak) * (kNode + sizeof(void*));
+        sizeof(std::pair<const PieceKey, PieceEffect>) + 3 * sizeof(void*);
+    const ExactBox& box = effect.box;
+    return kNode + effect.dx.HeapBytes() + effect.dy.HeapBytes() + box.minX.HeapBytes() +
+           box.maxX.HeapBytes() + box.minY.HeapBytes() + box.maxY.HeapBytes() +
+           effect.segments.HeapBytes() + effect.moves.HeapBytes();
 }
 
 }  // namespace zorvik::engine

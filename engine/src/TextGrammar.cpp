@@ -1,6 +1,13 @@
 #include "TextGrammar.h"
 
+#include <atomic>
+
 namespace zorvik::engine {
+
+std::uint64_t NextSystemSerial() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 std::uint64_t MixBits(std::uint64_t x) {
     std::uint64_t z = x + 0x9E3779B97F4A7C15ULL;

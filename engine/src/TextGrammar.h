@@ -42,8 +42,13 @@ struct CompiledSymbol {
     bool Stochastic() const { return successors.size() > 1; }
 };
 
+// A number no other compiled system of the process has: the tables a document keeps from one
+// draw to the next (TextTables) are those of the system with this serial.
+std::uint64_t NextSystemSerial();
+
 class CompiledSystem {
 public:
+    const std::uint64_t serial = NextSystemSerial();
     Dialect dialect = Dialect::Abop;
     // `abop`: degrees of a turn; `fractint`: 360 / N.
     double turnDegrees = 0.0;

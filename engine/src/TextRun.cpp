@@ -282,11 +282,19 @@ void TextRun::Restore() {
 }
 
 double TextRun::ToLogicalX(const ExactInteger& x) const {
-    return (x - m_device->centreX).ToDouble() * m_device->logicalPerUnit;
+    return ToLogicalX(ExactInteger(), x);
 }
 
 double TextRun::ToLogicalY(const ExactInteger& y) const {
-    return (y - m_device->centreY).ToDouble() * m_device->logicalPerUnit;
+    return ToLogicalY(ExactInteger(), y);
+}
+
+double TextRun::ToLogicalX(const ExactInteger& offset, const ExactInteger& x) const {
+    return ExactInteger::SumToDouble(offset, x, m_device->centreX) * m_device->logicalPerUnit;
+}
+
+double TextRun::ToLogicalY(const ExactInteger& offset, const ExactInteger& y) const {
+    return ExactInteger::SumToDouble(offset, y, m_device->centreY) * m_device->logicalPerUnit;
 }
 
 bool TextRun::MaySkip(const PieceKey& key, const PieceEffect& effect) {
@@ -294,10 +302,10 @@ bool TextRun::MaySkip(const PieceKey& key, const PieceEffect& effect) {
         return true;  // draws nothing: only its translation matters
     }
     const DeviceView& d = *m_device;
-    const double left = ToLogicalX(effect.box.minX + m_x);
-    const double right = ToLogicalX(effect.box.maxX + m_x);
-    const double low = ToLogicalY(effect.box.minY + m_y);
-    const double high = ToLogicalY(effect.box.maxY + m_y);
+    const double left = ToLogicalX(effect.box.minX, m_x);
+    const double right = ToLogicalX(effect.box.maxX, m_x);
+    const double low = ToLogicalY(effect.box.minY, m_y);
+    const double high = ToLogicalY(effect.box.maxY, m_y);
     if (d.sink.maySkipInvisible && d.nothingVisible) {
         return true;
     }

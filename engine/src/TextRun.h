@@ -128,6 +128,9 @@ private:
                      const ExactInteger& y1);
     double ToLogicalX(const ExactInteger& x) const;
     double ToLogicalY(const ExactInteger& y) const;
+    // Of the point offset from the run's position (a corner of a piece's box).
+    double ToLogicalX(const ExactInteger& offset, const ExactInteger& x) const;
+    double ToLogicalY(const ExactInteger& offset, const ExactInteger& y) const;
     void ReportProgress();
 
     const CompiledSystem& m_system;

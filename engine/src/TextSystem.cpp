@@ -6,6 +6,7 @@
 #include <mutex>
 #include <new>
 
+#include "BorrowedTextTables.h"
 #include "ContextRewriting.h"
 #include "DrawContextAccess.h"
 #include "TextCompiler.h"
@@ -160,12 +161,11 @@ TextMeasure MeasureSystem(const CompiledSystem& system, DrawContext& context) {
             result.error = std::move(e.error);
             return result;
         }
-        TextTurtle turtle(system);
-        TextEffectMemo memo;
-        BracketProfiles profiles(system);
-        TextRun run(system, turtle, memo, profiles, &context, nullptr);
-        result.completed = run.Run(*e.word, e.depth, turtle.Start());
-        Finish(context, run, memo, turtle, result.completed, false);
+        BorrowedTextTables borrowed(context, system);
+        TextTables& tables = borrowed.Get();
+        TextRun run(system, *tables.turtle, *tables.memo, *tables.profiles, &context, nullptr);
+        result.completed = run.Run(*e.word, e.depth, tables.turtle->Start());
+        Finish(context, run, *tables.memo, *tables.turtle, result.completed, false);
         result.memoryBound = run.Statistics().memoryExceeded;
         if (!result.completed) {
             return result;
@@ -209,12 +209,12 @@ DrawOutcome DrawSystem(const CompiledSystem& system, CDC& dc, const ViewDefiniti
             return OutcomeOf(false, e.error);
         }
         DeviceView device = MakeDeviceView(dc, view);
-        TextTurtle turtle(system);
-        TextEffectMemo memo;
-        BracketProfiles profiles(system);
-        TextRun run(system, turtle, memo, profiles, &context, &device);
-        const bool completed = run.Run(*e.word, e.depth, turtle.Start());
-        Finish(context, run, memo, turtle, completed, device.clipKnown);
+        // The tables of the draws before, when they were of this system (the window's).
+        BorrowedTextTables borrowed(context, system);
+        TextTables& tables = borrowed.Get();
+        TextRun run(system, *tables.turtle, *tables.memo, *tables.profiles, &context, &device);
+        const bool completed = run.Run(*e.word, e.depth, tables.turtle->Start());
+        Finish(context, run, *tables.memo, *tables.turtle, completed, device.clipKnown);
         return OutcomeOf(completed, std::nullopt, run.Statistics().memoryExceeded);
     } catch (const ExactBoundPassed&) {
         StopAtTheBound(context);

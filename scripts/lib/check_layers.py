@@ -47,19 +47,20 @@ ENGINE_FLOORS = [
     # fixed-point step of the text dialects, exact integers, the saved-state stack.
     ("turtle", ["MemoryBound.h", "PiConstants.h", "StepRule.h", "BinadeMath.h", "BinadeMath.cpp", "HeadingTable.h",
                 "HeadingTable.cpp", "CTurtleState.h", "SavedStates.h", "ExactInteger.h",
-                "ExactInteger.cpp", "MemoryReserve.h", "MemoryReserve.cpp", "TextTurtle.h", "TextTurtle.cpp"]),
+                "ExactInteger.cpp", "ExactIntegerAccess.h", "ExactIntegerLimbs.cpp", "MemoryReserve.h", "MemoryReserve.cpp", "TextTurtle.h", "TextTurtle.cpp"]),
     # Leaving work out exactly: effects and their memos, boxes, compiled expansions, the tables a
     # context keeps from one draw to the next.
     ("skipping", ["EffectMemo.h", "EffectMemo.cpp", "FarEffects.h", "FarMemo.h", "FarMemo.cpp",
                   "CompiledExpansions.h", "DrawTables.h", "DrawTables.cpp", "RuleComposition.h", "ExactBox.h", "ExactBox.cpp",
                   "TextEffectMemo.h", "TextEffectMemo.cpp", "BracketProfiles.h",
-                  "BracketProfiles.cpp", "ExitTable.h", "ExitTable.cpp"]),
+                  "BracketProfiles.cpp", "ExitTable.h", "ExitTable.cpp", "TextTables.h", "TextTables.cpp"]),
     # The runs: their loops and frames, where the segments go, cancel, progress, statistics.
     ("run", ["CancelCheck.h", "DrawStatistics.h", "DrawOutcome.h", "DrawOutcome.cpp", "DrawCache.h",
              "DrawCache.cpp", "DrawContext.h", "DrawContext.cpp", "StepCounts.h",
              "StepCounts.cpp",
              "DrawContextAccess.h", "DrawContextAccess.cpp", "BorrowedTables.h",
-             "BorrowedTables.cpp", "SegmentSinks.h", "TurtleRun.h", "TurtleRun.cpp",
+             "BorrowedTables.cpp", "BorrowedTextTables.h", "BorrowedTextTables.cpp",
+             "SegmentSinks.h", "TurtleRun.h", "TurtleRun.cpp",
              "TurtleRunLoop.cpp", "TurtleRunEffects.cpp", "TurtleRunFar.cpp",
              "TurtleRunLeaves.cpp", "RunTurtle.h", "RunTurtle.cpp", "TextRun.h", "TextRun.cpp",
              "ContextRewriting.h", "ContextRewriting.cpp", "PixelScaleDraw.h",

@@ -56,13 +56,13 @@ Raster DrawOnARaster(DrawOn draw) {
     return drawn;
 }
 
-// F -> FF at depth 45: its line reaches 2^69 units, past 64 bits, so its pieces' effects are GMP
-// numbers. Measured, it stops at the memory bound when an allocation of GMP fails, and the next
-// measure (the reserve taken again) finishes as before.
+// F -> FF at depth 250: its line reaches 2^274 units, past the 256 bits held inline, so its
+// pieces' effects are GMP numbers. Measured, it stops at the memory bound when an allocation of GMP
+// fails, and the next measure (the reserve taken again) finishes as before.
 TEST(MemoryReserve, AFailedGmpAllocationStopsATextMeasureAtTheMemoryBound) {
     HoldMemoryReserve();
     const DisarmAtEnd disarm;
-    SystemDefinition line = Abop("F", {"F->FF"}, 90, 45);
+    SystemDefinition line = Abop("F", {"F->FF"}, 90, 250);
     line.heading = 0;
     const CompileResult compiled = CompileSystem(line);
     ASSERT_TRUE(compiled.system);
@@ -123,13 +123,14 @@ TEST(MemoryReserve, AFailedGmpAllocationStopsAFrcMeasureAtTheMemoryBound) {
     EXPECT_EQ(again.exactMinY, exact.exactMinY);
 }
 
-// The same on a device: a draw of F -> FF at depth 45, fitted (its line's far end is 2^69
-// units out), and of the .frc snowflake at depth 100 stops at the memory bound when an
-// allocation of GMP fails, at its start or inside, and the next draw gives the same pixels.
+// The same on a device: a draw of F -> FF at depth 250, fitted (its line's far end is 2^274
+// units out, past the 256 bits held inline), and of the .frc snowflake at depth 100 stops at the
+// memory bound when an allocation of GMP fails, at its start or inside, and the next draw gives the
+// same pixels.
 TEST(MemoryReserve, AFailedGmpAllocationStopsADrawOnADeviceAtTheMemoryBound) {
     HoldMemoryReserve();
     const DisarmAtEnd disarm;
-    SystemDefinition line = Abop("F", {"F->FF"}, 90, 45);
+    SystemDefinition line = Abop("F", {"F->FF"}, 90, 250);
     line.heading = 0;
     const CompileResult compiled = CompileSystem(line);
     ASSERT_TRUE(compiled.system);
@@ -190,40 +191,39 @@ TEST(ExactIntegerBound, ANumberPastTheBoundIsRefusedBeforeItIsMade) {
     EXPECT_THROW(near *= kept, ExactBoundPassed);
     EXPECT_EQ(near, kept);
 
-    // A number that fits 64 bits counts as 64 bits.
-    LimitExactBitsForTest(189);
+    // Numbers held inline (256 bits) are below any limit; a lower one is looked at from there.
+    LimitExactBitsForTest(389);
     const ExactInteger two62 = std::int64_t{1} << 62;
     ExactInteger x = two62;
-    x *= two62;
-    x *= two62;  // 2^186: 187 bits, and 64 for the factor: 251
-    const ExactInteger x186 = x;
+    for (int i = 0; i < 5; ++i) {
+        x *= two62;
+    }
+    const ExactInteger x372 = x;  // 373 bits, and 63 more for the factor: 436
     EXPECT_THROW(x *= two62, ExactBoundPassed);
-    EXPECT_EQ(x, x186);
-    x += x186;
-    const ExactInteger x187 = x;
-    x += x187;  // 2^188: 189 bits, at the limit
-    const ExactInteger x188 = x;
-    EXPECT_THROW(x += x188, ExactBoundPassed);
-    EXPECT_EQ(x, x188);
-    ExactInteger negative = -x186;
-    negative -= x186;
-    negative -= x187;  // -2^188
-    const ExactInteger negative188 = negative;
-    EXPECT_THROW(negative -= x188, ExactBoundPassed);
-    EXPECT_EQ(negative, negative188);
+    EXPECT_EQ(x, x372);
+    for (int i = 0; i < 16; ++i) {
+        x += ExactInteger(x);
+    }
+    const ExactInteger x388 = x;  // 2^388: 389 bits, at the limit
+    EXPECT_THROW(x += x388, ExactBoundPassed);
+    EXPECT_EQ(x, x388);
+    ExactInteger negative = -x388;
+    const ExactInteger negative388 = negative;
+    EXPECT_THROW(negative -= x388, ExactBoundPassed);
+    EXPECT_EQ(negative, negative388);
     EXPECT_EQ(negative.Sign(), -1);
     ExactInteger parsed = 7;
-    EXPECT_THROW(ExactInteger::Parse(std::string(60, '9'), parsed), ExactBoundPassed);
+    EXPECT_THROW(ExactInteger::Parse(std::string(120, '9'), parsed), ExactBoundPassed);
     EXPECT_EQ(parsed, ExactInteger(7));
-    EXPECT_TRUE(ExactInteger::Parse(std::string(50, '9'), parsed));  // 167 bits
+    EXPECT_TRUE(ExactInteger::Parse(std::string(110, '9'), parsed));  // 366 bits
 }
 
 // A draw whose numbers would pass the bound stops at the memory bound, on a device and
-// measured, and the same draw within the bound completes: F -> FF at depth 200 reaches 2^224
-// units, past a limit of 128 bits.
+// measured, and the same draw within the bound completes: F -> FF at depth 400 reaches 2^424
+// units, past a limit of 300 bits.
 TEST(ExactIntegerBound, ADrawWhoseNumbersWouldPassTheBoundStopsAtTheMemoryBound) {
     const DisarmAtEnd disarm;
-    SystemDefinition line = Abop("F", {"F->FF"}, 90, 200);
+    SystemDefinition line = Abop("F", {"F->FF"}, 90, 400);
     line.heading = 0;
     const CompileResult compiled = CompileSystem(line);
     ASSERT_TRUE(compiled.system);
@@ -233,7 +233,7 @@ TEST(ExactIntegerBound, ADrawWhoseNumbersWouldPassTheBoundStopsAtTheMemoryBound)
         MapViewToArea(dc, view, 160, 120);
         return DrawSystem(*compiled.system, dc, view, context);
     };
-    LimitExactBitsForTest(128);
+    LimitExactBitsForTest(300);
     const Raster stopped = DrawOnARaster(draw);
     EXPECT_EQ(stopped.outcome, DrawOutcome::Stopped(DrawOutcome::Kind::MemoryBound));
     EXPECT_TRUE(context.Statistics().memoryExceeded);
@@ -258,7 +258,7 @@ TEST(MemoryReserveDeathTest, WithoutAReserveAFailedGmpAllocationEndsTheProgram) 
         {
             FailGmpAllocationAfterForTest(0);
             ExactInteger past = INT64_MAX;
-            past += 1;
+            past *= past;  // made by GMP
         },
         ::testing::ExitedWithCode(1), "not enough memory");
 }

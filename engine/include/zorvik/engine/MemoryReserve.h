@@ -63,7 +63,8 @@ inline std::size_t ExactBitsLimit() {
     return detail::g_exactBitsLimit.load(std::memory_order_relaxed);
 }
 // Tests only: lowers the limit of ExactBitsLimit, so that a picture's numbers pass it at a
-// small depth; 0 restores kMaxExactBits.
+// small depth; 0 restores kMaxExactBits. Numbers held inline (256 bits, ExactInteger.h) are
+// never looked at: a limit below that is met only past it.
 void LimitExactBitsForTest(std::size_t bits);
 
 }  // namespace zorvik::engine
