@@ -89,6 +89,10 @@ public:
         if (!result.outcome.IsCompleted()) {
             return std::nullopt;
         }
+        if (measure.bounds && !BoundsFitAView(*measure.bounds)) {
+            result.outcome = DrawOutcome::Failure(TooLargeToFit());
+            return std::nullopt;
+        }
         return measure;
     }
 

@@ -248,12 +248,28 @@ ViewDefinition FitBoundsToArea(const StepBounds& bounds, std::int32_t width, std
     return view;
 }
 
+bool BoundsFitAView(const StepBounds& bounds) {
+    const ViewDefinition view = FitBoundsToArea(bounds, 1, 1, 0);
+    const double boxWidth = (bounds.maxX - bounds.minX).ToDouble();
+    const double boxHeight = (bounds.maxY - bounds.minY).ToDouble();
+    return std::isfinite(view.centreX) && std::isfinite(view.centreY) &&
+           std::isfinite(boxWidth / kUnitsPerStep) && std::isfinite(boxHeight / kUnitsPerStep);
+}
+
+std::string TooLargeToFit() {
+    return LocalizedMessage("the picture reaches past 10^301 steps, too far for a view to hold");
+}
+
 TextFit FitSystemToArea(const CompiledSystem& system, std::int32_t width, std::int32_t height,
                         int margin, DrawContext& context) {
     TextFit fit;
     TextMeasure measure = MeasureSystem(system, context);
     fit.error = std::move(measure.error);
     if (!measure.completed || !measure.bounds) {
+        return fit;
+    }
+    if (!BoundsFitAView(*measure.bounds)) {
+        fit.error = TextSystemError{TextSystemError::Kind::Unsupported, TooLargeToFit(), 0, 0};
         return fit;
     }
     fit.measured = true;

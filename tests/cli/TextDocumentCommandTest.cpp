@@ -56,6 +56,34 @@ TEST(RenderTextDocument, ListsTheSystemsAndDrawsTheOneChosenWithoutCase) {
     EXPECT_EQ(noDocument.status, 2);
 }
 
+// A line of 2^d steps: at depth 999 its far end, 2^1023 units, is a double still, and the
+// picture fits; at 1000 and beyond no view of doubles holds it, and the fit says so (before, the
+// draw blamed the view's width, or with --fit a line of the document the user never wrote).
+TEST(RenderTextDocument, APictureBeyondTheRangeOfAViewIsRefusedWithItsReason) {
+    TempFolder folder;
+    for (const int depth : {999, 1000, 4096}) {
+        SCOPED_TRACE(depth);
+        const std::string path =
+            Write(folder, "line.lsys",
+                  "lsys 1\nangle: 90\ndepth: " + std::to_string(depth) + "\naxiom: F\nF -> FF\n");
+        for (const bool fit : {false, true}) {
+            std::vector<std::string> args{path, "-o", folder.File("line.png")};
+            if (fit) {
+                args.push_back("--fit");
+            }
+            const CommandResult r = RunRender(args);
+            if (depth == 999) {
+                EXPECT_EQ(r.status, 0) << r.err;
+            } else {
+                EXPECT_EQ(r.status, 1);
+                EXPECT_EQ(r.err, "zorvik-render: '" + path +
+                                     "': the picture reaches past 10^301 steps, too far for a "
+                                     "view to hold\n");
+            }
+        }
+    }
+}
+
 TEST(RenderTextDocument, StatsCountSegmentsAndMovesAndBoundTheDrawnEndsInSteps) {
     TempFolder folder;
     const std::string path = Write(folder, "systems.lsys", kCollection);

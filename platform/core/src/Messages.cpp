@@ -116,6 +116,8 @@ constexpr std::pair<std::string_view, std::string_view> kRussian[] = {
     {"not enough memory to compile the system", "не хватает памяти, чтобы скомпилировать систему"},
     {"not enough memory to expand this system", "не хватает памяти, чтобы развернуть систему"},
     {"not enough memory for the word of this system", "не хватает памяти на слово этой системы"},
+    {"the picture reaches past 10^301 steps, too far for a view to hold",
+     "рисунок уходит дальше 10^301 шагов: такой вид не удержать"},
     {"the view's width must be a positive number of steps",
      "ширина вида должна быть положительным числом шагов"},
     {"the word of this context-sensitive system passes %1 symbols at depth %2",

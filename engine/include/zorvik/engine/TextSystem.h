@@ -105,6 +105,10 @@ TextFit FitSystemToArea(const CompiledSystem& system, std::int32_t width, std::i
 // of pageWidth by pageHeight pixels: the same part, as large as the page allows, centred.
 ViewDefinition PageView(const ViewDefinition& view, std::int32_t width, std::int32_t height,
                         std::int32_t pageWidth, std::int32_t pageHeight);
+// Whether a view, in doubles, can hold the box: a picture that reaches past a double's range
+// (about 10^301 steps) has no view to be fitted to, and the fits fail with TooLargeToFit.
+bool BoundsFitAView(const StepBounds& bounds);
+std::string TooLargeToFit();
 // The same fit from bounds already measured.
 ViewDefinition FitBoundsToArea(const StepBounds& bounds, std::int32_t width, std::int32_t height,
                                int margin);
