@@ -14,8 +14,6 @@ namespace zorvik::engine {
 
 namespace {
 
-// Frames below this many levels from the top refine the progress estimate no further.
-constexpr std::size_t kProgressLevels = 12;
 // Logical coordinates are sent to the device within this range; a segment reaching beyond it is
 // cut to it first (it lies far outside any view).
 constexpr double kLogicalRange = 4611686018427387904.0;  // 2^62
@@ -37,6 +35,7 @@ TextRun::TextRun(const CompiledSystem& system, TextTurtle& turtle, TextEffectMem
 bool TextRun::Run(const Word& word, std::int64_t depth, TextTurtleState start) {
     m_state = start;
     m_reportsProgress = true;
+    m_expectedSteps = m_branches ? m_branches->ExpectedSteps(word, depth) : 0.0;
     PushFrame(word, depth, MixBits(m_system.seed), false, PieceKey{});
     const bool done = Loop();
     if (done && m_memory.RanOut()) {
@@ -169,6 +168,9 @@ bool TextRun::Loop() {
                 return false;
             }
             ReportProgress();
+        }
+        if (m_branches && m_device && SkipBranch()) {
+            continue;
         }
         Visit(symbol, id, depth);
     }
@@ -452,23 +454,6 @@ void TextRun::SendSegment(const ExactInteger& x0, const ExactInteger& y0, const 
     m_hasSent = true;
     dc.LineTo(m_lastSent.x, m_lastSent.y);
     ++m_statistics.segmentsSent;
-}
-
-void TextRun::ReportProgress() {
-    if (!m_context || !m_reportsProgress) {
-        return;  // a run inside another (one piece's effect) knows nothing of the whole
-    }
-    double done = 0.0;
-    double share = 1.0;
-    const std::size_t levels = std::min(m_frames.size(), kProgressLevels);
-    for (std::size_t i = 0; i < levels; ++i) {
-        const Frame& f = m_frames[i];
-        const auto size = static_cast<double>(std::max<std::size_t>(f.word->size(), 1));
-        // The symbol being read (index - 1) is under way: the ones before it are done.
-        done += share * static_cast<double>(f.index > 0 ? f.index - 1 : 0) / size;
-        share /= size;
-    }
-    m_context->SetProgress(done);
 }
 
 }  // namespace zorvik::engine

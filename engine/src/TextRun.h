@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BracketProfiles.h"
+#include "BranchReach.h"
 #include "ExactBox.h"
 #include "TextEffectMemo.h"
 #include "TextGrammar.h"
@@ -67,6 +68,14 @@ public:
     const ExactInteger& Moves() const { return m_moves; }
     const DrawStatistics& Statistics() const { return m_statistics; }
 
+    // The bounds of the system's branches, for leaving out the branches the device cannot show
+    // and for the progress (TextRunBranches.cpp); the progress runs from from to to.
+    void UseBranches(BranchReach* branches, double from = 0.0, double to = 1.0) {
+        m_branches = branches;
+        m_progressFrom = from;
+        m_progressTo = to;
+    }
+
 private:
     struct Frame {
         const Word* word = nullptr;
@@ -124,6 +133,9 @@ private:
     double ToLogicalX(const ExactInteger& x) const;
     double ToLogicalY(const ExactInteger& y) const;
     void ReportProgress();
+    // At a '[' just read: when the device shows nothing of its branch, goes on after its ']'
+    // as the ']' would (TextRunBranches.cpp).
+    bool SkipBranch();
 
     const CompiledSystem& m_system;
     TextTurtle& m_turtle;
@@ -149,6 +161,11 @@ private:
     bool m_reportsProgress = false;  // the run of the whole picture, not of one piece
     CPoint64 m_lastSent{0, 0};
     DrawStatistics m_statistics;
+    BranchReach* m_branches = nullptr;
+    double m_expectedSteps = 0.0;  // of the whole run; infinite when not known
+    double m_skippedSteps = 0.0;   // expected, of the branches left out
+    double m_progressFrom = 0.0;
+    double m_progressTo = 1.0;
 };
 
 }  // namespace zorvik::engine

@@ -36,6 +36,7 @@ struct Expansion {
     std::shared_ptr<const Word> kept;  // holds the rewritten word while the run reads it
     std::int64_t depth = 0;
     std::optional<TextSystemError> error;
+    double progressFrom = 0.0;  // the run's share of the progress starts here (after a rewriting)
 };
 
 Expansion Expand(const CompiledSystem& system, DrawContext& context) {
@@ -51,6 +52,7 @@ Expansion Expand(const CompiledSystem& system, DrawContext& context) {
     const std::lock_guard<std::mutex> lock(system.contextWordLock);
     if (!system.contextWord && !system.contextError) {
         ContextWord rewritten = RewriteWithContext(system, &context);
+        e.progressFrom = kRewritingShare;
         if (rewritten.error && rewritten.error->kind == TextSystemError::Kind::WordTooLong) {
             system.contextError = rewritten.error;  // the system's own: it stays so
         } else if (rewritten.completed) {
@@ -154,7 +156,9 @@ TextMeasure MeasureSystem(const CompiledSystem& system, DrawContext& context) {
         TextTurtle turtle(system);
         TextEffectMemo memo;
         BracketProfiles profiles(system);
+        BranchReach branches(system, e.depth);
         TextRun run(system, turtle, memo, profiles, &context, nullptr);
+        run.UseBranches(&branches, e.progressFrom);
         result.completed = run.Run(*e.word, e.depth, turtle.Start());
         Finish(context, run, memo, turtle, result.completed, false);
         result.memoryBound = run.Statistics().memoryExceeded;
@@ -199,7 +203,9 @@ DrawOutcome DrawSystem(const CompiledSystem& system, CDC& dc, const ViewDefiniti
         TextTurtle turtle(system);
         TextEffectMemo memo;
         BracketProfiles profiles(system);
+        BranchReach branches(system, e.depth);
         TextRun run(system, turtle, memo, profiles, &context, &device);
+        run.UseBranches(&branches, e.progressFrom);
         const bool completed = run.Run(*e.word, e.depth, turtle.Start());
         Finish(context, run, memo, turtle, completed, device.clipKnown);
         return OutcomeOf(completed, std::nullopt, run.Statistics().memoryExceeded);
