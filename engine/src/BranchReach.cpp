@@ -245,4 +245,58 @@ const BranchBound* BranchReach::Branch(const Word& word, std::size_t open, std::
     return at != branches.end() && at->open == open ? &*at : nullptr;
 }
 
+// From the end of the word back to its start: a symbol's rest is the symbol followed by the
+// rest after it; a '[' jumps over its branch to the rest after its ']', whose path starts again
+// where the branch started; a ']' ends the rest there.
+const RestTable* BranchReach::Rests(const Word& word, std::int64_t depth) {
+    if (!m_known || word.size() > kRestWordLimit) {
+        return nullptr;
+    }
+    const auto key = std::make_pair(&word, depth);
+    if (const auto found = m_rests.find(key); found != m_rests.end()) {
+        return &found->second;
+    }
+    RestTable rests(word.size() + 1);
+    for (std::size_t i = word.size(); i-- > 0;) {
+        const SymbolId symbol = word[i];
+        RestBound& here = rests[i];
+        if (IsBracket(symbol, depth) && m_system.symbols[symbol].instruction.op == Op::Pop) {
+            here.closes = true;
+            here.closeAt = i;
+            continue;
+        }
+        ReachBound first;
+        std::size_t next = i + 1;
+        bool bracketed = false;
+        if (IsBracket(symbol, depth)) {
+            const BranchBound* branch = Branch(word, i, depth);
+            if (!branch) {
+                here.rest.balanced = false;  // a '[' never closed in this word
+                continue;
+            }
+            first = branch->inside;
+            next = branch->close + 1;
+            bracketed = true;
+        } else {
+            first = At(symbol, depth);
+        }
+        const RestBound& after = rests[next];
+        const ReachBound& a = after.rest;
+        ReachBound& r = here.rest;
+        // After a branch the path goes on from its start; after a symbol, from its end.
+        const double start = bracketed ? 0.0 : first.trunk;
+        r.reach = std::max(first.reach, AddBound(start, a.reach));
+        r.trunk = AddBound(start, a.trunk);
+        r.widthUp = AddBound(first.widthUp, a.widthUp);
+        r.height = std::max(bracketed ? AddBound(first.height, 1.0) : first.height, a.height);
+        r.segments = first.segments + a.segments;
+        r.moves = first.moves + a.moves;
+        r.changesPen = first.changesPen || a.changesPen;
+        r.balanced = first.balanced && a.balanced && std::isfinite(r.reach);
+        here.closes = after.closes;
+        here.closeAt = after.closeAt;
+    }
+    return &m_rests.emplace(key, std::move(rests)).first->second;
+}
+
 }  // namespace zorvik::engine

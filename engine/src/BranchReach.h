@@ -35,6 +35,15 @@ struct BranchBound {
     ReachBound inside;      // of the symbols between, as one word
 };
 
+// The rest of a word from a place: up to the first ']' that closes a '[' from before the place
+// (closes, at closeAt) or to the word's end.
+struct RestBound {
+    ReachBound rest;  // balanced false also when a '[' in it is never closed in the word
+    bool closes = false;
+    std::size_t closeAt = 0;
+};
+using RestTable = std::vector<RestBound>;  // one per place, and one for the end
+
 // The reach of the branches of a compiled system, per symbol and depth. Computed once per run up
 // to the depth it reads, while the records stay below kRecordLimit; without them (or when a
 // bracket has rules of its own, so that the brackets of a word are not those of its expansion)
@@ -54,6 +63,11 @@ public:
     // The branch opened by the '[' at place open of word read at depth: null when the ']' is not
     // in the same word or nothing is known of it. Valid while this object lives.
     const BranchBound* Branch(const Word& word, std::size_t open, std::int64_t depth);
+    // The rests of word read at depth, from each place: null when nothing is known of them.
+    // Valid while this object lives.
+    const RestTable* Rests(const Word& word, std::int64_t depth);
+    // Words of more symbols than this have no table of rests.
+    static constexpr std::size_t kRestWordLimit = std::size_t{1} << 16;
 
 private:
     const ReachBound& At(SymbolId symbol, std::int64_t depth) const;
@@ -68,6 +82,7 @@ private:
     std::vector<ReachBound> m_ground;               // a symbol executed as it is
     std::vector<std::vector<ReachBound>> m_levels;  // m_levels[d - 1][symbol]: rewritten d times
     std::map<std::pair<const Word*, std::int64_t>, std::vector<BranchBound>> m_branches;
+    std::map<std::pair<const Word*, std::int64_t>, RestTable> m_rests;
 };
 
 }  // namespace zorvik::engine

@@ -169,7 +169,7 @@ bool TextRun::Loop() {
             }
             ReportProgress();
         }
-        if (m_branches && m_device && SkipBranch()) {
+        if (m_skipsBranches && SkipAhead(symbol)) {
             continue;
         }
         Visit(symbol, id, depth);

@@ -72,6 +72,8 @@ public:
     // and for the progress (TextRunBranches.cpp); the progress runs from from to to.
     void UseBranches(BranchReach* branches, double from = 0.0, double to = 1.0) {
         m_branches = branches;
+        m_skipsBranches =
+            branches && m_device && (m_system.stochastic || m_system.contextSensitive);
         m_progressFrom = from;
         m_progressTo = to;
     }
@@ -95,6 +97,8 @@ private:
         std::int32_t penWidth = 1;
         std::int32_t penColour = 0;
         bool mixedPen = false;
+        const RestTable* rests = nullptr;  // of the word at its depth, once looked up
+        bool restsLooked = false;
     };
     struct Saved {
         ExactInteger x;
@@ -133,9 +137,15 @@ private:
     double ToLogicalX(const ExactInteger& x) const;
     double ToLogicalY(const ExactInteger& y) const;
     void ReportProgress();
-    // At a '[' just read: when the device shows nothing of its branch, goes on after its ']'
-    // as the ']' would (TextRunBranches.cpp).
+    // Before the symbol just read is run: leaves out what the device cannot show of what
+    // follows, true when it did (TextRunBranches.cpp). At a '[', its branch, going on after its
+    // ']'; at a symbol to be rewritten, the rest of the branch it stands in, going on at the ']'
+    // that closes it (or ending the run).
+    bool SkipAhead(SymbolId symbol);
     bool SkipBranch();
+    bool SkipRest();
+    // The square within reach steps of the turtle and its pen: true when MaySkip leaves it out.
+    bool MaySkipSquare(double reach, double widthUp, bool changesPen);
 
     const CompiledSystem& m_system;
     TextTurtle& m_turtle;
@@ -162,6 +172,7 @@ private:
     CPoint64 m_lastSent{0, 0};
     DrawStatistics m_statistics;
     BranchReach* m_branches = nullptr;
+    bool m_skipsBranches = false;  // random choices or a rewritten word: branches are tried
     double m_expectedSteps = 0.0;  // of the whole run; infinite when not known
     double m_skippedSteps = 0.0;   // expected, of the branches left out
     double m_progressFrom = 0.0;

@@ -11,6 +11,9 @@ namespace {
 
 // A pen wider than this is as wide as any device shows; a bound past it is still a bound.
 constexpr double kWidestBound = 1 << 30;
+// A square of more than this many pixels from its centre to its side that meets the clip box is
+// expanded without the exact tests.
+constexpr double kQuickPixels = 64.0;
 
 }  // namespace
 
@@ -32,27 +35,34 @@ constexpr double kWidestBound = 1 << 30;
 //    on pixels all of the pen (only when the branch cannot change the pen) every one would
 //    store the bytes already there. No segment sent, no byte changed: the device is as after the
 //    expansion, and the next segment sent moves to its start as then (m_lastSent is untouched).
-bool TextRun::SkipBranch() {
-    Frame& frame = m_frames.back();
-    const std::size_t open = frame.index - 1;
-    const CompiledSymbol& s = m_system.symbols[(*frame.word)[open]];
-    if (s.instruction.op != Op::Push || (frame.childDepth > 0 && !s.successors.empty())) {
-        return false;
+bool TextRun::SkipAhead(SymbolId symbol) {
+    const CompiledSymbol& s = m_system.symbols[symbol];
+    const std::int64_t depth = m_frames.back().childDepth;
+    if (depth > 0 && !s.successors.empty()) {
+        return SkipRest();
     }
-    const BranchBound* branch = m_branches->Branch(*frame.word, open, frame.childDepth);
-    if (!branch) {
-        return false;
-    }
-    const ReachBound& inside = branch->inside;
-    const double saved = static_cast<double>(m_saved.size());
-    if (!inside.balanced || !std::isfinite(inside.reach) ||
-        !(saved + inside.height + 1.0 < static_cast<double>(2 * kKeptSavedStates))) {
-        return false;
-    }
+    return s.instruction.op == Op::Push && SkipBranch();
+}
+
+bool TextRun::MaySkipSquare(double reach, double widthUp, bool changesPen) {
     const double length = static_cast<double>(kUnitsPerStep) * m_state.step;
-    const double half = std::ceil(inside.reach * (length + 1.0));
+    const double half = std::ceil(reach * (length + 1.0));
     if (!std::isfinite(half)) {
         return false;
+    }
+    const DeviceView& d = *m_device;
+    if (d.clipKnown && !d.nothingVisible) {
+        // A look in doubles first: most squares tried plainly meet the clip box and span many
+        // pixels, where none of MaySkip's tests can hold (a square that large is not tried for
+        // being all ink either). Only the others take the exact test.
+        const double x = ToLogicalX(m_x);
+        const double y = ToLogicalY(m_y);
+        const double h = half * d.logicalPerUnit;
+        const bool meets = x + h >= d.clipLeft && x - h <= d.clipRight && y + h >= d.clipLow &&
+                           y - h <= d.clipHigh;
+        if (meets && h * std::max(d.pixelsPerLogicalX, d.pixelsPerLogicalY) > kQuickPixels) {
+            return false;
+        }
     }
     const ExactInteger r = ExactInteger::Rounded(half);
     PieceEffect square;
@@ -60,13 +70,89 @@ bool TextRun::SkipBranch() {
     square.box.Add(-r, -r);
     square.box.Add(r, r);
     square.widest = static_cast<std::int32_t>(
-        std::min(static_cast<double>(m_state.width) + inside.widthUp, kWidestBound));
-    square.uniformPen = !inside.changesPen;
-    if (!MaySkip(square)) {
+        std::min(static_cast<double>(m_state.width) + widthUp, kWidestBound));
+    square.uniformPen = !changesPen;
+    return MaySkip(square);
+}
+
+bool TextRun::SkipBranch() {
+    Frame& frame = m_frames.back();
+    const std::size_t open = frame.index - 1;
+    const BranchBound* branch = m_branches->Branch(*frame.word, open, frame.childDepth);
+    if (!branch) {
+        return false;
+    }
+    const ReachBound& inside = branch->inside;
+    const double saved = static_cast<double>(m_saved.size());
+    if (!inside.balanced || !std::isfinite(inside.reach) ||
+        !(saved + inside.height + 1.0 < static_cast<double>(2 * kKeptSavedStates)) ||
+        !MaySkipSquare(inside.reach, inside.widthUp, inside.changesPen)) {
         return false;
     }
     frame.index = branch->close + 1;
     m_skippedSteps += inside.segments + inside.moves;
+    ++m_statistics.branchesSkipped;
+    return true;
+}
+
+// The rest of the branch the turtle stands in is the rest of each frame's word, from the top
+// frame down, until one of them reaches the ']' that closes a '[' from before (the saved state
+// it restores is then the last one saved, since everything between keeps its brackets to
+// itself) or, when none does, the rest of the run. Each frame's rest starts where the rest of
+// the frame above ends. Left out, the run goes on at that ']', which restores as it would have
+// (the stack is as it was: the rest saves and restores in pairs). A ']' with nothing saved
+// restores nothing, so the turtle would stay at the rest's end: then the rest is expanded.
+bool TextRun::SkipRest() {
+    double trunk = 0.0;
+    ReachBound all;
+    std::size_t closing = m_frames.size();  // the frame that holds the ']', if any
+    std::size_t closeAt = 0;
+    for (std::size_t f = m_frames.size(); f-- > 0;) {
+        Frame& frame = m_frames[f];
+        if (!frame.restsLooked) {
+            frame.rests = m_branches->Rests(*frame.word, frame.childDepth);
+            frame.restsLooked = true;
+        }
+        // The top frame's rest starts at the symbol just read; the others' after the symbol
+        // whose expansion the frame above is.
+        const std::size_t from = f + 1 == m_frames.size() ? frame.index - 1 : frame.index;
+        if (!frame.rests) {
+            return false;
+        }
+        const RestBound& rest = (*frame.rests)[from];
+        const ReachBound& r = rest.rest;
+        if (!r.balanced) {
+            return false;
+        }
+        all.reach = std::max(all.reach, trunk + r.reach);
+        trunk += r.trunk;
+        all.widthUp += r.widthUp;
+        all.height = std::max(all.height, r.height);
+        all.segments += r.segments + r.moves;
+        all.changesPen = all.changesPen || r.changesPen;
+        if (rest.closes) {
+            closing = f;
+            closeAt = rest.closeAt;
+            break;
+        }
+    }
+    if (closing != m_frames.size() && m_saved.empty()) {
+        return false;  // that ']' restores nothing: the turtle would stay where the rest ends
+    }
+    const double saved = static_cast<double>(m_saved.size());
+    // The sums above are of whole bounds below 2^53 each; one past it is no bound.
+    if (!(all.reach < BranchReach::kExactLimit) ||
+        !(saved + all.height + 1.0 < static_cast<double>(2 * kKeptSavedStates)) ||
+        !MaySkipSquare(all.reach, all.widthUp, all.changesPen)) {
+        return false;
+    }
+    if (closing == m_frames.size()) {
+        m_frames.clear();  // nothing after it is shown: the run is done
+    } else {
+        m_frames.resize(closing + 1);
+        m_frames.back().index = closeAt;
+    }
+    m_skippedSteps += all.segments;
     ++m_statistics.branchesSkipped;
     return true;
 }

@@ -269,8 +269,9 @@ TEST(BranchReach, ContextSensitiveAndScaledBranchesDrawTheBytesOfThePlainDraw) {
     EXPECT_GT(skipped, 100u);
 }
 
-// The stochastic plant zoomed on its root: every branch that leaves the view is left out, so
-// only the trunk below the view is expanded (its end must be known), not the branches on it.
+// The stochastic plant zoomed on its root: the branches that cannot reach the view are left out,
+// and so is the rest of the plant once its reach cannot come back to the view; what is expanded
+// is mostly the trunk, whose end must be known.
 TEST(BranchReach, TheZoomedStochasticPlantExpandsOnlyItsTrunk) {
     SystemDefinition s =
         Abop("F", {"F->F[+F]F[-F]F:0.33", "F->F[+F]F:0.33", "F->F[-F]F:0.34"}, 25.7, 12);
