@@ -172,6 +172,17 @@ double BranchReach::ExpectedSteps(const Word& word, std::int64_t depth) const {
     return steps;
 }
 
+double BranchReach::ExpectedSegments(const Word& word, std::int64_t depth) const {
+    if (!m_known) {
+        return kInfinite;
+    }
+    double segments = 0.0;
+    for (SymbolId symbol : word) {
+        segments += At(symbol, depth).segments;
+    }
+    return segments;
+}
+
 // One pass over the word with a stack of the branches open: a symbol adds to the innermost
 // one, a ']' hands its branch's sums to the one around it, so every branch is worked out in one
 // pass over the word, however deep they nest.

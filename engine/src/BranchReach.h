@@ -60,6 +60,7 @@ public:
     bool Known() const { return m_known; }
     // The expected steps (drawn and moved) of word read at depth; infinite when not known.
     double ExpectedSteps(const Word& word, std::int64_t depth) const;
+    double ExpectedSegments(const Word& word, std::int64_t depth) const;
     // The branch opened by the '[' at place open of word read at depth: null when the ']' is not
     // in the same word or nothing is known of it. Valid while this object lives.
     const BranchBound* Branch(const Word& word, std::size_t open, std::int64_t depth);

@@ -144,6 +144,19 @@ CompiledSystemInfo DescribeSystem(const CompiledSystem& system) {
                               system.symbols.size()};
 }
 
+std::optional<TextExpectedCount> ExpectedCounts(const CompiledSystem& system) {
+    if (!system.stochastic || system.contextSensitive) {
+        return std::nullopt;  // exact from a measure; a rewritten word's counts need the word
+    }
+    const BranchReach reach(system, system.depth);
+    if (!reach.Known()) {
+        return std::nullopt;
+    }
+    return TextExpectedCount{reach.ExpectedSegments(system.axiom, system.depth),
+                             reach.ExpectedSteps(system.axiom, system.depth) -
+                                 reach.ExpectedSegments(system.axiom, system.depth)};
+}
+
 TextMeasure MeasureSystem(const CompiledSystem& system, DrawContext& context) {
     const RetakeMemoryReserveAtEnd retake;  // after the run's numbers are gone
     TextMeasure result;
