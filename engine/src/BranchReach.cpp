@@ -285,6 +285,7 @@ const RestTable* BranchReach::Rests(const Word& word, std::int64_t depth) {
                 here.rest.balanced = false;  // a '[' never closed in this word
                 continue;
             }
+            here.branch = branch;
             first = branch->inside;
             next = branch->close + 1;
             bracketed = true;

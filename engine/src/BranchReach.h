@@ -41,6 +41,7 @@ struct RestBound {
     ReachBound rest;  // balanced false also when a '[' in it is never closed in the word
     bool closes = false;
     std::size_t closeAt = 0;
+    const BranchBound* branch = nullptr;  // at a '[' whose ']' is in the word: its branch
 };
 using RestTable = std::vector<RestBound>;  // one per place, and one for the end
 

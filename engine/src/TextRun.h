@@ -144,6 +144,7 @@ private:
     bool SkipAhead(SymbolId symbol);
     bool SkipBranch();
     bool SkipRest();
+    const RestTable* RestsOf(Frame& frame);
     // The square within reach steps of the turtle and its pen: true when MaySkip leaves it out.
     bool MaySkipSquare(double reach, double widthUp, bool changesPen);
 

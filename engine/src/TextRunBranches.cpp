@@ -14,6 +14,9 @@ constexpr double kWidestBound = 1 << 30;
 // A square of more than this many pixels from its centre to its side that meets the clip box is
 // expanded without the exact tests.
 constexpr double kQuickPixels = 64.0;
+// As TextRun.cpp's: a piece is left out only beyond the clip box by more than the rounding of
+// its ends to whole logical units.
+constexpr double kRoundingSlack = 1.0;
 
 }  // namespace
 
@@ -51,10 +54,13 @@ bool TextRun::MaySkipSquare(double reach, double widthUp, bool changesPen) {
         return false;
     }
     const DeviceView& d = *m_device;
+    const double widest = std::min(static_cast<double>(m_state.width) + widthUp, kWidestBound);
     if (d.clipKnown && !d.nothingVisible) {
-        // A look in doubles first: most squares tried plainly meet the clip box and span many
+        // A look in doubles first. Most squares tried plainly meet the clip box and span many
         // pixels, where none of MaySkip's tests can hold (a square that large is not tried for
-        // being all ink either). Only the others take the exact test.
+        // being all ink either); many others lie plainly beyond one edge, where its first test
+        // holds: its corners' logical values differ from x +- h by a few units in the last
+        // place of the doubles, far inside the slack. Only the rest take the exact tests.
         const double x = ToLogicalX(m_x);
         const double y = ToLogicalY(m_y);
         const double h = half * d.logicalPerUnit;
@@ -63,22 +69,39 @@ bool TextRun::MaySkipSquare(double reach, double widthUp, bool changesPen) {
         if (meets && h * std::max(d.pixelsPerLogicalX, d.pixelsPerLogicalY) > kQuickPixels) {
             return false;
         }
+        constexpr double kRelativeSlack = 1e-9;
+        const double margin = kRoundingSlack + d.logicalPerPenPixel * widest + 1.0 +
+                              kRelativeSlack * (std::fabs(x) + std::fabs(y) + h);
+        if (d.sink.maySkipInvisible &&
+            (x + h < d.clipLeft - margin || x - h > d.clipRight + margin ||
+             y + h < d.clipLow - margin || y - h > d.clipHigh + margin)) {
+            return true;
+        }
     }
     const ExactInteger r = ExactInteger::Rounded(half);
     PieceEffect square;
     square.end = m_state;
     square.box.Add(-r, -r);
     square.box.Add(r, r);
-    square.widest = static_cast<std::int32_t>(
-        std::min(static_cast<double>(m_state.width) + widthUp, kWidestBound));
+    square.widest = static_cast<std::int32_t>(widest);
     square.uniformPen = !changesPen;
     return MaySkip(square);
+}
+
+const RestTable* TextRun::RestsOf(Frame& frame) {
+    if (!frame.restsLooked) {
+        frame.rests = m_branches->Rests(*frame.word, frame.childDepth);
+        frame.restsLooked = true;
+    }
+    return frame.rests;
 }
 
 bool TextRun::SkipBranch() {
     Frame& frame = m_frames.back();
     const std::size_t open = frame.index - 1;
-    const BranchBound* branch = m_branches->Branch(*frame.word, open, frame.childDepth);
+    const RestTable* rests = RestsOf(frame);
+    const BranchBound* branch =
+        rests ? (*rests)[open].branch : m_branches->Branch(*frame.word, open, frame.childDepth);
     if (!branch) {
         return false;
     }
@@ -109,17 +132,14 @@ bool TextRun::SkipRest() {
     std::size_t closeAt = 0;
     for (std::size_t f = m_frames.size(); f-- > 0;) {
         Frame& frame = m_frames[f];
-        if (!frame.restsLooked) {
-            frame.rests = m_branches->Rests(*frame.word, frame.childDepth);
-            frame.restsLooked = true;
-        }
+        const RestTable* rests = RestsOf(frame);
         // The top frame's rest starts at the symbol just read; the others' after the symbol
         // whose expansion the frame above is.
         const std::size_t from = f + 1 == m_frames.size() ? frame.index - 1 : frame.index;
-        if (!frame.rests) {
+        if (!rests) {
             return false;
         }
-        const RestBound& rest = (*frame.rests)[from];
+        const RestBound& rest = (*rests)[from];
         const ReachBound& r = rest.rest;
         if (!r.balanced) {
             return false;
