@@ -10,11 +10,8 @@ namespace {
 
 constexpr double kInfinite = std::numeric_limits<double>::infinity();
 
-// A sum of two bounds. Both are whole numbers below 2^53, so a sum below 2^53 is exact (the
-// rounding is monotone and 2^53 is a double); a larger one is no bound any more.
 double AddBound(double a, double b) {
-    const double sum = a + b;
-    return sum < BranchReach::kExactLimit ? sum : kInfinite;
+    return BranchReach::AddBound(a, b);
 }
 
 ReachBound Unbounded() {

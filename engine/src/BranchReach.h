@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <utility>
 #include <vector>
@@ -57,6 +58,13 @@ public:
     static constexpr std::size_t kWordLimit = std::size_t{1} << 20;
 
     BranchReach(const CompiledSystem& system, std::int64_t depth);
+
+    // A sum of two bounds. Both are whole numbers below 2^53, so a sum below 2^53 is exact (the
+    // rounding is monotone and 2^53 is a double); a larger one is no bound any more: infinite.
+    static double AddBound(double a, double b) {
+        const double sum = a + b;
+        return sum < kExactLimit ? sum : std::numeric_limits<double>::infinity();
+    }
 
     bool Known() const { return m_known; }
     // The expected steps (drawn and moved) of word read at depth; infinite when not known.

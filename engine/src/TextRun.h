@@ -79,6 +79,15 @@ public:
     }
 
 private:
+    // What follows a frame in the frames below it, up to the ']' that closes a branch from
+    // before (in the frame closing) or to the end of the run; rest.segments counts the expected
+    // steps. Fixed while the frame lives: the frames below wait at their places.
+    struct Below {
+        static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+        ReachBound rest;  // balanced false: nothing known
+        std::size_t closing = kNone;
+        std::size_t closeAt = 0;
+    };
     struct Frame {
         const Word* word = nullptr;
         std::size_t index = 0;
@@ -99,6 +108,8 @@ private:
         bool mixedPen = false;
         const RestTable* rests = nullptr;  // of the word at its depth, once looked up
         bool restsLooked = false;
+        Below below;
+        bool belowKnown = false;
     };
     struct Saved {
         ExactInteger x;
@@ -145,6 +156,8 @@ private:
     bool SkipBranch();
     bool SkipRest();
     const RestTable* RestsOf(Frame& frame);
+    const Below& BelowOf(std::size_t frame);
+    static Below Followed(const ReachBound& first, const Below& next);
     // The square within reach steps of the turtle and its pen: true when MaySkip leaves it out.
     bool MaySkipSquare(double reach, double widthUp, bool changesPen);
 

@@ -126,55 +126,88 @@ bool TextRun::SkipBranch() {
 // (the stack is as it was: the rest saves and restores in pairs). A ']' with nothing saved
 // restores nothing, so the turtle would stay at the rest's end: then the rest is expanded.
 bool TextRun::SkipRest() {
-    double trunk = 0.0;
-    ReachBound all;
-    std::size_t closing = m_frames.size();  // the frame that holds the ']', if any
-    std::size_t closeAt = 0;
-    for (std::size_t f = m_frames.size(); f-- > 0;) {
-        Frame& frame = m_frames[f];
-        const RestTable* rests = RestsOf(frame);
-        // The top frame's rest starts at the symbol just read; the others' after the symbol
-        // whose expansion the frame above is.
-        const std::size_t from = f + 1 == m_frames.size() ? frame.index - 1 : frame.index;
-        if (!rests) {
-            return false;
-        }
-        const RestBound& rest = (*rests)[from];
-        const ReachBound& r = rest.rest;
-        if (!r.balanced) {
-            return false;
-        }
-        all.reach = std::max(all.reach, trunk + r.reach);
-        trunk += r.trunk;
-        all.widthUp += r.widthUp;
-        all.height = std::max(all.height, r.height);
-        all.segments += r.segments + r.moves;
-        all.changesPen = all.changesPen || r.changesPen;
-        if (rest.closes) {
-            closing = f;
-            closeAt = rest.closeAt;
-            break;
-        }
+    Frame& top = m_frames.back();
+    const RestTable* rests = RestsOf(top);
+    if (!rests) {
+        return false;
     }
-    if (closing != m_frames.size() && m_saved.empty()) {
-        return false;  // that ']' restores nothing: the turtle would stay where the rest ends
+    const RestBound& first = (*rests)[top.index - 1];  // from the symbol just read
+    if (!first.rest.balanced) {
+        return false;
+    }
+    Below scope;
+    if (first.closes) {
+        scope.rest = first.rest;
+        scope.rest.segments += first.rest.moves;
+        scope.closing = m_frames.size() - 1;
+        scope.closeAt = first.closeAt;
+    } else {
+        scope = Followed(first.rest, BelowOf(m_frames.size() - 1));
+    }
+    const ReachBound& all = scope.rest;
+    if (!all.balanced || (scope.closing != Below::kNone && m_saved.empty())) {
+        return false;  // unknown, or that ']' restores nothing (the turtle would stay at the end)
     }
     const double saved = static_cast<double>(m_saved.size());
-    // The sums above are of whole bounds below 2^53 each; one past it is no bound.
     if (!(all.reach < BranchReach::kExactLimit) ||
         !(saved + all.height + 1.0 < static_cast<double>(2 * kKeptSavedStates)) ||
         !MaySkipSquare(all.reach, all.widthUp, all.changesPen)) {
         return false;
     }
-    if (closing == m_frames.size()) {
+    if (scope.closing == Below::kNone) {
         m_frames.clear();  // nothing after it is shown: the run is done
     } else {
-        m_frames.resize(closing + 1);
-        m_frames.back().index = closeAt;
+        m_frames.resize(scope.closing + 1);
+        m_frames.back().index = scope.closeAt;
     }
     m_skippedSteps += all.segments;
     ++m_statistics.branchesSkipped;
     return true;
+}
+
+// A rest, then what follows it.
+TextRun::Below TextRun::Followed(const ReachBound& r, const Below& next) {
+    Below c;
+    const ReachBound& b = next.rest;
+    c.rest.reach = std::max(r.reach, BranchReach::AddBound(r.trunk, b.reach));
+    c.rest.trunk = BranchReach::AddBound(r.trunk, b.trunk);
+    c.rest.widthUp = BranchReach::AddBound(r.widthUp, b.widthUp);
+    c.rest.height = std::max(r.height, b.height);
+    c.rest.segments = r.segments + r.moves + b.segments;
+    c.rest.moves = 0.0;
+    c.rest.changesPen = r.changesPen || b.changesPen;
+    c.rest.balanced = r.balanced && b.balanced;
+    c.closing = next.closing;
+    c.closeAt = next.closeAt;
+    return c;
+}
+
+const TextRun::Below& TextRun::BelowOf(std::size_t f) {
+    Frame& frame = m_frames[f];
+    if (frame.belowKnown) {
+        return frame.below;
+    }
+    Below below;  // the bottom frame: nothing follows, to the end of the run
+    if (f > 0) {
+        Frame& parent = m_frames[f - 1];
+        const RestTable* rests = RestsOf(parent);
+        // The parent's rest starts after the symbol whose expansion this frame is.
+        const RestBound* rest = rests ? &(*rests)[parent.index] : nullptr;
+        if (!rest || !rest->rest.balanced) {
+            below.rest.balanced = false;
+        } else if (rest->closes) {
+            below.rest = rest->rest;
+            below.rest.segments += rest->rest.moves;
+            below.closing = f - 1;
+            below.closeAt = rest->closeAt;
+        } else {
+            below = Followed(rest->rest, BelowOf(f - 1));
+        }
+    }
+    // BelowOf(f - 1) may not move the frames: m_frames[f] is still this frame.
+    m_frames[f].below = below;
+    m_frames[f].belowKnown = true;
+    return m_frames[f].below;
 }
 
 }  // namespace zorvik::engine
