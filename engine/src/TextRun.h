@@ -158,8 +158,9 @@ private:
     const RestTable* RestsOf(Frame& frame);
     const Below& BelowOf(std::size_t frame);
     static Below Followed(const ReachBound& first, const Below& next);
-    // The square within reach steps of the turtle and its pen: true when MaySkip leaves it out.
-    bool MaySkipSquare(double reach, double widthUp, bool changesPen);
+    // The square within reach steps of the turtle and its pen: true when MaySkip leaves it out
+    // (steps: those expected of what it holds, which the quick tests weigh).
+    bool MaySkipSquare(double reach, double widthUp, bool changesPen, double steps);
 
     const CompiledSystem& m_system;
     TextTurtle& m_turtle;

@@ -13,7 +13,10 @@ namespace {
 constexpr double kWidestBound = 1 << 30;
 // A square of more than this many pixels from its centre to its side that meets the clip box is
 // expanded without the exact tests.
-constexpr double kQuickPixels = 64.0;
+constexpr double kQuickPixels = 4.0;
+// A branch or rest of fewer expected steps than this, not plainly outside the clip box, is run:
+// that costs less than the exact tests.
+constexpr double kWorthTesting = 8.0;
 // As TextRun.cpp's: a piece is left out only beyond the clip box by more than the rounding of
 // its ends to whole logical units.
 constexpr double kRoundingSlack = 1.0;
@@ -47,7 +50,7 @@ bool TextRun::SkipAhead(SymbolId symbol) {
     return s.instruction.op == Op::Push && SkipBranch();
 }
 
-bool TextRun::MaySkipSquare(double reach, double widthUp, bool changesPen) {
+bool TextRun::MaySkipSquare(double reach, double widthUp, bool changesPen, double steps) {
     const double length = static_cast<double>(kUnitsPerStep) * m_state.step;
     const double half = std::ceil(reach * (length + 1.0));
     if (!std::isfinite(half)) {
@@ -76,6 +79,9 @@ bool TextRun::MaySkipSquare(double reach, double widthUp, bool changesPen) {
             (x + h < d.clipLeft - margin || x - h > d.clipRight + margin ||
              y + h < d.clipLow - margin || y - h > d.clipHigh + margin)) {
             return true;
+        }
+        if (steps < kWorthTesting) {
+            return false;  // a few steps cost less to run than the exact tests
         }
     }
     const ExactInteger r = ExactInteger::Rounded(half);
@@ -109,7 +115,8 @@ bool TextRun::SkipBranch() {
     const double saved = static_cast<double>(m_saved.size());
     if (!inside.balanced || !std::isfinite(inside.reach) ||
         !(saved + inside.height + 1.0 < static_cast<double>(2 * kKeptSavedStates)) ||
-        !MaySkipSquare(inside.reach, inside.widthUp, inside.changesPen)) {
+        !MaySkipSquare(inside.reach, inside.widthUp, inside.changesPen,
+                       inside.segments + inside.moves)) {
         return false;
     }
     frame.index = branch->close + 1;
@@ -151,7 +158,7 @@ bool TextRun::SkipRest() {
     const double saved = static_cast<double>(m_saved.size());
     if (!(all.reach < BranchReach::kExactLimit) ||
         !(saved + all.height + 1.0 < static_cast<double>(2 * kKeptSavedStates)) ||
-        !MaySkipSquare(all.reach, all.widthUp, all.changesPen)) {
+        !MaySkipSquare(all.reach, all.widthUp, all.changesPen, all.segments)) {
         return false;
     }
     if (scope.closing == Below::kNone) {
