@@ -102,6 +102,19 @@ private:
     std::vector<std::uint32_t> m_match;  // the place of each bracket's partner
 };
 
+// The rewriting's progress at place i of the word of level (from 1), in the first or the second
+// of its two passes over the word.
+void ReportLevel(DrawContext* context, const CompiledSystem& system, std::int64_t level, int pass,
+                 std::size_t i, std::size_t size) {
+    if (!context) {
+        return;
+    }
+    const double inLevel =
+        (static_cast<double>(pass) + static_cast<double>(i) / static_cast<double>(size)) / 2.0;
+    context->SetProgress(kRewritingShare * (static_cast<double>(level - 1) + inLevel) /
+                         static_cast<double>(system.depth));
+}
+
 }  // namespace
 
 ContextWord RewriteWithContext(const CompiledSystem& system, DrawContext* context) {
@@ -125,6 +138,9 @@ ContextWord RewriteWithContext(const CompiledSystem& system, DrawContext* contex
                 if (i % kCheckInterval == 0 && context && context->CancelRequested()) {
                     return result;
                 }
+                if (i % kCheckInterval == 0) {
+                    ReportLevel(context, system, level, 0, i, word.size());
+                }
                 const Word* successor = reading.Successor(i, system.stochastic ? ids[i] : 0);
                 total += successor ? successor->size() : 1;
                 if (total > kContextWordLimit) {
@@ -141,6 +157,9 @@ ContextWord RewriteWithContext(const CompiledSystem& system, DrawContext* contex
             for (std::size_t i = 0; i < word.size(); ++i) {
                 if (i % kCheckInterval == 0 && context && context->CancelRequested()) {
                     return result;
+                }
+                if (i % kCheckInterval == 0) {
+                    ReportLevel(context, system, level, 1, i, word.size());
                 }
                 const std::uint64_t id = system.stochastic ? ids[i] : 0;
                 const Word* successor = reading.Successor(i, id);

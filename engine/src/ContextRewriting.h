@@ -21,4 +21,8 @@ struct ContextWord {
 };
 ContextWord RewriteWithContext(const CompiledSystem& system, DrawContext* context);
 
+// The share of a draw's progress that the rewriting reports when the draw rewrites (by level,
+// and within a level by the share of the word read); the run over the word takes the rest.
+inline constexpr double kRewritingShare = 0.5;
+
 }  // namespace zorvik::engine

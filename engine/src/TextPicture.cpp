@@ -142,6 +142,23 @@ public:
 
     std::optional<PictureCount> CountAtOnce() const override { return std::nullopt; }
 
+    std::optional<PictureCount> ExpectedCount() const override {
+        const std::optional<TextExpectedCount> e =
+            m_system ? ExpectedCounts(*m_system) : std::nullopt;
+        if (!e) {
+            return std::nullopt;
+        }
+        // Past this the count is told as "more than" (as SegmentCount tells the .frc one).
+        constexpr double kTold = 1e18;
+        PictureCount count;
+        count.outcome = DrawOutcome::Done();
+        count.beyond = !(e->segments < kTold);
+        count.segments = ExactInteger::Rounded(count.beyond ? kTold : e->segments);
+        count.moves = ExactInteger::Rounded(std::min(e->moves, kTold));
+        count.expected = true;
+        return count;
+    }
+
     PictureMeasure Measure(DrawContext& context) const override {
         if (!m_system) {
             return PictureMeasure{m_broken, {}, false, {}};

@@ -15,14 +15,9 @@ namespace zorvik::engine {
 
 namespace {
 
-// Frames below this many levels from the top refine the progress estimate no further.
-constexpr std::size_t kProgressLevels = 12;
 // Logical coordinates are sent to the device within this range; a segment reaching beyond it is
 // cut to it first (it lies far outside any view).
 constexpr double kLogicalRange = 4611686018427387904.0;  // 2^62
-// Rounding to whole logical units moves a point by half a unit; a piece is left out only when
-// it lies beyond the clip box by more than that.
-constexpr double kRoundingSlack = 1.0;
 
 }  // namespace
 
@@ -38,6 +33,7 @@ TextRun::TextRun(const CompiledSystem& system, TextTurtle& turtle, TextEffectMem
 bool TextRun::Run(const Word& word, std::int64_t depth, TextTurtleState start) {
     m_state = start;
     m_reportsProgress = true;
+    m_expectedSteps = m_branches ? m_branches->ExpectedSteps(word, depth) : 0.0;
     PushFrame(word, depth, MixBits(m_system.seed), false, PieceKey{});
     const bool done = Loop();
     if (done && m_memory.RanOut()) {
@@ -171,6 +167,9 @@ bool TextRun::Loop() {
             }
             ReportProgress();
         }
+        if (m_skipsBranches && SkipAhead(symbol)) {
+            continue;
+        }
         Visit(symbol, id, depth);
     }
     return true;
@@ -201,7 +200,7 @@ void TextRun::Visit(SymbolId symbol, std::uint64_t id, std::int64_t depth) {
         m_work = kCheckInterval - 1;
         return;
     }
-    if (MaySkip(key, *effect)) {
+    if (MaySkip(&key, *effect)) {
         ApplyEffect(*effect);
         ++m_statistics.expansionsSkipped;
         return;
@@ -297,7 +296,7 @@ double TextRun::ToLogicalY(const ExactInteger& offset, const ExactInteger& y) co
     return ExactInteger::SumToDouble(offset, y, m_device->centreY) * m_device->logicalPerUnit;
 }
 
-bool TextRun::MaySkip(const PieceKey& key, const PieceEffect& effect) {
+bool TextRun::MaySkip(const PieceKey* key, const PieceEffect& effect) {
     if (!effect.box.any) {
         return true;  // draws nothing: only its translation matters
     }
@@ -324,14 +323,14 @@ bool TextRun::MaySkip(const PieceKey& key, const PieceEffect& effect) {
             return true;
         }
     }
-    if (d.sink.mayLeaveOutCovered && effect.uniformPen && d.sink.directRaster) {
+    if (key && d.sink.mayLeaveOutCovered && effect.uniformPen && d.sink.directRaster) {
         if (!m_device->pixelScale) {
             m_device->pixelScale = std::make_shared<PixelScaleDraw>(
                 m_system, m_turtle, m_profiles,
                 PixelScaleDraw::Device{d.dc, d.sink, d.centreX, d.centreY, d.logicalPerUnit},
                 m_context);
         }
-        if (m_device->pixelScale->Draw(key, m_x, m_y, effect, m_statistics)) {
+        if (m_device->pixelScale->Draw(*key, m_x, m_y, effect, m_statistics)) {
             return true;
         }
     }
@@ -472,23 +471,6 @@ void TextRun::SendSegment(const ExactInteger& x0, const ExactInteger& y0, const 
     m_hasSent = true;
     dc.LineTo(m_lastSent.x, m_lastSent.y);
     ++m_statistics.segmentsSent;
-}
-
-void TextRun::ReportProgress() {
-    if (!m_context || !m_reportsProgress) {
-        return;  // a run inside another (one piece's effect) knows nothing of the whole
-    }
-    double done = 0.0;
-    double share = 1.0;
-    const std::size_t levels = std::min(m_frames.size(), kProgressLevels);
-    for (std::size_t i = 0; i < levels; ++i) {
-        const Frame& f = m_frames[i];
-        const auto size = static_cast<double>(std::max<std::size_t>(f.word->size(), 1));
-        // The symbol being read (index - 1) is under way: the ones before it are done.
-        done += share * static_cast<double>(f.index > 0 ? f.index - 1 : 0) / size;
-        share /= size;
-    }
-    m_context->SetProgress(done);
 }
 
 }  // namespace zorvik::engine

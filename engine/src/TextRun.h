@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BracketProfiles.h"
+#include "BranchReach.h"
 #include "ExactBox.h"
 #include "TextEffectMemo.h"
 #include "TextGrammar.h"
@@ -72,7 +73,26 @@ public:
     const ExactInteger& Moves() const { return m_moves; }
     const DrawStatistics& Statistics() const { return m_statistics; }
 
+    // The bounds of the system's branches, for leaving out the branches the device cannot show
+    // and for the progress (TextRunBranches.cpp); the progress runs from from to to.
+    void UseBranches(BranchReach* branches, double from = 0.0, double to = 1.0) {
+        m_branches = branches;
+        m_skipsBranches =
+            branches && m_device && (m_system.stochastic || m_system.contextSensitive);
+        m_progressFrom = from;
+        m_progressTo = to;
+    }
+
 private:
+    // What follows a frame in the frames below it, up to the ']' that closes a branch from
+    // before (in the frame closing) or to the end of the run; rest.segments counts the expected
+    // steps. Fixed while the frame lives: the frames below wait at their places.
+    struct Below {
+        static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+        ReachBound rest;  // balanced false: nothing known
+        std::size_t closing = kNone;
+        std::size_t closeAt = 0;
+    };
     struct Frame {
         const Word* word = nullptr;
         std::size_t index = 0;
@@ -91,6 +111,10 @@ private:
         std::int32_t penWidth = 1;
         std::int32_t penColour = 0;
         bool mixedPen = false;
+        const RestTable* rests = nullptr;  // of the word at its depth, once looked up
+        bool restsLooked = false;
+        Below below;
+        bool belowKnown = false;
     };
     struct Saved {
         ExactInteger x;
@@ -111,8 +135,13 @@ private:
     void FinishFrame();
     void ApplyEffect(const PieceEffect& effect);
     bool Memoisable(SymbolId symbol, std::int64_t depth);
+    // Rounding to whole logical units moves a point by half a unit; a piece or a branch is left
+    // out only when it lies beyond the clip box by more than that.
+    static constexpr double kRoundingSlack = 1.0;
     // True when the device shows nothing of the piece with this effect, starting here.
-    bool MaySkip(const PieceKey& key, const PieceEffect& effect);
+    // key: the piece drawn, or nullptr for a square that stands for a branch (BranchReach), which
+    // the pixel-scale draw cannot walk.
+    bool MaySkip(const PieceKey* key, const PieceEffect& effect);
     // 1: the two logical values lie in one device pixel along an axis of the mapping, 0: in
     // two, -1: too near a pixel's edge to tell without the exact mapping.
     static int PixelRelation(double a, double b, double pixelsPerLogical);
@@ -132,6 +161,19 @@ private:
     double ToLogicalX(const ExactInteger& offset, const ExactInteger& x) const;
     double ToLogicalY(const ExactInteger& offset, const ExactInteger& y) const;
     void ReportProgress();
+    // Before the symbol just read is run: leaves out what the device cannot show of what
+    // follows, true when it did (TextRunBranches.cpp). At a '[', its branch, going on after its
+    // ']'; at a symbol to be rewritten, the rest of the branch it stands in, going on at the ']'
+    // that closes it (or ending the run).
+    bool SkipAhead(SymbolId symbol);
+    bool SkipBranch();
+    bool SkipRest();
+    const RestTable* RestsOf(Frame& frame);
+    const Below& BelowOf(std::size_t frame);
+    static Below Followed(const ReachBound& first, const Below& next);
+    // The square within reach steps of the turtle and its pen: true when MaySkip leaves it out
+    // (steps: those expected of what it holds, which the quick tests weigh).
+    bool MaySkipSquare(double reach, double widthUp, bool changesPen, double steps);
 
     const CompiledSystem& m_system;
     TextTurtle& m_turtle;
@@ -157,6 +199,12 @@ private:
     bool m_reportsProgress = false;  // the run of the whole picture, not of one piece
     CPoint64 m_lastSent{0, 0};
     DrawStatistics m_statistics;
+    BranchReach* m_branches = nullptr;
+    bool m_skipsBranches = false;  // random choices or a rewritten word: branches are tried
+    double m_expectedSteps = 0.0;  // of the whole run; infinite when not known
+    double m_skippedSteps = 0.0;   // expected, of the branches left out
+    double m_progressFrom = 0.0;
+    double m_progressTo = 1.0;
 };
 
 }  // namespace zorvik::engine

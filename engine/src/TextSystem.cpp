@@ -46,6 +46,7 @@ struct Expansion {
     std::shared_ptr<const Word> kept;  // holds the rewritten word while the run reads it
     std::int64_t depth = 0;
     std::optional<TextSystemError> error;
+    double progressFrom = 0.0;  // the run's share of the progress starts here (after a rewriting)
 };
 
 Expansion Expand(const CompiledSystem& system, DrawContext& context) {
@@ -61,6 +62,7 @@ Expansion Expand(const CompiledSystem& system, DrawContext& context) {
     const std::lock_guard<std::mutex> lock(system.contextWordLock);
     if (!system.contextWord && !system.contextError) {
         ContextWord rewritten = RewriteWithContext(system, &context);
+        e.progressFrom = kRewritingShare;
         if (rewritten.error && rewritten.error->kind == TextSystemError::Kind::WordTooLong) {
             system.contextError = rewritten.error;  // the system's own: it stays so
         } else if (rewritten.completed) {
@@ -152,6 +154,19 @@ CompiledSystemInfo DescribeSystem(const CompiledSystem& system) {
                               system.symbols.size()};
 }
 
+std::optional<TextExpectedCount> ExpectedCounts(const CompiledSystem& system) {
+    if (!system.stochastic || system.contextSensitive) {
+        return std::nullopt;  // exact from a measure; a rewritten word's counts need the word
+    }
+    const BranchReach reach(system, system.depth);
+    if (!reach.Known()) {
+        return std::nullopt;
+    }
+    return TextExpectedCount{reach.ExpectedSegments(system.axiom, system.depth),
+                             reach.ExpectedSteps(system.axiom, system.depth) -
+                                 reach.ExpectedSegments(system.axiom, system.depth)};
+}
+
 TextMeasure MeasureSystem(const CompiledSystem& system, DrawContext& context) {
     const RetakeMemoryReserveAtEnd retake;  // after the run's numbers are gone
     TextMeasure result;
@@ -163,7 +178,9 @@ TextMeasure MeasureSystem(const CompiledSystem& system, DrawContext& context) {
         }
         BorrowedTextTables borrowed(context, system);
         TextTables& tables = borrowed.Get();
+        BranchReach branches(system, e.depth);
         TextRun run(system, *tables.turtle, *tables.memo, *tables.profiles, &context, nullptr);
+        run.UseBranches(&branches, e.progressFrom);
         result.completed = run.Run(*e.word, e.depth, tables.turtle->Start());
         Finish(context, run, *tables.memo, *tables.turtle, result.completed, false);
         result.memoryBound = run.Statistics().memoryExceeded;
@@ -212,7 +229,9 @@ DrawOutcome DrawSystem(const CompiledSystem& system, CDC& dc, const ViewDefiniti
         // The tables of the draws before, when they were of this system (the window's).
         BorrowedTextTables borrowed(context, system);
         TextTables& tables = borrowed.Get();
+        BranchReach branches(system, e.depth);
         TextRun run(system, *tables.turtle, *tables.memo, *tables.profiles, &context, &device);
+        run.UseBranches(&branches, e.progressFrom);
         const bool completed = run.Run(*e.word, e.depth, tables.turtle->Start());
         Finish(context, run, *tables.memo, *tables.turtle, completed, device.clipKnown);
         return OutcomeOf(completed, std::nullopt, run.Statistics().memoryExceeded);

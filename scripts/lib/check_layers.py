@@ -53,7 +53,7 @@ ENGINE_FLOORS = [
     ("skipping", ["EffectMemo.h", "EffectMemo.cpp", "FarEffects.h", "FarMemo.h", "FarMemo.cpp",
                   "CompiledExpansions.h", "DrawTables.h", "DrawTables.cpp", "RuleComposition.h", "ExactBox.h", "ExactBox.cpp",
                   "TextEffectMemo.h", "TextEffectMemo.cpp", "BracketProfiles.h",
-                  "BracketProfiles.cpp", "ExitTable.h", "ExitTable.cpp", "TextTables.h", "TextTables.cpp"]),
+                  "BracketProfiles.cpp", "ExitTable.h", "ExitTable.cpp", "TextTables.h", "TextTables.cpp", "BranchReach.h", "BranchReach.cpp"]),
     # The runs: their loops and frames, where the segments go, cancel, progress, statistics.
     ("run", ["CancelCheck.h", "DrawStatistics.h", "DrawOutcome.h", "DrawOutcome.cpp", "DrawCache.h",
              "DrawCache.cpp", "DrawContext.h", "DrawContext.cpp", "StepCounts.h",
@@ -63,7 +63,7 @@ ENGINE_FLOORS = [
              "SegmentSinks.h", "TurtleRun.h", "TurtleRun.cpp",
              "TurtleRunLoop.cpp", "TurtleRunEffects.cpp", "TurtleRunFar.cpp",
              "TurtleRunLeaves.cpp", "RunTurtle.h", "RunTurtle.cpp", "TextRun.h", "TextRun.cpp",
-             "ContextRewriting.h", "ContextRewriting.cpp", "PixelScaleDraw.h",
+             "TextRunBranches.cpp", "TextRunProgress.cpp", "ContextRewriting.h", "ContextRewriting.cpp", "PixelScaleDraw.h",
              "PixelScaleDraw.cpp", "PixelScaleDrawExits.cpp"]),
     # Counting and bounding a picture without drawing it. CLSystem.h is the .frc picture's
     # record, which these read; its draws (CLSystem.cpp) stand on top.

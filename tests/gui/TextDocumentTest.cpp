@@ -571,6 +571,22 @@ TEST_F(TextDocumentTest, ANewSeedIsWrittenIntoTheTextAndDrawsAnotherCase) {
     EXPECT_EQ(Settled(), first);
 }
 
+// A stochastic plant shown in its own view draws without counting its whole expansion: the
+// state pane tells the count its probabilities give, "около". Fitted, it is measured: exact.
+TEST_F(TextDocumentTest, AStochasticSystemInItsViewTellsItsExpectedCount) {
+    std::string zoomed = std::string(kStochasticText) + "view: 0 0 40\n";
+    zoomed.replace(zoomed.find("depth: 4"), 8, "depth: 12");
+    Open("zoomed.lsys", zoomed);
+    Settled();
+    EXPECT_NE(StateText().find("Глубина 12, отрезков: около 5 777 940, ходов: 0"),
+              std::string::npos)
+        << StateText();
+    Open("stochastic.lsys", kStochasticText);
+    Settled();
+    EXPECT_NE(StateText().find("Глубина 4, отрезков: "), std::string::npos) << StateText();
+    EXPECT_EQ(StateText().find("около"), std::string::npos) << StateText();
+}
+
 // In the hand mode a drag moves the view under the pointer: the grabbed point stays under it,
 // and the drag is one step written as the text's `view:` line.
 TEST_F(TextDocumentTest, ADragMovesTheViewWithThePointer) {

@@ -433,4 +433,36 @@ TEST(PictureCost, ATextSystemTellsItsCountsOnceMeasured) {
               "Глубина 7, отрезков: 1 234 567, ходов: 1 000");
 }
 
+// A stochastic system tells the counts its probabilities give until a draw has measured them:
+// the plant takes 5 steps with probability 0.33 and 3 otherwise, 3.66^5 = 656.8 at depth 5.
+TEST(PictureCost, AStochasticSystemTellsItsExpectedCountsUntilMeasured) {
+    zorvik::engine::SystemDefinition system;
+    system.name = "plant";
+    system.axiom = U"F";
+    system.angle = 25.7;
+    system.depth = 5;
+    const std::pair<const char32_t*, double> rules[] = {
+        {U"F[+F]F[-F]F", 0.33}, {U"F[+F]F", 0.33}, {U"F[-F]F", 0.34}};
+    for (const auto& [successor, probability] : rules) {
+        zorvik::engine::RuleDefinition rule;
+        rule.predecessor = U'F';
+        rule.successor = successor;
+        rule.probability = probability;
+        system.rules.push_back(rule);
+    }
+    const zorvik::engine::PictureChoice chosen =
+        zorvik::engine::ChoosePicture(system, nullptr, std::nullopt);
+    ASSERT_FALSE(chosen.error);
+    EXPECT_EQ(DescribePictureCost(*chosen.picture, std::nullopt),
+              "Глубина 5, отрезков: около 657, ходов: 0");
+    const zorvik::engine::PictureCount measured{DrawOutcome::Done(),
+                                                zorvik::engine::ExactInteger(std::int64_t{711}),
+                                                zorvik::engine::ExactInteger(std::int64_t{0})};
+    EXPECT_EQ(DescribePictureCost(*chosen.picture, measured), "Глубина 5, отрезков: 711, ходов: 0");
+    system.depth = 40;  // 3.66^40 is past 10^18
+    const auto deep = zorvik::engine::ChoosePicture(system, nullptr, std::nullopt);
+    EXPECT_EQ(DescribePictureCost(*deep.picture, std::nullopt),
+              "Глубина 40, отрезков: более 10^18, ходов: 0");
+}
+
 }  // namespace

@@ -19,8 +19,14 @@ DrawOutcome DrawPicture(const std::shared_ptr<const zorvik::engine::Picture>& pi
                         CDC& dc, zorvik::engine::PictureArea area, DrawContext& context,
                         DrawReport* report, CPoint corner) {
     DrawReport found;
-    const zorvik::engine::PictureCount count = picture->Count(context);
+    // A stochastic picture shown where it stands draws without its exact counts, which would
+    // take the whole expansion the draw leaves out: its expected counts stand for them.
+    const std::optional<zorvik::engine::PictureCount> expected =
+        fitted ? std::nullopt : picture->ExpectedCount();
+    const zorvik::engine::PictureCount count = expected ? *expected : picture->Count(context);
     found.measured = count.outcome.IsCompleted();
+    found.expected = count.expected;
+    found.beyond = count.beyond;
     found.segments = count.segments;
     found.moves = count.moves;
     found.drewNothing = found.measured && count.segments.Sign() == 0;

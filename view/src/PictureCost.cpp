@@ -10,13 +10,20 @@ std::string DescribePictureCost(const zorvik::engine::Picture& picture,
         count = measured;
     }
     if (!count) {
+        count = picture.ExpectedCount();
+    }
+    if (!count) {
         return text;
     }
+    // An expected count is "about" that many, unless none can be (no rule can give one).
+    const auto told = [&count](const zorvik::engine::ExactInteger& value) {
+        const bool about = count->expected && value.Sign() != 0;
+        return std::string(about ? "около " : "") + zorvik::GroupDigits(value.ToString(), " ");
+    };
     // A count is beyond only past 10^18 (SegmentCount::kLimit).
-    text += ", отрезков: " + (count->beyond ? std::string("более 10^18")
-                                            : zorvik::GroupDigits(count->segments.ToString(), " "));
+    text += ", отрезков: " + (count->beyond ? std::string("более 10^18") : told(count->segments));
     if (count->moving) {
-        text += ", ходов: " + zorvik::GroupDigits(count->moves.ToString(), " ");
+        text += ", ходов: " + told(count->moves);
     }
     return text;
 }

@@ -400,8 +400,9 @@ std::string CZorvikView::DescribeDrawCost() const {
     std::optional<zorvik::engine::PictureCount> measured;
     const DrawReport* report = m_screenDraw.ShownReportOf(*shown);
     if (report && report->measured) {
-        measured = zorvik::engine::PictureCount{DrawOutcome::Done(), report->segments,
-                                                report->moves, false, true};
+        measured = zorvik::engine::PictureCount{
+            DrawOutcome::Done(), report->segments, report->moves, report->beyond, true,
+            report->expected};
     }
     return DescribePictureCost(*shown, measured);
 }

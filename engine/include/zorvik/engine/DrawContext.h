@@ -43,10 +43,13 @@ public:
     // its own, see the cancel of the job that runs them. job must outlive this context's draws.
     void FollowCancelOf(const DrawContext& job) { m_cancelOf = &job; }
 
-    // Any thread: 0 to 1, never falling during one draw and 1 when it has finished: the share
-    // of the picture's steps behind the turtle, counted exactly (a piece applied whole counts
-    // all of its steps), not read from the clock. Beyond the depth to which pieces are applied
-    // whole it is the turtle's place in the tree of replacements instead.
+    // Any thread: 0 to 1, never falling during one draw and 1 when it has finished, not read
+    // from the clock. A `.frc` draw: the share of the picture's steps behind the turtle,
+    // counted exactly (a piece applied whole counts all of its steps); beyond the depth to
+    // which pieces are applied whole, the turtle's place in the tree of replacements. A text
+    // system: the share of its expected steps behind the turtle (exact when no rule chooses at
+    // random; a branch left out counts its expected steps), after the rewriting of a
+    // context-sensitive word when the draw rewrites it (the first half, level by level).
     double Progress() const { return m_progress.load(std::memory_order_relaxed); }
     // For work made of several draws with contexts of their own (an export band by band): the
     // share of the whole done so far. The progress never falls; values outside 0 to 1 are

@@ -10,6 +10,7 @@ struct DrawStatistics {
     std::uint64_t expansionsSkipped = 0;    // expansions applied in one step without descending
     std::uint64_t expansionsCollapsed = 0;  // of those, the ones inside one device pixel
     std::uint64_t expansionsCovered = 0;    // of those, the ones whose pixels were all ink
+    std::uint64_t branchesSkipped = 0;      // bracketed branches left out by their reach
     std::uint64_t effectsMemoised = 0;      // entries of the effect memo at the end of the draw
     std::uint64_t memoRestarts = 0;         // times the full effect memo was started afresh
     std::uint64_t headingsCached = 0;       // distinct headings whose cosine and sine were taken

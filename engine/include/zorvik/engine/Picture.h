@@ -42,6 +42,8 @@ struct PictureCount {
     ExactInteger moves;     // every step moved without drawing
     bool beyond = false;    // more segments than the count tells apart: segments is that bound
     bool moving = true;     // its grammar moves without drawing (the `.frc` turtle never does)
+    // The counts expected from the rules' probabilities, not exact (ExpectedCount).
+    bool expected = false;
 };
 
 // The exact box of the whole picture as it stands, and what its measure tells of its draws
@@ -121,6 +123,9 @@ public:
     // The counts when its rules tell them at once, without a measure (milliseconds at any
     // depth); none when they take a measure, which its draw reports.
     virtual std::optional<PictureCount> CountAtOnce() const = 0;
+    // For a picture whose rules choose at random and whose counts take a measure: the counts
+    // expected from the probabilities (expected set), told at once; none for another picture.
+    virtual std::optional<PictureCount> ExpectedCount() const { return std::nullopt; }
     // The box of the whole picture as it stands, exact; through context's cancel and progress.
     virtual PictureMeasure Measure(DrawContext& context) const = 0;
     // The mapping of the picture onto an area of device pixels whose top-left corner is the

@@ -46,6 +46,15 @@ struct CompiledSystemInfo {
 };
 CompiledSystemInfo DescribeSystem(const CompiledSystem& system);
 
+// The counts of a draw expected from the rules' probabilities, for a stochastic system whose
+// exact counts need the whole expansion (none for another system, or when the rules are too
+// many to reckon): at once at any depth, in double precision.
+struct TextExpectedCount {
+    double segments = 0.0;
+    double moves = 0.0;
+};
+std::optional<TextExpectedCount> ExpectedCounts(const CompiledSystem& system);
+
 // The smallest box around both ends of every drawn segment, in units of 2^-24 step, inclusive.
 struct StepBounds {
     ExactInteger minX;

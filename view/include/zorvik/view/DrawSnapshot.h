@@ -42,7 +42,9 @@ struct DrawReport {
     bool measured = false;
     zorvik::engine::ExactInteger segments;
     zorvik::engine::ExactInteger moves;
-    bool drewNothing = false;                               // the picture has no segment
+    bool expected = false;     // the counts expected from the probabilities, not measured
+    bool beyond = false;       // more segments than the count tells apart
+    bool drewNothing = false;  // the picture has no segment
     zorvik::engine::ViewDefinition view;                    // a text system's view, as drawn
     std::shared_ptr<const zorvik::engine::Picture> placed;  // the picture as drawn
     std::optional<DrawOutcome> error;                       // Failed
@@ -56,7 +58,8 @@ DrawOutcome RenderSnapshot(const DrawSnapshot& snapshot, CRasterBitmap& bitmap,
                            DrawContext& context, DrawReport* report = nullptr,
                            CRasterWatcher* watcher = nullptr);
 // Draws a picture into dc over an area of device pixels whose top-left corner is the device
-// point corner: counted first (report, when given, says what was found), fitted to the area
+// point corner: counted first (report, when given, says what was found; a stochastic picture
+// not fitted gives its expected counts instead of a measure), fitted to the area
 // when fitted, then mapped and drawn. The device side of the screen and the print.
 DrawOutcome DrawPicture(const std::shared_ptr<const zorvik::engine::Picture>& picture, bool fitted,
                         CDC& dc, zorvik::engine::PictureArea area, DrawContext& context,
