@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "BranchReach.h"
+#include "TestRecorders.h"
 #include "TextSystemFixtures.h"
 #include "zorvik/device/CRasterBitmap.h"
 #include "zorvik/device/CRasterTarget.h"
@@ -26,7 +27,9 @@ namespace {
 
 using namespace zorvik::engine;
 using zorvik::testing::Abop;
+using zorvik::testing::ClippedRecorder;
 using zorvik::testing::Fractint;
+using zorvik::testing::ProgressRecorder;
 using Segment = CRecordingDC::Segment;
 
 // A device context over a raster that may leave nothing out: the plain draw.
@@ -34,19 +37,6 @@ class UnskippingDC : public CDC {
 public:
     using CDC::CDC;
     SegmentSinkInfo GetSegmentSinkInfo() const override { return {}; }
-};
-
-// A recorder that reports a clip box: the draw may leave out what lies outside it.
-class ClippedRecorder : public CRecordingDC {
-public:
-    explicit ClippedRecorder(CRect64 box) : m_box(box) {}
-    int GetClipBox64(CRect64* logical) const override {
-        *logical = m_box;
-        return SIMPLEREGION;
-    }
-
-private:
-    CRect64 m_box;
 };
 
 struct Raster {
@@ -344,21 +334,9 @@ TEST(BranchReach, ABranchReachesAsFarAsItsLongestPath) {
 // While a measure or a draw runs, its progress is the share of the steps behind the turtle:
 // never ahead of the segments already sent, and behind by at most what one look spans.
 TEST(BranchReach, ProgressIsTheShareOfTheStepsBehindTheTurtle) {
-    class Recorder : public CRecordingDC {
-    public:
-        explicit Recorder(const DrawContext& context) : m_context(context) {}
-        bool LineTo(std::int64_t x, std::int64_t y) override {
-            seen.push_back(m_context.Progress());
-            return CRecordingDC::LineTo(x, y);
-        }
-        std::vector<double> seen;
-
-    private:
-        const DrawContext& m_context;
-    };
     const auto compiled = CompileSystem(Abop("F+F+F+F", {"F->F+F-F-FF+F+F-F"}, 90, 5));
     DrawContext context;
-    Recorder recorder(context);
+    ProgressRecorder recorder(context);
     ASSERT_TRUE(DrawSystem(*compiled.system, recorder, {0, 0, 100}, context).IsCompleted());
     const auto total = static_cast<double>(recorder.seen.size());  // 4 * 8^5: all sent
     ASSERT_EQ(total, 131072.0);

@@ -13,6 +13,7 @@
 #include "FarMemo.h"
 #include "HeadingTable.h"
 #include "PlainInterpreter.h"
+#include "TestRecorders.h"
 #include "zorvik/device/CRecordingDC.h"
 #include "zorvik/engine/CLSystem.h"
 #include "zorvik/engine/DrawContext.h"
@@ -20,6 +21,7 @@
 namespace {
 
 using Segment = CRecordingDC::Segment;
+using zorvik::testing::ClippedRecorder;
 
 CLSystem Picture(const std::string& atom, const char* f, const char* x, double angle, int depth) {
     CLSystem picture;
@@ -43,19 +45,6 @@ std::string Repeated(const std::string& piece, int count) {
     }
     return s;
 }
-
-// A recorder with a clip box: what lies outside it may be skipped.
-class ClippedRecorder : public CRecordingDC {
-public:
-    explicit ClippedRecorder(CRect64 box) : m_box(box) {}
-    int GetClipBox64(CRect64* logical) const override {
-        *logical = m_box;
-        return SIMPLEREGION;
-    }
-
-private:
-    CRect64 m_box;
-};
 
 bool Touches(const Segment& s, const CRect64& box) {
     return std::max(s.from.x, s.to.x) >= box.left && std::min(s.from.x, s.to.x) <= box.right &&

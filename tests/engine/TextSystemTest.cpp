@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "PlainTextExpander.h"
+#include "TestRecorders.h"
 #include "TextSystemFixtures.h"
 #include "zorvik/core/Messages.h"
 #include "zorvik/device/CRasterBitmap.h"
@@ -26,6 +27,7 @@ using zorvik::testing::Abop;
 using zorvik::testing::ExpandPlainly;
 using zorvik::testing::Fractint;
 using zorvik::testing::PlainTextResult;
+using zorvik::testing::ProgressRecorder;
 using zorvik::testing::U32;
 
 constexpr std::size_t kPlainLimit = 4'000'000;
@@ -704,20 +706,6 @@ TEST(TextSystemDraw, CancelledDrawSaysSoAndSendsLittle) {
     EXPECT_TRUE(context.Statistics().cancelled);
     EXPECT_LT(recorder.Drawn_().size(), 5000u);
 }
-
-// Records the context's progress at every segment.
-class ProgressRecorder : public CRecordingDC {
-public:
-    explicit ProgressRecorder(const DrawContext& context) : m_context(context) {}
-    bool LineTo(std::int64_t x, std::int64_t y) override {
-        seen.push_back(m_context.Progress());
-        return CRecordingDC::LineTo(x, y);
-    }
-    std::vector<double> seen;
-
-private:
-    const DrawContext& m_context;
-};
 
 // The progress starts afresh with each draw, never falls, and reaches 1; a measure ends at 1.
 TEST(TextSystemDraw, ProgressRisesFromZeroToOneInEveryDraw) {
