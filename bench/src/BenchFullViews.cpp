@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "BenchCounters.h"
 #include "BruteForce.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/device/CRasterBitmap.h"
@@ -137,11 +138,7 @@ DrawOutcome DrawWhole(
 }
 
 void SetCounters(benchmark::State& state, const DrawStatistics& s, const CRasterBitmap& bitmap) {
-    state.counters["visited"] = static_cast<double>(s.symbolsVisited);
-    state.counters["covered"] = static_cast<double>(s.expansionsCovered);
-    state.counters["collapsed"] = static_cast<double>(s.expansionsCollapsed);
-    state.counters["skipped"] = static_cast<double>(s.expansionsSkipped);
-    state.counters["sent"] = static_cast<double>(s.segmentsSent);
+    SetDrawCounters(state, s);
     state.counters["ink"] = static_cast<double>(InkedPixels(bitmap));
 }
 

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchCounters.h"
 #include "BenchFullViews.h"
 #include "BenchPictures.h"
 #include "BenchTextDeep.h"
@@ -49,16 +50,6 @@ void SetRate(benchmark::State& state, Shape shape, int depth) {
     state.counters["segments"] = segments;
     state.counters["segments_per_s"] =
         benchmark::Counter(segments, benchmark::Counter::kIsIterationInvariantRate);
-}
-
-void SetDrawStatistics(benchmark::State& state, const DrawContext& context) {
-    const DrawStatistics& stats = context.Statistics();
-    state.counters["collapsed"] = static_cast<double>(stats.expansionsCollapsed);
-    state.counters["covered"] = static_cast<double>(stats.expansionsCovered);
-    state.counters["table_bytes"] = static_cast<double>(stats.peakTableBytes);
-    state.counters["visited"] = static_cast<double>(stats.symbolsVisited);
-    state.counters["sent"] = static_cast<double>(stats.segmentsSent);
-    state.counters["memo"] = static_cast<double>(stats.effectsMemoised);
 }
 
 void SetTableSizes(benchmark::State& state, const DrawContext& context) {
@@ -102,7 +93,7 @@ void RasterZorvik(benchmark::State& state, CLSystem picture, Shape shape, int de
         benchmark::DoNotOptimize(bitmap.Row(0));
     }
     SetRate(state, shape, depth);
-    SetDrawStatistics(state, context);
+    SetDrawCounters(state, context.Statistics());
 }
 
 // The same repaint with the draw's tables dropped before each one: a first draw.
@@ -119,7 +110,7 @@ void RasterZorvikCold(benchmark::State& state, CLSystem picture, Shape shape, in
         benchmark::DoNotOptimize(bitmap.Row(0));
     }
     SetRate(state, shape, depth);
-    SetDrawStatistics(state, context);
+    SetDrawCounters(state, context.Statistics());
 }
 
 void RasterReference(benchmark::State& state, CLSystem picture, Shape shape, int depth) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchCounters.h"
 #include "zorvik/device/CRasterBitmap.h"
 #include "zorvik/device/CRasterTarget.h"
 #include "zorvik/engine/DrawCache.h"
@@ -41,16 +42,6 @@ std::shared_ptr<const Picture> FittedSnowflake(int depth) {
     return chosen.picture->Fit(kArea, kFitMargin, context).fitted;
 }
 
-void SetCounters(benchmark::State& state, const DrawContext& context) {
-    const DrawStatistics& stats = context.Statistics();
-    state.counters["visited"] = static_cast<double>(stats.symbolsVisited);
-    state.counters["skipped"] = static_cast<double>(stats.expansionsSkipped);
-    state.counters["collapsed"] = static_cast<double>(stats.expansionsCollapsed);
-    state.counters["covered"] = static_cast<double>(stats.expansionsCovered);
-    state.counters["sent"] = static_cast<double>(stats.segmentsSent);
-    state.counters["memo"] = static_cast<double>(stats.effectsMemoised);
-}
-
 // A draw into a white 800x600 raster. Warm: the context (and its cache of tables) is the same
 // from one draw to the next, as the window's redraws keep the document's; cold: a fresh one
 // each time, as an export's.
@@ -69,7 +60,7 @@ void TextDeep(benchmark::State& state, int depth, bool warm) {
         picture->Draw(dc, kArea, *kept);
         benchmark::DoNotOptimize(bitmap.Row(0));
     }
-    SetCounters(state, *kept);
+    SetDrawCounters(state, kept->Statistics());
 }
 
 }  // namespace
