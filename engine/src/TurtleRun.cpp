@@ -183,7 +183,10 @@ void TurtleRun::Begin() {
     m_headingIndex = m_headings.Find(m_heading);
     m_wide = false;
     m_hasWidePoints = false;
-    m_farRestartsAtStart = m_far.Restarts();
+    m_far.ForgetDropped();
+    m_farComposed = 0;
+    m_farComposedAgain = 0;
+    m_deepFarDescents = 0;
     m_stats = DrawStatistics{};
     m_nextCheck = kCheckInterval;
     m_cancelled = m_context.CancelRequested();

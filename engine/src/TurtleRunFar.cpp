@@ -53,9 +53,8 @@ TurtleRun::SkipResult TurtleRun::TrySkipFar(int symbol, std::int32_t depth, Turt
     if (!GetFarEffect(symbol, depth, t.headingIndex, effect)) {
         return SkipResult::Descend;
     }
-    if (m_far.Restarts() > m_farRestartsAtStart + kMaxFarRestarts) {
-        Exceed();
-        return SkipResult::Descend;
+    if (m_exceeded) {
+        return SkipResult::Descend;  // the composition of its effect passed a bound
     }
     MakeWide(t);
     // Members, so that their limbs are allocated once per run rather than once per piece.
@@ -199,11 +198,18 @@ bool TurtleRun::GetFarEffect(int symbol, std::int32_t depth, std::int32_t headin
         return false;
     }
     e.endHeading = current;
+    // Asked before the insertion, which may drop more.
+    const bool again = m_far.Dropped(key);
     out = m_far.Insert(key, e);
-    if (m_far.Restarts() > m_farRestartsAtStart + kMaxFarRestarts) {
-        // The pieces need more effects at once than the memo holds: each restart would only
-        // compose them again. The callers stop at their next look at the flag.
-        Exceed();
+    ++m_farComposed;
+    if (again) {
+        ++m_farComposedAgain;
+        if (m_farComposedAgain > kMinFarAgain && m_farComposedAgain * 2 > m_farComposed) {
+            // The pieces need more effects at once than the memo holds: most of the work has
+            // become composing again what was dropped, and each level deeper would multiply
+            // it. The callers stop at their next look at the flag.
+            Exceed();
+        }
     }
     return true;
 }
