@@ -66,11 +66,11 @@ static_assert(kMaxSkipDepth <= kMaxFarDepth);
 // for the first time, past this many, needs more of them at once than the memo holds; it is
 // stopped with the same message rather than let run for ever.
 constexpr std::uint64_t kMinFarAgain = std::uint64_t{1} << 16;
-// A piece deeper than kMaxSkipDepth is descended wherever it lies, and outside the square every
-// level of it multiplies the pieces to descend: a draw that descends more of them than this
-// outside the square would run for longer than anyone waits (the snowflake's default view at
-// depth 2100 descends about 4^52 of them). It is stopped as at the memory bound, which is where the
-// tables of its effects would end: they are the same effects at every start heading.
+// A piece deeper than kMaxSkipDepth is descended wherever it lies, and outside the square each
+// level of a tree of them multiplies the pieces to descend: a draw that descends more of them
+// outside the square than this (and than a chain of its depth would) would run for longer than
+// anyone waits (the snowflake's default view at depth 2100 descends about 4^52 of them). It is
+// stopped with the message of the memory bound, as a draw whose tables cannot hold its work.
 constexpr std::uint64_t kMaxDeepFarDescents = std::uint64_t{1} << 22;
 
 // One run of the interpreter over a string; see the comment at the top of TurtleRun.cpp.
@@ -95,6 +95,8 @@ private:
     // The turtle at the record's start and the statistics, the cancel check and the progress
     // of a new run.
     void Begin();
+    // The most pieces deeper than kMaxSkipDepth a run of the string descends outside the square.
+    void LimitDeepFarDescents(std::size_t symbols, std::int32_t depth);
 
     // `count` frames of one run: the same string and position at the depths depth,
     // depth - 1, ..., depth - count + 1, the last the newest. base and weight carry the share
@@ -293,6 +295,7 @@ private:
     std::uint64_t m_farComposed = 0;       // effects outside the square composed in this run
     std::uint64_t m_farComposedAgain = 0;  // of them, those composed before and dropped
     std::uint64_t m_deepFarDescents = 0;   // pieces deeper than kMaxSkipDepth, outside the square
+    std::uint64_t m_deepFarLimit = 0;
     DrawStatistics m_stats;
 };
 

@@ -81,7 +81,7 @@ void TurtleRun::PrepareBalance() {
 
 TurtleRun::SkipResult TurtleRun::TrySkip(int symbol, std::int32_t depth, Turtle& t) {
     if (depth > kMaxSkipDepth) {
-        if ((t.wide || !InSquare(t.x, t.y)) && ++m_deepFarDescents > kMaxDeepFarDescents) {
+        if ((t.wide || !InSquare(t.x, t.y)) && ++m_deepFarDescents > m_deepFarLimit) {
             Exceed();
         }
         return SkipResult::Descend;
