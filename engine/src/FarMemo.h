@@ -28,14 +28,16 @@ constexpr std::int32_t kMaxFarHeadings = std::int32_t{1} << 14;
 // old one is dropped and the young one becomes the old one. So what stays is what the
 // compositions used lately, and the rest is composed again when it is asked for.
 //
-// That keeps the deep snowflake within the bound at any depth its headings allow. Its headings
-// drift as doubles (every multiple of the turn is a heading of its own), so its pieces have
-// about the square of the depth distinct effects (a million at depth 1000), and a memo that
-// kept them all passed the bound from about depth 1100. But the pieces are asked for level by
-// level from the deepest (the draw meets the far pieces beside its one path from the bottom up,
-// and the composition of a piece from its children goes down one child's chain first), so each
-// level adds the effects at the edge of the headings reached so far, and those are composed
-// from the two edges before: what the compositions use at once grows only with the depth.
+// That keeps the deep snowflake within the bound at every depth whose pieces are applied whole
+// (to 2048; depth 2000 takes about 190 MB of tables and 6 s). Its headings are never taken
+// modulo a full turn (every multiple of the turn is a heading of its own, and the whole
+// displacements of some of them differ), so its pieces have about the square of the depth
+// distinct effects (a million at depth 1000), and a memo that kept them all would pass the
+// bound from about depth 1100. But the pieces are asked for level by level from the deepest
+// (the draw meets the far pieces beside its one path from the bottom up, and the composition
+// of a piece from its children goes down one child's chain first), so each level adds the
+// effects at the edge of the headings reached so far, and those are composed from the two
+// edges before: what the compositions use at once grows only with the depth.
 class FarMemo {
 public:
     // bound: the bytes of both generations together at most (a test's small memo).

@@ -61,7 +61,9 @@ static_assert(std::size_t{kMaxSkipDepth} * 64 + 31 + 64 + 64 < kMaxExactBits);
 // At most this many frames of replacements (about 28 MB): a picture whose expansion goes deeper
 // along one path is stopped with a message rather than let exhaust the memory.
 constexpr std::size_t kMaxFrames = std::size_t{1} << 19;
+// The memo of far effects marks what it dropped by depth and heading.
 static_assert(kMaxSkipDepth <= kMaxFarDepth);
+static_assert(kMaxHeadings <= static_cast<std::size_t>(kMaxFarHeadings));
 // A draw that composes more effects outside the square again (after the memo dropped them) than
 // for the first time, past this many, needs more of them at once than the memo holds; it is
 // stopped with the same message rather than let run for ever.

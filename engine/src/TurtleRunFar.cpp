@@ -120,7 +120,7 @@ struct TurtleRun::FarComposition : InstructionPass {
         if (!run.GetFarEffect(child, childDepth, current, inner)) {
             return false;
         }
-        // The child is read at once: the next insertion may start the memo afresh.
+        // The child is read at once: the next insertion may drop it.
         mpz_class& scratch = run.m_scratch;
         mpz_add(scratch.get_mpz_t(), e.tx.get_mpz_t(), inner.minX);
         Widen(e.minX, e.maxX, scratch);
