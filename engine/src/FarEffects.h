@@ -26,7 +26,7 @@ struct FarEffect {
 };
 
 // An effect as the memo keeps it: read-only integers in the memo's own store, valid until the
-// next insertion (which may start the memo afresh).
+// next insertion or look-up (which may drop the generation it is in).
 struct FarEffectView {
     mpz_srcptr tx = nullptr;
     mpz_srcptr ty = nullptr;

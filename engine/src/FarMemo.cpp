@@ -106,7 +106,7 @@ void FarMemo::Numbers::Clear() {
     m_bytes = sizeof(__mpz_struct);
 }
 
-FarEffectView FarMemo::ViewOf(const Entry& e) const {
+FarEffectView FarMemo::Generation::ViewOf(const Entry& e) const {
     FarEffectView view;
     view.tx = m_numbers.Get(e.number[kTx]);
     view.ty = m_numbers.Get(e.number[kTy]);
@@ -121,7 +121,7 @@ FarEffectView FarMemo::ViewOf(const Entry& e) const {
     return view;
 }
 
-bool FarMemo::Find(std::uint64_t key, FarEffectView& out) const {
+bool FarMemo::Generation::Find(std::uint64_t key, FarEffectView& out) const {
     const auto found = m_effects.find(key);
     if (found == m_effects.end()) {
         return false;
@@ -130,20 +130,18 @@ bool FarMemo::Find(std::uint64_t key, FarEffectView& out) const {
     return true;
 }
 
-FarEffectView FarMemo::Insert(std::uint64_t key, const FarEffect& effect) {
-    // A number takes at most its limbs, its descriptor and its node: the bound is checked
-    // before any of the effect's numbers go in, so that no view of them is lost halfway.
-    std::size_t most = sizeof(Entry) + sizeof(key) + kNodeOverhead;
+std::size_t FarMemo::Generation::MostBytes(const FarEffect& effect) {
+    // A number takes at most its limbs, its descriptor and its node.
+    std::size_t most = sizeof(Entry) + sizeof(std::uint64_t) + kNodeOverhead;
     for (const mpz_class* v : {&effect.tx, &effect.ty, &effect.minX, &effect.maxX, &effect.minY,
                                &effect.maxY, &effect.lastX, &effect.lastY}) {
         most += mpz_size(v->get_mpz_t()) * sizeof(mp_limb_t) + sizeof(__mpz_struct) +
                 kNodeOverhead + sizeof(void*);
     }
-    most += kLimbBlock * sizeof(mp_limb_t);  // a new block may open
-    if (Bytes() + most > kMaxFarBytes && !m_effects.empty()) {
-        Clear();
-        ++m_restarts;
-    }
+    return most + kLimbBlock * sizeof(mp_limb_t);  // a new block may open
+}
+
+FarEffectView FarMemo::Generation::Insert(std::uint64_t key, const FarEffect& effect) {
     if (m_effects.empty()) {
         m_effects.reserve(kFirstBuckets);
     }
@@ -169,11 +167,104 @@ FarEffectView FarMemo::Insert(std::uint64_t key, const FarEffect& effect) {
     return ViewOf(where->second);
 }
 
-void FarMemo::Clear() {
+void FarMemo::Generation::Clear() {
     // A new map, so that the buckets go too.
     std::unordered_map<std::uint64_t, Entry>().swap(m_effects);
     m_numbers.Clear();
     m_bytes = 0;
+}
+
+bool FarMemo::Find(std::uint64_t key, FarEffectView& out) {
+    if (m_young->Find(key, out)) {
+        return true;
+    }
+    FarEffectView old;
+    if (!m_old->Find(key, old)) {
+        return false;
+    }
+    // Copied out first: the turn of the generations drops the old one.
+    FarEffect effect;
+    effect.tx = mpz_class(old.tx);
+    effect.ty = mpz_class(old.ty);
+    effect.minX = mpz_class(old.minX);
+    effect.maxX = mpz_class(old.maxX);
+    effect.minY = mpz_class(old.minY);
+    effect.maxY = mpz_class(old.maxY);
+    effect.hasStep = old.hasStep;
+    // The same numbers for the last step's end and the piece's end stay the same numbers, so
+    // that a composition tells such an effect alike from either generation.
+    effect.lastIsEnd = old.lastX == old.tx && old.lastY == old.ty;
+    if (!effect.lastIsEnd) {
+        effect.lastX = mpz_class(old.lastX);
+        effect.lastY = mpz_class(old.lastY);
+    }
+    effect.endHeading = old.endHeading;
+    out = Insert(key, effect);
+    return true;
+}
+
+FarEffectView FarMemo::Insert(std::uint64_t key, const FarEffect& effect) {
+    // The bound is checked before any of the effect's numbers go in, so that no view of them is
+    // lost halfway.
+    if (m_young->Bytes() + Generation::MostBytes(effect) > m_bound / 2 && m_young->Size() != 0) {
+        MarkDropped(*m_old);
+        m_old->Clear();
+        std::swap(m_young, m_old);
+        ++m_restarts;
+    }
+    return m_young->Insert(key, effect);
+}
+
+std::size_t FarMemo::DroppedIndex(std::uint64_t key) {
+    const auto symbol = static_cast<std::size_t>(key & 3u);
+    const auto depth = static_cast<std::size_t>((key >> 2) & 0x3fffffffu);
+    const auto heading = static_cast<std::size_t>(key >> 32);
+    if (symbol >= 3 || depth > static_cast<std::size_t>(kMaxFarDepth) ||
+        heading >= static_cast<std::size_t>(kMaxFarHeadings)) {
+        return static_cast<std::size_t>(-1);  // no effect has such a key
+    }
+    return (heading * (kMaxFarDepth + 1) + depth) * 3 + symbol;
+}
+
+void FarMemo::MarkDropped(const Generation& dropped) {
+    if (dropped.Size() == 0) {
+        return;
+    }
+    if (m_dropped.empty()) {
+        constexpr std::size_t kBits =
+            std::size_t{kMaxFarHeadings} * (std::size_t{kMaxFarDepth} + 1) * 3;
+        m_dropped.assign((kBits + 63) / 64, 0);
+    }
+    dropped.ForEachKey([this](std::uint64_t key) {
+        const std::size_t index = DroppedIndex(key);
+        if (index != static_cast<std::size_t>(-1)) {
+            m_dropped[index / 64] |= std::uint64_t{1} << (index % 64);
+        }
+    });
+    m_anyDropped = true;
+}
+
+bool FarMemo::Dropped(std::uint64_t key) const {
+    if (!m_anyDropped) {
+        return false;
+    }
+    const std::size_t index = DroppedIndex(key);
+    return index != static_cast<std::size_t>(-1) &&
+           (m_dropped[index / 64] >> (index % 64) & 1u) != 0;
+}
+
+void FarMemo::ForgetDropped() {
+    if (m_anyDropped) {
+        std::fill(m_dropped.begin(), m_dropped.end(), 0);
+        m_anyDropped = false;
+    }
+}
+
+void FarMemo::Clear() {
+    m_young->Clear();
+    m_old->Clear();
+    std::vector<std::uint64_t>().swap(m_dropped);
+    m_anyDropped = false;
 }
 
 }  // namespace zorvik::engine

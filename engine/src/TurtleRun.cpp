@@ -176,6 +176,13 @@ void TurtleRun::UpdateProgress(std::size_t position, std::size_t size, double ba
     }
 }
 
+void TurtleRun::LimitDeepFarDescents(std::size_t symbols, std::int32_t depth) {
+    // A chain (one expanded symbol at each level) descends each level once for each symbol of
+    // the string; only a tree of them passes the limit.
+    const auto levels = static_cast<std::uint64_t>(std::max(depth, 0));
+    m_deepFarLimit = kMaxDeepFarDescents + 2 * (static_cast<std::uint64_t>(symbols) + 1) * levels;
+}
+
 void TurtleRun::Begin() {
     m_x = m_picture.m_x0;
     m_y = m_picture.m_y0;
@@ -183,7 +190,10 @@ void TurtleRun::Begin() {
     m_headingIndex = m_headings.Find(m_heading);
     m_wide = false;
     m_hasWidePoints = false;
-    m_farRestartsAtStart = m_far.Restarts();
+    m_far.ForgetDropped();
+    m_farComposed = 0;
+    m_farComposedAgain = 0;
+    m_deepFarDescents = 0;
     m_stats = DrawStatistics{};
     m_nextCheck = kCheckInterval;
     m_cancelled = m_context.CancelRequested();
@@ -200,6 +210,7 @@ bool TurtleRun::Run(const CString& text, std::int32_t depth) {
     m_instructions = m_grammar.Instructions();
     const Word& s = m_top;
     m_steps.Prepare(m_grammar, m_rules, s, depth, depth <= kMaxSkipDepth);
+    LimitDeepFarDescents(s.size(), depth);
     // States saved before this run (by the record's own PushState) are taken over.
     for (const CTurtleState& state : m_branchStack) {
         m_stack.push_back({state.m_x, state.m_y, state.m_heading, -1, -1});
@@ -299,6 +310,7 @@ bool TurtleRun::Measure(const CString& text, std::int32_t depth, bool& hasPoints
     m_instructions = m_grammar.Instructions();
     const Word& s = m_top;
     m_steps.Prepare(m_grammar, m_rules, s, depth, depth <= kMaxSkipDepth);
+    LimitDeepFarDescents(s.size(), depth);
     m_measuring = true;
     m_minX = m_maxX = m_x;
     m_minY = m_maxY = m_y;

@@ -56,15 +56,24 @@ constexpr std::int32_t kMaxSkipDepth = 2048;
 // (StepCounts); a run takes fewer than 2^64 steps and pieces. So no number passes the engine's
 // bound of exact integers (MemoryBound.h) at any depth, and no allocation of GMP comes near the
 // window's reserve (measured: 6 KB at most for F -> a thousand F at depth 2048, 528 bytes for
-// the snowflake there until its memory bound stops it).
+// the snowflake there).
 static_assert(std::size_t{kMaxSkipDepth} * 64 + 31 + 64 + 64 < kMaxExactBits);
 // At most this many frames of replacements (about 28 MB): a picture whose expansion goes deeper
 // along one path is stopped with a message rather than let exhaust the memory.
 constexpr std::size_t kMaxFrames = std::size_t{1} << 19;
-// A draw that starts its memo of effects outside the square afresh more often than this needs
-// more than the memo holds at once; it is stopped with the same message rather than let run for
-// ever.
-constexpr std::uint64_t kMaxFarRestarts = 8;
+// The memo of far effects marks what it dropped by depth and heading.
+static_assert(kMaxSkipDepth <= kMaxFarDepth);
+static_assert(kMaxHeadings <= static_cast<std::size_t>(kMaxFarHeadings));
+// A draw that composes more effects outside the square again (after the memo dropped them) than
+// for the first time, past this many, needs more of them at once than the memo holds; it is
+// stopped with the same message rather than let run for ever.
+constexpr std::uint64_t kMinFarAgain = std::uint64_t{1} << 16;
+// A piece deeper than kMaxSkipDepth is descended wherever it lies, and outside the square each
+// level of a tree of them multiplies the pieces to descend: a draw that descends more of them
+// outside the square than this (and than a chain of its depth would) would run for longer than
+// anyone waits (the snowflake's default view at depth 2100 descends about 4^52 of them). It is
+// stopped with the message of the memory bound, as a draw whose tables cannot hold its work.
+constexpr std::uint64_t kMaxDeepFarDescents = std::uint64_t{1} << 22;
 
 // One run of the interpreter over a string; see the comment at the top of TurtleRun.cpp.
 class TurtleRun {
@@ -88,6 +97,8 @@ private:
     // The turtle at the record's start and the statistics, the cancel check and the progress
     // of a new run.
     void Begin();
+    // The most pieces deeper than kMaxSkipDepth a run of the string descends outside the square.
+    void LimitDeepFarDescents(std::size_t symbols, std::int32_t depth);
 
     // `count` frames of one run: the same string and position at the depths depth,
     // depth - 1, ..., depth - count + 1, the last the newest. base and weight carry the share
@@ -282,8 +293,11 @@ private:
     bool m_exceeded = false;  // stopped at a bound of memory
     MemoryWatch m_memory;     // from the run's start: the memory ran out since
     double m_progress = 0.0;
-    StepCounts m_steps;  // the exact share of the steps behind the turtle
-    std::uint64_t m_farRestartsAtStart = 0;
+    StepCounts m_steps;                    // the exact share of the steps behind the turtle
+    std::uint64_t m_farComposed = 0;       // effects outside the square composed in this run
+    std::uint64_t m_farComposedAgain = 0;  // of them, those composed before and dropped
+    std::uint64_t m_deepFarDescents = 0;   // pieces deeper than kMaxSkipDepth, outside the square
+    std::uint64_t m_deepFarLimit = 0;
     DrawStatistics m_stats;
 };
 

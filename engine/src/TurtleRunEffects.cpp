@@ -80,7 +80,13 @@ void TurtleRun::PrepareBalance() {
 }
 
 TurtleRun::SkipResult TurtleRun::TrySkip(int symbol, std::int32_t depth, Turtle& t) {
-    if (depth > kMaxSkipDepth || !Balanced(symbol, depth) || t.headingIndex < 0) {
+    if (depth > kMaxSkipDepth) {
+        if ((t.wide || !InSquare(t.x, t.y)) && ++m_deepFarDescents > m_deepFarLimit) {
+            Exceed();
+        }
+        return SkipResult::Descend;
+    }
+    if (!Balanced(symbol, depth) || t.headingIndex < 0) {
         return SkipResult::Descend;
     }
     if (t.wide || !InSquare(t.x, t.y)) {

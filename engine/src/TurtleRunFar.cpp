@@ -53,9 +53,8 @@ TurtleRun::SkipResult TurtleRun::TrySkipFar(int symbol, std::int32_t depth, Turt
     if (!GetFarEffect(symbol, depth, t.headingIndex, effect)) {
         return SkipResult::Descend;
     }
-    if (m_far.Restarts() > m_farRestartsAtStart + kMaxFarRestarts) {
-        Exceed();
-        return SkipResult::Descend;
+    if (m_exceeded) {
+        return SkipResult::Descend;  // the composition of its effect passed a bound
     }
     MakeWide(t);
     // Members, so that their limbs are allocated once per run rather than once per piece.
@@ -121,7 +120,7 @@ struct TurtleRun::FarComposition : InstructionPass {
         if (!run.GetFarEffect(child, childDepth, current, inner)) {
             return false;
         }
-        // The child is read at once: the next insertion may start the memo afresh.
+        // The child is read at once: the next insertion may drop it.
         mpz_class& scratch = run.m_scratch;
         mpz_add(scratch.get_mpz_t(), e.tx.get_mpz_t(), inner.minX);
         Widen(e.minX, e.maxX, scratch);
@@ -199,11 +198,18 @@ bool TurtleRun::GetFarEffect(int symbol, std::int32_t depth, std::int32_t headin
         return false;
     }
     e.endHeading = current;
+    // Asked before the insertion, which may drop more.
+    const bool again = m_far.Dropped(key);
     out = m_far.Insert(key, e);
-    if (m_far.Restarts() > m_farRestartsAtStart + kMaxFarRestarts) {
-        // The pieces need more effects at once than the memo holds: each restart would only
-        // compose them again. The callers stop at their next look at the flag.
-        Exceed();
+    ++m_farComposed;
+    if (again) {
+        ++m_farComposedAgain;
+        if (m_farComposedAgain > kMinFarAgain && m_farComposedAgain * 2 > m_farComposed) {
+            // The pieces need more effects at once than the memo holds: most of the work has
+            // become composing again what was dropped, and each level deeper would multiply
+            // it. The callers stop at their next look at the flag.
+            Exceed();
+        }
     }
     return true;
 }

@@ -3,6 +3,7 @@
 // effect. At every bound the draw stays the plain expansion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -14,9 +15,15 @@
 #include "HeadingTable.h"
 #include "PlainInterpreter.h"
 #include "TestRecorders.h"
+#include "zorvik/device/CDC.h"
+#include "zorvik/device/CRasterBitmap.h"
+#include "zorvik/device/CRasterTarget.h"
 #include "zorvik/device/CRecordingDC.h"
 #include "zorvik/engine/CLSystem.h"
 #include "zorvik/engine/DrawContext.h"
+#include "zorvik/engine/DrawOutcome.h"
+#include "zorvik/engine/MemoryBound.h"
+#include "zorvik/engine/PictureMapping.h"
 
 namespace {
 
@@ -188,6 +195,108 @@ TEST(TableBounds, TheOutsideMemoGivesBackEveryEffectExactly) {
     }
     FarEffectView view;
     EXPECT_FALSE(memo.Find(FarMemo::Key(0, kEffects + 1, 0), view));
+}
+
+// A memo of two generations: once the young one is full the old one goes, an effect found in
+// the old one comes back exactly and stays (it moves into the young one), and the memo knows
+// which effects it dropped, so that a draw can tell composing an effect again from composing it
+// for the first time.
+TEST(TableBounds, TheOutsideMemoKeepsWhatWasUsedLatelyAndKnowsWhatItDropped) {
+    using zorvik::engine::FarEffect;
+    using zorvik::engine::FarEffectView;
+    using zorvik::engine::FarMemo;
+    constexpr std::size_t kBound = std::size_t{4} << 20;
+    auto make = [](int i) {
+        FarEffect e;
+        const mpz_class big = (mpz_class{1} << 1000) * (i + 1);
+        e.tx = big + 1;
+        e.ty = -big - 2;
+        e.minX = -big - 3;
+        e.maxX = big + 4;
+        e.minY = -big - 5;
+        e.maxY = big + 6;
+        e.hasStep = true;
+        e.lastIsEnd = i % 2 == 0;
+        if (!e.lastIsEnd) {
+            e.lastX = big + 7;
+            e.lastY = -big - 8;
+        }
+        e.endHeading = i;
+        return e;
+    };
+    auto same = [](const FarEffectView& view, const FarEffect& e) {
+        return mpz_cmp(view.tx, e.tx.get_mpz_t()) == 0 && mpz_cmp(view.ty, e.ty.get_mpz_t()) == 0 &&
+               mpz_cmp(view.minX, e.minX.get_mpz_t()) == 0 &&
+               mpz_cmp(view.maxX, e.maxX.get_mpz_t()) == 0 &&
+               mpz_cmp(view.minY, e.minY.get_mpz_t()) == 0 &&
+               mpz_cmp(view.maxY, e.maxY.get_mpz_t()) == 0 &&
+               (e.lastIsEnd ? view.lastX == view.tx && view.lastY == view.ty
+                            : mpz_cmp(view.lastX, e.lastX.get_mpz_t()) == 0 &&
+                                  mpz_cmp(view.lastY, e.lastY.get_mpz_t()) == 0) &&
+               view.endHeading == e.endHeading && view.hasStep == e.hasStep;
+    };
+    auto key = [](int i) { return FarMemo::Key(i % 3, i % 2000, i / 2000); };
+    FarMemo memo(kBound);
+    int i = 0;
+    for (; memo.Restarts() == 0; ++i) {
+        memo.Insert(key(i), make(i));
+    }
+    const int firstTurn = i - 1;  // the first effect of the second generation
+    ASSERT_GT(firstTurn, 100);
+    EXPECT_FALSE(memo.Dropped(key(0)));  // nothing is dropped yet: the first generation is old
+    FarEffectView view;
+    ASSERT_TRUE(memo.Find(key(1), view));
+    EXPECT_TRUE(same(view, make(1)));
+    for (; memo.Restarts() == 1; ++i) {
+        memo.Insert(key(i), make(i));
+    }
+    EXPECT_LE(memo.Bytes(), kBound + (std::size_t{1} << 24));  // and the bits of what went
+    // The first generation is gone but for the effect used since.
+    for (const int gone : {0, 2, firstTurn - 1}) {
+        EXPECT_FALSE(memo.Find(key(gone), view)) << gone;
+        EXPECT_TRUE(memo.Dropped(key(gone))) << gone;
+    }
+    ASSERT_TRUE(memo.Find(key(1), view));
+    EXPECT_TRUE(same(view, make(1)));
+    for (const int kept : {firstTurn, i - 2, i - 1}) {
+        ASSERT_TRUE(memo.Find(key(kept), view)) << kept;
+        EXPECT_TRUE(same(view, make(kept))) << kept;
+        EXPECT_FALSE(memo.Dropped(key(kept))) << kept;
+    }
+    memo.ForgetDropped();
+    EXPECT_FALSE(memo.Dropped(key(0)));
+}
+
+// The snowflake's default view at depth 2000: its headings drift as doubles, so its pieces
+// outside the square have about the square of the depth distinct effects (four million, of
+// numbers of up to 4000 bits), far more than the memory bound holds. The draw asks for them
+// level by level, so what it uses at once grows only with the depth: it ends, within the bound,
+// with the picture of depth 20 (from depth 14 on the segments near the start are the same).
+TEST(TableBounds, TheSnowflakesDefaultViewAtDepth2000EndsWithinTheBound) {
+    auto draw = [](std::int32_t depth, DrawContext& context, DrawOutcome& outcome) {
+        CLSystem picture;
+        picture.m_depth = depth;
+        CRasterBitmap bitmap(800, 600);
+        CRasterTarget target(bitmap);
+        CDC dc(&target);
+        MapPictureToArea(dc, picture.m_scale, 800, 600);
+        outcome = picture.Draw(dc, context);
+        std::vector<std::uint8_t> pixels;
+        for (int y = 0; y < bitmap.Height(); ++y) {
+            pixels.insert(pixels.end(), bitmap.Row(y), bitmap.Row(y) + bitmap.Width());
+        }
+        return pixels;
+    };
+    DrawOutcome outcome = DrawOutcome::Done();
+    DrawContext shallow;
+    const std::vector<std::uint8_t> at20 = draw(20, shallow, outcome);
+    ASSERT_EQ(outcome, DrawOutcome::Done());
+    ASSERT_GT(std::count(at20.begin(), at20.end(), CRasterBitmap::kBlack), 1000);
+    DrawContext deep;
+    EXPECT_EQ(draw(2000, deep, outcome), at20);
+    EXPECT_EQ(outcome, DrawOutcome::Done());
+    EXPECT_FALSE(deep.Statistics().memoryExceeded);
+    EXPECT_LE(deep.Statistics().peakTableBytes, kDrawMemoryBound);
 }
 
 // One segment in view, then a piece outside the square whose effect takes the composition of
