@@ -49,6 +49,10 @@ void SetCounters(benchmark::State& state, const DrawContext& context) {
     state.counters["covered"] = static_cast<double>(stats.expansionsCovered);
     state.counters["sent"] = static_cast<double>(stats.segmentsSent);
     state.counters["memo"] = static_cast<double>(stats.effectsMemoised);
+    state.counters["nearPixels"] = static_cast<double>(stats.piecesDrawnNearPixels);
+    state.counters["pixelVisits"] = static_cast<double>(stats.pixelScaleVisits);
+    state.counters["firstExit"] = static_cast<double>(stats.expansionsFirstExit);
+    state.counters["byExits"] = static_cast<double>(stats.expansionsByExits);
 }
 
 // A draw into a white 800x600 raster. Warm: the context (and its cache of tables) is the same
