@@ -53,6 +53,7 @@ void SetCounters(benchmark::State& state, const DrawContext& context) {
     state.counters["pixelVisits"] = static_cast<double>(stats.pixelScaleVisits);
     state.counters["firstExit"] = static_cast<double>(stats.expansionsFirstExit);
     state.counters["byExits"] = static_cast<double>(stats.expansionsByExits);
+    state.counters["byCrossings"] = static_cast<double>(stats.expansionsByCrossings);
 }
 
 // A draw into a white 800x600 raster. Warm: the context (and its cache of tables) is the same

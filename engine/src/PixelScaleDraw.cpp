@@ -29,6 +29,10 @@ PixelScaleDraw::PixelScaleDraw(const CompiledSystem& system, TextTurtle& turtle,
       m_device(std::move(device)),
       m_context(context),
       m_target(m_device.sink.mayLeaveOutCovered ? m_device.sink.directRaster : nullptr) {
+    m_mostWide = ExactInteger(1);
+    for (int i = 0; i < kMostWideBits; ++i) {
+        m_mostWide += m_mostWide;
+    }
     const CDC& dc = *m_device.dc;
     if (m_target == nullptr || dc.GetMapMode() != MM_ISOTROPIC || !dc.HasValidMapping()) {
         return;
@@ -79,6 +83,10 @@ bool PixelScaleDraw::Draw(const PieceKey& key, const ExactInteger& x, const Exac
     if (m_nodes[index].narrow && fromX.FitsInt64() && fromY.FitsInt64() &&
         Within(fromX.ToInt64Saturated()) && Within(fromY.ToInt64Saturated())) {
         drawn = DrawFrom<std::int64_t>(index, fromX.ToInt64Saturated(), fromY.ToInt64Saturated());
+    } else if (WideUnits wx, wy; m_nodes[index].mid && fromX < m_mostWide && -fromX < m_mostWide &&
+                                 fromY < m_mostWide && -fromY < m_mostWide &&
+                                 WideUnits::From(fromX, wx) && WideUnits::From(fromY, wy)) {
+        drawn = DrawFrom<WideUnits>(index, wx, wy);
     } else {
         drawn = DrawFrom(index, fromX, fromY);
     }
@@ -155,11 +163,14 @@ void PixelScaleDraw::Visit(std::uint32_t index, const P& x, const P& y) {
         ++m_statistics->expansionsCollapsed;
         return;
     }
-    if (m_reach == 0 && std::abs(b.x - a.x) <= 1 && std::abs(b.y - a.y) <= 1 && node.narrow) {
-        if (const ExitTable* table = ExitsOf(index)) {
+    if (m_reach == 0 && std::abs(b.x - a.x) <= 1 && std::abs(b.y - a.y) <= 1) {
+        if (const ExitTable* table = node.narrow ? ExitsOf(index) : nullptr) {
             if (SetExits(*table, index, x, y, a, b)) {
                 return;
             }
+        }
+        if ((a.x == b.x || a.y == b.y) && SetCrossings(index, x, y, a, b)) {
+            return;
         }
     }
     if (m_hasByte) {
@@ -217,8 +228,8 @@ void PixelScaleDraw::WalkParts(const Node& node, P x, P y) {
             case Kind::WideDraw:
             case Kind::WideMove:
                 // Only in a piece that is not narrow, so only in the exact walk.
-                if constexpr (std::is_same_v<P, ExactInteger>) {
-                    const auto& [dx, dy] = m_wideSteps[op->child];
+                if constexpr (!std::is_same_v<P, std::int64_t>) {
+                    const auto& [dx, dy] = WideStep<P>(op->child);
                     if (op->kind == Kind::WideDraw) {
                         drawTo(dx, dy);
                     } else {
@@ -257,6 +268,11 @@ std::vector<std::pair<std::int64_t, std::int64_t>>& PixelScaleDraw::Saved<std::i
 template <>
 std::vector<std::pair<ExactInteger, ExactInteger>>& PixelScaleDraw::Saved<ExactInteger>() {
     return m_savedWide;
+}
+
+template <>
+std::vector<std::pair<WideUnits, WideUnits>>& PixelScaleDraw::Saved<WideUnits>() {
+    return m_savedMid;
 }
 
 void PixelScaleDraw::Line(CPoint64 from, CPoint64 to) {

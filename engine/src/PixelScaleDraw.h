@@ -12,6 +12,7 @@
 #include "TextEffectMemo.h"
 #include "TextGrammar.h"
 #include "TextTurtle.h"
+#include "WideUnits.h"
 #include "zorvik/device/CDC.h"
 #include "zorvik/engine/DrawStatistics.h"
 #include "zorvik/engine/ExactInteger.h"
@@ -54,6 +55,8 @@ public:
     // the piece's start from the view's centre, stay below this many units in the 64-bit walk:
     // every sum of it adds two of them, or gives a value between two positions.
     static constexpr std::int64_t kMostUnits = std::int64_t{1} << 62;
+    // Likewise for the walk in WideUnits (256 bits): a piece's extent and its start below 2^250.
+    static constexpr int kMostWideBits = 250;
     static constexpr std::int64_t kMostDepth = 1024;  // the compile and the walk recurse this deep
 
 private:
@@ -87,10 +90,12 @@ private:
         Box<std::int64_t> box;
         bool valid = false;
         bool narrow = false;
+        bool mid = false;  // its extent is below kMostWideUnits: m_mid holds its box
         bool draws = false;
-        bool everyStepDraws = true;     // no step moves without drawing
-        bool path = true;               // no brackets: its points are one path
-        std::int32_t exits = kUnbuilt;  // its ExitTable in m_exitTables, or kNoTable
+        bool everyStepDraws = true;         // no step moves without drawing
+        bool path = true;                   // no brackets: its points are one path
+        std::int32_t exits = kUnbuilt;      // its ExitTable in m_exitTables, or kNoTable
+        std::int32_t crossings = kUnbuilt;  // its Crossings in m_crossings, or kNoTable
         TextTurtleState end;
     };
     // One axis of the device context's mapping: logical = round(units * logicalPerUnit),
@@ -108,10 +113,23 @@ private:
         bool Map(std::int64_t units, std::int64_t& device) const {
             return MapLogical(static_cast<double>(units) * logicalPerUnit, device);
         }
+        bool Map(const WideUnits& units, std::int64_t& device) const {
+            return MapLogical(units.ToDouble() * logicalPerUnit, device);
+        }
         bool Map(const ExactInteger& units, std::int64_t& device) const {
             return MapLogical(units.ToDouble() * logicalPerUnit, device);
         }
         bool Increasing() const { return viewport > 0; }
+    };
+    // Where a drawn path (every step draws, no brackets) crosses an edge on one axis, as the
+    // sets of the edge's places, relative to the path's start, at or past which it crosses
+    // upward (some point below the edge is followed by one at or past it) and downward (some
+    // point at or past it is followed by one below). Each set is sorted, disjoint ranges
+    // (low, high] of whole units.
+    using Ranges = std::vector<std::pair<ExactInteger, ExactInteger>>;
+    struct Crossings {
+        Ranges up[2];  // by axis: x, y
+        Ranges down[2];
     };
     static constexpr std::uint32_t kInvalid = 0xFFFFFFFFu;
     static constexpr std::int32_t kUnbuilt = -1;
@@ -141,10 +159,30 @@ private:
     template <class P>
     std::vector<std::pair<P, P>>& Saved();
     template <class P>
+    const std::pair<P, P>& WideStep(std::uint32_t entry) const {
+        if constexpr (std::is_same_v<P, WideUnits>) {
+            return m_midSteps[entry];
+        } else {
+            return m_wideSteps[entry];
+        }
+    }
+    static ExactInteger Exact(std::int64_t v) { return ExactInteger(v); }
+    static ExactInteger Exact(const WideUnits& v) { return v.ToExact(); }
+    static const ExactInteger& Exact(const ExactInteger& v) { return v; }
+    template <class P>
     [[gnu::always_inline]] inline CPoint64 DevicePoint(const P& x, const P& y) const;
     void Line(CPoint64 from, CPoint64 to);
     void UsePen();
     const ExitTable* ExitsOf(std::uint32_t index);
+    const Crossings* CrossingsOf(std::uint32_t index);
+    // Whether the path of this piece (every step draws, no brackets) crosses the place, relative
+    // to its start, on this axis downward (down) or upward: its Crossings where it has them,
+    // else its parts in turn, descending only into those whose points lie on both sides.
+    template <class P>
+    bool Crosses(std::uint32_t index, const P& place, int axis, bool down);
+    // False, having set nothing, when the rule does not apply or an edge is not found exactly.
+    template <class P>
+    bool SetCrossings(std::uint32_t index, const P& x, const P& y, CPoint64 a, CPoint64 b);
     bool CollectPoints(std::uint32_t index, std::int64_t x, std::int64_t y,
                        std::vector<std::pair<std::int64_t, std::int64_t>>& points) const;
     // False, having set nothing, when an edge is not found exactly (then the walk goes on).
@@ -176,9 +214,14 @@ private:
     std::vector<Op> m_ops;
     std::vector<Box<ExactInteger>> m_wide;  // each node's exact box
     std::vector<std::pair<ExactInteger, ExactInteger>> m_wideSteps;
+    ExactInteger m_mostWide;            // 2^kMostWideBits
+    std::vector<Box<WideUnits>> m_mid;  // each node's box in 256 bits, when mid
+    std::vector<std::pair<WideUnits, WideUnits>> m_midSteps;  // the wide steps in 256 bits
+    std::vector<std::pair<WideUnits, WideUnits>> m_savedMid;
     std::vector<std::pair<std::int64_t, std::int64_t>> m_saved;
     std::vector<std::pair<ExactInteger, ExactInteger>> m_savedWide;
     std::vector<ExitTable> m_exitTables;
+    std::vector<Crossings> m_crossings;
     Edges m_edgesX;
     Edges m_edgesY;
 
@@ -233,6 +276,8 @@ template <class P>
 const PixelScaleDraw::Box<P>& PixelScaleDraw::BoxOf(std::uint32_t index) const {
     if constexpr (std::is_same_v<P, std::int64_t>) {
         return m_nodes[index].box;
+    } else if constexpr (std::is_same_v<P, WideUnits>) {
+        return m_mid[index];
     } else {
         return m_wide[index];
     }

@@ -85,6 +85,12 @@ struct PixelScaleDraw::CompilePass : TextStatePass {
         } else {
             const auto entry = static_cast<std::uint32_t>(draw.m_wideSteps.size());
             draw.m_wideSteps.emplace_back(v.x, v.y);
+            WideUnits wx;
+            WideUnits wy;
+            if (!WideUnits::From(v.x, wx) || !WideUnits::From(v.y, wy)) {
+                wx = wy = WideUnits();  // never read: a piece with this step is not mid
+            }
+            draw.m_midSteps.emplace_back(wx, wy);
             ops.push_back(Op{draws ? Kind::WideDraw : Kind::WideMove, entry, 0, 0});
         }
     }
@@ -165,6 +171,18 @@ std::uint32_t PixelScaleDraw::Compile(const PieceKey& key) {
                                      box.minY.ToInt64Saturated(),  box.maxY.ToInt64Saturated(),
                                      box.extent.ToInt64Saturated()};
     }
+    node.mid = box.extent < m_mostWide;
+    Box<WideUnits> mid;
+    if (node.mid) {
+        WideUnits::From(box.dx, mid.dx);
+        WideUnits::From(box.dy, mid.dy);
+        WideUnits::From(box.minX, mid.minX);
+        WideUnits::From(box.maxX, mid.maxX);
+        WideUnits::From(box.minY, mid.minY);
+        WideUnits::From(box.maxY, mid.maxY);
+        WideUnits::From(box.extent, mid.extent);
+    }
+    m_mid.push_back(mid);
     node.firstOp = static_cast<std::uint32_t>(m_ops.size());
     node.ops = static_cast<std::uint32_t>(ops.size());
     m_ops.insert(m_ops.end(), ops.begin(), ops.end());

@@ -172,17 +172,16 @@ bool PixelScaleDraw::RankOf<std::int64_t>(const Axis& axis, Edges& edges, std::i
     return true;
 }
 
-template <>
-bool PixelScaleDraw::RankOf<ExactInteger>(const Axis& axis, Edges& edges, std::int64_t pixel,
-                                          const ExactInteger& start, const ExactInteger& below,
-                                          const ExactInteger& above, std::int64_t& relative) {
+template <class P>
+bool PixelScaleDraw::RankOf(const Axis& axis, Edges& edges, std::int64_t pixel, const P& start,
+                            const P& below, const P& above, std::int64_t& relative) {
     ExactInteger edge;
-    if (!WideEdge(axis, edges, pixel, below, above, edge)) {
+    if (!WideEdge(axis, edges, pixel, Exact(below), Exact(above), edge)) {
         return false;
     }
     // A table's coordinates lie within kMostUnits of the part's start (it is narrow): an edge
     // beyond 64 bits from it has the rank of the saturated value.
-    relative = (edge - start).ToInt64Saturated();
+    relative = (edge - Exact(start)).ToInt64Saturated();
     return true;
 }
 
@@ -241,6 +240,8 @@ bool PixelScaleDraw::SetExits(const ExitTable& table, std::uint32_t index, const
 template bool PixelScaleDraw::SetExits<std::int64_t>(const ExitTable&, std::uint32_t,
                                                      const std::int64_t&, const std::int64_t&,
                                                      CPoint64, CPoint64);
+template bool PixelScaleDraw::SetExits<WideUnits>(const ExitTable&, std::uint32_t, const WideUnits&,
+                                                  const WideUnits&, CPoint64, CPoint64);
 template bool PixelScaleDraw::SetExits<ExactInteger>(const ExitTable&, std::uint32_t,
                                                      const ExactInteger&, const ExactInteger&,
                                                      CPoint64, CPoint64);

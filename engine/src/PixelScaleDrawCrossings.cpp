@@ -1,0 +1,251 @@
+// The pixel-scale draw's parts within two pixels side by side: their pixels from where their
+// path crosses the pixels' edge, for a part of any size.
+#include <algorithm>
+#include <utility>
+
+#include "PixelScaleDraw.h"
+#include "zorvik/device/CRasterTarget.h"
+
+namespace zorvik::engine {
+
+namespace {
+
+// Beyond this many ranges in a set a part has no crossings: the rule is left to smaller parts.
+constexpr std::size_t kMostRanges = 64;
+constexpr std::size_t kMostCrossings = std::size_t{1} << 14;
+
+using Range = std::pair<ExactInteger, ExactInteger>;
+
+// Sorted and joined: ranges that overlap or meet become one.
+void Normalise(std::vector<Range>& ranges) {
+    std::sort(ranges.begin(), ranges.end(),
+              [](const Range& p, const Range& q) { return p.first < q.first; });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        if (!(ranges[i].first < ranges[i].second)) {
+            continue;  // empty
+        }
+        if (kept > 0 && !(ranges[kept - 1].second < ranges[i].first)) {
+            ranges[kept - 1].second = std::max(ranges[kept - 1].second, ranges[i].second);
+        } else {
+            ranges[kept++] = std::move(ranges[i]);
+        }
+    }
+    ranges.resize(kept);
+}
+
+bool Holds(const std::vector<Range>& ranges, const ExactInteger& place) {
+    // The first range whose high end is at or past the place: the place is in it, or in none.
+    const auto found =
+        std::lower_bound(ranges.begin(), ranges.end(), place,
+                         [](const Range& r, const ExactInteger& p) { return r.second < p; });
+    return found != ranges.end() && found->first < place;
+}
+
+}  // namespace
+
+// A path's points in order are x_0 = 0 (its start), x_1, ..., and it crosses an edge at E
+// upward when some x_a < E <= x_b with a < b: then some consecutive pair does, by the steps
+// from a to b. So the places are the union, over each point b, of (lowest point before b, x_b];
+// downward of (x_b, highest point before b]. For a piece, the points of each part in turn: a
+// step adds one point; a sub-part adds its own crossings moved to its start, and the ranges of
+// its lowest and highest points against the lowest and highest before it.
+const PixelScaleDraw::Crossings* PixelScaleDraw::CrossingsOf(std::uint32_t index) {
+    if (m_nodes[index].crossings != kUnbuilt) {
+        const std::int32_t at = m_nodes[index].crossings;
+        return at >= 0 ? &m_crossings[static_cast<std::size_t>(at)] : nullptr;
+    }
+    m_nodes[index].crossings = kNoTable;
+    const Node node = m_nodes[index];
+    if (!node.path || !node.everyStepDraws || m_crossings.size() >= kMostCrossings) {
+        return nullptr;
+    }
+    Crossings result;
+    ExactInteger position[2];
+    ExactInteger lowest[2];
+    ExactInteger highest[2];
+    const auto point = [&](int axis, const ExactInteger& q) {
+        result.up[axis].emplace_back(lowest[axis], q);
+        result.down[axis].emplace_back(q, highest[axis]);
+        lowest[axis] = std::min(lowest[axis], q);
+        highest[axis] = std::max(highest[axis], q);
+    };
+    const Op* op = m_ops.data() + node.firstOp;
+    for (const Op* const end = op + node.ops; op != end; ++op) {
+        if (op->kind == Kind::Draw || op->kind == Kind::WideDraw) {
+            const bool wide = op->kind == Kind::WideDraw;
+            position[0] += wide ? m_wideSteps[op->child].first : ExactInteger(op->dx);
+            position[1] += wide ? m_wideSteps[op->child].second : ExactInteger(op->dy);
+            point(0, position[0]);
+            point(1, position[1]);
+        } else if (op->kind == Kind::Child) {
+            const Crossings* child = CrossingsOf(op->child);
+            if (child == nullptr) {
+                return nullptr;
+            }
+            const Box<ExactInteger>& box = m_wide[op->child];
+            const ExactInteger low[2] = {position[0] + box.minX, position[1] + box.minY};
+            const ExactInteger high[2] = {position[0] + box.maxX, position[1] + box.maxY};
+            for (int axis = 0; axis < 2; ++axis) {
+                for (const Range& r : child->up[axis]) {
+                    result.up[axis].emplace_back(r.first + position[axis],
+                                                 r.second + position[axis]);
+                }
+                for (const Range& r : child->down[axis]) {
+                    result.down[axis].emplace_back(r.first + position[axis],
+                                                   r.second + position[axis]);
+                }
+                if (m_nodes[op->child].draws) {
+                    // A point before it below the edge, one of its own at or past it; and back.
+                    result.up[axis].emplace_back(lowest[axis], high[axis]);
+                    result.down[axis].emplace_back(low[axis], highest[axis]);
+                    lowest[axis] = std::min(lowest[axis], low[axis]);
+                    highest[axis] = std::max(highest[axis], high[axis]);
+                }
+            }
+            position[0] += box.dx;
+            position[1] += box.dy;
+        } else {
+            return nullptr;  // not one drawn path
+        }
+        for (int axis = 0; axis < 2; ++axis) {
+            Normalise(result.up[axis]);
+            Normalise(result.down[axis]);
+            if (result.up[axis].size() > kMostRanges || result.down[axis].size() > kMostRanges) {
+                return nullptr;
+            }
+        }
+    }
+    m_nodes[index].crossings = static_cast<std::int32_t>(m_crossings.size());
+    m_crossings.push_back(std::move(result));
+    return &m_crossings.back();
+}
+
+// Exact: the part's device box is two pixels side by side on one axis and one on the other,
+// the pen is one device pixel (reach 0) and every step of the one path draws. Each segment
+// then joins two points in those two pixels, and a line between two such points sets its start
+// pixel only (the midpoint rule's one pixel; the end point is left out), nothing when both lie
+// in one. So the lower pixel (in units) is set exactly when the path crosses the edge between
+// them upward, the other when it crosses downward. Pixels outside the bitmap are not set, as
+// the raster target clips them.
+template <class P>
+bool PixelScaleDraw::Crosses(std::uint32_t index, const P& place, int axis, bool down) {
+    if (const Crossings* crossings = CrossingsOf(index)) {
+        return Holds((down ? crossings->down : crossings->up)[axis], Exact(place));
+    }
+    // The points in order: x_a at or past the place followed by x_b below it (down), or x_a
+    // below followed by x_b at or past (up). `extreme` is the highest (down) or lowest (up)
+    // point so far, the start's included.
+    const Node& node = m_nodes[index];
+    P position{};
+    P extreme{};
+    const auto crossed = [&place, down](const P& before, const P& low, const P& high) {
+        return down ? !(before < place) && low < place : before < place && !(high < place);
+    };
+    const Op* op = m_ops.data() + node.firstOp;
+    for (const Op* const end = op + node.ops; op != end; ++op) {
+        if (op->kind == Kind::Draw || op->kind == Kind::WideDraw) {
+            P q = position;
+            if (op->kind == Kind::Draw) {
+                q += P(axis == 0 ? op->dx : op->dy);
+            } else if constexpr (!std::is_same_v<P, std::int64_t>) {
+                const std::pair<P, P>& step = WideStep<P>(op->child);
+                q += axis == 0 ? step.first : step.second;
+            }
+            if (crossed(extreme, q, q)) {
+                return true;
+            }
+            extreme = down ? std::max(extreme, q) : std::min(extreme, q);
+            position = q;
+        } else if (op->kind == Kind::Child) {
+            const Box<P>& box = BoxOf<P>(op->child);
+            if (m_nodes[op->child].draws) {
+                const P low = position + (axis == 0 ? box.minX : box.minY);
+                const P high = position + (axis == 0 ? box.maxX : box.maxY);
+                // A point before it and one of its own; or two of its own, points on both
+                // sides of the place.
+                if (crossed(extreme, low, high) ||
+                    (low < place && !(high < place) &&
+                     Crosses<P>(op->child, place - position, axis, down))) {
+                    return true;
+                }
+                extreme = down ? std::max(extreme, high) : std::min(extreme, low);
+            }
+            position += axis == 0 ? box.dx : box.dy;
+        }
+    }
+    return false;
+}
+
+// Exact: the part's device box is two pixels side by side on one axis and one on the other,
+// the pen is one device pixel (reach 0) and every step of the one path draws. Each segment
+// then joins two points in those two pixels, and a line between two such points sets its start
+// pixel only (the midpoint rule's one pixel; the end point is left out), nothing when both lie
+// in one. So the lower pixel (in units) is set exactly when the path crosses the edge between
+// them upward, the other when it crosses downward. Pixels outside the bitmap are not set, as
+// the raster target clips them.
+template <class P>
+bool PixelScaleDraw::SetCrossings(std::uint32_t index, const P& x, const P& y, CPoint64 a,
+                                  CPoint64 b) {
+    const Node& node = m_nodes[index];
+    if (!node.path || !node.everyStepDraws) {
+        return false;
+    }
+    const Box<P>& box = BoxOf<P>(index);
+    const int axis = a.x != b.x ? 0 : 1;
+    const Axis& mapping = axis == 0 ? m_x : m_y;
+    Edges& edges = axis == 0 ? m_edgesX : m_edgesY;
+    const std::int64_t lowPixel = axis == 0 ? std::min(a.x, b.x) : std::min(a.y, b.y);
+    const P& start = axis == 0 ? x : y;
+    P place{};
+    if constexpr (std::is_same_v<P, std::int64_t>) {
+        place = (axis == 0 ? Edge(mapping, edges, lowPixel + 1, x + box.minX, x + box.maxX)
+                           : Edge(mapping, edges, lowPixel + 1, y + box.minY, y + box.maxY)) -
+                start;
+    } else {
+        ExactInteger edge;
+        if (!(axis == 0 ? WideEdge(mapping, edges, lowPixel + 1, Exact(x + box.minX),
+                                   Exact(x + box.maxX), edge)
+                        : WideEdge(mapping, edges, lowPixel + 1, Exact(y + box.minY),
+                                   Exact(y + box.maxY), edge))) {
+            return false;
+        }
+        if constexpr (std::is_same_v<P, WideUnits>) {
+            // Between the box's ends: within the piece's extent of its start, so in 256 bits.
+            WideUnits::From(edge - Exact(start), place);
+        } else {
+            place = edge - start;
+        }
+    }
+    const bool up = Crosses<P>(index, place, axis, false);
+    const bool down = Crosses<P>(index, place, axis, true);
+    ++m_statistics->expansionsSkipped;
+    ++m_statistics->expansionsByCrossings;
+    // Below the edge in units is the lower device pixel on an increasing axis.
+    const bool increasing = mapping.Increasing();
+    const CRasterBitmap& bitmap = m_target->Bitmap();
+    const std::int64_t firstRow = m_target->FirstRow();
+    for (int side = 0; side < 2; ++side) {
+        if (!(side == 0 ? up : down)) {
+            continue;
+        }
+        // side 0: the pixel below the edge in units; side 1: the one at or past it.
+        const std::int64_t pixel = (side == 0) == increasing ? lowPixel : lowPixel + 1;
+        const CPoint64 p = axis == 0 ? CPoint64{pixel, a.y} : CPoint64{a.x, pixel};
+        if (p.x >= 0 && p.x < bitmap.Width() && p.y >= firstRow &&
+            p.y < firstRow + bitmap.Height()) {
+            UsePen();
+            m_target->SetInk(p, m_byte);
+        }
+    }
+    return true;
+}
+
+template bool PixelScaleDraw::SetCrossings<std::int64_t>(std::uint32_t, const std::int64_t&,
+                                                         const std::int64_t&, CPoint64, CPoint64);
+template bool PixelScaleDraw::SetCrossings<WideUnits>(std::uint32_t, const WideUnits&,
+                                                      const WideUnits&, CPoint64, CPoint64);
+template bool PixelScaleDraw::SetCrossings<ExactInteger>(std::uint32_t, const ExactInteger&,
+                                                         const ExactInteger&, CPoint64, CPoint64);
+
+}  // namespace zorvik::engine
