@@ -176,10 +176,15 @@ private:
     const ExitTable* ExitsOf(std::uint32_t index);
     const Crossings* CrossingsOf(std::uint32_t index);
     // Whether the path of this piece (every step draws, no brackets) crosses the place, relative
-    // to its start, on this axis downward (down) or upward: its Crossings where it has them,
-    // else its parts in turn, descending only into those whose points lie on both sides.
+    // to its start, on this axis upward (kUp) and downward (kDown), of those wanted: its
+    // Crossings where it has them, else its parts in turn, descending only into those whose
+    // points lie on both sides.
+    static constexpr std::uint8_t kUp = 1;
+    static constexpr std::uint8_t kDown = 2;
     template <class P>
-    bool Crosses(std::uint32_t index, const P& place, int axis, bool down);
+    std::uint8_t Crosses(std::uint32_t index, const P& place, int axis, std::uint8_t wanted);
+    template <class P>
+    std::uint8_t CrossesWithin(std::uint32_t index, const P& place, int axis, std::uint8_t wanted);
     // False, having set nothing, when the rule does not apply or an edge is not found exactly.
     template <class P>
     bool SetCrossings(std::uint32_t index, const P& x, const P& y, CPoint64 a, CPoint64 b);

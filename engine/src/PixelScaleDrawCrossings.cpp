@@ -121,26 +121,31 @@ const PixelScaleDraw::Crossings* PixelScaleDraw::CrossingsOf(std::uint32_t index
     return &m_crossings.back();
 }
 
-// Exact: the part's device box is two pixels side by side on one axis and one on the other,
-// the pen is one device pixel (reach 0) and every step of the one path draws. Each segment
-// then joins two points in those two pixels, and a line between two such points sets its start
-// pixel only (the midpoint rule's one pixel; the end point is left out), nothing when both lie
-// in one. So the lower pixel (in units) is set exactly when the path crosses the edge between
-// them upward, the other when it crosses downward. Pixels outside the bitmap are not set, as
-// the raster target clips them.
 template <class P>
-bool PixelScaleDraw::Crosses(std::uint32_t index, const P& place, int axis, bool down) {
+std::uint8_t PixelScaleDraw::Crosses(std::uint32_t index, const P& place, int axis,
+                                     std::uint8_t wanted) {
     if (const Crossings* crossings = CrossingsOf(index)) {
-        return Holds((down ? crossings->down : crossings->up)[axis], Exact(place));
+        const ExactInteger exact = Exact(place);
+        return static_cast<std::uint8_t>(
+            ((wanted & kUp) != 0 && Holds(crossings->up[axis], exact) ? kUp : 0) |
+            ((wanted & kDown) != 0 && Holds(crossings->down[axis], exact) ? kDown : 0));
     }
-    // The points in order: x_a at or past the place followed by x_b below it (down), or x_a
-    // below followed by x_b at or past (up). `extreme` is the highest (down) or lowest (up)
-    // point so far, the start's included.
+    // The points in order: x_a below the place followed by x_b at or past it (up), or x_a at or
+    // past followed by x_b below (down). `lowest` and `highest` are over the points so far, the
+    // start's included.
     const Node& node = m_nodes[index];
     P position{};
-    P extreme{};
-    const auto crossed = [&place, down](const P& before, const P& low, const P& high) {
-        return down ? !(before < place) && low < place : before < place && !(high < place);
+    P lowest{};
+    P highest{};
+    std::uint8_t found = 0;
+    // A point so far and one from low to high after it.
+    const auto across = [&place, &found, &lowest, &highest](const P& low, const P& high) {
+        if (lowest < place && !(high < place)) {
+            found |= kUp;
+        }
+        if (!(highest < place) && low < place) {
+            found |= kDown;
+        }
     };
     const Op* op = m_ops.data() + node.firstOp;
     for (const Op* const end = op + node.ops; op != end; ++op) {
@@ -152,29 +157,44 @@ bool PixelScaleDraw::Crosses(std::uint32_t index, const P& place, int axis, bool
                 const std::pair<P, P>& step = WideStep<P>(op->child);
                 q += axis == 0 ? step.first : step.second;
             }
-            if (crossed(extreme, q, q)) {
-                return true;
-            }
-            extreme = down ? std::max(extreme, q) : std::min(extreme, q);
+            across(q, q);
+            lowest = std::min(lowest, q);
+            highest = std::max(highest, q);
             position = q;
         } else if (op->kind == Kind::Child) {
             const Box<P>& box = BoxOf<P>(op->child);
             if (m_nodes[op->child].draws) {
                 const P low = position + (axis == 0 ? box.minX : box.minY);
                 const P high = position + (axis == 0 ? box.maxX : box.maxY);
-                // A point before it and one of its own; or two of its own, points on both
-                // sides of the place.
-                if (crossed(extreme, low, high) ||
-                    (low < place && !(high < place) &&
-                     Crosses<P>(op->child, place - position, axis, down))) {
-                    return true;
+                across(low, high);
+                // Two points of its own on both sides of the place.
+                if ((found & wanted) != wanted && low < place && !(high < place)) {
+                    found |= CrossesWithin(op->child, place - position, axis,
+                                           static_cast<std::uint8_t>(wanted & ~found));
                 }
-                extreme = down ? std::max(extreme, high) : std::min(extreme, low);
+                lowest = std::min(lowest, low);
+                highest = std::max(highest, high);
             }
             position += axis == 0 ? box.dx : box.dy;
         }
+        if ((found & wanted) == wanted) {
+            break;
+        }
     }
-    return false;
+    return static_cast<std::uint8_t>(found & wanted);
+}
+
+// A part with points on both sides of the place lies within its extent of it: a narrow part
+// is asked in 64 bits.
+template <class P>
+std::uint8_t PixelScaleDraw::CrossesWithin(std::uint32_t index, const P& place, int axis,
+                                           std::uint8_t wanted) {
+    if constexpr (!std::is_same_v<P, std::int64_t>) {
+        if (m_nodes[index].narrow) {
+            return Crosses<std::int64_t>(index, Exact(place).ToInt64Saturated(), axis, wanted);
+        }
+    }
+    return Crosses<P>(index, place, axis, wanted);
 }
 
 // Exact: the part's device box is two pixels side by side on one axis and one on the other,
@@ -217,8 +237,9 @@ bool PixelScaleDraw::SetCrossings(std::uint32_t index, const P& x, const P& y, C
             place = edge - start;
         }
     }
-    const bool up = Crosses<P>(index, place, axis, false);
-    const bool down = Crosses<P>(index, place, axis, true);
+    const std::uint8_t crossed = Crosses<P>(index, place, axis, kUp | kDown);
+    const bool up = (crossed & kUp) != 0;
+    const bool down = (crossed & kDown) != 0;
     ++m_statistics->expansionsSkipped;
     ++m_statistics->expansionsByCrossings;
     // Below the edge in units is the lower device pixel on an increasing axis.
