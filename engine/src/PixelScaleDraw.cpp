@@ -32,6 +32,9 @@ PixelScaleDraw::PixelScaleDraw(const CompiledSystem& system, TextTurtle& turtle,
     m_mostWide = ExactInteger(1);
     for (int i = 0; i < kMostWideBits; ++i) {
         m_mostWide += m_mostWide;
+        if (i + 1 == kMostHalfBits) {
+            m_mostHalf = m_mostWide;
+        }
     }
     const CDC& dc = *m_device.dc;
     if (m_target == nullptr || dc.GetMapMode() != MM_ISOTROPIC || !dc.HasValidMapping()) {

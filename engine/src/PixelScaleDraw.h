@@ -57,6 +57,8 @@ public:
     static constexpr std::int64_t kMostUnits = std::int64_t{1} << 62;
     // Likewise for the walk in WideUnits (256 bits): a piece's extent and its start below 2^250.
     static constexpr int kMostWideBits = 250;
+    // And for the crossings' questions in 128 bits (SignedTwoLimbs), between the two.
+    static constexpr int kMostHalfBits = 122;
     static constexpr std::int64_t kMostDepth = 1024;  // the compile and the walk recurse this deep
 
 private:
@@ -90,12 +92,15 @@ private:
         Box<std::int64_t> box;
         bool valid = false;
         bool narrow = false;
-        bool mid = false;  // its extent is below kMostWideUnits: m_mid holds its box
+        bool mid = false;   // its extent is below 2^kMostWideBits: m_mid holds its box
+        bool half = false;  // its extent is below 2^kMostHalfBits: m_half holds its box
         bool draws = false;
         bool everyStepDraws = true;         // no step moves without drawing
         bool path = true;                   // no brackets: its points are one path
         std::int32_t exits = kUnbuilt;      // its ExitTable in m_exitTables, or kNoTable
         std::int32_t crossings = kUnbuilt;  // its Crossings in m_crossings, or kNoTable
+        std::int32_t parts = kUnbuilt;      // its CrossParts, x then y, or kNoTable
+        std::uint32_t partCount = 0;        // on each axis
         TextTurtleState end;
     };
     // One axis of the device context's mapping: logical = round(units * logicalPerUnit),
@@ -131,6 +136,18 @@ private:
         Ranges up[2];  // by axis: x, y
         Ranges down[2];
     };
+    // One part of a piece's path on one axis for the crossings' questions, relative to the
+    // piece's start: its lowest and highest points, the lowest and highest before it (the
+    // start's included), and its start; a step is a part of one point (no child).
+    template <class P>
+    struct CrossPart {
+        P low{};
+        P high{};
+        P lowestBefore{};
+        P highestBefore{};
+        P start{};
+        std::uint32_t child = 0xFFFFFFFFu;
+    };
     static constexpr std::uint32_t kInvalid = 0xFFFFFFFFu;
     static constexpr std::int32_t kUnbuilt = -1;
     static constexpr std::int32_t kNoTable = -2;
@@ -162,12 +179,15 @@ private:
     const std::pair<P, P>& WideStep(std::uint32_t entry) const {
         if constexpr (std::is_same_v<P, WideUnits>) {
             return m_midSteps[entry];
+        } else if constexpr (std::is_same_v<P, SignedTwoLimbs>) {
+            return m_halfSteps[entry];
         } else {
             return m_wideSteps[entry];
         }
     }
     static ExactInteger Exact(std::int64_t v) { return ExactInteger(v); }
     static ExactInteger Exact(const WideUnits& v) { return v.ToExact(); }
+    static ExactInteger Exact(SignedTwoLimbs v) { return WideUnits(v).ToExact(); }
     static const ExactInteger& Exact(const ExactInteger& v) { return v; }
     template <class P>
     [[gnu::always_inline]] inline CPoint64 DevicePoint(const P& x, const P& y) const;
@@ -183,6 +203,22 @@ private:
     static constexpr std::uint8_t kDown = 2;
     template <class P>
     std::uint8_t Crosses(std::uint32_t index, const P& place, int axis, std::uint8_t wanted);
+    // The parts of this piece (a path) on both axes, built once in every width that holds them.
+    bool BuildParts(std::uint32_t index);
+    template <class P>
+    const CrossPart<P>* PartsOf(std::uint32_t index, int axis) const {
+        const std::size_t first = static_cast<std::size_t>(m_nodes[index].parts) +
+                                  (axis == 0 ? 0 : m_nodes[index].partCount);
+        if constexpr (std::is_same_v<P, std::int64_t>) {
+            return m_partsNarrow.data() + first;
+        } else if constexpr (std::is_same_v<P, SignedTwoLimbs>) {
+            return m_partsHalf.data() + first;
+        } else if constexpr (std::is_same_v<P, WideUnits>) {
+            return m_partsMid.data() + first;
+        } else {
+            return m_partsExact.data() + first;
+        }
+    }
     template <class P>
     std::uint8_t CrossesWithin(std::uint32_t index, const P& place, int axis, std::uint8_t wanted);
     // False, having set nothing, when the rule does not apply or an edge is not found exactly.
@@ -223,10 +259,17 @@ private:
     std::vector<Box<WideUnits>> m_mid;  // each node's box in 256 bits, when mid
     std::vector<std::pair<WideUnits, WideUnits>> m_midSteps;  // the wide steps in 256 bits
     std::vector<std::pair<WideUnits, WideUnits>> m_savedMid;
+    ExactInteger m_mostHalf;                  // 2^kMostHalfBits
+    std::vector<Box<SignedTwoLimbs>> m_half;  // each node's box in 128 bits, when half
+    std::vector<std::pair<SignedTwoLimbs, SignedTwoLimbs>> m_halfSteps;
     std::vector<std::pair<std::int64_t, std::int64_t>> m_saved;
     std::vector<std::pair<ExactInteger, ExactInteger>> m_savedWide;
     std::vector<ExitTable> m_exitTables;
     std::vector<Crossings> m_crossings;
+    std::vector<CrossPart<std::int64_t>> m_partsNarrow;  // read only for narrow pieces
+    std::vector<CrossPart<SignedTwoLimbs>> m_partsHalf;  // only for half ones
+    std::vector<CrossPart<WideUnits>> m_partsMid;        // only for mid ones
+    std::vector<CrossPart<ExactInteger>> m_partsExact;
     Edges m_edgesX;
     Edges m_edgesY;
 
@@ -283,6 +326,8 @@ const PixelScaleDraw::Box<P>& PixelScaleDraw::BoxOf(std::uint32_t index) const {
         return m_nodes[index].box;
     } else if constexpr (std::is_same_v<P, WideUnits>) {
         return m_mid[index];
+    } else if constexpr (std::is_same_v<P, SignedTwoLimbs>) {
+        return m_half[index];
     } else {
         return m_wide[index];
     }

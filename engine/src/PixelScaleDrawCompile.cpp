@@ -91,6 +91,7 @@ struct PixelScaleDraw::CompilePass : TextStatePass {
                 wx = wy = WideUnits();  // never read: a piece with this step is not mid
             }
             draw.m_midSteps.emplace_back(wx, wy);
+            draw.m_halfSteps.emplace_back(wx.Half(), wy.Half());  // read only when half
             ops.push_back(Op{draws ? Kind::WideDraw : Kind::WideMove, entry, 0, 0});
         }
     }
@@ -183,6 +184,10 @@ std::uint32_t PixelScaleDraw::Compile(const PieceKey& key) {
         WideUnits::From(box.extent, mid.extent);
     }
     m_mid.push_back(mid);
+    node.half = box.extent < m_mostHalf;
+    m_half.push_back(Box<SignedTwoLimbs>{mid.dx.Half(), mid.dy.Half(), mid.minX.Half(),
+                                         mid.maxX.Half(), mid.minY.Half(), mid.maxY.Half(),
+                                         mid.extent.Half()});  // read only when half
     node.firstOp = static_cast<std::uint32_t>(m_ops.size());
     node.ops = static_cast<std::uint32_t>(ops.size());
     m_ops.insert(m_ops.end(), ops.begin(), ops.end());

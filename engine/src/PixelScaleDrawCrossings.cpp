@@ -121,6 +121,80 @@ const PixelScaleDraw::Crossings* PixelScaleDraw::CrossingsOf(std::uint32_t index
     return &m_crossings.back();
 }
 
+bool PixelScaleDraw::BuildParts(std::uint32_t index) {
+    Node& node = m_nodes[index];
+    if (node.parts != kUnbuilt) {
+        return node.parts >= 0;
+    }
+    node.parts = kNoTable;
+    constexpr std::size_t kMostParts = std::size_t{1} << 20;
+    if (!node.path || !node.everyStepDraws || m_partsExact.size() >= kMostParts) {
+        return false;
+    }
+    std::vector<CrossPart<ExactInteger>> parts[2];
+    ExactInteger position[2];
+    ExactInteger lowest[2];
+    ExactInteger highest[2];
+    const auto add = [&](int axis, const ExactInteger& low, const ExactInteger& high,
+                         std::uint32_t child) {
+        parts[axis].push_back(
+            CrossPart<ExactInteger>{low, high, lowest[axis], highest[axis], position[axis], child});
+        lowest[axis] = std::min(lowest[axis], low);
+        highest[axis] = std::max(highest[axis], high);
+    };
+    const Op* op = m_ops.data() + node.firstOp;
+    for (const Op* const end = op + node.ops; op != end; ++op) {
+        if (op->kind == Kind::Draw || op->kind == Kind::WideDraw) {
+            const bool wide = op->kind == Kind::WideDraw;
+            const ExactInteger next[2] = {
+                position[0] + (wide ? m_wideSteps[op->child].first : ExactInteger(op->dx)),
+                position[1] + (wide ? m_wideSteps[op->child].second : ExactInteger(op->dy))};
+            for (int axis = 0; axis < 2; ++axis) {
+                position[axis] = next[axis];
+                add(axis, next[axis], next[axis], kInvalid);
+            }
+        } else if (op->kind == Kind::Child) {
+            const Box<ExactInteger>& box = m_wide[op->child];
+            if (m_nodes[op->child].draws) {
+                add(0, position[0] + box.minX, position[0] + box.maxX, op->child);
+                add(1, position[1] + box.minY, position[1] + box.maxY, op->child);
+            }
+            position[0] += box.dx;
+            position[1] += box.dy;
+        } else {
+            return false;  // not one drawn path
+        }
+    }
+    node.parts = static_cast<std::int32_t>(m_partsExact.size());
+    node.partCount = static_cast<std::uint32_t>(parts[0].size());
+    // Every value lies within the piece's extent of its start: in each width the piece allows.
+    for (const auto& axisParts : parts) {
+        for (const CrossPart<ExactInteger>& part : axisParts) {
+            m_partsExact.push_back(part);
+            CrossPart<WideUnits> mid;
+            mid.child = part.child;
+            if (node.mid) {
+                WideUnits::From(part.low, mid.low);
+                WideUnits::From(part.high, mid.high);
+                WideUnits::From(part.lowestBefore, mid.lowestBefore);
+                WideUnits::From(part.highestBefore, mid.highestBefore);
+                WideUnits::From(part.start, mid.start);
+            }
+            m_partsMid.push_back(mid);
+            m_partsHalf.push_back(
+                CrossPart<SignedTwoLimbs>{mid.low.Half(), mid.high.Half(), mid.lowestBefore.Half(),
+                                          mid.highestBefore.Half(), mid.start.Half(), part.child});
+            m_partsNarrow.push_back(
+                CrossPart<std::int64_t>{static_cast<std::int64_t>(mid.low.Half()),
+                                        static_cast<std::int64_t>(mid.high.Half()),
+                                        static_cast<std::int64_t>(mid.lowestBefore.Half()),
+                                        static_cast<std::int64_t>(mid.highestBefore.Half()),
+                                        static_cast<std::int64_t>(mid.start.Half()), part.child});
+        }
+    }
+    return true;
+}
+
 template <class P>
 std::uint8_t PixelScaleDraw::Crosses(std::uint32_t index, const P& place, int axis,
                                      std::uint8_t wanted) {
@@ -130,52 +204,29 @@ std::uint8_t PixelScaleDraw::Crosses(std::uint32_t index, const P& place, int ax
             ((wanted & kUp) != 0 && Holds(crossings->up[axis], exact) ? kUp : 0) |
             ((wanted & kDown) != 0 && Holds(crossings->down[axis], exact) ? kDown : 0));
     }
+    if (!BuildParts(index)) {
+        return 0;  // not asked of a piece that is not one drawn path
+    }
     // The points in order: x_a below the place followed by x_b at or past it (up), or x_a at or
-    // past followed by x_b below (down). `lowest` and `highest` are over the points so far, the
-    // start's included.
-    const Node& node = m_nodes[index];
-    P position{};
-    P lowest{};
-    P highest{};
+    // past followed by x_b below (down); a point before a part and one of the part's, or two of
+    // the part's own (then it has points on both sides of the place).
+    // By index: a question below may build parts and move the tables.
+    const std::uint32_t count = m_nodes[index].partCount;
     std::uint8_t found = 0;
-    // A point so far and one from low to high after it.
-    const auto across = [&place, &found, &lowest, &highest](const P& low, const P& high) {
-        if (lowest < place && !(high < place)) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const CrossPart<P>& part = PartsOf<P>(index, axis)[i];
+        const bool reachesPast = !(part.high < place);
+        const bool reachesBelow = part.low < place;
+        if (reachesPast && part.lowestBefore < place) {
             found |= kUp;
         }
-        if (!(highest < place) && low < place) {
+        if (reachesBelow && !(part.highestBefore < place)) {
             found |= kDown;
         }
-    };
-    const Op* op = m_ops.data() + node.firstOp;
-    for (const Op* const end = op + node.ops; op != end; ++op) {
-        if (op->kind == Kind::Draw || op->kind == Kind::WideDraw) {
-            P q = position;
-            if (op->kind == Kind::Draw) {
-                q += P(axis == 0 ? op->dx : op->dy);
-            } else if constexpr (!std::is_same_v<P, std::int64_t>) {
-                const std::pair<P, P>& step = WideStep<P>(op->child);
-                q += axis == 0 ? step.first : step.second;
-            }
-            across(q, q);
-            lowest = std::min(lowest, q);
-            highest = std::max(highest, q);
-            position = q;
-        } else if (op->kind == Kind::Child) {
-            const Box<P>& box = BoxOf<P>(op->child);
-            if (m_nodes[op->child].draws) {
-                const P low = position + (axis == 0 ? box.minX : box.minY);
-                const P high = position + (axis == 0 ? box.maxX : box.maxY);
-                across(low, high);
-                // Two points of its own on both sides of the place.
-                if ((found & wanted) != wanted && low < place && !(high < place)) {
-                    found |= CrossesWithin(op->child, place - position, axis,
-                                           static_cast<std::uint8_t>(wanted & ~found));
-                }
-                lowest = std::min(lowest, low);
-                highest = std::max(highest, high);
-            }
-            position += axis == 0 ? box.dx : box.dy;
+        if ((found & wanted) != wanted && reachesPast && reachesBelow && part.child != kInvalid) {
+            const std::uint32_t child = part.child;
+            found |= CrossesWithin(child, P(place - part.start), axis,
+                                   static_cast<std::uint8_t>(wanted & ~found));
         }
         if ((found & wanted) == wanted) {
             break;
@@ -185,13 +236,26 @@ std::uint8_t PixelScaleDraw::Crosses(std::uint32_t index, const P& place, int ax
 }
 
 // A part with points on both sides of the place lies within its extent of it: a narrow part
-// is asked in 64 bits.
+// is asked in 64 bits, one within 2^kMostHalfBits in 128.
 template <class P>
 std::uint8_t PixelScaleDraw::CrossesWithin(std::uint32_t index, const P& place, int axis,
                                            std::uint8_t wanted) {
-    if constexpr (!std::is_same_v<P, std::int64_t>) {
+    if constexpr (std::is_same_v<P, SignedTwoLimbs>) {
+        if (m_nodes[index].narrow) {
+            return Crosses<std::int64_t>(index, static_cast<std::int64_t>(place), axis, wanted);
+        }
+    } else if constexpr (!std::is_same_v<P, std::int64_t>) {
         if (m_nodes[index].narrow) {
             return Crosses<std::int64_t>(index, Exact(place).ToInt64Saturated(), axis, wanted);
+        }
+        if (m_nodes[index].half) {
+            WideUnits wide;
+            if constexpr (std::is_same_v<P, WideUnits>) {
+                wide = place;
+            } else {
+                WideUnits::From(place, wide);  // within 2^kMostHalfBits: inline
+            }
+            return Crosses<SignedTwoLimbs>(index, wide.Half(), axis, wanted);
         }
     }
     return Crosses<P>(index, place, axis, wanted);

@@ -23,6 +23,11 @@ struct WideUnits {
         : low(static_cast<TwoLimbs>(static_cast<SignedTwoLimbs>(value))),
           high(value < 0 ? ~TwoLimbs{0} : TwoLimbs{0}) {}
 
+    explicit WideUnits(SignedTwoLimbs value)
+        : low(static_cast<TwoLimbs>(value)), high(value < 0 ? ~TwoLimbs{0} : TwoLimbs{0}) {}
+    // The value when it fits 128 bits (the caller knows).
+    SignedTwoLimbs Half() const { return static_cast<SignedTwoLimbs>(low); }
+
     // False when the value is on ExactInteger's heap (past 256 bits).
     static bool From(const ExactInteger& value, WideUnits& wide) {
         if (value.OnHeap()) {
