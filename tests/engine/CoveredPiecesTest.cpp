@@ -132,6 +132,7 @@ TEST(CoveredPieces, RandomSystemsDrawTheBytesOfThePlainDraw) {
     std::uint64_t nearPixels = 0;
     std::uint64_t byExits = 0;
     std::uint64_t byExitsOtherWindow = 0;
+    std::uint64_t byCrossings = 0;
     for (int trial = 0; trial < 80; ++trial) {
         const bool pens = trial % 2 == 1;
         const std::string letters = pens ? "FFFFFfX+-+-[];,_!" : "FFFFFfX+-+-[]";
@@ -175,6 +176,7 @@ TEST(CoveredPieces, RandomSystemsDrawTheBytesOfThePlainDraw) {
             nearPixels += d.piecesDrawnNearPixels;
             byExits += d.expansionsByExits;
             byExitsOtherWindow += raster.windowExt != 0 ? d.expansionsByExits : 0;
+            byCrossings += d.expansionsByCrossings;
         }
     }
     // The rule fired, also on systems whose pens change.
@@ -186,6 +188,66 @@ TEST(CoveredPieces, RandomSystemsDrawTheBytesOfThePlainDraw) {
     EXPECT_GT(firstExitsWithPens, 10u);
     EXPECT_GT(byExits, 1000u);
     EXPECT_GT(byExitsOtherWindow, 10u);
+    EXPECT_GT(byCrossings, 50u);
+}
+
+// Positions far from the view's centre: pictures whose steps are scaled up so that their
+// pieces near the pixel scale lie past 2^62, 2^128 and 2^256 units from it, as a deep picture's
+// do, with few enough segments for the plain draw. The pixel-scale draw must fire there (in
+// 256 bits and in exact numbers past them) and leave the plain draw's bytes.
+TEST(CoveredPieces, PiecesFarFromTheCentreDrawTheBytesOfThePlainDraw) {
+    struct Case {
+        const char* label;
+        std::string scale;  // the step's factor, as `@` reads it
+    };
+    const Case cases[] = {
+        {"past 2^62", "1" + std::string(10, '0')},
+        {"past 2^128", "1" + std::string(33, '0')},
+        {"past 2^256", "1" + std::string(72, '0')},
+        {"past 2^512", "1" + std::string(150, '0')},
+    };
+    const Raster rasters[] = {
+        {160, 120, 96, 0, 120},
+        {97, 131, 192, 0, 131},
+        {160, 120, 96, 37, 41},
+        {160, 120, 96, 0, 120, 10'000'019},
+    };
+    const std::pair<const char*, std::vector<std::string>> systems[] = {
+        {"F++F++F", {"F=F-F++F-F"}},       // the snowflake
+        {"F", {"F=F+F-F-FF+F+F-F"}},       // a square Koch curve
+        {"X", {"X=XF+F+XF-F-XF", "F=F"}},  // pieces that are not one path
+    };
+    const int divisions[] = {6, 4, 4};
+    std::mt19937 rng(20270103);
+    for (const Case& c : cases) {
+        std::uint64_t nearPixels = 0;
+        std::uint64_t byRule = 0;  // parts within two pixels set by their crossings or exits
+        for (std::size_t k = 0; k < 3; ++k) {
+            const auto& [axiom, rules] = systems[k];
+            const auto compiled =
+                CompileSystem(Fractint("@" + c.scale + axiom, rules, divisions[k], k == 0 ? 6 : 4));
+            ASSERT_TRUE(compiled.system) << axiom;
+            for (const Raster& raster : rasters) {
+                SCOPED_TRACE(std::string(c.label) + ", " + axiom + ", " +
+                             std::to_string(raster.width) + " wide from row " +
+                             std::to_string(raster.firstRow));
+                const ViewDefinition fitted = Fitted(*compiled.system, raster);
+                std::uniform_real_distribution<double> shift(-0.3, 0.3);
+                const ViewDefinition random{
+                    fitted.centreX + shift(rng) * fitted.width,
+                    fitted.centreY + shift(rng) * fitted.width,
+                    fitted.width * (0.2 + static_cast<double>(rng() % 50) / 50)};
+                for (const ViewDefinition& view : {fitted, random}) {
+                    const DrawStatistics d = ExpectSameBytes(*compiled.system, view, raster);
+                    nearPixels += d.piecesDrawnNearPixels;
+                    byRule += d.expansionsByCrossings + d.expansionsByExits;
+                }
+            }
+        }
+        SCOPED_TRACE(c.label);
+        EXPECT_GT(nearPixels, 100u);
+        EXPECT_GT(byRule, 100u);
+    }
 }
 
 // The curves whose pixels stop changing with depth: the rules that look at the ink leave out
@@ -219,8 +281,8 @@ TEST(CoveredPieces, DeepCurvesLeaveOutMostOfTheirSegments) {
                 Draw(*compiled.system, Fitted(*compiled.system, raster), raster, true);
             const DrawStatistics s =
                 ExpectSameBytes(*compiled.system, Fitted(*compiled.system, raster), raster);
-            const std::uint64_t byInk =
-                s.expansionsCovered + s.expansionsFirstExit + s.expansionsByExits;
+            const std::uint64_t byInk = s.expansionsCovered + s.expansionsFirstExit +
+                                        s.expansionsByExits + s.expansionsByCrossings;
             if (c.fires) {
                 EXPECT_GT(byInk, 0u);
                 EXPECT_LT(s.segmentsSent * 2, plain.statistics.segmentsSent);
