@@ -65,7 +65,7 @@ ENGINE_FLOORS = [
              "TurtleRunLeaves.cpp", "RunTurtle.h", "RunTurtle.cpp", "TextRun.h", "TextRun.cpp",
              "ContextRewriting.h", "ContextRewriting.cpp", "PixelScaleDraw.h",
              "PixelScaleDraw.cpp", "PixelScaleDrawCompile.cpp",
-             "PixelScaleDrawCrossings.cpp", "PixelScaleDrawExits.cpp"]),
+             "PixelScaleDrawCrossings.cpp", "PixelScaleDrawExits.cpp", "WideUnits.h"]),
     # Counting and bounding a picture without drawing it. CLSystem.h is the .frc picture's
     # record, which these read; its draws (CLSystem.cpp) stand on top.
     ("measuring", ["CLSystem.h", "SegmentCount.h", "SegmentCount.cpp", "PictureBounds.h",

@@ -14,8 +14,8 @@ namespace {
 using zorvik::engine::ExactInteger;
 using zorvik::engine::WideUnits;
 
-// A random number of `bits` bits rounded up to 32, of either sign, with runs of ones and zeros that meet
-// the limbs' edges (where carries and truncation go wrong first).
+// A random number of `bits` bits (rounded up to 32), of either sign, with runs of ones and
+// zeros that meet the limbs' edges (where carries and truncation go wrong first).
 ExactInteger RandomValue(std::mt19937_64& rng, int bits) {
     ExactInteger value(0);
     for (int i = 0; i < bits; i += 32) {
