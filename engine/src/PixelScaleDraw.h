@@ -201,6 +201,7 @@ private:
     // points lie on both sides.
     static constexpr std::uint8_t kUp = 1;
     static constexpr std::uint8_t kDown = 2;
+    static constexpr std::uint8_t kUnknown = 4;  // a part's table was not built: no answer
     template <class P>
     std::uint8_t Crosses(std::uint32_t index, const P& place, int axis, std::uint8_t wanted);
     // The parts of this piece (a path) on both axes, built once in every width that holds them.
@@ -266,6 +267,7 @@ private:
     std::vector<std::pair<ExactInteger, ExactInteger>> m_savedWide;
     std::vector<ExitTable> m_exitTables;
     std::vector<Crossings> m_crossings;
+    std::size_t m_keptRanges = 0;
     std::vector<CrossPart<std::int64_t>> m_partsNarrow;  // read only for narrow pieces
     std::vector<CrossPart<SignedTwoLimbs>> m_partsHalf;  // only for half ones
     std::vector<CrossPart<WideUnits>> m_partsMid;        // only for mid ones

@@ -12,7 +12,9 @@ namespace {
 
 // Beyond this many ranges in a set a part has no crossings: the rule is left to smaller parts.
 constexpr std::size_t kMostRanges = 64;
-constexpr std::size_t kMostCrossings = std::size_t{1} << 14;
+// The ranges of all parts' crossings and the parts' tables of one draw, a few megabytes at most.
+constexpr std::size_t kMostKeptRanges = std::size_t{1} << 15;
+constexpr std::size_t kMostParts = std::size_t{1} << 14;
 
 using Range = std::pair<ExactInteger, ExactInteger>;
 
@@ -57,7 +59,7 @@ const PixelScaleDraw::Crossings* PixelScaleDraw::CrossingsOf(std::uint32_t index
     }
     m_nodes[index].crossings = kNoTable;
     const Node node = m_nodes[index];
-    if (!node.path || !node.everyStepDraws || m_crossings.size() >= kMostCrossings) {
+    if (!node.path || !node.everyStepDraws || m_keptRanges >= kMostKeptRanges) {
         return nullptr;
     }
     Crossings result;
@@ -116,6 +118,9 @@ const PixelScaleDraw::Crossings* PixelScaleDraw::CrossingsOf(std::uint32_t index
             }
         }
     }
+    for (int axis = 0; axis < 2; ++axis) {
+        m_keptRanges += result.up[axis].size() + result.down[axis].size();
+    }
     m_nodes[index].crossings = static_cast<std::int32_t>(m_crossings.size());
     m_crossings.push_back(std::move(result));
     return &m_crossings.back();
@@ -127,7 +132,6 @@ bool PixelScaleDraw::BuildParts(std::uint32_t index) {
         return node.parts >= 0;
     }
     node.parts = kNoTable;
-    constexpr std::size_t kMostParts = std::size_t{1} << 20;
     if (!node.path || !node.everyStepDraws || m_partsExact.size() >= kMostParts) {
         return false;
     }
@@ -205,7 +209,7 @@ std::uint8_t PixelScaleDraw::Crosses(std::uint32_t index, const P& place, int ax
             ((wanted & kDown) != 0 && Holds(crossings->down[axis], exact) ? kDown : 0));
     }
     if (!BuildParts(index)) {
-        return 0;  // not asked of a piece that is not one drawn path
+        return kUnknown;  // beyond the tables' bound (or not one drawn path)
     }
     // The points in order: x_a below the place followed by x_b at or past it (up), or x_a at or
     // past followed by x_b below (down); a point before a part and one of the part's, or two of
@@ -227,6 +231,9 @@ std::uint8_t PixelScaleDraw::Crosses(std::uint32_t index, const P& place, int ax
             const std::uint32_t child = part.child;
             found |= CrossesWithin(child, P(place - part.start), axis,
                                    static_cast<std::uint8_t>(wanted & ~found));
+            if ((found & kUnknown) != 0) {
+                return kUnknown;
+            }
         }
         if ((found & wanted) == wanted) {
             break;
@@ -302,6 +309,9 @@ bool PixelScaleDraw::SetCrossings(std::uint32_t index, const P& x, const P& y, C
         }
     }
     const std::uint8_t crossed = Crosses<P>(index, place, axis, kUp | kDown);
+    if ((crossed & kUnknown) != 0) {
+        return false;
+    }
     const bool up = (crossed & kUp) != 0;
     const bool down = (crossed & kDown) != 0;
     ++m_statistics->expansionsSkipped;
