@@ -51,6 +51,9 @@ public:
               const PieceEffect& effect, DrawStatistics& statistics);
 
     static constexpr std::int64_t kMostPixels = 64;
+    // For the tests: the most ranges a part's crossings keep (64); 0 asks every question of
+    // the parts' tables.
+    static void SetMostRangesForTests(std::size_t most);
     // Positions inside a narrow piece (from its start, its parts' included: Box::extent), and
     // the piece's start from the view's centre, stay below this many units in the 64-bit walk:
     // every sum of it adds two of them, or gives a value between two positions.

@@ -1,6 +1,7 @@
 // The pixel-scale draw's parts within two pixels side by side: their pixels from where their
 // path crosses the pixels' edge, for a part of any size.
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "PixelScaleDraw.h"
@@ -10,8 +11,9 @@ namespace zorvik::engine {
 
 namespace {
 
-// Beyond this many ranges in a set a part has no crossings: the rule is left to smaller parts.
-constexpr std::size_t kMostRanges = 64;
+// Beyond this many ranges in a set a part has no crossings: its questions ask its parts. The
+// tests lower it to ask every part's questions of its parts.
+std::atomic<std::size_t> g_mostRanges{64};
 // The ranges of all parts' crossings and the parts' tables of one draw, a few megabytes at most.
 constexpr std::size_t kMostKeptRanges = std::size_t{1} << 15;
 constexpr std::size_t kMostParts = std::size_t{1} << 14;
@@ -45,6 +47,10 @@ bool Holds(const std::vector<Range>& ranges, const ExactInteger& place) {
 }
 
 }  // namespace
+
+void PixelScaleDraw::SetMostRangesForTests(std::size_t most) {
+    g_mostRanges.store(most, std::memory_order_relaxed);
+}
 
 // A path's points in order are x_0 = 0 (its start), x_1, ..., and it crosses an edge at E
 // upward when some x_a < E <= x_b with a < b: then some consecutive pair does, by the steps
@@ -113,7 +119,8 @@ const PixelScaleDraw::Crossings* PixelScaleDraw::CrossingsOf(std::uint32_t index
         for (int axis = 0; axis < 2; ++axis) {
             Normalise(result.up[axis]);
             Normalise(result.down[axis]);
-            if (result.up[axis].size() > kMostRanges || result.down[axis].size() > kMostRanges) {
+            const std::size_t most = g_mostRanges.load(std::memory_order_relaxed);
+            if (result.up[axis].size() > most || result.down[axis].size() > most) {
                 return nullptr;
             }
         }
