@@ -271,10 +271,12 @@ private:
     std::vector<ExitTable> m_exitTables;
     std::vector<Crossings> m_crossings;
     std::size_t m_keptRanges = 0;
-    std::vector<CrossPart<std::int64_t>> m_partsNarrow;  // read only for narrow pieces
-    std::vector<CrossPart<SignedTwoLimbs>> m_partsHalf;  // only for half ones
-    std::vector<CrossPart<WideUnits>> m_partsMid;        // only for mid ones
-    std::vector<CrossPart<ExactInteger>> m_partsExact;
+    // Each piece's parts in the narrowest width it allows: narrow, half, mid, exact.
+    std::vector<CrossPart<std::int64_t>> m_partsNarrow;
+    std::vector<CrossPart<SignedTwoLimbs>> m_partsHalf;
+    std::vector<CrossPart<WideUnits>> m_partsMid;
+    std::vector<CrossPart<ExactInteger>> m_partsExact;  // the others
+    std::size_t m_partsKept = 0;
     Edges m_edgesX;
     Edges m_edgesY;
 

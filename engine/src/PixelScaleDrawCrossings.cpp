@@ -16,7 +16,7 @@ namespace {
 std::atomic<std::size_t> g_mostRanges{64};
 // The ranges of all parts' crossings and the parts' tables of one draw, a few megabytes at most.
 constexpr std::size_t kMostKeptRanges = std::size_t{1} << 15;
-constexpr std::size_t kMostParts = std::size_t{1} << 14;
+constexpr std::size_t kMostParts = std::size_t{1} << 16;
 
 using Range = std::pair<ExactInteger, ExactInteger>;
 
@@ -139,7 +139,7 @@ bool PixelScaleDraw::BuildParts(std::uint32_t index) {
         return node.parts >= 0;
     }
     node.parts = kNoTable;
-    if (!node.path || !node.everyStepDraws || m_partsExact.size() >= kMostParts) {
+    if (!node.path || !node.everyStepDraws || m_partsKept >= kMostParts) {
         return false;
     }
     std::vector<CrossPart<ExactInteger>> parts[2];
@@ -176,33 +176,33 @@ bool PixelScaleDraw::BuildParts(std::uint32_t index) {
             return false;  // not one drawn path
         }
     }
-    node.parts = static_cast<std::int32_t>(m_partsExact.size());
+    // Kept in the narrowest width the piece allows, the one it is asked in (CrossesWithin):
+    // every value lies within its extent of its start.
     node.partCount = static_cast<std::uint32_t>(parts[0].size());
-    // Every value lies within the piece's extent of its start: in each width the piece allows.
-    for (const auto& axisParts : parts) {
-        for (const CrossPart<ExactInteger>& part : axisParts) {
-            m_partsExact.push_back(part);
-            CrossPart<WideUnits> mid;
-            mid.child = part.child;
-            if (node.mid) {
-                WideUnits::From(part.low, mid.low);
-                WideUnits::From(part.high, mid.high);
-                WideUnits::From(part.lowestBefore, mid.lowestBefore);
-                WideUnits::From(part.highestBefore, mid.highestBefore);
-                WideUnits::From(part.start, mid.start);
-            }
-            m_partsMid.push_back(mid);
-            m_partsHalf.push_back(
-                CrossPart<SignedTwoLimbs>{mid.low.Half(), mid.high.Half(), mid.lowestBefore.Half(),
-                                          mid.highestBefore.Half(), mid.start.Half(), part.child});
-            m_partsNarrow.push_back(
-                CrossPart<std::int64_t>{static_cast<std::int64_t>(mid.low.Half()),
-                                        static_cast<std::int64_t>(mid.high.Half()),
-                                        static_cast<std::int64_t>(mid.lowestBefore.Half()),
-                                        static_cast<std::int64_t>(mid.highestBefore.Half()),
-                                        static_cast<std::int64_t>(mid.start.Half()), part.child});
+    std::vector<CrossPart<ExactInteger>> all = std::move(parts[0]);
+    all.insert(all.end(), parts[1].begin(), parts[1].end());
+    const auto keep = [&node, &all](auto& table, const auto& convert) {
+        node.parts = static_cast<std::int32_t>(table.size());
+        for (const CrossPart<ExactInteger>& part : all) {
+            table.push_back({convert(part.low), convert(part.high), convert(part.lowestBefore),
+                             convert(part.highestBefore), convert(part.start), part.child});
         }
+    };
+    const auto wide = [](const ExactInteger& v) {
+        WideUnits w;
+        WideUnits::From(v, w);
+        return w;
+    };
+    if (node.narrow) {
+        keep(m_partsNarrow, [](const ExactInteger& v) { return v.ToInt64Saturated(); });
+    } else if (node.half) {
+        keep(m_partsHalf, [&wide](const ExactInteger& v) { return wide(v).Half(); });
+    } else if (node.mid) {
+        keep(m_partsMid, wide);
+    } else {
+        keep(m_partsExact, [](const ExactInteger& v) { return v; });
     }
+    m_partsKept += all.size();
     return true;
 }
 
@@ -249,30 +249,38 @@ std::uint8_t PixelScaleDraw::Crosses(std::uint32_t index, const P& place, int ax
     return static_cast<std::uint8_t>(found & wanted);
 }
 
-// A part with points on both sides of the place lies within its extent of it: a narrow part
-// is asked in 64 bits, one within 2^kMostHalfBits in 128.
+// A piece is asked in the narrowest width its extent allows, where its parts are kept: a part
+// with points on both sides of the place lies within its extent of it, and so does the place.
 template <class P>
 std::uint8_t PixelScaleDraw::CrossesWithin(std::uint32_t index, const P& place, int axis,
                                            std::uint8_t wanted) {
-    if constexpr (std::is_same_v<P, SignedTwoLimbs>) {
-        if (m_nodes[index].narrow) {
-            return Crosses<std::int64_t>(index, static_cast<std::int64_t>(place), axis, wanted);
-        }
-    } else if constexpr (!std::is_same_v<P, std::int64_t>) {
-        if (m_nodes[index].narrow) {
+    const Node& node = m_nodes[index];
+    if constexpr (std::is_same_v<P, std::int64_t>) {
+        return Crosses<std::int64_t>(index, place, axis, wanted);  // only narrow pieces here
+    } else if constexpr (std::is_same_v<P, SignedTwoLimbs>) {
+        return node.narrow
+                   ? Crosses<std::int64_t>(index, static_cast<std::int64_t>(place), axis, wanted)
+                   : Crosses<SignedTwoLimbs>(index, place, axis, wanted);
+    } else {
+        if (node.narrow) {
             return Crosses<std::int64_t>(index, Exact(place).ToInt64Saturated(), axis, wanted);
         }
-        if (m_nodes[index].half) {
-            WideUnits wide;
-            if constexpr (std::is_same_v<P, WideUnits>) {
-                wide = place;
-            } else {
-                WideUnits::From(place, wide);  // within 2^kMostHalfBits: inline
-            }
+        WideUnits wide;
+        if constexpr (std::is_same_v<P, WideUnits>) {
+            wide = place;
+        } else if (node.half || node.mid) {
+            WideUnits::From(place, wide);  // within 2^kMostWideBits: inline
+        }
+        if (node.half) {
             return Crosses<SignedTwoLimbs>(index, wide.Half(), axis, wanted);
         }
+        if constexpr (std::is_same_v<P, WideUnits>) {
+            return Crosses<WideUnits>(index, wide, axis, wanted);  // only mid pieces here
+        } else {
+            return node.mid ? Crosses<WideUnits>(index, wide, axis, wanted)
+                            : Crosses<ExactInteger>(index, place, axis, wanted);
+        }
     }
-    return Crosses<P>(index, place, axis, wanted);
 }
 
 // Exact: the part's device box is two pixels side by side on one axis and one on the other,
@@ -315,7 +323,7 @@ bool PixelScaleDraw::SetCrossings(std::uint32_t index, const P& x, const P& y, C
             place = edge - start;
         }
     }
-    const std::uint8_t crossed = Crosses<P>(index, place, axis, kUp | kDown);
+    const std::uint8_t crossed = CrossesWithin<P>(index, place, axis, kUp | kDown);
     if ((crossed & kUnknown) != 0) {
         return false;
     }
