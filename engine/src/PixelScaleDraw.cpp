@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 #include "zorvik/device/CRasterTarget.h"
@@ -12,19 +13,10 @@ namespace zorvik::engine {
 
 namespace {
 
-// Positions inside a compiled piece (from its start, its parts' included: Node::extent), and
-// the piece's start from the view's centre, stay below this many units: every sum of the walk
-// adds two of them, or gives a value between two positions, so it stays inside 64 bits.
-constexpr std::int64_t kMostUnits = std::int64_t{1} << 62;
-// The compiled pieces of one draw, their parts and their exit tables, a few megabytes at most:
-// beyond these the text run descends itself.
-constexpr std::size_t kMostNodes = std::size_t{1} << 15;
-constexpr std::size_t kMostOps = std::size_t{1} << 19;
-constexpr std::int64_t kMostDepth = 1024;  // the compile and the walk recurse this deep
 constexpr std::uint64_t kCheckInterval = std::uint64_t{1} << 14;
 
 bool Within(std::int64_t v) {
-    return v > -kMostUnits && v < kMostUnits;
+    return v > -PixelScaleDraw::kMostUnits && v < PixelScaleDraw::kMostUnits;
 }
 
 }  // namespace
@@ -37,6 +29,13 @@ PixelScaleDraw::PixelScaleDraw(const CompiledSystem& system, TextTurtle& turtle,
       m_device(std::move(device)),
       m_context(context),
       m_target(m_device.sink.mayLeaveOutCovered ? m_device.sink.directRaster : nullptr) {
+    m_mostWide = ExactInteger(1);
+    for (int i = 0; i < kMostWideBits; ++i) {
+        m_mostWide += m_mostWide;
+        if (i + 1 == kMostHalfBits) {
+            m_mostHalf = m_mostWide;
+        }
+    }
     const CDC& dc = *m_device.dc;
     if (m_target == nullptr || dc.GetMapMode() != MM_ISOTROPIC || !dc.HasValidMapping()) {
         return;
@@ -70,212 +69,57 @@ PixelScaleDraw::PixelScaleDraw(const CompiledSystem& system, TextTurtle& turtle,
     m_edgesY.units.assign(static_cast<std::size_t>(bitmap.Height()) + 3, kUnknown);
 }
 
-bool PixelScaleDraw::Memoisable(SymbolId symbol, std::int64_t depth) {
-    const CompiledSymbol& s = m_system.symbols[symbol];
-    return !m_system.contextSensitive && s.deterministicBelow && !s.successors.empty() &&
-           depth > 0 && m_profiles.Balanced(symbol, depth);
-}
-
-std::uint32_t PixelScaleDraw::NodeOf(const PieceKey& key) {
-    if (const auto found = m_index.find(key); found != m_index.end()) {
-        return found->second;
-    }
-    return Compile(key);
-}
-
-// The parts of a piece's successor at the depth below, as the text run reads them: leaves are
-// performed on the state (steps become parts), pieces become parts of their own.
-struct PixelScaleDraw::CompilePass : TextStatePass {
-    PixelScaleDraw& draw;
-    Node& node;
-    std::vector<Op>& ops;
-    std::int64_t x = 0;
-    std::int64_t y = 0;
-    std::vector<std::pair<TextTurtleState, std::pair<std::int64_t, std::int64_t>>> saved;
-    bool failed = false;
-
-    CompilePass(PixelScaleDraw& d, Node& n, std::vector<Op>& o, TextTurtleState& state)
-        : TextStatePass(d.m_system, state), draw(d), node(n), ops(o) {}
-
-    void Include(std::int64_t px, std::int64_t py) {
-        if (!node.draws) {
-            node.minX = node.maxX = px;
-            node.minY = node.maxY = py;
-            node.draws = true;
-            return;
-        }
-        node.minX = std::min(node.minX, px);
-        node.maxX = std::max(node.maxX, px);
-        node.minY = std::min(node.minY, py);
-        node.maxY = std::max(node.maxY, py);
-    }
-    bool MoveBy(std::int64_t dx, std::int64_t dy) {
-        if (!Within(dx) || !Within(dy) || !Within(x + dx) || !Within(y + dy)) {
-            failed = true;
-            return false;
-        }
-        x += dx;
-        y += dy;
-        node.extent = std::max({node.extent, std::abs(x), std::abs(y)});
-        return true;
-    }
-    // A part of this extent starting here: every position it reaches stays within range.
-    bool Reach(std::int64_t extent) {
-        const std::int64_t farthest = std::max(std::abs(x), std::abs(y)) + extent;
-        if (!Within(farthest)) {
-            failed = true;
-            return false;
-        }
-        node.extent = std::max(node.extent, farthest);
-        return true;
-    }
-    void Step(bool second, bool draws) {
-        const TextStepVector& v = draw.m_turtle.Step(second, state);
-        if (!v.x.FitsInt64() || !v.y.FitsInt64()) {
-            failed = true;
-            return;
-        }
-        const std::int64_t dx = v.x.ToInt64Saturated();
-        const std::int64_t dy = v.y.ToInt64Saturated();
-        const std::int64_t x0 = x;
-        const std::int64_t y0 = y;
-        if (!MoveBy(dx, dy)) {
-            return;
-        }
-        if (draws) {
-            Include(x0, y0);
-            Include(x, y);
-        } else {
-            node.everyStepDraws = false;
-        }
-        ops.push_back(Op{draws ? Kind::Draw : Kind::Move, 0, dx, dy});
-    }
-    void Draw(const Instruction&) { Step(false, true); }
-    void Move(const Instruction&) { Step(false, false); }
-    void DrawSecond(const Instruction&) { Step(true, true); }
-    void MoveSecond(const Instruction&) { Step(true, false); }
-    void Push(const Instruction&) {
-        node.path = false;
-        saved.push_back({state, {x, y}});
-        ops.push_back(Op{Kind::Push, 0, 0, 0});
-    }
-    void Pop(const Instruction&) {
-        if (saved.empty()) {
-            failed = true;  // a balanced piece restores only what it saved
-            return;
-        }
-        state = saved.back().first;
-        x = saved.back().second.first;
-        y = saved.back().second.second;
-        saved.pop_back();
-        ops.push_back(Op{Kind::Pop, 0, 0, 0});
-    }
-};
-
-std::uint32_t PixelScaleDraw::Compile(const PieceKey& key) {
-    if (m_nodes.size() >= kMostNodes || m_ops.size() >= kMostOps || key.depth > kMostDepth) {
-        return kInvalid;  // not kept: a later draw of the same key tries again
-    }
-    Node node;
-    TextTurtleState state = key.state;
-    std::vector<Op> ops;
-    CompilePass pass(*this, node, ops, state);
-    const std::int64_t depth = key.depth - 1;
-    for (const SymbolId symbol : m_system.symbols[key.symbol].successors.front()) {
-        const CompiledSymbol& s = m_system.symbols[symbol];
-        if (depth == 0 || s.successors.empty()) {
-            Perform(s.instruction, pass);
-        } else if (!Memoisable(symbol, depth)) {
-            pass.failed = true;
-        } else {
-            const std::uint32_t child = NodeOf(PieceKey{symbol, depth, state});
-            if (child == kInvalid) {
-                pass.failed = true;
-            } else {
-                const Node& c = m_nodes[child];
-                if (!pass.Reach(c.extent)) {
-                    m_index.emplace(key, kInvalid);
-                    return kInvalid;
-                }
-                if (c.draws) {
-                    pass.Include(pass.x + c.minX, pass.y + c.minY);
-                    pass.Include(pass.x + c.maxX, pass.y + c.maxY);
-                }
-                node.everyStepDraws = node.everyStepDraws && c.everyStepDraws;
-                node.path = node.path && c.path;
-                state = c.end;
-                ops.push_back(Op{Kind::Child, child, 0, 0});
-                pass.MoveBy(c.dx, c.dy);
-            }
-        }
-        if (pass.failed || ops.size() > kMostOps) {
-            m_index.emplace(key, kInvalid);
-            return kInvalid;
-        }
-    }
-    node.valid = true;
-    node.dx = pass.x;
-    node.dy = pass.y;
-    node.end = state;
-    node.firstOp = static_cast<std::uint32_t>(m_ops.size());
-    node.ops = static_cast<std::uint32_t>(ops.size());
-    m_ops.insert(m_ops.end(), ops.begin(), ops.end());
-    const auto index = static_cast<std::uint32_t>(m_nodes.size());
-    m_nodes.push_back(node);
-    m_index.emplace(key, index);
-    return index;
-}
-
 bool PixelScaleDraw::Draw(const PieceKey& key, const ExactInteger& x, const ExactInteger& y,
                           const PieceEffect& effect, DrawStatistics& statistics) {
     if (!m_usable || !effect.uniformPen || key.depth > kMostDepth) {
-        return false;
-    }
-    const ExactInteger fromX = x - m_device.centreX;
-    const ExactInteger fromY = y - m_device.centreY;
-    if (!fromX.FitsInt64() || !fromY.FitsInt64()) {
-        return false;
-    }
-    const std::int64_t sx = fromX.ToInt64Saturated();
-    const std::int64_t sy = fromY.ToInt64Saturated();
-    if (!Within(sx) || !Within(sy)) {
         return false;
     }
     const std::uint32_t index = NodeOf(key);
     if (index == kInvalid) {
         return false;
     }
+    m_statistics = &statistics;
+    m_pen = TextTurtle::Pen(key.state);
+    const ExactInteger fromX = x - m_device.centreX;
+    const ExactInteger fromY = y - m_device.centreY;
+    bool drawn = false;
+    if (m_nodes[index].narrow && fromX.FitsInt64() && fromY.FitsInt64() &&
+        Within(fromX.ToInt64Saturated()) && Within(fromY.ToInt64Saturated())) {
+        drawn = DrawFrom<std::int64_t>(index, fromX.ToInt64Saturated(), fromY.ToInt64Saturated());
+    } else if (WideUnits wx, wy; m_nodes[index].mid && fromX < m_mostWide && -fromX < m_mostWide &&
+                                 fromY < m_mostWide && -fromY < m_mostWide &&
+                                 WideUnits::From(fromX, wx) && WideUnits::From(fromY, wy)) {
+        drawn = DrawFrom<WideUnits>(index, wx, wy);
+    } else {
+        drawn = DrawFrom(index, fromX, fromY);
+    }
+    m_statistics = nullptr;
+    return drawn;
+}
+
+template <class P>
+bool PixelScaleDraw::DrawFrom(std::uint32_t index, const P& sx, const P& sy) {
     const Node& node = m_nodes[index];
     if (node.draws) {
         // Within the inline mapping's range and at most kMostPixels across: every position of
         // the piece lies between its box's corners, so all of them are mapped inline too.
+        const Box<P>& box = BoxOf<P>(index);
         std::int64_t left = 0;
         std::int64_t right = 0;
         std::int64_t low = 0;
         std::int64_t high = 0;
-        if (!m_x.Map(sx + node.minX, left) || !m_x.Map(sx + node.maxX, right) ||
-            !m_y.Map(sy + node.minY, low) || !m_y.Map(sy + node.maxY, high) ||
+        if (!m_x.Map(sx + box.minX, left) || !m_x.Map(sx + box.maxX, right) ||
+            !m_y.Map(sy + box.minY, low) || !m_y.Map(sy + box.maxY, high) ||
             std::abs(right - left) > kMostPixels || std::abs(high - low) > kMostPixels) {
             return false;
         }
     }
-    m_pen = TextTurtle::Pen(key.state);
     m_reach = m_target->ReachOf(m_pen);
     m_hasByte = m_target->InkByte(m_pen, m_byte);
     m_penSet = false;
-    m_statistics = &statistics;
-    ++statistics.piecesDrawnNearPixels;
+    ++m_statistics->piecesDrawnNearPixels;
     Visit(index, sx, sy);
-    m_statistics = nullptr;
     return true;
-}
-
-inline CPoint64 PixelScaleDraw::DevicePoint(std::int64_t x, std::int64_t y) const {
-    CPoint64 p{0, 0};
-    // Inside a piece Draw let in: its box's corners map inline, so every point between does.
-    m_x.Map(x, p.x);
-    m_y.Map(y, p.y);
-    return p;
 }
 
 // A part of the piece at (x, y), drawn with the piece's pen P, leaves the bitmap as the draw of
@@ -303,7 +147,8 @@ inline CPoint64 PixelScaleDraw::DevicePoint(std::int64_t x, std::int64_t y) cons
 // 5. Otherwise the parts are walked in order: steps drawn, sub-parts visited, brackets kept.
 // By induction over the parts, in the order of the draw, the bitmap after the piece is the
 // bitmap of the draw of every segment; the turtle moves by the piece's effect in the text run.
-void PixelScaleDraw::Visit(std::uint32_t index, std::int64_t x, std::int64_t y) {
+template <class P>
+void PixelScaleDraw::Visit(std::uint32_t index, const P& x, const P& y) {
     const Node& node = m_nodes[index];
     if (!node.draws || m_stopped) {
         return;
@@ -313,16 +158,21 @@ void PixelScaleDraw::Visit(std::uint32_t index, std::int64_t x, std::int64_t y) 
         return;
     }
     ++m_statistics->pixelScaleVisits;
-    const CPoint64 a = DevicePoint(x + node.minX, y + node.minY);
-    const CPoint64 b = DevicePoint(x + node.maxX, y + node.maxY);
+    const Box<P>& box = BoxOf<P>(index);
+    const CPoint64 a = DevicePoint<P>(x + box.minX, y + box.minY);
+    const CPoint64 b = DevicePoint<P>(x + box.maxX, y + box.maxY);
     if (a.x == b.x && a.y == b.y) {
         ++m_statistics->expansionsSkipped;
         ++m_statistics->expansionsCollapsed;
         return;
     }
     if (m_reach == 0 && std::abs(b.x - a.x) <= 1 && std::abs(b.y - a.y) <= 1) {
-        if (const ExitTable* table = ExitsOf(index)) {
-            SetExits(*table, m_nodes[index], x, y, a, b);
+        if (const ExitTable* table = node.narrow ? ExitsOf(index) : nullptr) {
+            if (SetExits(*table, index, x, y, a, b)) {
+                return;
+            }
+        }
+        if ((a.x == b.x || a.y == b.y) && SetCrossings(index, x, y, a, b)) {
             return;
         }
     }
@@ -334,8 +184,8 @@ void PixelScaleDraw::Visit(std::uint32_t index, std::int64_t x, std::int64_t y) 
             return;
         }
         if (unset.count == 1 && node.everyStepDraws) {
-            const CPoint64 start = DevicePoint(x, y);
-            const CPoint64 end = DevicePoint(x + node.dx, y + node.dy);
+            const CPoint64 start = DevicePoint<P>(x, y);
+            const CPoint64 end = DevicePoint<P>(x + box.dx, y + box.dy);
             if (start.x == unset.only.x && start.y == unset.only.y &&
                 (end.x != start.x || end.y != start.y)) {
                 m_target->SetInk(unset.only, m_byte);
@@ -345,54 +195,87 @@ void PixelScaleDraw::Visit(std::uint32_t index, std::int64_t x, std::int64_t y) 
             }
         }
     }
-    WalkParts(node, x, y);
+    WalkParts<P>(node, x, y);
 }
 
-void PixelScaleDraw::WalkParts(const Node& node, std::int64_t x, std::int64_t y) {
+template <class P>
+void PixelScaleDraw::WalkParts(const Node& node, P x, P y) {
     CPoint64 at{0, 0};
     bool known = false;  // at is the device point of (x, y)
     const Op* op = m_ops.data() + node.firstOp;
     const Op* const end = op + node.ops;
+    std::vector<std::pair<P, P>>& saved = Saved<P>();
+    const auto drawTo = [this, &x, &y, &at, &known](const auto& dx, const auto& dy) {
+        if (!known) {
+            at = DevicePoint<P>(x, y);
+        }
+        x += dx;
+        y += dy;
+        const CPoint64 to = DevicePoint<P>(x, y);
+        if (to.x != at.x || to.y != at.y) {
+            Line(at, to);
+        }
+        at = to;
+        known = true;
+    };
     for (; op != end; ++op) {
         switch (op->kind) {
-            case Kind::Draw: {
-                if (!known) {
-                    at = DevicePoint(x, y);
-                }
-                x += op->dx;
-                y += op->dy;
-                const CPoint64 to = DevicePoint(x, y);
-                if (to.x != at.x || to.y != at.y) {
-                    Line(at, to);
-                }
-                at = to;
-                known = true;
+            case Kind::Draw:
+                drawTo(op->dx, op->dy);
                 break;
-            }
             case Kind::Move:
                 x += op->dx;
                 y += op->dy;
                 known = false;
                 break;
+            case Kind::WideDraw:
+            case Kind::WideMove:
+                // Only in a piece that is not narrow, so only in the exact walk.
+                if constexpr (!std::is_same_v<P, std::int64_t>) {
+                    const auto& [dx, dy] = WideStep<P>(op->child);
+                    if (op->kind == Kind::WideDraw) {
+                        drawTo(dx, dy);
+                    } else {
+                        x += dx;
+                        y += dy;
+                        known = false;
+                    }
+                }
+                break;
             case Kind::Child: {
-                const Node& child = m_nodes[op->child];
-                Visit(op->child, x, y);
+                Visit<P>(op->child, x, y);
+                const Box<P>& child = BoxOf<P>(op->child);
                 x += child.dx;
                 y += child.dy;
                 known = false;
                 break;
             }
             case Kind::Push:
-                m_saved.emplace_back(x, y);
+                saved.emplace_back(x, y);
                 break;
             case Kind::Pop:
-                x = m_saved.back().first;
-                y = m_saved.back().second;
-                m_saved.pop_back();
+                x = saved.back().first;
+                y = saved.back().second;
+                saved.pop_back();
                 known = false;
                 break;
         }
     }
+}
+
+template <>
+std::vector<std::pair<std::int64_t, std::int64_t>>& PixelScaleDraw::Saved<std::int64_t>() {
+    return m_saved;
+}
+
+template <>
+std::vector<std::pair<ExactInteger, ExactInteger>>& PixelScaleDraw::Saved<ExactInteger>() {
+    return m_savedWide;
+}
+
+template <>
+std::vector<std::pair<WideUnits, WideUnits>>& PixelScaleDraw::Saved<WideUnits>() {
+    return m_savedMid;
 }
 
 void PixelScaleDraw::Line(CPoint64 from, CPoint64 to) {

@@ -64,7 +64,8 @@ ENGINE_FLOORS = [
              "TurtleRunLoop.cpp", "TurtleRunEffects.cpp", "TurtleRunFar.cpp",
              "TurtleRunLeaves.cpp", "RunTurtle.h", "RunTurtle.cpp", "TextRun.h", "TextRun.cpp",
              "TextRunBranches.cpp", "TextRunProgress.cpp", "ContextRewriting.h", "ContextRewriting.cpp", "PixelScaleDraw.h",
-             "PixelScaleDraw.cpp", "PixelScaleDrawExits.cpp"]),
+             "PixelScaleDraw.cpp", "PixelScaleDrawCompile.cpp",
+             "PixelScaleDrawCrossings.cpp", "PixelScaleDrawExits.cpp", "WideUnits.h"]),
     # Counting and bounding a picture without drawing it. CLSystem.h is the .frc picture's
     # record, which these read; its draws (CLSystem.cpp) stand on top.
     ("measuring", ["CLSystem.h", "SegmentCount.h", "SegmentCount.cpp", "PictureBounds.h",

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "PixelScaleDraw.h"
 #include "TextSystemFixtures.h"
 #include "zorvik/device/CRasterBitmap.h"
 #include "zorvik/device/CRasterTarget.h"
@@ -132,6 +133,7 @@ TEST(CoveredPieces, RandomSystemsDrawTheBytesOfThePlainDraw) {
     std::uint64_t nearPixels = 0;
     std::uint64_t byExits = 0;
     std::uint64_t byExitsOtherWindow = 0;
+    std::uint64_t byCrossings = 0;
     for (int trial = 0; trial < 80; ++trial) {
         const bool pens = trial % 2 == 1;
         const std::string letters = pens ? "FFFFFfX+-+-[];,_!" : "FFFFFfX+-+-[]";
@@ -175,6 +177,7 @@ TEST(CoveredPieces, RandomSystemsDrawTheBytesOfThePlainDraw) {
             nearPixels += d.piecesDrawnNearPixels;
             byExits += d.expansionsByExits;
             byExitsOtherWindow += raster.windowExt != 0 ? d.expansionsByExits : 0;
+            byCrossings += d.expansionsByCrossings;
         }
     }
     // The rule fired, also on systems whose pens change.
@@ -186,6 +189,104 @@ TEST(CoveredPieces, RandomSystemsDrawTheBytesOfThePlainDraw) {
     EXPECT_GT(firstExitsWithPens, 10u);
     EXPECT_GT(byExits, 1000u);
     EXPECT_GT(byExitsOtherWindow, 10u);
+    EXPECT_GT(byCrossings, 50u);
+}
+
+// The systems drawn far from the centre, their steps scaled by `scale` (`@n`): the snowflake,
+// a square Koch curve, one whose pieces are not one path, and random ones with moves and
+// brackets, each as deep as some thousands of segments.
+std::vector<SystemDefinition> FarSystems(const std::string& scale, std::mt19937& rng) {
+    std::vector<SystemDefinition> systems = {
+        Fractint(scale + "F++F++F", {"F=F-F++F-F"}, 6, 6),
+        Fractint(scale + "F", {"F=F+F-F-FF+F+F-F"}, 4, 4),
+        Fractint(scale + "X", {"X=XF+F+XF-F-XF", "F=F"}, 4, 4),
+    };
+    for (int trial = 0; trial < 12; ++trial) {
+        const std::string letters = "FFFFFGX+-+-[]";
+        const std::string f = RandomWord(rng, letters, 3 + static_cast<int>(rng() % 6));
+        const std::string x = RandomWord(rng, letters, 2 + static_cast<int>(rng() % 5));
+        SystemDefinition s = Fractint(scale + RandomWord(rng, letters, 2) + "F",
+                                      {"F=" + f, "X=" + x}, 4 + static_cast<int>(rng() % 5), 1);
+        for (std::int64_t depth = 2; depth <= 7; ++depth) {
+            SystemDefinition deeper = s;
+            deeper.depth = depth;
+            const auto compiled = CompileSystem(deeper);
+            DrawContext context;
+            if (!compiled.system || !MeasureSystem(*compiled.system, context).completed ||
+                MeasureSystem(*compiled.system, context).segments > ExactInteger(5'000)) {
+                break;
+            }
+            s.depth = depth;
+        }
+        systems.push_back(s);
+    }
+    return systems;
+}
+
+// Positions far from the view's centre: pictures whose steps are scaled up so that their
+// pieces near the pixel scale lie past 2^62, 2^128 and 2^256 units from it, as a deep picture's
+// do, with few enough segments for the plain draw. The pixel-scale draw must fire there (in
+// 256 bits and in exact numbers past them) and leave the plain draw's bytes.
+TEST(CoveredPieces, PiecesFarFromTheCentreDrawTheBytesOfThePlainDraw) {
+    struct Case {
+        const char* label;
+        std::string scale;  // the step's factor, as `@` reads it
+    };
+    const Case cases[] = {
+        {"past 2^62", "1" + std::string(10, '0')},
+        {"past 2^128", "1" + std::string(33, '0')},
+        {"past 2^256", "1" + std::string(72, '0')},
+        {"past 2^512", "1" + std::string(150, '0')},
+    };
+    const Raster rasters[] = {
+        {160, 120, 96, 0, 120},
+        {97, 131, 192, 0, 131},
+        {160, 120, 96, 37, 41},
+        {160, 120, 96, 0, 120, 10'000'019},
+    };
+    // Both ways of asking where a part crosses a pixel edge: its ranges, and its parts.
+    struct RangesBound {
+        explicit RangesBound(std::size_t most) { PixelScaleDraw::SetMostRangesForTests(most); }
+        ~RangesBound() { PixelScaleDraw::SetMostRangesForTests(64); }
+    };
+    std::mt19937 rng(20270103);
+    for (const std::size_t most : {64, 0}) {
+        const RangesBound bound(most);
+        for (const Case& c : cases) {
+            std::uint64_t nearPixels = 0;
+            std::uint64_t byRule = 0;  // parts within two pixels set by their crossings or exits
+            for (const SystemDefinition& system : FarSystems("@" + c.scale, rng)) {
+                const auto compiled = CompileSystem(system);
+                ASSERT_TRUE(compiled.system);
+                for (const Raster& raster : rasters) {
+                    SCOPED_TRACE(std::string(c.label) + ", axiom " +
+                                 std::string(system.axiom.begin(), system.axiom.end()) + ", " +
+                                 std::to_string(raster.width) + " wide from row " +
+                                 std::to_string(raster.firstRow));
+                    DrawContext fitContext;
+                    const TextFit fit = FitSystemToArea(*compiled.system, raster.width,
+                                                        raster.height, 4, fitContext);
+                    if (!fit.measured) {
+                        continue;  // draws nothing
+                    }
+                    const ViewDefinition fitted = fit.view;
+                    std::uniform_real_distribution<double> shift(-0.3, 0.3);
+                    const ViewDefinition random{
+                        fitted.centreX + shift(rng) * fitted.width,
+                        fitted.centreY + shift(rng) * fitted.width,
+                        fitted.width * (0.2 + static_cast<double>(rng() % 50) / 50)};
+                    for (const ViewDefinition& view : {fitted, random}) {
+                        const DrawStatistics d = ExpectSameBytes(*compiled.system, view, raster);
+                        nearPixels += d.piecesDrawnNearPixels;
+                        byRule += d.expansionsByCrossings + d.expansionsByExits;
+                    }
+                }
+            }
+            SCOPED_TRACE(c.label + std::string(most == 0 ? ", parts asked" : ""));
+            EXPECT_GT(nearPixels, 100u);
+            EXPECT_GT(byRule, 100u);
+        }
+    }
 }
 
 // The curves whose pixels stop changing with depth: the rules that look at the ink leave out
@@ -219,8 +320,8 @@ TEST(CoveredPieces, DeepCurvesLeaveOutMostOfTheirSegments) {
                 Draw(*compiled.system, Fitted(*compiled.system, raster), raster, true);
             const DrawStatistics s =
                 ExpectSameBytes(*compiled.system, Fitted(*compiled.system, raster), raster);
-            const std::uint64_t byInk =
-                s.expansionsCovered + s.expansionsFirstExit + s.expansionsByExits;
+            const std::uint64_t byInk = s.expansionsCovered + s.expansionsFirstExit +
+                                        s.expansionsByExits + s.expansionsByCrossings;
             if (c.fires) {
                 EXPECT_GT(byInk, 0u);
                 EXPECT_LT(s.segmentsSent * 2, plain.statistics.segmentsSent);

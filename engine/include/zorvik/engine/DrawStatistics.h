@@ -26,6 +26,9 @@ struct DrawStatistics {
     // came from a table of their exits.
     std::uint64_t expansionsFirstExit = 0;
     std::uint64_t expansionsByExits = 0;
+    // Of those, the ones within two pixels side by side whose pixels came from where their path
+    // crosses the pixels' edge (any size of piece).
+    std::uint64_t expansionsByCrossings = 0;
     // Pieces of a few pixels drawn by their compiled parts, and the parts those draws looked at.
     std::uint64_t piecesDrawnNearPixels = 0;
     std::uint64_t pixelScaleVisits = 0;
