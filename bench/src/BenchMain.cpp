@@ -168,60 +168,64 @@ struct Case {
     std::vector<int> depths;
 };
 
-void RegisterAll() {
+std::string Name(const char* mode, const char* impl, Shape shape, int depth) {
+    return std::string(mode) + "/" + impl + "/" + ShapeName(shape) + "/" + std::to_string(depth);
+}
+
+// Each shape at the depths a reference can draw, every surface against its reference.
+void RegisterCases() {
     const std::vector<Case> cases = {{Shape::Snowflake, {6, 8, 10}},
                                      {Shape::Plant, {6, 7, 8, 9}},
                                      {Shape::Dragon, {12, 13, 14, 15, 16}}};
-    auto name = [](const char* mode, const char* impl, Shape shape, int depth) {
-        return std::string(mode) + "/" + impl + "/" + ShapeName(shape) + "/" +
-               std::to_string(depth);
-    };
     for (const Case& c : cases) {
         for (int depth : c.depths) {
             const Shape shape = c.shape;
-            benchmark::RegisterBenchmark(name("engine", "zorvik", shape, depth).c_str(),
+            benchmark::RegisterBenchmark(Name("engine", "zorvik", shape, depth).c_str(),
                                          EngineZorvik, shape, depth)
                 ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(name("engine", "reference", shape, depth).c_str(),
+            benchmark::RegisterBenchmark(Name("engine", "reference", shape, depth).c_str(),
                                          EngineReference, shape, depth)
                 ->Unit(benchmark::kMillisecond);
             CLSystem fitted = FitPicture(shape, depth, kViewWidth, kViewHeight);
-            benchmark::RegisterBenchmark(name("fit", "zorvik", shape, depth).c_str(), RasterZorvik,
+            benchmark::RegisterBenchmark(Name("fit", "zorvik", shape, depth).c_str(), RasterZorvik,
                                          fitted, shape, depth)
                 ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(name("fit", "reference", shape, depth).c_str(),
+            benchmark::RegisterBenchmark(Name("fit", "reference", shape, depth).c_str(),
                                          RasterReference, fitted, shape, depth)
                 ->Unit(benchmark::kMillisecond);
             CLSystem view = MakePicture(shape, depth);
-            benchmark::RegisterBenchmark(name("view", "zorvik", shape, depth).c_str(), RasterZorvik,
+            benchmark::RegisterBenchmark(Name("view", "zorvik", shape, depth).c_str(), RasterZorvik,
                                          view, shape, depth)
                 ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(name("view-cold", "zorvik", shape, depth).c_str(),
+            benchmark::RegisterBenchmark(Name("view-cold", "zorvik", shape, depth).c_str(),
                                          RasterZorvikCold, view, shape, depth)
                 ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(name("view", "reference", shape, depth).c_str(),
+            benchmark::RegisterBenchmark(Name("view", "reference", shape, depth).c_str(),
                                          RasterReference, view, shape, depth)
                 ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(name("export", "zorvik", shape, depth).c_str(),
+            benchmark::RegisterBenchmark(Name("export", "zorvik", shape, depth).c_str(),
                                          ExportZorvik, shape, depth)
                 ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(name("export", "reference", shape, depth).c_str(),
+            benchmark::RegisterBenchmark(Name("export", "reference", shape, depth).c_str(),
                                          ExportReference, shape, depth)
                 ->Unit(benchmark::kMillisecond);
         }
     }
+}
+
+void RegisterDeepAndWide() {
     // Deeper than any reference can go in a benchmark: the default view only.
     for (int depth : {12, 13}) {
-        benchmark::RegisterBenchmark(name("view", "zorvik", Shape::Snowflake, depth).c_str(),
+        benchmark::RegisterBenchmark(Name("view", "zorvik", Shape::Snowflake, depth).c_str(),
                                      RasterZorvik, MakePicture(Shape::Snowflake, depth),
                                      Shape::Snowflake, depth)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(name("view-cold", "zorvik", Shape::Snowflake, depth).c_str(),
+        benchmark::RegisterBenchmark(Name("view-cold", "zorvik", Shape::Snowflake, depth).c_str(),
                                      RasterZorvikCold, MakePicture(Shape::Snowflake, depth),
                                      Shape::Snowflake, depth)
             ->Unit(benchmark::kMillisecond);
     }
-    benchmark::RegisterBenchmark(name("view", "zorvik", Shape::Dragon, 18).c_str(), RasterZorvik,
+    benchmark::RegisterBenchmark(Name("view", "zorvik", Shape::Dragon, 18).c_str(), RasterZorvik,
                                  MakePicture(Shape::Dragon, 18), Shape::Dragon, 18)
         ->Unit(benchmark::kMillisecond);
 
@@ -229,11 +233,11 @@ void RegisterAll() {
     // steps that cross a pixel border. The reference draws every segment.
     for (int depth : {9, 11, 13}) {
         CLSystem fitted = FitPicture(Shape::Snowflake, depth, kViewWidth, kViewHeight);
-        benchmark::RegisterBenchmark(name("full", "zorvik", Shape::Snowflake, depth).c_str(),
+        benchmark::RegisterBenchmark(Name("full", "zorvik", Shape::Snowflake, depth).c_str(),
                                      RasterZorvik, fitted, Shape::Snowflake, depth)
             ->Unit(benchmark::kMillisecond);
         auto* reference =
-            benchmark::RegisterBenchmark(name("full", "reference", Shape::Snowflake, depth).c_str(),
+            benchmark::RegisterBenchmark(Name("full", "reference", Shape::Snowflake, depth).c_str(),
                                          RasterReference, fitted, Shape::Snowflake, depth)
                 ->Unit(benchmark::kMillisecond);
         if (depth >= 13) {
@@ -244,12 +248,12 @@ void RegisterAll() {
     // at depth 100 its points have 199 bits. The reference can only draw depth 10 (its ratio is
     // taken against that).
     for (int depth : {10, 20, 24, 40, 100}) {
-        benchmark::RegisterBenchmark(name("deep", "zorvik", Shape::Snowflake, depth).c_str(),
+        benchmark::RegisterBenchmark(Name("deep", "zorvik", Shape::Snowflake, depth).c_str(),
                                      RasterZorvikCold, MakePicture(Shape::Snowflake, depth),
                                      Shape::Snowflake, depth)
             ->Unit(benchmark::kMillisecond);
     }
-    benchmark::RegisterBenchmark(name("deep", "reference", Shape::Snowflake, 10).c_str(),
+    benchmark::RegisterBenchmark(Name("deep", "reference", Shape::Snowflake, 10).c_str(),
                                  RasterReference, MakePicture(Shape::Snowflake, 10),
                                  Shape::Snowflake, 10)
         ->Unit(benchmark::kMillisecond);
@@ -280,6 +284,11 @@ void RegisterAll() {
                                  outAndBack, Shape::Snowflake, 13)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
+}
+
+void RegisterAll() {
+    RegisterCases();
+    RegisterDeepAndWide();
 }
 
 long PeakResidentKiB() {

@@ -79,6 +79,50 @@ std::string Helpers(const std::string& f) {
         "\n";
 }
 
+// The arm of the script's case for one option that takes a value: what completes its value.
+std::string OptionCase(const std::string& f, const CompletedOption& option) {
+    std::string script;
+    std::string names;
+    for (const std::string& name : option.names) {
+        names += (names.empty() ? "" : "|") + Quoted(name);
+    }
+    script += "    " + names + ")\n";
+    switch (option.value) {
+        case CompletedOption::Value::Any:
+            break;
+        case CompletedOption::Value::File:
+            script += "        " + f + "_files \"$cur\"" + Arguments(option.words) + "\n";
+            break;
+        case CompletedOption::Value::Words:
+            script += "        " + f + "_words \"$cur\"" + Arguments(option.words) + "\n";
+            break;
+        case CompletedOption::Value::SystemNames:
+            // The document as the shell would read it: quotes and backslashes off, a
+            // leading ~/ for the home folder.
+            script +=
+                "        if [[ -n $document ]]; then\n"
+                "            document=${document//\\\\/}\n"
+                "            document=${document#[\\\"\\']}\n"
+                "            document=${document%[\\\"\\']}\n"
+                "            [[ $document == \"~/\"* ]] && document=$HOME/${document#\"~/\"}\n"
+                "            local program=${COMP_WORDS[0]} line\n"
+                "            [[ $program == \"~/\"* ]] && program=$HOME/${program#\"~/\"}\n"
+                "            local -a names=()\n"
+                "            while IFS= read -r line; do\n"
+                "                names+=(\"$line\")\n"
+                "            done < <(\"$program\" \"$document\" --list 2>/dev/null)\n"
+                "            " +
+                f +
+                "_words \"$cur\" \"${names[@]}\"\n"
+                "        fi\n";
+            break;
+        case CompletedOption::Value::None:
+            break;
+    }
+    script += "        return\n        ;;\n";
+    return script;
+}
+
 }  // namespace
 
 std::string BashCompletionScript(const CompletionTable& table) {
@@ -134,47 +178,9 @@ std::string BashCompletionScript(const CompletionTable& table) {
         "    fi\n"
         "    case $option in\n";
     for (const CompletedOption& option : table.options) {
-        if (option.value == CompletedOption::Value::None) {
-            continue;
+        if (option.value != CompletedOption::Value::None) {
+            script += OptionCase(f, option);
         }
-        std::string names;
-        for (const std::string& name : option.names) {
-            names += (names.empty() ? "" : "|") + Quoted(name);
-        }
-        script += "    " + names + ")\n";
-        switch (option.value) {
-            case CompletedOption::Value::Any:
-                break;
-            case CompletedOption::Value::File:
-                script += "        " + f + "_files \"$cur\"" + Arguments(option.words) + "\n";
-                break;
-            case CompletedOption::Value::Words:
-                script += "        " + f + "_words \"$cur\"" + Arguments(option.words) + "\n";
-                break;
-            case CompletedOption::Value::SystemNames:
-                // The document as the shell would read it: quotes and backslashes off, a
-                // leading ~/ for the home folder.
-                script +=
-                    "        if [[ -n $document ]]; then\n"
-                    "            document=${document//\\\\/}\n"
-                    "            document=${document#[\\\"\\']}\n"
-                    "            document=${document%[\\\"\\']}\n"
-                    "            [[ $document == \"~/\"* ]] && document=$HOME/${document#\"~/\"}\n"
-                    "            local program=${COMP_WORDS[0]} line\n"
-                    "            [[ $program == \"~/\"* ]] && program=$HOME/${program#\"~/\"}\n"
-                    "            local -a names=()\n"
-                    "            while IFS= read -r line; do\n"
-                    "                names+=(\"$line\")\n"
-                    "            done < <(\"$program\" \"$document\" --list 2>/dev/null)\n"
-                    "            " +
-                    f +
-                    "_words \"$cur\" \"${names[@]}\"\n"
-                    "        fi\n";
-                break;
-            case CompletedOption::Value::None:
-                break;
-        }
-        script += "        return\n        ;;\n";
     }
     script +=
         "    esac\n"

@@ -10,6 +10,65 @@ using zorvik::device::CeilDiv;
 using zorvik::device::FloorDiv;
 using zorvik::device::Wide;
 
+namespace {
+
+// A line's walk along its major axis and where its minor axis starts, moves and ends, in the
+// bitmap widened by the pen's reach.
+struct LineRun {
+    Wide n;
+    Wide majorStart;
+    int majorStep;
+    Wide majorLimit;
+    Wide minorStart;
+    int minorStep;
+    Wide minorDelta;
+    Wide minorLimit;
+};
+
+// Narrows [first, last] to the pixels of the run that lie inside the bitmap; false when none do.
+bool VisibleRun(const LineRun& run, Wide& first, Wide& last) {
+    const Wide n = run.n;
+    const Wide majorStart = run.majorStart;
+    const Wide majorLimit = run.majorLimit;
+    const Wide minorStart = run.minorStart;
+    const Wide minorDelta = run.minorDelta;
+    const Wide minorLimit = run.minorLimit;
+    // i such that 0 <= majorStart + majorStep * i < majorLimit.
+    if (run.majorStep > 0) {
+        first = std::max(first, -majorStart);
+        last = std::min(last, majorLimit - 1 - majorStart);
+    } else {
+        first = std::max(first, majorStart - (majorLimit - 1));
+        last = std::min(last, majorStart);
+    }
+    // The minor coordinate only moves one way, so the same bound is found for it: offset(i) =
+    // floor((2 i m + n) / (2 n)) with m = minorDelta must put the pixel inside the bitmap.
+    if (minorDelta > 0) {
+        // offset(i) >= k  <=>  2 i m + n >= 2 n k  <=>  i >= (2 n k - n) / (2 m)
+        auto firstWithOffset = [&](Wide k) { return CeilDiv(2 * n * k - n, 2 * minorDelta); };
+        Wide lowOffset, highOffset;  // offsets that keep the pixel inside
+        if (run.minorStep > 0) {
+            lowOffset = -minorStart;
+            highOffset = minorLimit - 1 - minorStart;
+        } else {
+            lowOffset = minorStart - (minorLimit - 1);
+            highOffset = minorStart;
+        }
+        if (highOffset < 0) {
+            return false;
+        }
+        if (lowOffset > 0) {
+            first = std::max(first, firstWithOffset(lowOffset));
+        }
+        last = std::min(last, firstWithOffset(highOffset + 1) - 1);
+    } else if (minorStart < 0 || minorStart >= minorLimit) {
+        return false;
+    }
+    return first <= last;
+}
+
+}  // namespace
+
 // A line of n = max(|dx|, |dy|) pixels, the end point left out. Pixel i (0 <= i < n) lies i
 // steps along the major axis from the start, and on the minor axis at the start plus
 // floor((2 i d_minor + n) / (2 n)) in the minor direction: the midpoint rule. Because that
@@ -66,40 +125,11 @@ void CRasterTarget::DrawLine64(CPoint64 from, CPoint64 to) {
     const Wide majorLimit = (xMajor ? m_bitmap.Width() : m_bitmap.Height()) + 2 * reach;
     const Wide minorLimit = (xMajor ? m_bitmap.Height() : m_bitmap.Width()) + 2 * reach;
 
-    // i such that 0 <= majorStart + majorStep * i < majorLimit.
     Wide first = 0;
     Wide last = n - 1;
-    if (majorStep > 0) {
-        first = std::max(first, -majorStart);
-        last = std::min(last, majorLimit - 1 - majorStart);
-    } else {
-        first = std::max(first, majorStart - (majorLimit - 1));
-        last = std::min(last, majorStart);
-    }
-    // The minor coordinate only moves one way, so the same bound is found for it: offset(i) =
-    // floor((2 i m + n) / (2 n)) with m = minorDelta must put the pixel inside the bitmap.
-    if (minorDelta > 0) {
-        // offset(i) >= k  <=>  2 i m + n >= 2 n k  <=>  i >= (2 n k - n) / (2 m)
-        auto firstWithOffset = [&](Wide k) { return CeilDiv(2 * n * k - n, 2 * minorDelta); };
-        Wide lowOffset, highOffset;  // offsets that keep the pixel inside
-        if (minorStep > 0) {
-            lowOffset = -minorStart;
-            highOffset = minorLimit - 1 - minorStart;
-        } else {
-            lowOffset = minorStart - (minorLimit - 1);
-            highOffset = minorStart;
-        }
-        if (highOffset < 0) {
-            return;
-        }
-        if (lowOffset > 0) {
-            first = std::max(first, firstWithOffset(lowOffset));
-        }
-        last = std::min(last, firstWithOffset(highOffset + 1) - 1);
-    } else if (minorStart < 0 || minorStart >= minorLimit) {
-        return;
-    }
-    if (first > last) {
+    if (!VisibleRun(
+            {n, majorStart, majorStep, majorLimit, minorStart, minorStep, minorDelta, minorLimit},
+            first, last)) {
         return;
     }
 
