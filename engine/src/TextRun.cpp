@@ -75,7 +75,7 @@ const PieceEffect* TextRun::EffectOf(const PieceKey& key) {
 
 void TextRun::PushFrame(const Word& word, std::int64_t depth, std::uint64_t idBase, bool record,
                         const PieceKey& key) {
-    Frame frame;
+    Frame& frame = m_frames.emplace_back();  // in place: a frame is a few hundred bytes
     frame.word = &word;
     frame.childDepth = depth;
     frame.idBase = idBase;
@@ -89,7 +89,6 @@ void TextRun::PushFrame(const Word& word, std::int64_t depth, std::uint64_t idBa
         frame.startSegments = m_segments;
         frame.startMoves = m_moves;
     }
-    m_frames.push_back(std::move(frame));
 }
 
 void TextRun::FinishFrame() {

@@ -187,15 +187,21 @@ const TextStepVector& TextTurtle::Step(bool second, const TextTurtleState& state
     const double degrees = second ? state.degrees : MainDegrees(state);
     const VectorKey key{std::bit_cast<std::uint64_t>(degrees),
                         std::bit_cast<std::uint64_t>(state.step)};
+    Recent& recent = m_recent[(key.degrees ^ (key.degrees >> 29) ^ key.step) % kRecentSlots];
+    if (recent.vector && recent.key == key) {
+        return *recent.vector;
+    }
     auto found = m_vectors.find(key);
     if (found == m_vectors.end()) {
         if (m_vectors.size() >= kCachedVectorLimit) {
             // Headings that never repeat (a turn of no whole fraction of a circle, added
             // without end): the cache starts afresh rather than growing with the picture.
             m_vectors.clear();
+            m_recent.fill(Recent{});
         }
         found = m_vectors.emplace(key, StepAt(degrees, state.step)).first;
     }
+    recent = Recent{key, &found->second};
     return found->second;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
@@ -86,6 +87,15 @@ private:
 
     const CompiledSystem& m_system;
     std::unordered_map<VectorKey, TextStepVector, VectorKeyHash> m_vectors;
+    // The vectors used lately, in front of the map: a picture turns among a few headings, and
+    // a hash lookup per step cost a stochastic plant's draw some 3 % of its time. The map's
+    // entries stay where they are until it is cleared, which empties this too.
+    struct Recent {
+        VectorKey key{};
+        const TextStepVector* vector = nullptr;
+    };
+    static constexpr std::size_t kRecentSlots = 64;
+    std::array<Recent, kRecentSlots> m_recent{};
 };
 
 // Degrees reduced to [0, 360); exact (fmod is).
