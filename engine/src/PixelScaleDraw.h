@@ -54,6 +54,20 @@ public:
     // For the tests: the most ranges a part's crossings keep (64); 0 asks every question of
     // the parts' tables.
     static void SetMostRangesForTests(std::size_t most);
+    // The answers of the crossing questions (Crosses, below).
+    static constexpr std::uint8_t kUp = 1;
+    static constexpr std::uint8_t kDown = 2;
+    static constexpr std::uint8_t kUnknown = 4;  // a part's table was not built: no answer
+    // For the tests, to check the crossing questions against the points themselves: the piece of
+    // this key compiled (kInvalid when it is not), the pieces compiled so far (its parts
+    // included), the points of one's path in order from its start, (0, 0) first (false when it
+    // is not one drawn path or has more than `most`), and the questions asked of it as a draw
+    // asks them, of a place relative to its start within its box.
+    std::uint32_t CompileForTests(const PieceKey& key) { return NodeOf(key); }
+    std::size_t PiecesForTests() const { return m_nodes.size(); }
+    bool PathForTests(std::uint32_t index, std::size_t most,
+                      std::vector<std::pair<ExactInteger, ExactInteger>>& points) const;
+    std::uint8_t CrossesForTests(std::uint32_t index, const ExactInteger& place, int axis);
     // Positions inside a narrow piece (from its start, its parts' included: Box::extent), and
     // the piece's start from the view's centre, stay below this many units in the 64-bit walk:
     // every sum of it adds two of them, or gives a value between two positions.
@@ -202,9 +216,6 @@ private:
     // to its start, on this axis upward (kUp) and downward (kDown), of those wanted: its
     // Crossings where it has them, else its parts in turn, descending only into those whose
     // points lie on both sides.
-    static constexpr std::uint8_t kUp = 1;
-    static constexpr std::uint8_t kDown = 2;
-    static constexpr std::uint8_t kUnknown = 4;  // a part's table was not built: no answer
     template <class P>
     std::uint8_t Crosses(std::uint32_t index, const P& place, int axis, std::uint8_t wanted);
     // The parts of this piece (a path) on both axes, built once in every width that holds them.

@@ -52,6 +52,39 @@ void PixelScaleDraw::SetMostRangesForTests(std::size_t most) {
     g_mostRanges.store(most, std::memory_order_relaxed);
 }
 
+bool PixelScaleDraw::PathForTests(
+    std::uint32_t index, std::size_t most,
+    std::vector<std::pair<ExactInteger, ExactInteger>>& points) const {
+    if (points.empty()) {
+        points.emplace_back(ExactInteger(0), ExactInteger(0));
+    }
+    const Node& node = m_nodes[index];
+    const ExactInteger x = points.back().first;
+    const ExactInteger y = points.back().second;
+    for (std::uint32_t i = 0; i < node.ops; ++i) {
+        const Op& op = m_ops[node.firstOp + i];
+        if (points.size() > most) {
+            return false;
+        }
+        if (op.kind == Kind::Draw || op.kind == Kind::WideDraw) {
+            const bool wide = op.kind == Kind::WideDraw;
+            points.emplace_back(
+                points.back().first + (wide ? m_wideSteps[op.child].first : Exact(op.dx)),
+                points.back().second + (wide ? m_wideSteps[op.child].second : Exact(op.dy)));
+        } else if (op.kind != Kind::Child || !PathForTests(op.child, most, points)) {
+            return false;
+        }
+    }
+    // The end of its points is its translation: the compile's box and the walk agree.
+    return points.back().first == x + m_wide[index].dx &&
+           points.back().second == y + m_wide[index].dy;
+}
+
+std::uint8_t PixelScaleDraw::CrossesForTests(std::uint32_t index, const ExactInteger& place,
+                                             int axis) {
+    return CrossesWithin<ExactInteger>(index, place, axis, kUp | kDown);
+}
+
 // A path's points in order are x_0 = 0 (its start), x_1, ..., and it crosses an edge at E
 // upward when some x_a < E <= x_b with a < b: then some consecutive pair does, by the steps
 // from a to b. So the places are the union, over each point b, of (lowest point before b, x_b];
