@@ -16,6 +16,7 @@
 #include "zorvik/device/CDC.h"
 #include "zorvik/engine/DrawStatistics.h"
 #include "zorvik/engine/ExactInteger.h"
+#include "zorvik/engine/MemoryBound.h"
 
 class CRasterTarget;
 class DrawContext;
@@ -77,6 +78,12 @@ public:
     // And for the crossings' questions in 128 bits (SignedTwoLimbs), between the two.
     static constexpr int kMostHalfBits = 122;
     static constexpr std::int64_t kMostDepth = 1024;  // the compile and the walk recurse this deep
+    // The bytes its tables may take (pieces, parts, exit tables, crossings): past them a piece
+    // is not compiled and no table is built, and the text run descends itself. The pieces' count
+    // bounds come first but for numbers held on the heap, past 2^256 units.
+    static constexpr std::uint64_t kMostTableBytes = kDrawMemoryBound / 8;
+    // The bytes of its tables now: they only grow, so this is their peak.
+    std::uint64_t TableBytes() const;
 
 private:
     // A step whose vector does not fit 64 bits (WideDraw, WideMove) keeps it in m_wideSteps.
@@ -288,6 +295,10 @@ private:
     std::vector<CrossPart<WideUnits>> m_partsMid;
     std::vector<CrossPart<ExactInteger>> m_partsExact;  // the others
     std::size_t m_partsKept = 0;
+    // What the tables' entries hold beyond their vectors' own bytes: exact numbers on the heap,
+    // the crossings' ranges and the exit tables' vectors.
+    std::uint64_t m_heldBytes = 0;
+    bool Full() const { return TableBytes() >= kMostTableBytes; }
     Edges m_edgesX;
     Edges m_edgesY;
 

@@ -98,7 +98,7 @@ const PixelScaleDraw::Crossings* PixelScaleDraw::CrossingsOf(std::uint32_t index
     }
     m_nodes[index].crossings = kNoTable;
     const Node node = m_nodes[index];
-    if (!node.path || !node.everyStepDraws || m_keptRanges >= kMostKeptRanges) {
+    if (!node.path || !node.everyStepDraws || m_keptRanges >= kMostKeptRanges || Full()) {
         return nullptr;
     }
     Crossings result;
@@ -160,6 +160,12 @@ const PixelScaleDraw::Crossings* PixelScaleDraw::CrossingsOf(std::uint32_t index
     }
     for (int axis = 0; axis < 2; ++axis) {
         m_keptRanges += result.up[axis].size() + result.down[axis].size();
+        for (const Ranges* ranges : {&result.up[axis], &result.down[axis]}) {
+            m_heldBytes += ranges->capacity() * sizeof(Range);
+            for (const Range& r : *ranges) {
+                m_heldBytes += r.first.HeapBytes() + r.second.HeapBytes();
+            }
+        }
     }
     m_nodes[index].crossings = static_cast<std::int32_t>(m_crossings.size());
     m_crossings.push_back(std::move(result));
@@ -172,7 +178,7 @@ bool PixelScaleDraw::BuildParts(std::uint32_t index) {
         return node.parts >= 0;
     }
     node.parts = kNoTable;
-    if (!node.path || !node.everyStepDraws || m_partsKept >= kMostParts) {
+    if (!node.path || !node.everyStepDraws || m_partsKept >= kMostParts || Full()) {
         return false;
     }
     std::vector<CrossPart<ExactInteger>> parts[2];
@@ -234,6 +240,11 @@ bool PixelScaleDraw::BuildParts(std::uint32_t index) {
         keep(m_partsMid, wide);
     } else {
         keep(m_partsExact, [](const ExactInteger& v) { return v; });
+        for (const CrossPart<ExactInteger>& part : all) {
+            m_heldBytes += part.low.HeapBytes() + part.high.HeapBytes() +
+                           part.lowestBefore.HeapBytes() + part.highestBefore.HeapBytes() +
+                           part.start.HeapBytes();
+        }
     }
     m_partsKept += all.size();
     return true;
