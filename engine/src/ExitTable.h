@@ -37,6 +37,10 @@ public:
     std::uint8_t Exits(std::size_t rankX, std::size_t rankY) const {
         return m_exits[rankX * (m_ys.size() + 1) + rankY];
     }
+    // What its vectors hold on the heap.
+    std::size_t HeapBytes() const {
+        return (m_xs.capacity() + m_ys.capacity()) * sizeof(std::int64_t) + m_exits.capacity();
+    }
 
 private:
     static std::size_t Rank(const std::vector<std::int64_t>& sorted, std::int64_t edge);

@@ -11,6 +11,11 @@
 
 namespace zorvik::engine {
 
+// The memo a document keeps and one draw's pixel-scale tables stay within a quarter of the
+// draw's memory bound (the tables may pass theirs by the growth of one vector): the draw's
+// frames and saved states share the rest.
+static_assert(TextEffectMemo::kMostBytes + PixelScaleDraw::kMostTableBytes <= kDrawMemoryBound / 4);
+
 namespace {
 
 constexpr std::uint64_t kCheckInterval = std::uint64_t{1} << 14;
@@ -67,6 +72,22 @@ PixelScaleDraw::PixelScaleDraw(const CompiledSystem& system, TextTurtle& turtle,
     m_edgesX.units.assign(static_cast<std::size_t>(bitmap.Width()) + 3, kUnknown);
     m_edgesY.first = std::int64_t{m_target->FirstRow()} - 1;
     m_edgesY.units.assign(static_cast<std::size_t>(bitmap.Height()) + 3, kUnknown);
+}
+
+std::uint64_t PixelScaleDraw::TableBytes() const {
+    const auto bytes = [](const auto& v) -> std::uint64_t {
+        return v.capacity() * sizeof(*v.data());
+    };
+    // A node of the index holds the pair, the next pointer and the cached hash; a bucket is one
+    // pointer (as the memo counts its own).
+    constexpr std::size_t kIndexNode =
+        sizeof(std::pair<const PieceKey, std::uint32_t>) + 3 * sizeof(void*);
+    return m_index.size() * kIndexNode + m_index.bucket_count() * sizeof(void*) + bytes(m_nodes) +
+           bytes(m_ops) + bytes(m_wide) + bytes(m_wideSteps) + bytes(m_mid) + bytes(m_midSteps) +
+           bytes(m_half) + bytes(m_halfSteps) + bytes(m_exitTables) + bytes(m_crossings) +
+           bytes(m_partsNarrow) + bytes(m_partsHalf) + bytes(m_partsMid) + bytes(m_partsExact) +
+           bytes(m_edgesX.units) + bytes(m_edgesY.units) + bytes(m_edgesX.wideUnits) +
+           bytes(m_edgesY.wideUnits) + m_heldBytes;
 }
 
 bool PixelScaleDraw::Draw(const PieceKey& key, const ExactInteger& x, const ExactInteger& y,

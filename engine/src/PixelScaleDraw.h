@@ -16,6 +16,7 @@
 #include "zorvik/device/CDC.h"
 #include "zorvik/engine/DrawStatistics.h"
 #include "zorvik/engine/ExactInteger.h"
+#include "zorvik/engine/MemoryBound.h"
 
 class CRasterTarget;
 class DrawContext;
@@ -54,6 +55,20 @@ public:
     // For the tests: the most ranges a part's crossings keep (64); 0 asks every question of
     // the parts' tables.
     static void SetMostRangesForTests(std::size_t most);
+    // The answers of the crossing questions (Crosses, below).
+    static constexpr std::uint8_t kUp = 1;
+    static constexpr std::uint8_t kDown = 2;
+    static constexpr std::uint8_t kUnknown = 4;  // a part's table was not built: no answer
+    // For the tests, to check the crossing questions against the points themselves: the piece of
+    // this key compiled (kInvalid when it is not), the pieces compiled so far (its parts
+    // included), the points of one's path in order from its start, (0, 0) first (false when it
+    // is not one drawn path or has more than `most`), and the questions asked of it as a draw
+    // asks them, of a place relative to its start within its box.
+    std::uint32_t CompileForTests(const PieceKey& key) { return NodeOf(key); }
+    std::size_t PiecesForTests() const { return m_nodes.size(); }
+    bool PathForTests(std::uint32_t index, std::size_t most,
+                      std::vector<std::pair<ExactInteger, ExactInteger>>& points) const;
+    std::uint8_t CrossesForTests(std::uint32_t index, const ExactInteger& place, int axis);
     // Positions inside a narrow piece (from its start, its parts' included: Box::extent), and
     // the piece's start from the view's centre, stay below this many units in the 64-bit walk:
     // every sum of it adds two of them, or gives a value between two positions.
@@ -63,6 +78,12 @@ public:
     // And for the crossings' questions in 128 bits (SignedTwoLimbs), between the two.
     static constexpr int kMostHalfBits = 122;
     static constexpr std::int64_t kMostDepth = 1024;  // the compile and the walk recurse this deep
+    // The bytes its tables may take (pieces, parts, exit tables, crossings): past them a piece
+    // is not compiled and no table is built, and the text run descends itself. The pieces' count
+    // bounds come first but for numbers held on the heap, past 2^256 units.
+    static constexpr std::uint64_t kMostTableBytes = kDrawMemoryBound / 8;
+    // The bytes of its tables now: they only grow, so this is their peak.
+    std::uint64_t TableBytes() const;
 
 private:
     // A step whose vector does not fit 64 bits (WideDraw, WideMove) keeps it in m_wideSteps.
@@ -202,9 +223,6 @@ private:
     // to its start, on this axis upward (kUp) and downward (kDown), of those wanted: its
     // Crossings where it has them, else its parts in turn, descending only into those whose
     // points lie on both sides.
-    static constexpr std::uint8_t kUp = 1;
-    static constexpr std::uint8_t kDown = 2;
-    static constexpr std::uint8_t kUnknown = 4;  // a part's table was not built: no answer
     template <class P>
     std::uint8_t Crosses(std::uint32_t index, const P& place, int axis, std::uint8_t wanted);
     // The parts of this piece (a path) on both axes, built once in every width that holds them.
@@ -277,6 +295,10 @@ private:
     std::vector<CrossPart<WideUnits>> m_partsMid;
     std::vector<CrossPart<ExactInteger>> m_partsExact;  // the others
     std::size_t m_partsKept = 0;
+    // What the tables' entries hold beyond their vectors' own bytes: exact numbers on the heap,
+    // the crossings' ranges and the exit tables' vectors.
+    std::uint64_t m_heldBytes = 0;
+    bool Full() const { return TableBytes() >= kMostTableBytes; }
     Edges m_edgesX;
     Edges m_edgesY;
 

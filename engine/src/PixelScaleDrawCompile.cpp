@@ -85,6 +85,7 @@ struct PixelScaleDraw::CompilePass : TextStatePass {
         } else {
             const auto entry = static_cast<std::uint32_t>(draw.m_wideSteps.size());
             draw.m_wideSteps.emplace_back(v.x, v.y);
+            draw.m_heldBytes += v.x.HeapBytes() + v.y.HeapBytes();
             WideUnits wx;
             WideUnits wy;
             if (!WideUnits::From(v.x, wx) || !WideUnits::From(v.y, wy)) {
@@ -119,7 +120,7 @@ struct PixelScaleDraw::CompilePass : TextStatePass {
 
 std::uint32_t PixelScaleDraw::Compile(const PieceKey& key) {
     if (m_nodes.size() >= kMostNodes || m_ops.size() >= kMostOps || key.depth > kMostDepth ||
-        m_wideSteps.size() >= kMostOps) {
+        m_wideSteps.size() >= kMostOps || Full()) {
         return kInvalid;  // not kept: a later draw of the same key tries again
     }
     Node node;
@@ -193,6 +194,9 @@ std::uint32_t PixelScaleDraw::Compile(const PieceKey& key) {
     m_ops.insert(m_ops.end(), ops.begin(), ops.end());
     const auto index = static_cast<std::uint32_t>(m_nodes.size());
     m_nodes.push_back(node);
+    m_heldBytes += box.dx.HeapBytes() + box.dy.HeapBytes() + box.minX.HeapBytes() +
+                   box.maxX.HeapBytes() + box.minY.HeapBytes() + box.maxY.HeapBytes() +
+                   box.extent.HeapBytes();
     m_wide.push_back(std::move(box));
     m_index.emplace(key, index);
     return index;

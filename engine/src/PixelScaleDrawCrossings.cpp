@@ -52,6 +52,39 @@ void PixelScaleDraw::SetMostRangesForTests(std::size_t most) {
     g_mostRanges.store(most, std::memory_order_relaxed);
 }
 
+bool PixelScaleDraw::PathForTests(
+    std::uint32_t index, std::size_t most,
+    std::vector<std::pair<ExactInteger, ExactInteger>>& points) const {
+    if (points.empty()) {
+        points.emplace_back(ExactInteger(0), ExactInteger(0));
+    }
+    const Node& node = m_nodes[index];
+    const ExactInteger x = points.back().first;
+    const ExactInteger y = points.back().second;
+    for (std::uint32_t i = 0; i < node.ops; ++i) {
+        const Op& op = m_ops[node.firstOp + i];
+        if (points.size() > most) {
+            return false;
+        }
+        if (op.kind == Kind::Draw || op.kind == Kind::WideDraw) {
+            const bool wide = op.kind == Kind::WideDraw;
+            points.emplace_back(
+                points.back().first + (wide ? m_wideSteps[op.child].first : Exact(op.dx)),
+                points.back().second + (wide ? m_wideSteps[op.child].second : Exact(op.dy)));
+        } else if (op.kind != Kind::Child || !PathForTests(op.child, most, points)) {
+            return false;
+        }
+    }
+    // The end of its points is its translation: the compile's box and the walk agree.
+    return points.back().first == x + m_wide[index].dx &&
+           points.back().second == y + m_wide[index].dy;
+}
+
+std::uint8_t PixelScaleDraw::CrossesForTests(std::uint32_t index, const ExactInteger& place,
+                                             int axis) {
+    return CrossesWithin<ExactInteger>(index, place, axis, kUp | kDown);
+}
+
 // A path's points in order are x_0 = 0 (its start), x_1, ..., and it crosses an edge at E
 // upward when some x_a < E <= x_b with a < b: then some consecutive pair does, by the steps
 // from a to b. So the places are the union, over each point b, of (lowest point before b, x_b];
@@ -65,7 +98,7 @@ const PixelScaleDraw::Crossings* PixelScaleDraw::CrossingsOf(std::uint32_t index
     }
     m_nodes[index].crossings = kNoTable;
     const Node node = m_nodes[index];
-    if (!node.path || !node.everyStepDraws || m_keptRanges >= kMostKeptRanges) {
+    if (!node.path || !node.everyStepDraws || m_keptRanges >= kMostKeptRanges || Full()) {
         return nullptr;
     }
     Crossings result;
@@ -127,6 +160,12 @@ const PixelScaleDraw::Crossings* PixelScaleDraw::CrossingsOf(std::uint32_t index
     }
     for (int axis = 0; axis < 2; ++axis) {
         m_keptRanges += result.up[axis].size() + result.down[axis].size();
+        for (const Ranges* ranges : {&result.up[axis], &result.down[axis]}) {
+            m_heldBytes += ranges->capacity() * sizeof(Range);
+            for (const Range& r : *ranges) {
+                m_heldBytes += r.first.HeapBytes() + r.second.HeapBytes();
+            }
+        }
     }
     m_nodes[index].crossings = static_cast<std::int32_t>(m_crossings.size());
     m_crossings.push_back(std::move(result));
@@ -139,7 +178,7 @@ bool PixelScaleDraw::BuildParts(std::uint32_t index) {
         return node.parts >= 0;
     }
     node.parts = kNoTable;
-    if (!node.path || !node.everyStepDraws || m_partsKept >= kMostParts) {
+    if (!node.path || !node.everyStepDraws || m_partsKept >= kMostParts || Full()) {
         return false;
     }
     std::vector<CrossPart<ExactInteger>> parts[2];
@@ -201,6 +240,11 @@ bool PixelScaleDraw::BuildParts(std::uint32_t index) {
         keep(m_partsMid, wide);
     } else {
         keep(m_partsExact, [](const ExactInteger& v) { return v; });
+        for (const CrossPart<ExactInteger>& part : all) {
+            m_heldBytes += part.low.HeapBytes() + part.high.HeapBytes() +
+                           part.lowestBefore.HeapBytes() + part.highestBefore.HeapBytes() +
+                           part.start.HeapBytes();
+        }
     }
     m_partsKept += all.size();
     return true;

@@ -42,9 +42,10 @@ const ExitTable* PixelScaleDraw::ExitsOf(std::uint32_t index) {
         std::vector<std::pair<std::int64_t, std::int64_t>> points{{0, 0}};
         constexpr std::size_t kMostTables = std::size_t{1} << 12;  // of 1 + 33 x 33 bytes at most
         if (node.narrow && node.path && node.everyStepDraws && m_exitTables.size() < kMostTables &&
-            CollectPoints(index, 0, 0, points)) {
+            !Full() && CollectPoints(index, 0, 0, points)) {
             if (std::optional<ExitTable> table = ExitTable::Build(points)) {
                 node.exits = static_cast<std::int32_t>(m_exitTables.size());
+                m_heldBytes += table->HeapBytes();
                 m_exitTables.push_back(std::move(*table));
             }
         }

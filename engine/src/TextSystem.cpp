@@ -9,6 +9,7 @@
 #include "BorrowedTextTables.h"
 #include "ContextRewriting.h"
 #include "DrawContextAccess.h"
+#include "PixelScaleDraw.h"
 #include "TextCompiler.h"
 #include "TextGrammar.h"
 #include "TextRun.h"
@@ -91,14 +92,21 @@ Expansion StartRun(const CompiledSystem& system, DrawContext& context) {
     return e;
 }
 
+// The table bytes are the memo's at its peak and those of the draw's pixel-scale tables (which
+// only grow) at the end.
 void Finish(DrawContext& context, const TextRun& run, const TextEffectMemo& memo,
-            const TextTurtle& turtle, bool completed, bool clipped) {
+            const TextTurtle& turtle, bool completed, bool clipped,
+            const DeviceView* device = nullptr) {
     DrawStatistics& statistics = DrawContextAccess::Statistics(context);
     statistics = run.Statistics();
     statistics.effectsMemoised = memo.Size();
     statistics.memoRestarts = memo.Restarts();
     statistics.headingsCached = turtle.CachedVectors();
     statistics.peakTableBytes = memo.PeakBytes();
+    if (device != nullptr && device->pixelScale) {
+        statistics.pixelScaleTableBytes = device->pixelScale->TableBytes();
+        statistics.peakTableBytes += statistics.pixelScaleTableBytes;
+    }
     statistics.clipped = clipped;
     statistics.cancelled = !completed && !statistics.memoryExceeded;
     if (completed) {
@@ -233,7 +241,7 @@ DrawOutcome DrawSystem(const CompiledSystem& system, CDC& dc, const ViewDefiniti
         TextRun run(system, *tables.turtle, *tables.memo, *tables.profiles, &context, &device);
         run.UseBranches(&branches, e.progressFrom);
         const bool completed = run.Run(*e.word, e.depth, tables.turtle->Start());
-        Finish(context, run, *tables.memo, *tables.turtle, completed, device.clipKnown);
+        Finish(context, run, *tables.memo, *tables.turtle, completed, device.clipKnown, &device);
         return OutcomeOf(completed, std::nullopt, run.Statistics().memoryExceeded);
     } catch (const ExactBoundPassed&) {
         StopAtTheBound(context);

@@ -333,6 +333,22 @@ TEST(CoveredPieces, DeepCurvesLeaveOutMostOfTheirSegments) {
     }
 }
 
+// A deep fitted snowflake's pixel-scale tables (its pieces, their parts and tables) are counted
+// among the draw's table bytes, beside the memo's entries, and stay within their bound.
+TEST(CoveredPieces, TheTableBytesCountThePixelScaleTables) {
+    const auto compiled = CompileSystem(Abop("F++F++F", {"F->F-F++F-F"}, 60, 40));
+    ASSERT_TRUE(compiled.system);
+    const Raster raster;
+    const Drawn drawn = Draw(*compiled.system, Fitted(*compiled.system, raster), raster, false);
+    const DrawStatistics& s = drawn.statistics;
+    EXPECT_GT(s.piecesDrawnNearPixels, 0u);
+    EXPECT_GT(s.pixelScaleTableBytes, 100'000u);
+    EXPECT_LE(s.pixelScaleTableBytes, 2 * PixelScaleDraw::kMostTableBytes);
+    EXPECT_GE(s.peakTableBytes,
+              s.pixelScaleTableBytes +
+                  s.effectsMemoised * sizeof(std::pair<const PieceKey, PieceEffect>));
+}
+
 // A piece whose box is all one colour but that draws another colour or width inside is drawn:
 // its pen is not the same for the whole piece. The same piece with one pen is left out.
 TEST(CoveredPieces, APieceThatChangesItsPenInsideIsDrawn) {

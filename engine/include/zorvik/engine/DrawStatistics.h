@@ -32,4 +32,7 @@ struct DrawStatistics {
     // Pieces of a few pixels drawn by their compiled parts, and the parts those draws looked at.
     std::uint64_t piecesDrawnNearPixels = 0;
     std::uint64_t pixelScaleVisits = 0;
+    // Of the table bytes, those of the pixel-scale draw's tables (its compiled pieces, their
+    // parts, exit tables and crossings), which only grow during a draw: at its end.
+    std::uint64_t pixelScaleTableBytes = 0;
 };
