@@ -12,7 +12,6 @@ namespace {
 // beyond these the text run descends itself.
 constexpr std::size_t kMostNodes = std::size_t{1} << 15;
 constexpr std::size_t kMostOps = std::size_t{1} << 19;
-constexpr std::int64_t kMostDepth = 1024;  // the compile and the walk recurse this deep
 
 ExactInteger Magnitude(const ExactInteger& v) {
     return v.Sign() < 0 ? -v : v;
