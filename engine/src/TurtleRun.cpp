@@ -277,15 +277,8 @@ bool TurtleRun::Run(const CString& text, std::int32_t depth) {
                                        state.heading);
         }
     }
-    m_stats.effectsMemoised = m_memo.Size();
-    m_stats.headingsCached = m_headings.Size();
     m_stats.compiledOperations = m_leafOps.size();
-    if (m_memory.RanOut()) {
-        Exceed();  // spent after the last look: the memory is as short as at the bound
-    }
-    m_stats.cancelled = m_cancelled && !m_exceeded;
-    m_stats.memoryExceeded = m_exceeded;
-    TakeBytes();
+    FinishStatistics();
     if (!m_cancelled) {
         DrawContextAccess::SetProgress(m_context, 1.0);
     }
@@ -321,14 +314,7 @@ bool TurtleRun::Measure(const CString& text, std::int32_t depth, bool& hasPoints
         VirtualSink<true> sink{m_picture, m_dc};
         Loop(sink, s, depth);
     }
-    m_stats.effectsMemoised = m_memo.Size();
-    m_stats.headingsCached = m_headings.Size();
-    if (m_memory.RanOut()) {
-        Exceed();  // spent after the last look: the memory is as short as at the bound
-    }
-    m_stats.cancelled = m_cancelled && !m_exceeded;
-    m_stats.memoryExceeded = m_exceeded;
-    TakeBytes();
+    FinishStatistics();
     hasPoints = m_anyStep;
     // The points within 64 bits (a 128-bit box) and those beyond.
     auto exact = [](Wide v) {

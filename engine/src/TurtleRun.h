@@ -216,6 +216,18 @@ private:
     bool GetEffect(int symbol, std::int32_t depth, std::int32_t heading, std::uint8_t classX,
                    std::uint8_t classY, Effect& out);
     std::size_t Bytes() const;
+    // How a draw or a measure ended, in its statistics: the tables' sizes, a run short of memory
+    // after its last look, cancelled or stopped at the bound, and the bytes it kept.
+    void FinishStatistics() {
+        m_stats.effectsMemoised = m_memo.Size();
+        m_stats.headingsCached = m_headings.Size();
+        if (m_memory.RanOut()) {
+            Exceed();  // spent after the last look: the memory is as short as at the bound
+        }
+        m_stats.cancelled = m_cancelled && !m_exceeded;
+        m_stats.memoryExceeded = m_exceeded;
+        TakeBytes();
+    }
     void TakeBytes() {
         const std::size_t bytes = Bytes();
         if (bytes > m_stats.peakTableBytes) {
