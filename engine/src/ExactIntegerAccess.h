@@ -5,6 +5,7 @@
 #include <gmpxx.h>
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -19,6 +20,50 @@ struct ExactInteger::Big {
 
 // Two limbs at once: GCC and Clang add them with one carry.
 __extension__ typedef unsigned __int128 TwoLimbs;
+__extension__ typedef __int128 SignedTwoLimbs;
+
+// ExactInteger::ToDouble of the 256-bit two's complement value in two halves: the nearest double
+// while it fits 64 bits, truncated toward zero to 53 bits beyond (as GMP's mpz_get_d).
+inline double HalvesToDouble(TwoLimbs low, TwoLimbs high) {
+    const auto small = static_cast<std::int64_t>(static_cast<std::uint64_t>(low));
+    const TwoLimbs fill = small < 0 ? ~TwoLimbs{0} : TwoLimbs{0};
+    if (high == fill && (low >> 64) == (fill >> 64)) {
+        return static_cast<double>(small);
+    }
+    const bool negative = static_cast<SignedTwoLimbs>(high) < 0;
+    TwoLimbs l = low;
+    TwoLimbs h = high;
+    if (negative) {
+        l = ~l + 1;
+        h = ~h + (l == 0 ? 1 : 0);
+    }
+    const auto bitLength = [](std::uint64_t limb, int base) {
+        return base + 64 - std::countl_zero(limb);
+    };
+    int length = 0;
+    if (static_cast<std::uint64_t>(h >> 64) != 0) {
+        length = bitLength(static_cast<std::uint64_t>(h >> 64), 192);
+    } else if (static_cast<std::uint64_t>(h) != 0) {
+        length = bitLength(static_cast<std::uint64_t>(h), 128);
+    } else if (static_cast<std::uint64_t>(l >> 64) != 0) {
+        length = bitLength(static_cast<std::uint64_t>(l >> 64), 64);
+    } else {
+        length = bitLength(static_cast<std::uint64_t>(l), 0);
+    }
+    const int shift = length - 64;
+    std::uint64_t top = 0;
+    if (shift >= 128) {
+        top = static_cast<std::uint64_t>(h >> (shift - 128));
+    } else if (shift == 0) {
+        top = static_cast<std::uint64_t>(l);
+    } else {
+        top = static_cast<std::uint64_t>((l >> shift) | (h << (128 - shift)));
+    }
+    const std::uint64_t mantissa = top >> 11;  // truncated to 53 bits
+    const double scale = std::bit_cast<double>(static_cast<std::uint64_t>(1023 + shift + 11) << 52);
+    const double result = static_cast<double>(mantissa) * scale;
+    return negative ? -result : result;
+}
 
 // The inline limbs as GMP sees them, and back: the engine's sources only.
 struct ExactIntegerAccess {

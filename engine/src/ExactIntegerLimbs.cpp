@@ -180,50 +180,6 @@ bool NegativeHigh(TwoLimbs high) {
     return (high >> 127) != 0;
 }
 
-// The double of a 256-bit value that does not fit 64 bits: truncated toward zero, as GMP's
-// mpz_get_d gives it.
-double HalvesToDouble(Halves m) {
-    const bool negative = NegativeHigh(m.high);
-    if (negative) {
-        m.low = ~m.low + 1;
-        m.high = ~m.high + (m.low == 0 ? 1 : 0);
-    }
-    // Not a value of 64 bits: its magnitude's bit length is at least 64. Its 64 highest bits, the
-    // magnitude shifted down by `shift`:
-    const auto bitLength = [](std::uint64_t limb, int base) {
-        return base + 64 - std::countl_zero(limb);
-    };
-    const auto limb = [](TwoLimbs half, int upper) {
-        return static_cast<std::uint64_t>(upper != 0 ? half >> 64 : half);
-    };
-    int length = 0;
-    if (limb(m.high, 1) != 0) {
-        length = bitLength(limb(m.high, 1), 192);
-    } else if (limb(m.high, 0) != 0) {
-        length = bitLength(limb(m.high, 0), 128);
-    } else if (limb(m.low, 1) != 0) {
-        length = bitLength(limb(m.low, 1), 64);
-    } else {
-        length = bitLength(limb(m.low, 0), 0);
-    }
-    const int shift = length - 64;
-    std::uint64_t top = 0;
-    if (shift >= 128) {
-        top = static_cast<std::uint64_t>(m.high >> (shift - 128));
-    } else if (shift == 0) {
-        top = static_cast<std::uint64_t>(m.low);
-    } else {
-        top = static_cast<std::uint64_t>((m.low >> shift) | (m.high << (128 - shift)));
-    }
-    // Truncated to 53 bits.
-    const std::uint64_t mantissa = top >> 11;
-    const int exponent = shift + 11;
-    // Exact: 53 bits times a power of two well inside the double's range.
-    const double scale = std::bit_cast<double>(static_cast<std::uint64_t>(1023 + exponent) << 52);
-    const double result = static_cast<double>(mantissa) * scale;
-    return negative ? -result : result;
-}
-
 }  // namespace
 
 double ExactInteger::WideToDouble() const {
@@ -233,7 +189,8 @@ double ExactInteger::WideToDouble() const {
     if (m_count == 0) {
         return BigValue()->value.get_d();
     }
-    return HalvesToDouble(HalvesOf(m_limbs, m_count));
+    const Halves h = HalvesOf(m_limbs, m_count);
+    return HalvesToDouble(h.low, h.high);
 }
 
 double ExactInteger::SumToDoubleSlowly(const ExactInteger& a, const ExactInteger& b,
@@ -252,12 +209,7 @@ double ExactInteger::SumToDoubleSlowly(const ExactInteger& a, const ExactInteger
                                          NegativeHigh(r.high) != NegativeHigh(sum.high);
         if (!sumOverflows && !differenceOverflows) {
             // A result that fits 64 bits takes the nearest double, as a value held so does.
-            const auto low = static_cast<std::int64_t>(static_cast<std::uint64_t>(r.low));
-            const TwoLimbs fill = low < 0 ? ~TwoLimbs{0} : TwoLimbs{0};
-            if (r.high == fill && (r.low >> 64) == (fill >> 64)) {
-                return static_cast<double>(low);
-            }
-            return HalvesToDouble(r);
+            return HalvesToDouble(r.low, r.high);
         }
     }
     // Past 256 bits: GMP, into a number kept for the thread (no allocation once it has grown).

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <bit>
 #include <cstdint>
 
 #include "ExactIntegerAccess.h"
@@ -12,7 +11,6 @@ namespace zorvik::engine {
 // positions between 64 bits and ExactInteger's heap, where ExactInteger's general path (its
 // normalised limbs, its copies) would cost more than the rest of a part's visit. The user keeps
 // every value well inside 2^255, so no addition overflows.
-__extension__ typedef __int128 SignedTwoLimbs;
 
 struct WideUnits {
     TwoLimbs low = 0;
@@ -68,49 +66,8 @@ struct WideUnits {
         return a.low < b.low;
     }
 
-    // ExactInteger::ToDouble of the same value: the nearest double while it fits 64 bits,
-    // truncated toward zero to 53 bits beyond (as GMP's mpz_get_d).
-    double ToDouble() const {
-        const auto small = static_cast<std::int64_t>(static_cast<std::uint64_t>(low));
-        const TwoLimbs fill = small < 0 ? ~TwoLimbs{0} : TwoLimbs{0};
-        if (high == fill && (low >> 64) == (fill >> 64)) {
-            return static_cast<double>(small);
-        }
-        const bool negative = static_cast<SignedTwoLimbs>(high) < 0;
-        TwoLimbs l = low;
-        TwoLimbs h = high;
-        if (negative) {
-            l = ~l + 1;
-            h = ~h + (l == 0 ? 1 : 0);
-        }
-        const auto bitLength = [](std::uint64_t limb, int base) {
-            return base + 64 - std::countl_zero(limb);
-        };
-        int length = 0;
-        if (static_cast<std::uint64_t>(h >> 64) != 0) {
-            length = bitLength(static_cast<std::uint64_t>(h >> 64), 192);
-        } else if (static_cast<std::uint64_t>(h) != 0) {
-            length = bitLength(static_cast<std::uint64_t>(h), 128);
-        } else if (static_cast<std::uint64_t>(l >> 64) != 0) {
-            length = bitLength(static_cast<std::uint64_t>(l >> 64), 64);
-        } else {
-            length = bitLength(static_cast<std::uint64_t>(l), 0);
-        }
-        const int shift = length - 64;
-        std::uint64_t top = 0;
-        if (shift >= 128) {
-            top = static_cast<std::uint64_t>(h >> (shift - 128));
-        } else if (shift == 0) {
-            top = static_cast<std::uint64_t>(l);
-        } else {
-            top = static_cast<std::uint64_t>((l >> shift) | (h << (128 - shift)));
-        }
-        const std::uint64_t mantissa = top >> 11;  // truncated to 53 bits
-        const double scale =
-            std::bit_cast<double>(static_cast<std::uint64_t>(1023 + shift + 11) << 52);
-        const double result = static_cast<double>(mantissa) * scale;
-        return negative ? -result : result;
-    }
+    // ExactInteger::ToDouble of the same value.
+    double ToDouble() const { return HalvesToDouble(low, high); }
 };
 
 }  // namespace zorvik::engine
